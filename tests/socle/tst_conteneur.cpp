@@ -1,0 +1,323 @@
+#include "socle/abonnement.h"
+#include "socle/conteneur.h"
+
+#include <QCoro/QCoroSignal>
+#include <QObject>
+#include <QTest>
+
+#include <stdexcept>
+
+// Une vanne que le test ouvre pour laisser finir un calcul asynchrone.
+class Vanne : public QObject {
+    Q_OBJECT
+public:
+    void ouvrir(int valeur)
+    {
+        valeur_ = valeur;
+        Q_EMIT ouverte();
+    }
+    int valeur_ = 0;
+Q_SIGNALS:
+    void ouverte();
+};
+
+namespace {
+
+int calculsDouble = 0;
+int calculsSelection = 0;
+int calculsAsync = 0;
+int liberations = 0;
+Vanne *vanneCourante = nullptr;
+
+class Compteur : public Notificateur<int> {
+public:
+    int construire() override { return 0; }
+    void fixer(int v) { definirEtat(v); }
+};
+
+const ProviderNotifier<Compteur> compteurProvider;
+
+const Provider<int> doubleProvider{[](Ref &ref) {
+    ++calculsDouble;
+    return ref.surveiller(compteurProvider) * 2;
+}};
+
+const Provider<int> pariteProvider{[](Ref &ref) { return ref.surveiller(compteurProvider) % 2; }};
+
+const Provider<int> selectionProvider{[](Ref &ref) {
+    ++calculsSelection;
+    return ref.selectionner(compteurProvider, [](int v) { return v >= 10; }) ? 1 : 0;
+}};
+
+// Diamant : somme dépend de double et de parité, tous deux du compteur.
+const Provider<int> sommeProvider{
+    [](Ref &ref) { return ref.surveiller(doubleProvider) + ref.surveiller(pariteProvider); }};
+
+const Provider<QString> nomProvider{[](Ref &) { return QStringLiteral("défaut"); }};
+
+const Famille<int, Provider<int>> carreProvider{[](Ref &, int cle) { return cle * cle; }};
+
+QCoro::Task<int> attendreVanne(int base)
+{
+    ++calculsAsync;
+    auto *vanne = vanneCourante;
+    co_await qCoro(vanne, &Vanne::ouverte);
+    if (vanne->valeur_ < 0)
+        throw std::runtime_error("échec");
+    co_return base + vanne->valeur_;
+}
+
+const ProviderAsync<int> asyncProvider{[](Ref &ref) -> QCoro::Task<int> {
+    // La dépendance est relevée avant la première suspension.
+    const int base = ref.surveiller(compteurProvider);
+    return attendreVanne(base);
+}};
+
+const Provider<int> ephemereProvider{[](Ref &ref) {
+    ref.quandLibere([] { ++liberations; });
+    return ref.surveiller(compteurProvider);
+},
+                                     OptionsProvider{.garderEnVie = false}};
+
+const Provider<int> durableProvider{[](Ref &ref) {
+    ref.quandLibere([] { ++liberations; });
+    return 7;
+}};
+
+int appelsEcoute = 0;
+const Provider<int> ecouteurProvider{[](Ref &ref) {
+    ref.ecouter(compteurProvider, [](int) { ++appelsEcoute; });
+    return 1;
+}};
+
+} // namespace
+
+class TestConteneur : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        calculsDouble = calculsSelection = calculsAsync = liberations = appelsEcoute = 0;
+    }
+
+    void surveillerRecalculeAuTourSuivantEnUneFois()
+    {
+        Conteneur c;
+        QCOMPARE(c.lire(doubleProvider), 0);
+        Abonnement ab(c);
+        QList<int> vus;
+        ab.ecouter(doubleProvider, [&](int v) { vus << v; });
+        QCOMPARE(calculsDouble, 1);
+        c.notificateur(compteurProvider).fixer(1);
+        c.notificateur(compteurProvider).fixer(2);
+        // Rien avant le tour suivant de la boucle d'événements.
+        QCOMPARE(calculsDouble, 1);
+        QTRY_COMPARE(vus, QList<int>{4});
+        QCOMPARE(calculsDouble, 2);
+    }
+
+    void lireUnEtatSaleLeRecalculeTout()
+    {
+        Conteneur c;
+        QCOMPARE(c.lire(doubleProvider), 0);
+        Abonnement ab(c);
+        ab.ecouter(doubleProvider, [](int) {});
+        c.notificateur(compteurProvider).fixer(3);
+        QCOMPARE(c.lire(doubleProvider), 6);
+    }
+
+    void egaliteNePrevientPersonne()
+    {
+        Conteneur c;
+        Abonnement ab(c);
+        int notifications = 0;
+        ab.ecouter(compteurProvider, [&](int) { ++notifications; });
+        ab.ecouter(doubleProvider, [](int) {});
+        c.notificateur(compteurProvider).fixer(0);
+        c.traiterEnAttente();
+        QCOMPARE(notifications, 0);
+        QCOMPARE(calculsDouble, 1);
+    }
+
+    void selectionnerNeRecalculeQueSurChangementDeLaValeurDerivee()
+    {
+        Conteneur c;
+        Abonnement ab(c);
+        ab.ecouter(selectionProvider, [](int) {});
+        QCOMPARE(calculsSelection, 1);
+        for (int v : {1, 2, 5, 9}) {
+            c.notificateur(compteurProvider).fixer(v);
+            c.traiterEnAttente();
+        }
+        QCOMPARE(calculsSelection, 1);
+        c.notificateur(compteurProvider).fixer(12);
+        c.traiterEnAttente();
+        QCOMPARE(calculsSelection, 2);
+        QCOMPARE(c.lire(selectionProvider), 1);
+    }
+
+    void diamantCalculeUneFoisEtNotifieUnEtatComplet()
+    {
+        Conteneur c;
+        Abonnement ab(c);
+        QList<int> vus;
+        ab.ecouter(sommeProvider, [&](int v) { vus << v; });
+        c.notificateur(compteurProvider).fixer(3);
+        c.traiterEnAttente();
+        // 3*2 + 1 : jamais un mélange de l'ancienne parité et du nouveau double.
+        QCOMPARE(vus, QList<int>{7});
+    }
+
+    void surchargesALaRacine()
+    {
+        Conteneur c({surcharger(nomProvider, QStringLiteral("essai")),
+                     surchargerAvec(doubleProvider, [](Ref &) { return 42; })});
+        QCOMPARE(c.lire(nomProvider), QStringLiteral("essai"));
+        QCOMPARE(c.lire(doubleProvider), 42);
+        Conteneur autre;
+        QCOMPARE(autre.lire(nomProvider), QStringLiteral("défaut"));
+    }
+
+    void familleUneInstanceParCleEtInvalidation()
+    {
+        Conteneur c;
+        QVERIFY(&carreProvider(3) == &carreProvider(3));
+        QVERIFY(&carreProvider(3) != &carreProvider(4));
+        QCOMPARE(c.lire(carreProvider(3)), 9);
+        QCOMPARE(c.lire(carreProvider(4)), 16);
+        QList<const DefinitionProvider *> invalides;
+        c.espionInvalidation = [&](const DefinitionProvider &p) { invalides << &p; };
+        c.invalider(carreProvider);
+        QCOMPARE(invalides.size(), 2);
+        QVERIFY(invalides.contains(&carreProvider(3)));
+        QVERIFY(invalides.contains(&carreProvider(4)));
+    }
+
+    void asyncChargementValeurEtPrecedenteGardee()
+    {
+        Vanne vanne;
+        vanneCourante = &vanne;
+        Conteneur c;
+        Abonnement ab(c);
+        QList<EtatAsync<int>> etats;
+        ab.surveiller(asyncProvider, [&](const EtatAsync<int> &e) { etats << e; });
+        QVERIFY(etats.last().enChargement());
+        QVERIFY(!etats.last().aValeur());
+        vanne.ouvrir(5);
+        QTRY_VERIFY(!etats.last().enChargement());
+        QCOMPARE(etats.last().valeur(), 5);
+
+        c.invalider(asyncProvider);
+        QTRY_VERIFY(etats.last().enChargement());
+        QVERIFY(etats.last().aValeur());
+        QCOMPARE(etats.last().valeur(), 5);
+        vanne.ouvrir(8);
+        QTRY_COMPARE(etats.last().valeur(), 8);
+        QCOMPARE(calculsAsync, 2);
+    }
+
+    void asyncEchecSansNouvelEssai()
+    {
+        Vanne vanne;
+        vanneCourante = &vanne;
+        Conteneur c;
+        Abonnement ab(c);
+        EtatAsync<int> dernier;
+        ab.surveiller(asyncProvider, [&](const EtatAsync<int> &e) { dernier = e; });
+        vanne.ouvrir(-1);
+        QTRY_VERIFY(dernier.aErreur());
+        QVERIFY(!dernier.enChargement());
+        QTest::qWait(50);
+        QCOMPARE(calculsAsync, 1);
+        c.invalider(asyncProvider);
+        QTRY_COMPARE(calculsAsync, 2);
+    }
+
+    void reponseDepasseeIgnoree()
+    {
+        // Deux calculs en vol : le premier finit après l'invalidation et ne doit rien écrire.
+        Vanne premiere;
+        vanneCourante = &premiere;
+        Conteneur c;
+        Abonnement ab(c);
+        EtatAsync<int> dernier;
+        ab.surveiller(asyncProvider, [&](const EtatAsync<int> &e) { dernier = e; });
+        Vanne seconde;
+        vanneCourante = &seconde;
+        c.notificateur(compteurProvider).fixer(100);
+        QTRY_COMPARE(calculsAsync, 2);
+        seconde.ouvrir(1);
+        QTRY_VERIFY(dernier.aValeur());
+        QCOMPARE(dernier.valeur(), 101);
+        premiere.ouvrir(0);
+        QTest::qWait(20);
+        QCOMPARE(dernier.valeur(), 101);
+    }
+
+    void liberationQuandPlusRienNeSurveille()
+    {
+        Conteneur c;
+        {
+            Abonnement ab(c);
+            ab.surveiller(ephemereProvider, [](int) {});
+            ab.surveiller(durableProvider, [](int) {});
+            QVERIFY(c.existe(ephemereProvider));
+        }
+        QTRY_VERIFY(!c.existe(ephemereProvider));
+        QCOMPARE(liberations, 1);
+        QVERIFY(c.existe(durableProvider));
+        QVERIFY(c.existe(compteurProvider));
+    }
+
+    void ecouterSansRecalcul()
+    {
+        Conteneur c;
+        Abonnement ab(c);
+        int calculs = 0;
+        ab.ecouter(ecouteurProvider, [&](int) { ++calculs; });
+        QCOMPARE(c.lire(ecouteurProvider), 1);
+        c.notificateur(compteurProvider).fixer(1);
+        c.traiterEnAttente();
+        c.notificateur(compteurProvider).fixer(2);
+        c.traiterEnAttente();
+        QCOMPARE(appelsEcoute, 2);
+        QCOMPARE(calculs, 0);
+    }
+
+    void abonnementAnnuleEtConteneurDetruitAvant()
+    {
+        auto c = std::make_unique<Conteneur>();
+        int vus = 0;
+        auto ab = std::make_unique<Abonnement>(*c);
+        ab->ecouter(compteurProvider, [&](int) { ++vus; });
+        ab.reset();
+        c->notificateur(compteurProvider).fixer(4);
+        c->traiterEnAttente();
+        QCOMPARE(vus, 0);
+        Abonnement survivant(*c);
+        survivant.ecouter(compteurProvider, [&](int) { ++vus; });
+        c.reset(); // l'abonnement survit au conteneur sans dommage
+    }
+
+    void attendreUnProviderAsync()
+    {
+        Vanne vanne;
+        vanneCourante = &vanne;
+        Conteneur c;
+        Abonnement ab(c);
+        ab.ecouter(asyncProvider, [](const EtatAsync<int> &) {});
+        std::optional<int> obtenu;
+        auto attente = [](Conteneur &c, std::optional<int> &obtenu) -> QCoro::Task<> {
+            Ref ref(c, nullptr, 0);
+            obtenu = co_await ref.attendre(asyncProvider);
+        };
+        auto tache = attente(c, obtenu);
+        QVERIFY(!obtenu);
+        vanne.ouvrir(3);
+        QTRY_COMPARE(obtenu, std::optional<int>(3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConteneur)
+#include "tst_conteneur.moc"
