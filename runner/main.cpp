@@ -1,1 +1,21 @@
-int main() { return 0; }
+// Démarrage portable du programme tavelin (hors Windows) : même comportement que le
+// programme Windows, la fenêtre étant celle de Qt.
+
+#include "shell/demarrage.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavelin"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    QApplication::setApplicationVersion(QStringLiteral("0.9.1"));
+    // Les arguments qui suivent le nom du programme, en UTF-8.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    try {
+        return executerTavelin(arguments, {});
+    } catch (...) {
+        return 1;
+    }
+}

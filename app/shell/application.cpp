@@ -1,0 +1,52 @@
+#include "shell/application.h"
+
+#include "shell/palette.h"
+#include "shell/reglages_affichage.h"
+#include "shell/routes.h"
+#include "shell/theme.h"
+
+#include <QGuiApplication>
+#include <QSettings>
+#include <QVBoxLayout>
+
+bool plateformeEnModeSombre()
+{
+#ifdef Q_OS_WIN
+    QSettings registre(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+                       QSettings::NativeFormat);
+    return registre.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
+#else
+    // Qt 6.4 ne dit pas le mode de la plate-forme ; le thème GTK demandé l'indique souvent.
+    return qEnvironmentVariable("GTK_THEME").contains(QStringLiteral("dark"), Qt::CaseInsensitive);
+#endif
+}
+
+const Provider<std::function<bool()>> modeSombrePlateformeProvider{
+    [](Ref &) -> std::function<bool()> { return plateformeEnModeSombre; }};
+
+Application::Application(Conteneur &conteneur, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("application"));
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    // Le thème d'abord : la première image a déjà la bonne palette.
+    abonnement_.surveiller(reglagesAffichageProvider, [this](const ReglagesAffichage &) { construire(); });
+    disposition->addWidget(conteneur_.lire(routeurProvider)->vue());
+}
+
+void Application::construire()
+{
+    const ReglagesAffichage reglages = conteneur_.lire(reglagesAffichageProvider);
+    const bool sombre = reglages.theme == ModeTheme::sombre ||
+                        (reglages.theme == ModeTheme::systeme && conteneur_.lire(modeSombrePlateformeProvider)());
+    const bool paletteChangee = appliquerPalette(sombre ? paletteSombre : paletteClaire);
+    // L'échelle de texte propre à la plate-forme n'est pas exposée par Qt : 1.
+    const double facteur = 1.0 * reglages.taille;
+    if (!paletteChangee && facteur == facteurInstalle_)
+        return;
+    facteurInstalle_ = facteur;
+    definirFacteurTexte(facteur);
+    installerTheme(construireTheme());
+    ++installations_;
+}

@@ -1,0 +1,55 @@
+#include "shell/demarrage.h"
+
+#include "shell/application.h"
+#include "shell/theme.h"
+#include "socle/services_plateforme.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+void preparerEnvironnement()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    static QTranslator traductionQt;
+    if (traductionQt.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traductionQt);
+    chargerPolices();
+}
+
+FenetrePrincipale::FenetrePrincipale(Conteneur &conteneur, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fenetre-principale"));
+    setWindowTitle(QStringLiteral("Tavelin"));
+    auto *disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    application_ = new Application(conteneur, this);
+    disposition->addWidget(application_);
+    resize(1440, 900);
+    move(10, 10);
+}
+
+std::unique_ptr<Conteneur> creerConteneur(const ReglagesAffichage &reglagesInitiaux, std::vector<Surcharge> services)
+{
+    // Le conteneur ne relance jamais seul un échec : rien à régler, c'est sa règle.
+    services.push_back(surcharger(reglagesAffichageInitiauxProvider, reglagesInitiaux));
+    return std::make_unique<Conteneur>(std::move(services));
+}
+
+int executerTavelin(const QStringList &arguments, std::vector<Surcharge> services)
+{
+    Q_UNUSED(arguments); // aucun argument n'est utilisé pour l'instant
+    preparerEnvironnement();
+    InfosSystemeReelles infos;
+    StockageReglagesAffichage stockage(infos.dossierDonneesApplication());
+    const auto lus = QCoro::waitFor(stockage.chargerReglagesAffichage());
+    auto conteneur = creerConteneur(lus.value_or(reglagesAffichageParDefaut), std::move(services));
+    FenetrePrincipale fenetre(*conteneur);
+    fenetre.show();
+    const int code = QApplication::exec();
+    return code;
+}

@@ -1,0 +1,232 @@
+#include "socle/ui/hote_dialogues.h"
+
+#include "shell/palette.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
+#include <memory>
+
+namespace {
+
+const char *proprieteVoile = "tavelin-voile";
+
+// Le voile couvre toute la fenêtre, suit sa taille et garde la carte au centre.
+class Voile : public QWidget {
+public:
+    Voile(QWidget *fenetre, DialogueSuperpose *dialogue) : QWidget(fenetre), dialogue_(dialogue)
+    {
+        setProperty(proprieteVoile, true);
+        setObjectName(QStringLiteral("voile-dialogue"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        dialogue->setParent(this);
+        fenetre->installEventFilter(this);
+        setGeometry(fenetre->rect());
+        placer();
+        // Le clavier reste dans le dialogue du dessus.
+        connexion_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *maintenant) {
+            if (!dialogue_ || HoteDialogues::dessus(this) != dialogue_)
+                return;
+            if (maintenant && !isAncestorOf(maintenant) && window()->isAncestorOf(maintenant))
+                donnerFocus();
+        });
+    }
+
+    void donnerFocus()
+    {
+        if (!dialogue_)
+            return;
+        QWidget *cible = dialogue_->focusWidget();
+        if (!cible || !dialogue_->isAncestorOf(cible)) {
+            cible = dialogue_;
+            for (QWidget *w : dialogue_->findChildren<QWidget *>())
+                if (w->focusPolicy() & Qt::TabFocus && w->isEnabled() && w->isVisibleTo(dialogue_)) {
+                    cible = w;
+                    break;
+                }
+        }
+        cible->setFocus(Qt::OtherFocusReason);
+    }
+
+    void placer()
+    {
+        if (!dialogue_)
+            return;
+        const QSize indication = dialogue_->sizeHint().expandedTo(dialogue_->minimumSizeHint());
+        const int largeur = qMin(indication.width(), width() - 48);
+        const int hauteur = qMin(dialogue_->hasHeightForWidth() ? dialogue_->heightForWidth(largeur) : indication.height(),
+                                 height() - 48);
+        dialogue_->setGeometry((width() - largeur) / 2, (height() - hauteur) / 2, qMax(largeur, 1), qMax(hauteur, 1));
+    }
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (objet == parentWidget() && evenement->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            placer();
+        }
+        return QWidget::eventFilter(objet, evenement);
+    }
+    void resizeEvent(QResizeEvent *) override { placer(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), voileDialogue());
+    }
+    void mousePressEvent(QMouseEvent *evenement) override
+    {
+        if (dialogue_ && dialogue_->fermableParClicExterieur() && !dialogue_->geometry().contains(evenement->pos()))
+            dialogue_->annuler();
+        evenement->accept();
+    }
+
+private:
+    QPointer<DialogueSuperpose> dialogue_;
+    QMetaObject::Connection connexion_;
+};
+
+struct EtatAttente {
+    std::optional<std::any> resultat;
+    std::coroutine_handle<> reprise;
+    bool fini = false;
+};
+
+struct AttenteDialogue {
+    std::shared_ptr<EtatAttente> etat;
+    bool await_ready() const noexcept { return etat->fini; }
+    void await_suspend(std::coroutine_handle<> h) const { etat->reprise = h; }
+    void await_resume() const noexcept {}
+};
+
+void finir(const std::shared_ptr<EtatAttente> &etat, std::optional<std::any> resultat)
+{
+    if (etat->fini)
+        return;
+    etat->fini = true;
+    etat->resultat = std::move(resultat);
+    if (etat->reprise) {
+        // Reprise au tour suivant : jamais pendant l'émission du signal de fermeture.
+        QTimer::singleShot(0, qApp, [etat] { etat->reprise.resume(); });
+    }
+}
+
+QList<Voile *> voiles(QWidget *ancre)
+{
+    QList<Voile *> liste;
+    if (!ancre)
+        return liste;
+    for (QObject *enfant : ancre->window()->children())
+        if (auto *v = qobject_cast<QWidget *>(enfant); v && v->property(proprieteVoile).toBool())
+            liste << static_cast<Voile *>(v);
+    return liste;
+}
+
+} // namespace
+
+DialogueSuperpose::DialogueSuperpose(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void DialogueSuperpose::terminer(std::any resultat)
+{
+    if (termine_)
+        return;
+    resultat_ = std::move(resultat);
+    fermer();
+}
+
+void DialogueSuperpose::annuler()
+{
+    if (termine_)
+        return;
+    resultat_.reset();
+    fermer();
+}
+
+void DialogueSuperpose::fermer()
+{
+    termine_ = true;
+    Q_EMIT termine();
+    if (QWidget *voile = parentWidget(); voile && voile->property(proprieteVoile).toBool()) {
+        voile->hide();
+        voile->deleteLater();
+    } else {
+        hide();
+        deleteLater();
+    }
+}
+
+void DialogueSuperpose::keyPressEvent(QKeyEvent *evenement)
+{
+    if (evenement->key() == Qt::Key_Escape) {
+        if (fermableParEchap_)
+            annuler();
+        evenement->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
+}
+
+void DialogueSuperpose::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forme;
+    forme.addRoundedRect(QRectF(rect()), 20, 20);
+    p.fillPath(forme, paletteCourante().surface);
+}
+
+namespace HoteDialogues {
+
+QCoro::Task<std::optional<std::any>> ouvrir(QWidget *ancre, DialogueSuperpose *dialogue)
+{
+    auto etat = std::make_shared<EtatAttente>();
+    QPointer<DialogueSuperpose> suivi(dialogue);
+    QObject::connect(dialogue, &DialogueSuperpose::termine, qApp,
+                     [etat, suivi] { finir(etat, suivi ? suivi->resultat() : std::nullopt); });
+    QObject::connect(dialogue, &QObject::destroyed, qApp, [etat] { finir(etat, std::nullopt); });
+    QWidget *fenetre = ancre ? ancre->window() : nullptr;
+    if (!fenetre) {
+        dialogue->deleteLater();
+        co_return std::nullopt;
+    }
+    auto *voile = new Voile(fenetre, dialogue);
+    voile->show();
+    voile->raise();
+    dialogue->show();
+    voile->donnerFocus();
+    AttenteDialogue attente{etat};
+    co_await attente;
+    co_return etat->resultat;
+}
+
+DialogueSuperpose *dessus(QWidget *ancre)
+{
+    const auto liste = voiles(ancre);
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+        if ((*it)->isVisible() || !(*it)->isHidden())
+            if (auto *d = (*it)->findChild<DialogueSuperpose *>(QString(), Qt::FindDirectChildrenOnly); d && !d->estTermine())
+                return d;
+    return nullptr;
+}
+
+int nombreOuverts(QWidget *ancre)
+{
+    int n = 0;
+    for (auto *v : voiles(ancre))
+        if (auto *d = v->findChild<DialogueSuperpose *>(QString(), Qt::FindDirectChildrenOnly); d && !d->estTermine())
+            ++n;
+    return n;
+}
+
+} // namespace HoteDialogues
