@@ -1,0 +1,159 @@
+#include "shell/application.h"
+#include "shell/demarrage.h"
+#include "shell/ecran_demarrage.h"
+#include "shell/palette.h"
+#include "shell/reglages_affichage.h"
+#include "shell/theme.h"
+#include "support/capture.h"
+#include "support/services_factices.h"
+#include "ui/logo_marque.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+namespace {
+
+// Couleur au centre de la tuile en haut à droite d'une marque de côté t.
+QColor tuileHautDroite(QWidget *logo, int t)
+{
+    const QImage image = logo->grab().toImage();
+    const int x = int(0.22 * t + (t - 2 * 0.22 * t - 0.085 * t) / 2 + 0.085 * t + (t - 2 * 0.22 * t - 0.085 * t) / 4);
+    const int y = int(0.22 * t + (t - 2 * 0.22 * t - 0.085 * t) / 4);
+    return image.pixelColor(x, y);
+}
+
+} // namespace
+
+class TestTheme : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { appliquerPalette(paletteClaire); }
+
+    void choixDeLaPalette_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<bool>("plateformeSombre");
+        QTest::addColumn<bool>("sombre");
+        QTest::addRow("sombre, plateforme claire") << int(ModeTheme::sombre) << false << true;
+        QTest::addRow("système sombre") << int(ModeTheme::systeme) << true << true;
+        QTest::addRow("système clair") << int(ModeTheme::systeme) << false << false;
+        QTest::addRow("clair, plateforme sombre") << int(ModeTheme::clair) << true << false;
+    }
+
+    void choixDeLaPalette()
+    {
+        QFETCH(int, theme);
+        QFETCH(bool, plateformeSombre);
+        QFETCH(bool, sombre);
+        ServicesFactices services;
+        auto surcharges = services.surcharges();
+        surcharges.push_back(surcharger(reglagesAffichageInitiauxProvider, ReglagesAffichage{ModeTheme(theme), 1.0}));
+        surcharges.push_back(surchargerAvec(modeSombrePlateformeProvider, [plateformeSombre](Ref &) {
+            return std::function<bool()>([plateformeSombre] { return plateformeSombre; });
+        }));
+        Conteneur conteneur(std::move(surcharges));
+        Application racine(conteneur);
+        QCOMPARE(&paletteCourante() == &paletteSombre, sombre);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), sombre ? paletteSombre.fond : paletteClaire.fond);
+    }
+
+    void memePaletteRienAReconstruire()
+    {
+        ServicesFactices services;
+        Conteneur conteneur(services.surcharges());
+        Application racine(conteneur);
+        QCOMPARE(racine.installationsTheme(), 1);
+        auto &n = conteneur.notificateur(reglagesAffichageProvider);
+        // Clair choisi alors que le clair du système est déjà en vigueur.
+        QCoro::waitFor(n.modifierReglagesAffichage(n.etat().avecTheme(ModeTheme::clair)));
+        QTRY_COMPARE(conteneur.lire(reglagesAffichageProvider).theme, ModeTheme::clair);
+        QCoreApplication::processEvents();
+        QCOMPARE(racine.installationsTheme(), 1);
+        QVERIFY(!appliquerPalette(paletteClaire));
+    }
+
+    void basculerRepeintChaqueVue()
+    {
+        ServicesFactices services;
+        Conteneur conteneur(services.surcharges());
+        Application racine(conteneur);
+        LogoMarque logo(64);
+        EcranDemarrage ecran;
+        ecran.resize(200, 200);
+        QCOMPARE(tuileHautDroite(&logo, 64), paletteClaire.accentBordure);
+        QCOMPARE(ecran.grab().toImage().pixelColor(2, 2), paletteClaire.fond);
+
+        auto &n = conteneur.notificateur(reglagesAffichageProvider);
+        QCoro::waitFor(n.modifierReglagesAffichage(n.etat().avecTheme(ModeTheme::sombre)));
+        QTRY_VERIFY(&paletteCourante() == &paletteSombre);
+        QCOMPARE(racine.installationsTheme(), 2);
+        QCOMPARE(tuileHautDroite(&logo, 64), paletteSombre.accentBordure);
+        QCOMPARE(ecran.grab().toImage().pixelColor(2, 2), paletteSombre.fond);
+        // L'orange de la marque ne change pas.
+        QCOMPARE(logo.grab().toImage().pixelColor(32, 3), orangeMarque());
+    }
+
+    void facteurDeTexteSurChaqueTaille_data()
+    {
+        QTest::addColumn<double>("taille");
+        QTest::addColumn<int>("pixels14");
+        QTest::addColumn<int>("pixels28");
+        QTest::addRow("petite") << 0.9 << 13 << 25;
+        QTest::addRow("normale") << 1.0 << 14 << 28;
+        QTest::addRow("grande") << 1.15 << 16 << 32;
+        QTest::addRow("très grande") << 1.3 << 18 << 36;
+    }
+
+    void facteurDeTexteSurChaqueTaille()
+    {
+        QFETCH(double, taille);
+        QFETCH(int, pixels14);
+        QFETCH(int, pixels28);
+        ServicesFactices services;
+        auto surcharges = services.surcharges();
+        surcharges.push_back(surcharger(reglagesAffichageInitiauxProvider, ReglagesAffichage{ModeTheme::clair, taille}));
+        Conteneur conteneur(std::move(surcharges));
+        Application racine(conteneur);
+        QCOMPARE(facteurTexte(), taille);
+        QCOMPARE(police(14).pixelSize(), pixels14);
+        QCOMPARE(police(28, QFont::ExtraBold).pixelSize(), pixels28);
+        QCOMPARE(QApplication::font().pixelSize(), pixels14);
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("font-size: %1px").arg(QString::number(14 * taille, 'f', 1))));
+    }
+
+    void ecranDeDemarrageDansLaPaletteDuFichier()
+    {
+        // Tout le chemin du démarrage, sauf la boucle d'événements : fichier lu, conteneur, fenêtre.
+        preparerEnvironnement();
+        ServicesFactices services;
+        QDir().mkpath(services.infos->donnees);
+        QFile fichier(QDir(services.infos->donnees).filePath(QStringLiteral("affichage.json")));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write(R"({"theme":"sombre","taille":1.0})");
+        fichier.close();
+        StockageReglagesAffichage stockage(services.infos->donnees);
+        const auto lus = QCoro::waitFor(stockage.chargerReglagesAffichage());
+        QVERIFY(lus);
+        auto conteneur = creerConteneur(*lus, services.surcharges());
+        FenetrePrincipale fenetre(*conteneur);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QCOMPARE(fenetre.windowTitle(), QStringLiteral("Tavelin"));
+        QCOMPARE(fenetre.size(), QSize(1440, 900));
+        auto *logo = fenetre.findChild<LogoMarque *>(QStringLiteral("logo-marque"));
+        QVERIFY(logo);
+        QCOMPARE(logo->size(), QSize(64, 64));
+        QCOMPARE(logo->accessibleName(), QStringLiteral("Tavelin"));
+        const QImage image = fenetre.grab().toImage();
+        QCOMPARE(image.pixelColor(10, 10), paletteSombre.fond);
+        QCOMPARE(image.pixelColor(720, 450 - 30), orangeMarque());
+        const QPoint centreLogo = logo->mapTo(&fenetre, QPoint(32, 32));
+        QVERIFY(qAbs(centreLogo.x() - 720) <= 1 && qAbs(centreLogo.y() - 450) <= 1);
+        enregistrerCapture(&fenetre, QStringLiteral("ecran-demarrage-sombre"));
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"

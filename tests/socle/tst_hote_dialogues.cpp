@@ -1,0 +1,122 @@
+#include "socle/taches.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class DialogueEssai : public DialogueSuperpose {
+public:
+    DialogueEssai()
+    {
+        auto *d = new QVBoxLayout(this);
+        champ = new QLineEdit(this);
+        champ->setObjectName(QStringLiteral("champ"));
+        auto *ok = new QPushButton(QStringLiteral("Valider"), this);
+        d->addWidget(champ);
+        d->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { terminer(champ->text()); });
+    }
+    QSize sizeHint() const override { return {300, 160}; }
+    QLineEdit *champ;
+};
+
+struct Issue {
+    bool fini = false;
+    std::optional<QString> resultat;
+};
+
+QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
+{
+    issue->resultat = co_await HoteDialogues::ouvrirPour<QString>(fenetre, dialogue);
+    issue->fini = true;
+}
+
+} // namespace
+
+class TestHoteDialogues : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void resultatAttendu()
+    {
+        QWidget fenetre;
+        fenetre.resize(800, 600);
+        auto *sous = new QLineEdit(&fenetre);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        auto *d = new DialogueEssai;
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre, d, &issue));
+        QCOMPARE(HoteDialogues::nombreOuverts(&fenetre), 1);
+        QCOMPARE(HoteDialogues::dessus(&fenetre), d);
+        // Carte centrée.
+        QCOMPARE(d->geometry(), QRect(250, 220, 300, 160));
+        // Le clavier reste dans le dialogue.
+        QTRY_COMPARE(QApplication::focusWidget(), d->champ);
+        sous->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), d->champ);
+        QTest::keyClicks(d->champ, QStringLiteral("abc"));
+        QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+        QCOMPARE(issue.resultat, std::optional<QString>(QStringLiteral("abc")));
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&fenetre), 0);
+    }
+
+    void echapEtClicExterieur_data()
+    {
+        QTest::addColumn<bool>("parEchap");
+        QTest::addColumn<bool>("autorise");
+        QTest::addRow("échap") << true << true;
+        QTest::addRow("échap interdit") << true << false;
+        QTest::addRow("clic extérieur") << false << true;
+        QTest::addRow("clic extérieur interdit") << false << false;
+    }
+
+    void echapEtClicExterieur()
+    {
+        QFETCH(bool, parEchap);
+        QFETCH(bool, autorise);
+        QWidget fenetre;
+        fenetre.resize(800, 600);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        auto *d = new DialogueEssai;
+        if (parEchap)
+            d->definirFermableParEchap(autorise);
+        else
+            d->definirFermableParClicExterieur(autorise);
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre, d, &issue));
+        QTRY_COMPARE(QApplication::focusWidget(), d->champ);
+        if (parEchap)
+            QTest::keyClick(d->champ, Qt::Key_Escape);
+        else
+            QTest::mouseClick(d->parentWidget(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::qWait(20);
+        QCOMPARE(issue.fini, autorise);
+        if (autorise)
+            QVERIFY(!issue.resultat);
+        else
+            d->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    void fenetreDetruiteRendRien()
+    {
+        auto *fenetre = new QWidget;
+        fenetre->show();
+        auto *d = new DialogueEssai;
+        Issue issue;
+        lancer(ouvrirEtNoter(fenetre, d, &issue));
+        delete fenetre;
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.resultat);
+    }
+};
+
+QTEST_MAIN(TestHoteDialogues)
+#include "tst_hote_dialogues.moc"
