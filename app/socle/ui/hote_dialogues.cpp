@@ -37,7 +37,11 @@ public:
             if (maintenant && !isAncestorOf(maintenant) && window()->isAncestorOf(maintenant))
                 donnerFocus();
         });
+        QObject::connect(dialogue, &DialogueSuperpose::termine, this, [this] { QObject::disconnect(connexion_); });
     }
+
+    // Avant la destruction des enfants : le dialogue qui meurt ne doit plus être suivi.
+    ~Voile() override { QObject::disconnect(connexion_); }
 
     void donnerFocus()
     {
