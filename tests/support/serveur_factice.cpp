@@ -336,19 +336,27 @@ ServeurFactice::ServeurFactice(QObject *parent) : QAbstractHttpServer(parent) {}
 
 ServeurFactice::~ServeurFactice() = default;
 
-bool ServeurFactice::demarrer(quint16 port)
+bool ServeurFactice::demarrer(quint16 port, const QHostAddress &hote)
 {
-    port_ = listen(QHostAddress::LocalHost, port);
+    if (port_ != 0 || !hote.isLoopback())
+        return false;
+    port_ = listen(hote, port);
+    if (port_ != 0)
+        hote_ = hote;
     return port_ != 0;
 }
 
-bool ServeurFactice::demarrerTls(const QSslCertificate &certificat, const QSslKey &cle, quint16 port)
+bool ServeurFactice::demarrerTls(const QSslCertificate &certificat, const QSslKey &cle, quint16 port,
+                                 const QHostAddress &hote)
 {
-    if (certificat.isNull() || cle.isNull())
+    if (port_ != 0 || certificat.isNull() || cle.isNull())
         return false;
     sslSetup(certificat, cle);
     tls_ = true;
-    return demarrer(port);
+    if (demarrer(port, hote))
+        return true;
+    tls_ = false;
+    return false;
 }
 
 void ServeurFactice::changerCertificat(const QSslCertificate &certificat, const QSslKey &cle)
@@ -366,7 +374,13 @@ void ServeurFactice::changerCertificat(const QSslCertificate &certificat, const 
 
 QString ServeurFactice::adresse() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_);
+    if (port_ == 0)
+        return {};
+    QUrl url;
+    url.setScheme(tls_ ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(hote_.toString());
+    url.setPort(port_);
+    return url.toString();
 }
 
 void ServeurFactice::poserRoute(Route route)

@@ -10,6 +10,7 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QSslCertificate>
@@ -99,15 +100,17 @@ public:
     explicit ServeurFactice(QObject *parent = nullptr);
     ~ServeurFactice() override;
 
-    // Écoute sur 127.0.0.1 ; port 0 : un port libre choisi par le système.
-    bool demarrer(quint16 port = 0);
-    bool demarrerTls(const QSslCertificate &certificat, const QSslKey &cle, quint16 port = 0);
+    // Écoute sur 127.0.0.1 (ou une autre adresse de la boucle locale, jamais au-delà) ;
+    // port 0 : un port libre choisi par le système.
+    bool demarrer(quint16 port = 0, const QHostAddress &hote = QHostAddress(QHostAddress::LocalHost));
+    bool demarrerTls(const QSslCertificate &certificat, const QSslKey &cle, quint16 port = 0,
+                     const QHostAddress &hote = QHostAddress(QHostAddress::LocalHost));
     // Présente un autre certificat aux connexions suivantes (les connexions ouvertes gardent l'ancien).
     void changerCertificat(const QSslCertificate &certificat, const QSslKey &cle);
 
     quint16 port() const { return port_; }
     bool estTls() const { return tls_; }
-    // "http://127.0.0.1:<port>" ou "https://127.0.0.1:<port>", sans "/" final.
+    // "http://127.0.0.1:<port>" ou "https://127.0.0.1:<port>", sans "/" final ; vide avant le démarrage.
     QString adresse() const;
 
     // Réponses scriptées. Un chemin est exact, ou un motif dont les segments {nom}
@@ -161,6 +164,7 @@ private:
     QList<Route> routes_;
     Gestionnaire parDefaut_;
     QList<RequeteRecue> journal_;
+    QHostAddress hote_;
     quint16 port_ = 0;
     bool tls_ = false;
     quint64 generation_ = 0;
