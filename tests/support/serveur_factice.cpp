@@ -496,20 +496,28 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
         requete.multipartInvalide = !analyserMultipart(typeContenu, requete.corps, requete.parties);
     }
 
+    // Le gestionnaire est copié avant l'appel : il peut lui-même poser des routes.
     Reponse reponse;
+    Gestionnaire gestionnaire;
     if (Route *route = trouverRoute(requete.methode, requete.chemin, requete.variablesChemin)) {
-        if (route->gestionnaire) {
-            reponse = route->gestionnaire(requete);
-        } else {
-            const qsizetype rang = std::min<qsizetype>(route->appels, route->suite.size() - 1);
-            reponse = route->suite[rang];
-        }
+        if (route->gestionnaire)
+            gestionnaire = route->gestionnaire;
+        else
+            reponse = route->suite[std::min<qsizetype>(route->appels, route->suite.size() - 1)];
         ++route->appels;
     } else if (parDefaut_) {
-        reponse = parDefaut_(requete);
+        gestionnaire = parDefaut_;
     } else {
         reponse = Reponse::erreur(404, QStringLiteral("Aucune réponse prévue pour %1 %2.")
                                            .arg(QString::fromLatin1(requete.methode), requete.chemin));
+    }
+    if (gestionnaire) {
+        // Une exception d'un gestionnaire de test finirait le processus dans la boucle d'événements.
+        try {
+            reponse = gestionnaire(requete);
+        } catch (const std::exception &e) {
+            reponse = Reponse::erreur(500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
+        }
     }
 
     requete.statutRepondu = reponse.sorte == Reponse::Sorte::normale ? reponse.statut : 0;
@@ -525,7 +533,7 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
     QPointer<QTcpSocket> garde(socket);
     const quint64 generation = generation_;
     QTimer::singleShot(reponse.delaiMs, this, [this, garde, reponse, fermer, tete, generation] {
-        if (!garde || generation != generation_)
+        if (!garde || generation != generation_ || garde->state() != QAbstractSocket::ConnectedState)
             return;
         if (reponse.sorte == Reponse::Sorte::coupure)
             garde->abort();

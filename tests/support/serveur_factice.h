@@ -105,7 +105,7 @@ public:
     bool demarrer(quint16 port = 0, const QHostAddress &hote = QHostAddress(QHostAddress::LocalHost));
     bool demarrerTls(const QSslCertificate &certificat, const QSslKey &cle, quint16 port = 0,
                      const QHostAddress &hote = QHostAddress(QHostAddress::LocalHost));
-    // Présente un autre certificat aux connexions suivantes (les connexions ouvertes gardent l'ancien).
+    // Serveur TLS : présente un autre certificat aux connexions suivantes (les connexions ouvertes gardent l'ancien).
     void changerCertificat(const QSslCertificate &certificat, const QSslKey &cle);
 
     quint16 port() const { return port_; }
@@ -121,7 +121,7 @@ public:
     void repondre(const QByteArray &methode, const QString &chemin, const Reponse &reponse);
     // Une réponse par appel, dans l'ordre ; la dernière sert ensuite à chaque appel.
     void repondreSuite(const QByteArray &methode, const QString &chemin, const QList<Reponse> &suite);
-    // La réponse est calculée à chaque appel.
+    // La réponse est calculée à chaque appel ; une exception du gestionnaire donne un 500 {"message": ...}.
     void repondreAvec(const QByteArray &methode, const QString &chemin, Gestionnaire gestionnaire);
     // Réponse à toute requête sans réponse prévue ; par défaut un 404 JSON {"message": ...}.
     void definirReponseParDefaut(const Reponse &reponse);

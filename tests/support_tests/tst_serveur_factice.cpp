@@ -7,6 +7,9 @@
 #include <QNetworkRequest>
 #include <QTest>
 
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotask.h>
+
 namespace {
 
 // Attend la fin d'une réponse ; la réponse reste à libérer par l'appelant.
@@ -21,6 +24,16 @@ bool attendreFin(QNetworkReply *reponse, int delaiMs = 5000)
 
 int statutDe(QNetworkReply *reponse) { return reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
+// Une coroutine cliente : le serveur tourne dans la même boucle d'événements qu'elle.
+QCoro::Task<QByteArray> lireCorps(QNetworkAccessManager *reseau, QUrl url)
+{
+    QNetworkReply *reponse = reseau->get(QNetworkRequest(url));
+    co_await reponse;
+    const QByteArray corps = reponse->readAll();
+    reponse->deleteLater();  // reprise pendant l'émission de finished : pas de delete ici
+    co_return corps;
+}
+
 }  // namespace
 
 class TestServeurFactice : public QObject {
@@ -30,11 +43,13 @@ private slots:
     void init();
     void cleanup();
 
+    void boucleLocaleSeulement();
     void reponsesScriptees_data();
     void reponsesScriptees();
     void suiteDeReponses();
     void nouvelleReponseRemplaceAncienne();
     void variablesDuChemin();
+    void gestionnaireEnEchecOuQuiScripte();
     void journalDeLaRequete();
     void requeteDecodeeCommeUnServeur_data();
     void requeteDecodeeCommeUnServeur();
@@ -47,6 +62,7 @@ private slots:
     void connexionCoupee();
     void reinitialiserOublieToutEtLesReponsesEnAttente();
     void attendreRequetes();
+    void clientEnCoroutine();
 
 private:
     QNetworkReply *envoyer(const QByteArray &methode, const QString &chemin, const QByteArray &corps = {},
@@ -77,6 +93,18 @@ QNetworkReply *TestServeurFactice::envoyer(const QByteArray &methode, const QStr
     if (!typeContenu.isEmpty())
         requete.setHeader(QNetworkRequest::ContentTypeHeader, typeContenu);
     return reseau_->sendCustomRequest(requete, methode, corps);
+}
+
+void TestServeurFactice::boucleLocaleSeulement()
+{
+    ServeurFactice serveur;
+    QVERIFY(!serveur.demarrer(0, QHostAddress(QHostAddress::Any)));
+    QVERIFY(!serveur.demarrer(0, QHostAddress(QStringLiteral("192.168.1.20"))));
+    QCOMPARE(serveur.adresse(), QString());
+    QVERIFY(serveur.demarrer());
+    QCOMPARE(serveur.adresse(), QStringLiteral("http://127.0.0.1:%1").arg(serveur.port()));
+    QVERIFY(!serveur.demarrer());  // une seule écoute par serveur
+    QCOMPARE(serveur.servers().size(), 1);
 }
 
 void TestServeurFactice::reponsesScriptees_data()
@@ -201,6 +229,35 @@ void TestServeurFactice::variablesDuChemin()
     QCOMPARE(r->readAll(), QByteArray(R"({"data":{"dossier":"3","bien":"41"}})"));
     QCOMPARE(serveur_->derniere().variablesChemin.value(QStringLiteral("b")), QStringLiteral("41"));
     delete r;
+}
+
+void TestServeurFactice::gestionnaireEnEchecOuQuiScripte()
+{
+    serveur_->repondreAvec("POST", QStringLiteral("/api/echec"), [](const RequeteRecue &requete) {
+        return Reponse::json(requete.json.value().at("absente"));  // lève : pas de corps JSON
+    });
+    // Un gestionnaire peut poser d'autres routes, la sienne comprise.
+    serveur_->repondreAvec("POST", QStringLiteral("/api/connexion"), [this](const RequeteRecue &) {
+        serveur_->repondre("GET", QStringLiteral("/api/moi"), Reponse::vide(200));
+        serveur_->repondre("POST", QStringLiteral("/api/connexion"), Reponse::vide(409));
+        return Reponse::vide(201);
+    });
+
+    QNetworkReply *r = envoyer("POST", QStringLiteral("/api/echec"));
+    QVERIFY(attendreFin(r));
+    QCOMPARE(statutDe(r), 500);
+    QVERIFY(r->readAll().startsWith(R"({"message":"Gestionnaire en échec : )"));
+    delete r;
+
+    QList<int> statuts;
+    for (const auto &[methode, chemin] : {std::pair{"POST", "/api/connexion"}, std::pair{"POST", "/api/connexion"},
+                                          std::pair{"GET", "/api/moi"}}) {
+        r = envoyer(methode, QString::fromLatin1(chemin));
+        QVERIFY(attendreFin(r));
+        statuts << statutDe(r);
+        delete r;
+    }
+    QCOMPARE(statuts, (QList<int>{201, 409, 200}));
 }
 
 void TestServeurFactice::journalDeLaRequete()
@@ -448,6 +505,14 @@ void TestServeurFactice::attendreRequetes()
     QCOMPARE(serveur_->derniere().methode, QByteArray());
     delete a;
     delete b;
+}
+
+void TestServeurFactice::clientEnCoroutine()
+{
+    serveur_->repondre("GET", QStringLiteral("/api/lent"), Reponse::json(Json{{"data", 1}}).apres(100));
+    const QByteArray corps = QCoro::waitFor(lireCorps(reseau_, QUrl(serveur_->adresse() + QStringLiteral("/api/lent"))));
+    QCOMPARE(corps, QByteArray(R"({"data":1})"));
+    QCOMPARE(serveur_->nombreRequetes(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestServeurFactice)
