@@ -36,12 +36,13 @@ bool estDate(const std::optional<QDateTime> &valeur)
     return valeur.has_value() && valeur->isValid();
 }
 
-} // namespace
-
+// "—" (U+2014), la marque d'une valeur absente.
 QString texteAbsent()
 {
     return QStringLiteral("\u2014");
 }
+
+} // namespace
 
 QString formaterDate(const std::optional<QDateTime> &date)
 {

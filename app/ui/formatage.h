@@ -10,9 +10,6 @@
 
 #include <optional>
 
-// "—" (U+2014), la marque d'une valeur absente.
-QString texteAbsent();
-
 // "dd/MM/yyyy" tel que stocké (une valeur UTC garde son jour UTC), "—" pour aucune.
 QString formaterDate(const std::optional<QDateTime> &date);
 

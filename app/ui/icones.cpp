@@ -21,6 +21,11 @@ QString cheminIcone(const QString &nom)
     return QStringLiteral(":/icons/") + nom + QStringLiteral(".svg");
 }
 
+bool iconeExiste(const QString &nom)
+{
+    return !nom.isEmpty() && QFile::exists(cheminIcone(nom));
+}
+
 // Coût en octets ; 4 Mio suffisent largement aux quelques dizaines d'icônes d'un écran.
 QCache<QString, QPixmap> &cacheIcones()
 {
@@ -110,11 +115,6 @@ private:
 };
 
 } // namespace
-
-bool iconeExiste(const QString &nom)
-{
-    return !nom.isEmpty() && QFile::exists(cheminIcone(nom));
-}
 
 QPixmap pixmapIcone(const QString &nom, const QColor &couleur, int taille, qreal dpr)
 {

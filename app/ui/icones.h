@@ -27,6 +27,3 @@ QIcon iconeTeinte(const QString &nom, const QColor &couleur, const QColor &coule
 // Peint `nom` en `couleur`, carré et centré dans `zone`, au rapport d'écran du périphérique
 // du peintre et à l'échelle de sa transformation. Ne peint rien pour un nom inconnu.
 void peindreIcone(QPainter &peintre, const QRectF &zone, const QString &nom, const QColor &couleur);
-
-// Vrai quand ":/icons/<nom>.svg" existe.
-bool iconeExiste(const QString &nom);

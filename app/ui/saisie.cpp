@@ -96,8 +96,3 @@ QValidator::State FiltreSaisieMontant::validate(QString &texte, int &curseur) co
     curseur = resultat.curseur;
     return Acceptable;
 }
-
-void FiltreSaisieMontant::fixup(QString &texte) const
-{
-    texte = formaterSaisieMontant(texte).texte;
-}

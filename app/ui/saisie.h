@@ -52,5 +52,4 @@ public:
     using QValidator::QValidator;
 
     State validate(QString &texte, int &curseur) const override;
-    void fixup(QString &texte) const override;
 };
