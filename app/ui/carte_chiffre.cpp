@@ -5,8 +5,8 @@
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>
-#include <QLayout>
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QPainter>
 
 #include <cmath>
@@ -18,12 +18,24 @@ constexpr qreal ecartBarre = 10;
 constexpr qreal hauteurBarre = 6;
 constexpr qreal ecartSousTitre = 8;
 
-StyleTexte styleTitreChiffre() { return styleTexte(12.5, QFont::DemiBold, paletteCourante().texteDiscret); }
-StyleTexte styleValeur() { return styleTexte(26, QFont::ExtraBold, paletteCourante().texte); }
-StyleTexte styleSousTitre() { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret); }
+StyleTexte styleTitreChiffre()
+{
+    return styleTexte(12.5, QFont::DemiBold, paletteCourante().texteDiscret);
+}
+StyleTexte styleValeur()
+{
+    return styleTexte(26, QFont::ExtraBold, paletteCourante().texte);
+}
+StyleTexte styleSousTitre()
+{
+    return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret);
+}
 
 // La proportion bornée à 0..1 ; une valeur non finie ne remplit rien.
-qreal borne(double ratio) { return std::isfinite(ratio) ? qBound(0.0, ratio, 1.0) : 0.0; }
+qreal borne(double ratio)
+{
+    return std::isfinite(ratio) ? qBound(0.0, ratio, 1.0) : 0.0;
+}
 
 class ContenuChiffre : public QWidget {
 public:
@@ -75,7 +87,8 @@ protected:
             const qreal rempli = borne(*ratio_) * largeur;
             if (rempli > 0) {
                 p.setBrush(orangeMarque());
-                p.drawRoundedRect(QRectF(0, y, rempli, hauteurBarre), qMin(hauteurBarre / 2, rempli / 2), hauteurBarre / 2);
+                p.drawRoundedRect(QRectF(0, y, rempli, hauteurBarre), qMin(hauteurBarre / 2, rempli / 2),
+                                  hauteurBarre / 2);
             }
             y += hauteurBarre;
         }

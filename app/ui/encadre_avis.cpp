@@ -62,7 +62,8 @@ void EncadreAvis::construire(const QList<QWidget *> &vues)
     rangee->setContentsMargins(14, 12, 14, 12);
     rangee->setSpacing(10);
     const Ton ton = ton_;
-    auto *icone = new IconePeinte(icone_, [ton] { return couleursTon(ton).texte; }, 18);
+    auto *icone = new IconePeinte(
+        icone_, [ton] { return couleursTon(ton).texte; }, 18);
     // Centrée sur la première ligne de texte.
     icone->definirHauteurBoite([] { return TextePeint::hauteurLigne(styleAvis(Ton::info, QFont::Normal)); });
     icone->setObjectName(QStringLiteral("encadre-avis-icone"));

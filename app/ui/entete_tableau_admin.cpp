@@ -16,7 +16,10 @@ constexpr int margeGauche = 20;
 constexpr int margeDroite = 64;
 constexpr int margeVerticale = 10;
 
-QFont policeTitres() { return police(12, QFont::DemiBold); }
+QFont policeTitres()
+{
+    return police(12, QFont::DemiBold);
+}
 
 QStringList verifier(const QStringList &titres)
 {
@@ -55,7 +58,10 @@ QSize EnteteTableauAdministration::sizeHint() const
     return {margeGauche + margeDroite + 400, hauteur};
 }
 
-QSize EnteteTableauAdministration::minimumSizeHint() const { return {margeGauche + margeDroite, sizeHint().height()}; }
+QSize EnteteTableauAdministration::minimumSizeHint() const
+{
+    return {margeGauche + margeDroite, sizeHint().height()};
+}
 
 void EnteteTableauAdministration::paintEvent(QPaintEvent *)
 {
@@ -70,7 +76,8 @@ void EnteteTableauAdministration::paintEvent(QPaintEvent *)
     for (int i = 0; i < zones.size(); ++i) {
         // Un peu d'air entre deux titres trop longs.
         const QRectF zone = zones.at(i).adjusted(0, 0, -8, 0);
-        p.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(titres_.at(i), Qt::ElideRight, zone.width() + 0.5));
+        p.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(titres_.at(i), Qt::ElideRight, zone.width() + 0.5));
     }
 }
 

@@ -15,7 +15,10 @@ constexpr int diametre = 22;
 constexpr int ecart = 10;
 constexpr int dessous = 8;
 
-StyleTexte styleEtape() { return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4); }
+StyleTexte styleEtape()
+{
+    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+}
 
 } // namespace
 
@@ -34,7 +37,11 @@ QSize EtapeNumerotee::sizeHint() const
     return {largeur, heightForWidth(largeur)};
 }
 
-QSize EtapeNumerotee::minimumSizeHint() const { return {diametre + ecart + 40, heightForWidth(diametre + ecart + 40)}; }
+// La hauteur minimale est celle d'une seule ligne : la hauteur réelle vient de heightForWidth.
+QSize EtapeNumerotee::minimumSizeHint() const
+{
+    return {diametre + ecart + 40, sizeHint().height()};
+}
 
 int EtapeNumerotee::heightForWidth(int largeur) const
 {

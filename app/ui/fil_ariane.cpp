@@ -17,8 +17,14 @@ namespace {
 constexpr qreal ecart = 6;
 constexpr qreal ecartLignes = 2;
 
-QFont policeFil() { return police(13, QFont::Medium); }
-QString separateur() { return QStringLiteral("›"); }
+QFont policeFil()
+{
+    return police(13, QFont::Medium);
+}
+QString separateur()
+{
+    return QStringLiteral("›");
+}
 
 } // namespace
 
@@ -82,7 +88,10 @@ QSize FilAriane::sizeHint() const
     return {int(std::ceil(largeur)), heightForWidth(int(std::ceil(largeur)) + 1)};
 }
 
-QSize FilAriane::minimumSizeHint() const { return {60, heightForWidth(60)}; }
+QSize FilAriane::minimumSizeHint() const
+{
+    return {60, sizeHint().height()};
+}
 
 int FilAriane::lienSous(const QPointF &point) const
 {

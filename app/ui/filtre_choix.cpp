@@ -28,9 +28,18 @@ constexpr qreal margeDroite = 10;
 constexpr qreal ecartChevron = 6;
 constexpr int rembourrageMenu = 6;
 
-qreal coteChevron() { return std::round(tailleTexte(16)); }
-QFont policePuce(bool enAvant) { return police(13.5, enAvant ? QFont::DemiBold : QFont::Medium); }
-QFont policeEntree(bool choisie) { return police(14, choisie ? QFont::Bold : QFont::Normal); }
+qreal coteChevron()
+{
+    return std::round(tailleTexte(16));
+}
+QFont policePuce(bool enAvant)
+{
+    return police(13.5, enAvant ? QFont::DemiBold : QFont::Medium);
+}
+QFont policeEntree(bool choisie)
+{
+    return police(14, choisie ? QFont::Bold : QFont::Normal);
+}
 
 // Entrées du menu peintes avec la palette du moment ; le séparateur n'est qu'un trait.
 class DelegueMenu : public QStyledItemDelegate {
@@ -76,7 +85,8 @@ public:
 class MenuFiltre : public QWidget {
 public:
     MenuFiltre(QWidget *puce, std::function<void(std::optional<int>)> surChoix)
-        : QWidget(puce, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), surChoix_(std::move(surChoix))
+        : QWidget(puce, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+          surChoix_(std::move(surChoix))
     {
         setObjectName(QStringLiteral("filtre-choix-menu"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -170,8 +180,8 @@ private:
 
 } // namespace
 
-FiltreChoixBase::FiltreChoixBase(const QString &libelle, const QStringList &libellesOptions,
-                                 const QString &libelleTous, QWidget *parent)
+FiltreChoixBase::FiltreChoixBase(const QString &libelle, const QStringList &libellesOptions, const QString &libelleTous,
+                                 QWidget *parent)
     : QWidget(parent), libelle_(libelle), libellesOptions_(libellesOptions), libelleTous_(libelleTous)
 {
     setToolTip(libelle_);
@@ -199,7 +209,10 @@ QString FiltreChoixBase::texteChoix() const
     return QStringLiteral("…");
 }
 
-QString FiltreChoixBase::texteAffiche() const { return libelle_ + QStringLiteral(" : ") + texteChoix(); }
+QString FiltreChoixBase::texteAffiche() const
+{
+    return libelle_ + QStringLiteral(" : ") + texteChoix();
+}
 
 QSize FiltreChoixBase::sizeHint() const
 {
@@ -280,7 +293,13 @@ QListWidget *FiltreChoixBase::ouvrirMenu()
     auto *menu = new MenuFiltre(this, [puce](std::optional<int> index) {
         // Après la fermeture du menu, hors de son événement : le rappel peut détruire la puce.
         if (puce)
-            QMetaObject::invokeMethod(puce, [puce, index] { if (puce) puce->choisirDepuisMenu(index); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                puce,
+                [puce, index] {
+                    if (puce)
+                        puce->choisirDepuisMenu(index);
+                },
+                Qt::QueuedConnection);
     });
     menu->ajouter(QStringLiteral("Tous"), indexTous, !aValeur_);
     menu->ajouter(QString(), indexSeparateur, false);
@@ -292,7 +311,8 @@ QListWidget *FiltreChoixBase::ouvrirMenu()
     QPoint position = mapToGlobal(QPoint(0, height() + 4));
     if (const QScreen *ecran = screen()) {
         const QRect dispo = ecran->availableGeometry();
-        if (position.y() + taille.height() > dispo.bottom() && mapToGlobal(QPoint(0, 0)).y() - 4 - taille.height() >= dispo.top())
+        if (position.y() + taille.height() > dispo.bottom() &&
+            mapToGlobal(QPoint(0, 0)).y() - 4 - taille.height() >= dispo.top())
             position.setY(mapToGlobal(QPoint(0, 0)).y() - 4 - taille.height());
         position.setX(qBound(dispo.left(), position.x(), qMax(dispo.left(), dispo.right() - taille.width())));
     }
@@ -309,4 +329,7 @@ QListWidget *FiltreChoixBase::menu() const
     return menu_ ? static_cast<MenuFiltre *>(menu_.data())->liste() : nullptr;
 }
 
-void FiltreChoixBase::choisirDepuisMenu(std::optional<int> index) { choisir(index); }
+void FiltreChoixBase::choisirDepuisMenu(std::optional<int> index)
+{
+    choisir(index);
+}

@@ -64,8 +64,7 @@ private:
 // Le filtre déroulant sur des valeurs de type T : options (valeur, libellé) dans l'ordre
 // donné, une entrée « Tous » pour aucune valeur. surChangement reçoit la nouvelle valeur, ou
 // rien pour « Tous ».
-template <class T>
-class FiltreChoix final : public FiltreChoixBase {
+template <class T> class FiltreChoix final : public FiltreChoixBase {
 public:
     using Option = std::pair<T, QString>;
 

@@ -16,7 +16,8 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
     rangee->setContentsMargins(0, 5, 0, 5);
     rangee->setSpacing(0);
 
-    auto *etiquette = new TextePeint(libelle, [] { return styleTexte(13, QFont::Normal, paletteCourante().texteDiscret); });
+    auto *etiquette =
+        new TextePeint(libelle, [] { return styleTexte(13, QFont::Normal, paletteCourante().texteDiscret); });
     etiquette->setObjectName(QStringLiteral("ligne-info-libelle"));
     // La colonne du libellé garde un petit blanc avant la valeur.
     etiquette->setFixedWidth(largeurLibelle - 8);
@@ -33,4 +34,7 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
     rangee->addWidget(valeur_, 1, Qt::AlignTop);
 }
 
-QString LigneInfo::texteValeur() const { return valeur_->text(); }
+QString LigneInfo::texteValeur() const
+{
+    return valeur_->text();
+}

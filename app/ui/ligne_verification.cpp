@@ -15,7 +15,10 @@ constexpr int coteMarque = 18;
 constexpr int ecart = 10;
 constexpr int dessous = 8;
 
-StyleTexte styleVerification() { return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4); }
+StyleTexte styleVerification()
+{
+    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+}
 
 } // namespace
 
@@ -49,7 +52,11 @@ QSize LigneVerification::sizeHint() const
     return {largeur, heightForWidth(largeur)};
 }
 
-QSize LigneVerification::minimumSizeHint() const { return {coteMarque + ecart + 40, heightForWidth(coteMarque + ecart + 40)}; }
+// La hauteur minimale est celle d'une seule ligne : la hauteur réelle vient de heightForWidth.
+QSize LigneVerification::minimumSizeHint() const
+{
+    return {coteMarque + ecart + 40, sizeHint().height()};
+}
 
 int LigneVerification::heightForWidth(int largeur) const
 {

@@ -5,8 +5,8 @@
 #include "ui/icones.h"
 #include "ui/styles_texte_vues.h"
 
-#include <QPainter>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,11 +67,13 @@ PanneauErreur::PanneauErreur(std::exception_ptr erreur, std::function<void()> re
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
 
-    auto *icone = new IconePeinte(QStringLiteral("circle-exclamation-point"), [] { return paletteCourante().texteDiscret; }, 40);
+    auto *icone = new IconePeinte(
+        QStringLiteral("circle-exclamation-point"), [] { return paletteCourante().texteDiscret; }, 40);
     disposition->addWidget(icone, 0, Qt::AlignHCenter);
     disposition->addSpacing(14);
 
-    texte_ = new TextePeint(texteErreur(erreur), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); });
+    texte_ = new TextePeint(texteErreur(erreur),
+                            [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); });
     texte_->definirAlignement(Qt::AlignHCenter);
     texte_->setObjectName(QStringLiteral("panneau-erreur-texte"));
     disposition->addWidget(texte_);
@@ -96,4 +98,7 @@ PanneauErreur::PanneauErreur(std::exception_ptr erreur, std::function<void()> re
     exterieur->addStretch(1);
 }
 
-QString PanneauErreur::texte() const { return texte_->texte(); }
+QString PanneauErreur::texte() const
+{
+    return texte_->texte();
+}

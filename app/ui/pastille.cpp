@@ -15,8 +15,14 @@ constexpr qreal margeH = 10;
 constexpr qreal margeV = 3;
 constexpr qreal ecartIcone = 5;
 
-QFont policePastille() { return police(12, QFont::DemiBold); }
-qreal coteIcone() { return std::round(tailleTexte(13)); }
+QFont policePastille()
+{
+    return police(12, QFont::DemiBold);
+}
+qreal coteIcone()
+{
+    return std::round(tailleTexte(13));
+}
 
 } // namespace
 

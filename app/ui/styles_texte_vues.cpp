@@ -120,8 +120,8 @@ qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal l
     return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur;
 }
 
-qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte, const StyleTexte &style,
-                          int lignesMax, Qt::Alignment alignement, bool *coupe)
+qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte, const StyleTexte &style, int lignesMax,
+                          Qt::Alignment alignement, bool *coupe)
 {
     const MiseEnPage m = disposer(texte, style, qMax<qreal>(1, zone.width()), lignesMax, alignement);
     p->save();
@@ -162,7 +162,8 @@ QSize TextePeint::minimumSizeHint() const
 {
     const StyleTexte s = style_();
     const int naturelle = int(std::ceil(largeurNaturelle(texte_, s)));
-    const int minimum = qMin(naturelle, int(std::ceil(QFontMetricsF(s.police).horizontalAdvance(QStringLiteral("MMM…")))));
+    const int minimum =
+        qMin(naturelle, int(std::ceil(QFontMetricsF(s.police).horizontalAdvance(QStringLiteral("MMM…")))));
     if (lignesMax_ == 1)
         return {minimum, int(std::ceil(hauteurLigne(s)))};
     return {minimum, int(std::ceil(hauteur(texte_, s, qMax(1, naturelle), lignesMax_)))};

@@ -184,8 +184,8 @@ QSize LigneTableauRapport::sizeHint() const
 
 QSize LigneTableauRapport::minimumSizeHint() const
 {
-    const int l = int(2 * margeH + (ecartCellules + 24) * colonnes_.size());
-    return {l, heightForWidth(l)};
+    // La hauteur d'une rangée sans repli : la hauteur réelle vient de heightForWidth.
+    return {int(2 * margeH + (ecartCellules + 24) * colonnes_.size()), sizeHint().height()};
 }
 
 void LigneTableauRapport::paintEvent(QPaintEvent *)
@@ -219,7 +219,8 @@ void LigneTableauRapport::mousePressEvent(QMouseEvent *evenement)
 
 void LigneTableauRapport::mouseReleaseEvent(QMouseEvent *evenement)
 {
-    const bool active = appuye_ && evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint());
+    const bool active =
+        appuye_ && evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint());
     appuye_ = false;
     if (active) {
         // L'action peut quitter l'écran et détruire cette ligne.
@@ -275,7 +276,10 @@ TableauRapport::TableauRapport(std::vector<ColonneRapport> colonnes, std::vector
 
 namespace {
 
-StyleTexte styleNote() { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.45); }
+StyleTexte styleNote()
+{
+    return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.45);
+}
 
 struct MiseEnPageNote {
     std::unique_ptr<QTextLayout> disposition;
@@ -340,7 +344,10 @@ NoteRapport::NoteRapport(const QString &note, QWidget *parent) : QWidget(parent)
     setAccessibleName(texte());
 }
 
-QString NoteRapport::texte() const { return note_ + QLatin1Char(' ') + libelleLien(); }
+QString NoteRapport::texte() const
+{
+    return note_ + QLatin1Char(' ') + libelleLien();
+}
 
 QPointF NoteRapport::pointDuLien() const
 {
@@ -362,9 +369,15 @@ QSize NoteRapport::sizeHint() const
     return {largeur, heightForWidth(largeur)};
 }
 
-QSize NoteRapport::minimumSizeHint() const { return {80, heightForWidth(80)}; }
+QSize NoteRapport::minimumSizeHint() const
+{
+    return {80, sizeHint().height()};
+}
 
-int NoteRapport::heightForWidth(int largeur) const { return int(std::ceil(disposerNote(note_, largeur).hauteur)); }
+int NoteRapport::heightForWidth(int largeur) const
+{
+    return int(std::ceil(disposerNote(note_, largeur).hauteur));
+}
 
 void NoteRapport::paintEvent(QPaintEvent *)
 {

@@ -2,7 +2,10 @@
 
 #include "shell/palette.h"
 
-CouleursTon couleursTon(Ton ton) { return couleursTon(ton, paletteCourante()); }
+CouleursTon couleursTon(Ton ton)
+{
+    return couleursTon(ton, paletteCourante());
+}
 
 CouleursTon couleursTon(Ton ton, const Palette &p)
 {

@@ -46,11 +46,24 @@ protected:
 // Un détail agrandi (coins arrondis, alignements) à côté des captures.
 void enregistrerLoupe(QWidget *vue, const QRect &zone, const QString &nom, int facteur = 6)
 {
-    const QString dossier = qEnvironmentVariable("TAVELIN_DOSSIER_CAPTURES", QDir::tempPath() + QStringLiteral("/captures"));
+    const QString dossier =
+        qEnvironmentVariable("TAVELIN_DOSSIER_CAPTURES", QDir::tempPath() + QStringLiteral("/captures"));
     QDir().mkpath(dossier);
     const QImage image = vue->grab(zone).toImage();
     image.scaled(image.size() * facteur, Qt::IgnoreAspectRatio, Qt::FastTransformation)
         .save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+}
+
+bool contient(const QImage &image, const QColor &couleur)
+{
+    const QRgb cherche = couleur.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *ligne = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (ligne[x] == cherche)
+                return true;
+    }
+    return false;
 }
 
 QWidget *rangee(const QList<QWidget *> &vues, int espacement = 12)
@@ -82,12 +95,10 @@ Page *pageMarquesEtAvis()
     d->addWidget(new TextePeint(QStringLiteral("IMM-2024-000123 · 2ABF 19C0 77DE"), [] { return styleChasseFixe(); }));
 
     d->addWidget(titreSection(QStringLiteral("Pastilles")));
-    const QList<std::pair<Ton, QString>> tons{{Ton::ok, QStringLiteral("Validée")},
-                                              {Ton::warn, QStringLiteral("Rapprochement")},
-                                              {Ton::err, QStringLiteral("Refusé")},
-                                              {Ton::info, QStringLiteral("Soumis")},
-                                              {Ton::neutre, QStringLiteral("Préparation")},
-                                              {Ton::marque, QStringLiteral("Sur le terrain")}};
+    const QList<std::pair<Ton, QString>> tons{
+        {Ton::ok, QStringLiteral("Validée")},         {Ton::warn, QStringLiteral("Rapprochement")},
+        {Ton::err, QStringLiteral("Refusé")},         {Ton::info, QStringLiteral("Soumis")},
+        {Ton::neutre, QStringLiteral("Préparation")}, {Ton::marque, QStringLiteral("Sur le terrain")}};
     QList<QWidget *> pastilles;
     for (const auto &[ton, texte] : tons)
         pastilles << new Pastille(texte, ton);
@@ -105,29 +116,32 @@ Page *pageMarquesEtAvis()
     g->setSpacing(10);
     g->setColumnStretch(0, 1);
     g->setColumnStretch(1, 1);
-    g->addWidget(new EncadreAvis(Ton::warn, {QStringLiteral("Tavelin Cloud ne répond pas depuis ce poste : il n’est pas encore "
-                                                            "ouvert, ou la connexion Internet manque. Votre entreprise a son "
-                                                            "propre serveur ? Choisissez « Serveur de l’entreprise ».")}),
-                 0, 0);
+    g->addWidget(
+        new EncadreAvis(Ton::warn, {QStringLiteral("Tavelin Cloud ne répond pas depuis ce poste : il n’est pas encore "
+                                                   "ouvert, ou la connexion Internet manque. Votre entreprise a son "
+                                                   "propre serveur ? Choisissez « Serveur de l’entreprise ».")}),
+        0, 0);
     g->addWidget(new EncadreAvis(Ton::err, {QStringLiteral("Adresse e-mail ou mot de passe incorrect.")}), 0, 1);
     auto *bouton = new QPushButton(QStringLiteral("Installer ce serveur"));
-    g->addWidget(new EncadreAvis(Ton::info, QList<QWidget *>{EncadreAvis::texte(Ton::info,
-                                                                                 QStringLiteral("Ce serveur est neuf : aucun "
-                                                                                                "compte n’existe encore."),
-                                                                                 QFont::DemiBold),
-                                                             EncadreAvis::texte(Ton::info,
-                                                                                QStringLiteral("Installez-le : son compte "
-                                                                                               "administrateur et son "
-                                                                                               "premier dossier.")),
-                                                             bouton}),
-                 1, 0);
+    g->addWidget(
+        new EncadreAvis(Ton::info,
+                        QList<QWidget *>{EncadreAvis::texte(Ton::info,
+                                                            QStringLiteral("Ce serveur est neuf : aucun "
+                                                                           "compte n’existe encore."),
+                                                            QFont::DemiBold),
+                                         EncadreAvis::texte(Ton::info, QStringLiteral("Installez-le : son compte "
+                                                                                      "administrateur et son "
+                                                                                      "premier dossier.")),
+                                         bouton}),
+        1, 0);
     g->addWidget(new EncadreAvis(Ton::ok, {QStringLiteral("Sauvegarde terminée."),
                                            QStringLiteral("Deux lignes l’une sous l’autre.")}),
                  1, 1);
     g->addWidget(new EncadreAvis(Ton::neutre, {QStringLiteral("Avis neutre, icône d’information.")}), 2, 0);
-    g->addWidget(new EncadreAvis(Ton::marque, {QStringLiteral("Dossier d’exemple : parcourez-le librement, il se consulte "
-                                                              "seulement.")}),
-                 2, 1);
+    g->addWidget(
+        new EncadreAvis(Ton::marque, {QStringLiteral("Dossier d’exemple : parcourez-le librement, il se consulte "
+                                                     "seulement.")}),
+        2, 1);
     d->addWidget(grille);
 
     d->addWidget(titreSection(QStringLiteral("Vérifications et étapes")));
@@ -140,8 +154,9 @@ Page *pageMarquesEtAvis()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     v->addWidget(new LigneVerification(true, QStringLiteral("Toutes les dotations de l’exercice sont calculées.")));
-    v->addWidget(new LigneVerification(false, QStringLiteral("Deux biens en cours n’ont pas de date de mise en service : "
-                                                             "la clôture les laissera hors du tableau.")));
+    v->addWidget(
+        new LigneVerification(false, QStringLiteral("Deux biens en cours n’ont pas de date de mise en service : "
+                                                    "la clôture les laissera hors du tableau.")));
     v->addWidget(new LigneVerification(std::nullopt, QStringLiteral("Inventaire : aucune campagne validée.")));
     auto *etapes = new QWidget;
     auto *e = new QVBoxLayout(etapes);
@@ -164,9 +179,10 @@ Page *pageDonnees(Conteneur &conteneur)
     d->setContentsMargins(24, 24, 24, 24);
     d->setSpacing(14);
 
-    d->addWidget(new FilAriane(conteneur, {{QStringLiteral("Registre"), QStringLiteral("/registre")},
-                                           {QStringLiteral("IMM-000120 · Chariot élévateur"), QStringLiteral("/biens/120")},
-                                           {QStringLiteral("Batterie de traction"), std::nullopt}}));
+    d->addWidget(
+        new FilAriane(conteneur, {{QStringLiteral("Registre"), QStringLiteral("/registre")},
+                                  {QStringLiteral("IMM-000120 · Chariot élévateur"), QStringLiteral("/biens/120")},
+                                  {QStringLiteral("Batterie de traction"), std::nullopt}}));
 
     auto *chiffres = new QWidget;
     auto *c = new QHBoxLayout(chiffres);
@@ -174,7 +190,8 @@ Page *pageDonnees(Conteneur &conteneur)
     c->setSpacing(12);
     c->addWidget(new CarteChiffre(QStringLiteral("Valeur brute"), QStringLiteral("184 250 000 F"),
                                   QStringLiteral("312 biens actifs")));
-    c->addWidget(new CarteChiffre(QStringLiteral("Amorti"), QStringLiteral("42 %"), QStringLiteral("77 385 000 F"), 0.42));
+    c->addWidget(
+        new CarteChiffre(QStringLiteral("Amorti"), QStringLiteral("42 %"), QStringLiteral("77 385 000 F"), 0.42));
     c->addWidget(new CarteChiffre(QStringLiteral("Plein"), QStringLiteral("170 %"), std::nullopt, 1.7));
     c->addWidget(new CarteChiffre(QStringLiteral("Vide"), QStringLiteral("−20 %"),
                                   QStringLiteral("Un sous-titre bien trop long pour tenir sur une ligne"), -0.2));
@@ -191,25 +208,27 @@ Page *pageDonnees(Conteneur &conteneur)
     i->addWidget(new LigneInfo(QStringLiteral("Numéro"), QStringLiteral("IMM-2024-000120"), true));
     i->addWidget(new LigneInfo(QStringLiteral("Compte"), QStringLiteral("   "), true));
     i->addWidget(new LigneInfo(QStringLiteral("Fournisseur"), std::nullopt));
-    i->addWidget(new LigneInfo(QStringLiteral("Observations du responsable"),
-                               QStringLiteral("Révision complète faite en mars ; la batterie de traction a été remplacée "
-                                              "et la garantie court jusqu’à la fin de l’exercice suivant.")));
+    i->addWidget(
+        new LigneInfo(QStringLiteral("Observations du responsable"),
+                      QStringLiteral("Révision complète faite en mars ; la batterie de traction a été remplacée "
+                                     "et la garantie court jusqu’à la fin de l’exercice suivant.")));
     d->addWidget(new Carte(contenuInfos, 16));
 
-    auto *filtres = rangee({new FiltreChoix<int>(QStringLiteral("Statut"), std::nullopt,
-                                                 {{1, QStringLiteral("Brouillon")}, {2, QStringLiteral("Actif")}}, {},
-                                                 QStringLiteral("Tous")),
-                            new FiltreChoix<int>(QStringLiteral("Statut"), 2,
-                                                 {{1, QStringLiteral("Brouillon")}, {2, QStringLiteral("Actif")}}, {},
-                                                 QStringLiteral("Tous")),
-                            new FiltreChoix<int>(QStringLiteral("Lieu"), 99, {{1, QStringLiteral("Siège")}}, {},
-                                                 QStringLiteral("Tous les lieux")),
-                            new FiltreChoix<QString>(QStringLiteral("Famille"), QStringLiteral("mat"),
-                                                     {{QStringLiteral("mat"), QStringLiteral("Matériel de transport "
-                                                                                             "et de manutention lourde, "
-                                                                                             "engins de chantier")}},
-                                                     {}, QStringLiteral("Toutes"))},
-                           8);
+    auto *filtres =
+        rangee({new FiltreChoix<int>(QStringLiteral("Statut"), std::nullopt,
+                                     {{1, QStringLiteral("Brouillon")}, {2, QStringLiteral("Actif")}}, {},
+                                     QStringLiteral("Tous")),
+                new FiltreChoix<int>(QStringLiteral("Statut"), 2,
+                                     {{1, QStringLiteral("Brouillon")}, {2, QStringLiteral("Actif")}}, {},
+                                     QStringLiteral("Tous")),
+                new FiltreChoix<int>(QStringLiteral("Lieu"), 99, {{1, QStringLiteral("Siège")}}, {},
+                                     QStringLiteral("Tous les lieux")),
+                new FiltreChoix<QString>(QStringLiteral("Famille"), QStringLiteral("mat"),
+                                         {{QStringLiteral("mat"), QStringLiteral("Matériel de transport "
+                                                                                 "et de manutention lourde, "
+                                                                                 "engins de chantier")}},
+                                         {}, QStringLiteral("Toutes"))},
+               8);
     d->addWidget(filtres);
 
     std::vector<ColonneRapport> colonnes{{QStringLiteral("Compte"), 1, false},
@@ -232,20 +251,21 @@ Page *pageDonnees(Conteneur &conteneur)
         {{QString(), QStringLiteral("Total"), QStringLiteral("60 611 007 F"), QStringLiteral("10 872 200 F")},
          NiveauLigne::total},
     };
-    d->addWidget(new TableauRapport(colonnes, lignes,
-                                    QStringLiteral("Montants en francs CFA ; les dotations suivent le plan comptable de "
-                                                   "chaque famille.")));
+    d->addWidget(
+        new TableauRapport(colonnes, lignes,
+                           QStringLiteral("Montants en francs CFA ; les dotations suivent le plan comptable de "
+                                          "chaque famille.")));
 
     auto *entetes = new QWidget;
     auto *en = new QVBoxLayout(entetes);
     en->setContentsMargins(0, 0, 0, 0);
     en->setSpacing(10);
-    en->addWidget(new EnteteTableauAdministration({QStringLiteral("Personne"), QStringLiteral("Rôle"),
-                                                   QStringLiteral("Montants"), QStringLiteral("Périmètre"),
-                                                   QStringLiteral("Appareils")}));
-    en->addWidget(new EnteteTableauAdministration({QStringLiteral("Appareil"), QStringLiteral("Pour"),
-                                                   QStringLiteral("Enrôlé le"), QStringLiteral("Dernière activité"),
-                                                   QString()}));
+    en->addWidget(
+        new EnteteTableauAdministration({QStringLiteral("Personne"), QStringLiteral("Rôle"), QStringLiteral("Montants"),
+                                         QStringLiteral("Périmètre"), QStringLiteral("Appareils")}));
+    en->addWidget(
+        new EnteteTableauAdministration({QStringLiteral("Appareil"), QStringLiteral("Pour"),
+                                         QStringLiteral("Enrôlé le"), QStringLiteral("Dernière activité"), QString()}));
     d->addWidget(entetes);
 
     auto *bas = new QWidget;
@@ -261,6 +281,49 @@ Page *pageDonnees(Conteneur &conteneur)
     chargement->setMinimumHeight(120);
     b->addWidget(chargement, 1);
     d->addWidget(bas);
+    d->addStretch(1);
+    return page;
+}
+
+// Les mêmes pièces à l'étroit : replis, ellipses, retours à la ligne.
+Page *pageEtroite(Conteneur &conteneur)
+{
+    auto *page = new Page;
+    auto *d = new QVBoxLayout(page);
+    d->setContentsMargins(16, 16, 16, 16);
+    d->setSpacing(12);
+    d->addWidget(
+        new FilAriane(conteneur, {{QStringLiteral("Registre"), QStringLiteral("/registre")},
+                                  {QStringLiteral("IMM-000120 · Chariot élévateur"), QStringLiteral("/biens/120")},
+                                  {QStringLiteral("Batterie de traction lithium-ion"), std::nullopt}}));
+    d->addWidget(
+        new EncadreAvis(Ton::warn, {QStringLiteral("Tavelin Cloud ne répond pas depuis ce poste : il n’est pas encore "
+                                                   "ouvert, ou la connexion Internet manque.")}));
+    d->addWidget(new CarteChiffre(QStringLiteral("Valeur nette comptable au 31/12/2024"),
+                                  QStringLiteral("1 184 250 000 F"), QStringLiteral("312 biens actifs, 14 en cours"),
+                                  0.8));
+    auto *infos = new QWidget;
+    auto *i = new QVBoxLayout(infos);
+    i->setContentsMargins(0, 0, 0, 0);
+    i->setSpacing(0);
+    i->addWidget(new LigneInfo(QStringLiteral("Observations du responsable"),
+                               QStringLiteral("Révision complète faite en mars ; batterie remplacée.")));
+    i->addWidget(
+        new LigneInfo(QStringLiteral("Empreinte"), QStringLiteral("2ABF19C077DE4F1A88C3D0E5B6A7F8091A2B3C4D"), true));
+    d->addWidget(new Carte(infos, 12));
+    d->addWidget(new TableauRapport(
+        {{QStringLiteral("Poste"), 3, false}, {QStringLiteral("Valeur nette"), 2, true}},
+        {{{QStringLiteral("Matériel de transport et de manutention"), QStringLiteral("48 111 000 F")}},
+         {{QStringLiteral("Total"), QStringLiteral("1 048 111 000 F")}, NiveauLigne::total}},
+        QStringLiteral("Valeurs à la clôture.")));
+    d->addWidget(
+        new EnteteTableauAdministration({QStringLiteral("Personne"), QStringLiteral("Rôle"), QStringLiteral("Montants"),
+                                         QStringLiteral("Périmètre"), QStringLiteral("Appareils")}));
+    d->addWidget(
+        new PanneauErreur(std::make_exception_ptr(std::runtime_error(
+                              "Le serveur a répondu quelque chose d’inattendu. Est-ce bien l’adresse d’un serveur "
+                              "Tavelin ?")),
+                          [] {}));
     d->addStretch(1);
     return page;
 }
@@ -296,12 +359,10 @@ private Q_SLOTS:
         installerTheme(construireTheme());
         std::unique_ptr<Page> avis(pageMarquesEtAvis());
         std::unique_ptr<Page> donnees(pageDonnees(conteneur));
-        avis->resize(1000, avis->heightForWidth(1000) > 0 ? avis->heightForWidth(1000) : 900);
-        donnees->resize(1000, donnees->heightForWidth(1000) > 0 ? donnees->heightForWidth(1000) : 1000);
-        avis->adjustSize();
-        donnees->adjustSize();
-        avis->resize(1000, avis->sizeHint().height());
-        donnees->resize(1000, donnees->sizeHint().height());
+        std::unique_ptr<Page> etroite(pageEtroite(conteneur));
+        etroite->resize(340, qMax(etroite->heightForWidth(340), etroite->minimumSizeHint().height()));
+        for (Page *page : {avis.get(), donnees.get()})
+            page->resize(1000, qMax(page->heightForWidth(1000), page->minimumSizeHint().height()));
         const QString f = QString::number(facteur, 'f', 1);
         for (const Palette *palette : {&paletteClaire, &paletteSombre}) {
             // La même page sans reconstruction : chaque pièce relit la palette en peignant.
@@ -311,7 +372,19 @@ private Q_SLOTS:
             const QString nom = palette == &paletteClaire ? QStringLiteral("clair") : QStringLiteral("sombre");
             QVERIFY(!enregistrerCapture(avis.get(), QStringLiteral("galerie-avis-%1-%2").arg(nom, f)).isEmpty());
             QVERIFY(!enregistrerCapture(donnees.get(), QStringLiteral("galerie-donnees-%1-%2").arg(nom, f)).isEmpty());
+            QVERIFY(!enregistrerCapture(etroite.get(), QStringLiteral("galerie-etroite-%1-%2").arg(nom, f)).isEmpty());
             QCOMPARE(avis->grab().toImage().pixelColor(2, 2), palette->fond);
+            if (palette == &paletteSombre) {
+                // Basculées sans être reconstruites : plus aucune couleur propre au clair.
+                for (QWidget *vue : {static_cast<QWidget *>(avis.get()), static_cast<QWidget *>(donnees.get()),
+                                     static_cast<QWidget *>(etroite.get())}) {
+                    const QImage image = vue->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    for (const QColor &claire :
+                         {paletteClaire.fond, paletteClaire.texte, paletteClaire.surfaceDouce, paletteClaire.bordure,
+                          paletteClaire.texteDiscret, paletteClaire.accentFond, paletteClaire.infoFond})
+                        QVERIFY2(!contient(image, claire), qPrintable(claire.name()));
+                }
+            }
             if (auto *tableau = donnees->findChild<TableauRapport *>()) {
                 const QRect coin(tableau->carte()->mapTo(donnees.get(), QPoint(0, tableau->carte()->height() - 40)),
                                  QSize(90, 40));
@@ -331,7 +404,8 @@ private Q_SLOTS:
             std::vector<FiltreChoix<int>::Option> options;
             for (int i = 1; i <= 30; ++i)
                 options.push_back({i, QStringLiteral("Famille %1").arg(i)});
-            auto *filtre = new FiltreChoix<int>(QStringLiteral("Famille"), 3, options, {}, QStringLiteral("Toutes"), &page);
+            auto *filtre =
+                new FiltreChoix<int>(QStringLiteral("Famille"), 3, options, {}, QStringLiteral("Toutes"), &page);
             filtre->move(20, 20);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
