@@ -2,41 +2,35 @@
 
 #include "shell/palette.h"
 
-#include <QGraphicsEffect>
+#include <QEvent>
 #include <QPainter>
-#include <QPointer>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
 
-// Découpe le rendu du contenu selon l'intérieur arrondi de la carte. Un effet plutôt qu'un
-// masque : le bord reste lissé, et le contenu garde ses clics et son focus.
-class EffetArrondi : public QGraphicsEffect {
+// Avec rogner : la bordure repeinte par-dessus le contenu. Le contenu, masqué à l'intérieur de
+// l'arrondi, a un bord en escalier ; le trait lissé de la bordure le recouvre. Un effet
+// graphique ferait le même travail en repeignant tout le contenu à chaque mise à jour, ce que
+// les longs tableaux ne supportent pas.
+class BordureCarte : public QWidget {
 public:
-    EffetArrondi(QWidget *carte, QWidget *enfant) : QGraphicsEffect(enfant), carte_(carte), enfant_(enfant) {}
-
-protected:
-    void draw(QPainter *p) override
+    explicit BordureCarte(QWidget *carte) : QWidget(carte)
     {
-        QPoint decalage;
-        const QPixmap rendu = sourcePixmap(Qt::LogicalCoordinates, &decalage, QGraphicsEffect::NoPad);
-        if (rendu.isNull() || !carte_ || !enfant_)
-            return;
-        QRectF interieur = QRectF(carte_->rect()).adjusted(1, 1, -1, -1);
-        interieur.translate(-QPointF(enfant_->pos()));
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(Qt::NoPen);
-        QBrush pinceau(rendu);
-        pinceau.setTransform(QTransform::fromTranslate(decalage.x(), decalage.y()));
-        p->setBrush(pinceau);
-        p->drawRoundedRect(interieur, Carte::rayon - 1, Carte::rayon - 1);
-        p->restore();
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
     }
 
-private:
-    QPointer<QWidget> carte_;
-    QPointer<QWidget> enfant_;
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(paletteCourante().bordure, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Carte::rayon - 0.5, Carte::rayon - 0.5);
+    }
 };
 
 } // namespace
@@ -51,9 +45,40 @@ Carte::Carte(QWidget *enfant, int marge, bool rogner, QWidget *parent)
     disposition->setSpacing(0);
     if (enfant_) {
         disposition->addWidget(enfant_);
-        if (rogner_)
-            enfant_->setGraphicsEffect(new EffetArrondi(this, enfant_));
+        if (rogner_) {
+            enfant_->installEventFilter(this);
+            bordure_ = new BordureCarte(this);
+            bordure_->raise();
+        }
     }
+}
+
+bool Carte::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (objet == enfant_ && (evenement->type() == QEvent::Resize || evenement->type() == QEvent::Move))
+        decouper();
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void Carte::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    if (bordure_) {
+        bordure_->setGeometry(rect());
+        bordure_->raise();
+        decouper();
+    }
+}
+
+void Carte::decouper()
+{
+    if (!enfant_ || !rogner_)
+        return;
+    // Les pixels du contenu entièrement dans l'arrondi extérieur de la carte.
+    QPainterPath forme;
+    forme.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rayon - 0.5, rayon - 0.5);
+    forme.translate(-QPointF(enfant_->pos()));
+    enfant_->setMask(QRegion(forme.toFillPolygon().toPolygon()));
 }
 
 void Carte::peindreCadre(QPainter &p, const QRectF &zone)

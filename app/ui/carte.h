@@ -22,9 +22,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
+    void decouper();
     QWidget *enfant_;
+    QWidget *bordure_ = nullptr;
     int marge_;
     bool rogner_;
 };

@@ -117,6 +117,9 @@ qreal TextePeint::largeurNaturelle(const QString &texte, const StyleTexte &style
 
 qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax)
 {
+    // Le cas courant, une ligne qui tient, sans mise en page complète.
+    if (!texte.contains(QLatin1Char('\n')) && QFontMetricsF(style.police).horizontalAdvance(texte) <= largeur)
+        return hauteurLigne(style);
     return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur;
 }
 

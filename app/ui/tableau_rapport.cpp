@@ -161,6 +161,11 @@ QRectF LigneTableauRapport::zoneCellule(int colonne) const
 int LigneTableauRapport::heightForWidth(int largeur) const
 {
     const StyleTexte style = styleRangee(entete_, ligne_.niveau);
+    // Les dispositions redemandent souvent la même hauteur : une mise en page de chaque
+    // cellule par question coûterait cher sur un long tableau.
+    const int taille = style.police.pixelSize();
+    if (largeur == cacheLargeur_ && taille == cacheTaille_)
+        return cacheHauteur_;
     const std::vector<QRectF> z = zones(largeur);
     qreal h = TextePeint::hauteurLigne(style);
     for (size_t i = 0; i < z.size(); ++i) {
@@ -169,7 +174,10 @@ int LigneTableauRapport::heightForWidth(int largeur) const
             continue;
         h = qMax(h, TextePeint::hauteur(t, style, z[i].width()));
     }
-    return int(std::ceil(h + 2 * margeV));
+    cacheLargeur_ = largeur;
+    cacheTaille_ = taille;
+    cacheHauteur_ = int(std::ceil(h + 2 * margeV));
+    return cacheHauteur_;
 }
 
 QSize LigneTableauRapport::sizeHint() const

@@ -61,6 +61,9 @@ private:
     bool entete_;
     QStringList textes_;
     bool appuye_ = false;
+    mutable int cacheLargeur_ = -1;
+    mutable int cacheTaille_ = -1;
+    mutable int cacheHauteur_ = 0;
 };
 
 // Le tableau des états calculés par le serveur : en-tête, lignes de trois niveaux, note
