@@ -80,6 +80,9 @@ preparer)
   # Serveur persistant (borné à 15 min), détaché de la sortie de ctest.
   setsid "$WINESERVER" -p900 </dev/null >/dev/null 2>&1
   "$WINE" wineboot --init </dev/null >"$prefixe/wineboot.log" 2>&1
+  # Sans gestionnaire de fenêtres, une fenêtre « gérée » attend 2 s à chaque masquage.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null \
+    >>"$prefixe/wineboot.log" 2>&1
   echo "préfixe wine $prefixe prêt en $(( $(date +%s) - debut )) s, affichage $affichage"
   [ -d "$prefixe/drive_c/windows/system32" ] || { cat "$prefixe/wineboot.log"; exit 1; }
   ;;

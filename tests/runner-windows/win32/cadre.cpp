@@ -1,5 +1,6 @@
 #include "cadre.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -99,13 +100,22 @@ int lancer(int argc, char **argv)
     for (const Cas &cas : tousLesCas()) {
         if (groupe != cas.groupe)
             continue;
+        const auto debut = std::chrono::steady_clock::now();
+        std::string message;
         try {
             cas.fonction();
-            ++reussis;
-            std::printf("OK     %s/%s\n", cas.groupe, cas.nom);
         } catch (const Echec &echec) {
+            message = echec.message;
+        }
+        const auto duree =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut).count();
+        if (message.empty()) {
+            ++reussis;
+            std::printf("OK     %s/%s (%lld ms)\n", cas.groupe, cas.nom, static_cast<long long>(duree));
+        } else {
             ++rates;
-            std::printf("ÉCHEC  %s/%s\n  %s\n", cas.groupe, cas.nom, echec.message.c_str());
+            std::printf("ÉCHEC  %s/%s (%lld ms)\n  %s\n", cas.groupe, cas.nom, static_cast<long long>(duree),
+                        message.c_str());
         }
         std::fflush(stdout);
     }
