@@ -103,14 +103,21 @@ void noterEtat(HWND vue)
     GetClientRect(racine, &client);
     GetWindowRect(vue, &cadreVue);
     MapWindowPoints(nullptr, racine, reinterpret_cast<POINT *>(&cadreVue), 2);
+    wchar_t titre[64] = L"";
+    GetWindowTextW(racine, titre, 64);
+    wchar_t classe[64] = L"";
+    GetClassNameW(racine, classe, 64);
+    const LONG_PTR style = GetWindowLongPtrW(racine, GWL_STYLE);
     char ligne[256];
     std::snprintf(ligne, sizeof(ligne),
-                  "etat visible=%d fenetre=%ld,%ld,%ld,%ld client=%ld,%ld vue=%ld,%ld,%ld,%ld focus=%d parent=%d",
+                  "etat visible=%d fenetre=%ld,%ld,%ld,%ld client=%ld,%ld vue=%ld,%ld,%ld,%ld focus=%d parent=%d "
+                  "recouvrante=%d icone=%d",
                   IsWindowVisible(racine) ? 1 : 0, fenetre.left, fenetre.top, fenetre.right - fenetre.left,
                   fenetre.bottom - fenetre.top, client.right, client.bottom, cadreVue.left, cadreVue.top,
                   cadreVue.right - cadreVue.left, cadreVue.bottom - cadreVue.top, GetFocus() == vue ? 1 : 0,
-                  GetParent(vue) == racine ? 1 : 0);
-    noter(ligne);
+                  GetParent(vue) == racine ? 1 : 0, (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? 1 : 0,
+                  GetClassLongPtrW(racine, GCLP_HICON) != 0 ? 1 : 0);
+    noter(std::string(ligne) + " titre=" + echapper(titre) + " classe=" + echapper(classe));
 }
 
 LRESULT CALLBACK procedureVue(HWND fenetre, UINT message, WPARAM wparam, LPARAM lparam)

@@ -618,7 +618,8 @@ CAS(programme, fermetureFinitAvecZero)
     COMPARER(etats.size(), size_t{1});
     // Montrée avec la première image, à 100 % : (10, 10), 1440 × 900, vue hébergée et au focus.
     VERIFIER(etats[0].rfind("etat visible=1 fenetre=10,10,1440,900 ", 0) == 0);
-    VERIFIER(etats[0].find(" focus=1 parent=1") != std::string::npos);
+    VERIFIER(etats[0].find(" focus=1 parent=1 recouvrante=1 icone=1 titre=Tavelin classe=FENETRE_PRINCIPALE_WIN32") !=
+             std::string::npos);
     VERIFIER(contient(execution.journal, "liberer-controleur"));
     COMPARER(argumentsRecus(execution), std::vector<std::string>{});
     VERIFIER(contient(execution.journal, "projet actifs=data\\x5Cassets icu=data\\x5Cicudtl.dat app=data\\x5Capp.so"));
