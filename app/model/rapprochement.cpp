@@ -10,11 +10,12 @@ CarteOrdonnee<LigneRapprochement> lireTotaux(const Json &valeur)
 {
     CarteOrdonnee<LigneRapprochement> totaux;
     for (const auto &[cle, v] : lireCarte(valeur).items()) {
+        const QString nature = versQString(cle);
         LigneRapprochement ligne = lireLigneRapprochementJson(lireCarte(v));
         ligne.compte.clear();
-        ligne.nature = versQString(cle);
+        ligne.nature = nature;
         ligne.auRegistre = cle != "depreciations";
-        totaux.inserer(ligne.nature, std::move(ligne));
+        totaux.inserer(nature, std::move(ligne));
     }
     return totaux;
 }
