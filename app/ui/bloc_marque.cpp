@@ -21,9 +21,7 @@ BlocMarque::BlocMarque(int taille, QWidget *parent) : QWidget(parent), taille_(t
     colonne->setSpacing(1);
     const double taillePolice = 0.47 * taille;
     auto *nom = new TextePeint(QStringLiteral("Tavelin"), [taillePolice] {
-        StyleTexte s = styleTexte(taillePolice, QFont::ExtraBold, paletteCourante().texte, 1.15);
-        s.police.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-        return s;
+        return styleTexte(taillePolice, QFont::ExtraBold, paletteCourante().texte);
     });
     nom->definirLignesMax(1);
     nom->setObjectName(QStringLiteral("bloc-marque-nom"));
