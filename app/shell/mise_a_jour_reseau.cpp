@@ -138,12 +138,7 @@ QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<Fabr
         if (!reponse->isFinished())
             silence->demarrer(delais.reponseManifeste);
     };
-    QObject::connect(reponse.get(), &QNetworkReply::metaDataChanged, &contexte, [&] {
-        relancer();
-        const int statut = statutHttp(reponse.get());
-        if (statut != 0 && statut != 200)
-            reponse->abort(); // le corps d'une erreur ne sert à rien
-    });
+    QObject::connect(reponse.get(), &QNetworkReply::metaDataChanged, &contexte, relancer);
     QObject::connect(reponse.get(), &QNetworkReply::readyRead, &contexte, relancer);
     connexion->demarrer(delais.connexionManifeste);
     silence->demarrer(delais.reponseManifeste);
@@ -197,8 +192,7 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         if (statut == 0 || ouvert || statutRefuse)
             return;
         if (statut != 200) {
-            statutRefuse = statut;
-            reponse->abort();
+            statutRefuse = statut; // le corps de l'erreur est lu et jeté
             return;
         }
         const QVariant longueur = reponse->header(QNetworkRequest::ContentLengthHeader);
@@ -211,10 +205,8 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         ouvert = true;
     });
     auto lireBloc = [&] {
-        if (!ouvert)
-            return;
         const QByteArray bloc = reponse->readAll();
-        if (bloc.isEmpty())
+        if (!ouvert || bloc.isEmpty())
             return;
         if (sortie.write(bloc) != bloc.size()) {
             echecFichier = sortie.errorString();
