@@ -127,7 +127,21 @@ QCoro::Task<> suivre(QCoro::Task<T> tache, std::shared_ptr<TacheSuivie<T>> suivi
     }
     suivi->finie = true;
 }
+
+inline QCoro::Task<> suivreFin(QCoro::Task<> tache, std::shared_ptr<bool> finie)
+{
+    co_await std::move(tache);
+    *finie = true;
+}
 } // namespace detail_essai
+
+// Vrai une fois la tâche terminée (elle ne doit pas échouer : le lanceur le signalerait).
+inline std::shared_ptr<bool> suivreFin(QCoro::Task<> tache)
+{
+    auto finie = std::make_shared<bool>(false);
+    lancer(detail_essai::suivreFin(std::move(tache), finie));
+    return finie;
+}
 
 template <class T>
 std::shared_ptr<TacheSuivie<T>> suivre(QCoro::Task<T> tache)
