@@ -222,10 +222,16 @@ void BoutonIconeMaj::paintEvent(QPaintEvent *)
     const Palette &palette = paletteCourante();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (survol_ || isDown() || hasFocus()) {
+    const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (survol_ || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(palette.surfaceNeutre);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.drawRoundedRect(cadre, 8, 8);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(palette.bordureForte, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(cadre, 8, 8);
     }
     const qreal cote = taille_ * 0.55;
     const QRectF zone((width() - cote) / 2, (height() - cote) / 2, cote, cote);
