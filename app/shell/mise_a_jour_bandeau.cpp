@@ -51,7 +51,8 @@ BandeauMiseAJour::BandeauMiseAJour(Conteneur &conteneur, QWidget *parent) : QWid
     rangee->setContentsMargins(16, 14, 16, 14);
     rangee->setSpacing(12);
 
-    icone_ = new IconeMaj(20, [this] { return teinte(enErreur()).texte; }, this);
+    icone_ = new IconeMaj(
+        20, [this] { return teinte(enErreur()).texte; }, this);
     rangee->addWidget(icone_, 0, Qt::AlignTop);
 
     auto *colonne = new QVBoxLayout;
@@ -96,7 +97,8 @@ BandeauMiseAJour::BandeauMiseAJour(Conteneur &conteneur, QWidget *parent) : QWid
     auto ignorer = [c] { c->notificateur(miseAJourProvider).ignorerMiseAJour(); };
     connect(plusTard_, &QPushButton::clicked, this, ignorer);
     connect(fermer_, &QPushButton::clicked, this, ignorer);
-    connect(action_, &QPushButton::clicked, this, [c] { lancer(c->notificateur(miseAJourProvider).installerMiseAJour()); });
+    connect(action_, &QPushButton::clicked, this,
+            [c] { lancer(c->notificateur(miseAJourProvider).installerMiseAJour()); });
 
     abonnement_.surveiller(miseAJourProvider, [this](const EtatMiseAJour &etat) {
         etat_ = etat;
@@ -113,8 +115,7 @@ BandeauMiseAJour::BandeauMiseAJour(Conteneur &conteneur, QWidget *parent) : QWid
 void BandeauMiseAJour::afficher()
 {
     const auto &manifeste = etat_.manifeste;
-    const bool visible =
-        manifeste && statutDeBandeau(etat_.statut) && (!etat_.ignoree || manifeste->mandatory);
+    const bool visible = manifeste && statutDeBandeau(etat_.statut) && (!etat_.ignoree || manifeste->mandatory);
     // Une vue sans parent ne se montre pas d'elle-même : l'hôte la place, puis ParentChange
     // rappelle afficher().
     if (parentWidget())
@@ -164,8 +165,8 @@ void BandeauMiseAJour::afficher()
     fermer_->setVisible(enErreur());
     action_->setText(enErreur() ? QStringLiteral("Réessayer") : QStringLiteral("Installer maintenant"));
     // Blanc sur l'accent dans les deux palettes : l'icône ne dépend pas du thème.
-    action_->setIcon(iconeTeinte(enErreur() ? QStringLiteral("refresh-cw") : QStringLiteral("download"),
-                                 blancSurAccent()));
+    action_->setIcon(
+        iconeTeinte(enErreur() ? QStringLiteral("refresh-cw") : QStringLiteral("download"), blancSurAccent()));
     icone_->definirNom(enErreur() ? QStringLiteral("circle-exclamation-point") : QStringLiteral("download"));
     update();
 }

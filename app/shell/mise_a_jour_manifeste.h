@@ -14,10 +14,7 @@
 // une erreur de l'API.
 class ErreurMiseAJour : public std::runtime_error {
 public:
-    explicit ErreurMiseAJour(const QString &message)
-        : std::runtime_error(message.toStdString()), message(message)
-    {
-    }
+    explicit ErreurMiseAJour(const QString &message) : std::runtime_error(message.toStdString()), message(message) {}
     QString message;
 };
 

@@ -8,8 +8,7 @@ namespace {
 
 bool occupe(StatutMaj statut)
 {
-    return statut == StatutMaj::recherche || statut == StatutMaj::telechargement ||
-           statut == StatutMaj::installation;
+    return statut == StatutMaj::recherche || statut == StatutMaj::telechargement || statut == StatutMaj::installation;
 }
 
 } // namespace
@@ -102,9 +101,8 @@ QCoro::Task<> NotificateurMiseAJour::installerMiseAJour()
 {
     if (!etat().manifeste || occupe(etat().statut))
         co_return;
-    definirEtat(copierEtatMiseAJour(etat(), {.statut = StatutMaj::telechargement,
-                                              .progression = 0.0,
-                                              .effacerMessage = true}));
+    definirEtat(
+        copierEtatMiseAJour(etat(), {.statut = StatutMaj::telechargement, .progression = 0.0, .effacerMessage = true}));
 
     const std::weak_ptr<int> vie = vie_;
     const ServiceMiseAJourPtr service = service_;

@@ -28,7 +28,10 @@ TexteMaj::TexteMaj(CouleurPeinte couleur, double pixels, QFont::Weight poids, bo
     setSizePolicy(politique);
 }
 
-QFont TexteMaj::policeTexte() const { return police(pixels_, poids_); }
+QFont TexteMaj::policeTexte() const
+{
+    return police(pixels_, poids_);
+}
 
 void TexteMaj::definirTexte(const QString &texte)
 {
@@ -132,8 +135,14 @@ void BarreMaj::animerSiBesoin()
     }
 }
 
-void BarreMaj::showEvent(QShowEvent *) { animerSiBesoin(); }
-void BarreMaj::hideEvent(QHideEvent *) { animation_.stop(); }
+void BarreMaj::showEvent(QShowEvent *)
+{
+    animerSiBesoin();
+}
+void BarreMaj::hideEvent(QHideEvent *)
+{
+    animation_.stop();
+}
 
 void BarreMaj::paintEvent(QPaintEvent *)
 {
@@ -180,7 +189,10 @@ void RouetMaj::showEvent(QShowEvent *)
     animation_.start();
 }
 
-void RouetMaj::hideEvent(QHideEvent *) { animation_.stop(); }
+void RouetMaj::hideEvent(QHideEvent *)
+{
+    animation_.stop();
+}
 
 void RouetMaj::paintEvent(QPaintEvent *)
 {

@@ -26,7 +26,8 @@ PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
     placeRouet->setFixedSize(28, 28);
     auto *grilleRouet = new QHBoxLayout(placeRouet);
     grilleRouet->setContentsMargins(0, 0, 0, 0);
-    rouet_ = new RouetMaj(14, [] { return paletteCourante().texteDiscret; }, placeRouet);
+    rouet_ = new RouetMaj(
+        14, [] { return paletteCourante().texteDiscret; }, placeRouet);
     rouet_->setObjectName(QStringLiteral("pied-version-recherche"));
     grilleRouet->addWidget(rouet_, 0, Qt::AlignCenter);
 
@@ -43,8 +44,9 @@ PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
 
     abonnement_.surveiller(versionInstalleeProvider,
                            [this](const EtatAsync<VersionInstallee> &version) { afficherVersion(version); });
-    abonnement_.surveiller(miseAJourProvider,
-                           [this](const EtatMiseAJour &etat) { afficherRecherche(etat.statut == StatutMaj::recherche); });
+    abonnement_.surveiller(miseAJourProvider, [this](const EtatMiseAJour &etat) {
+        afficherRecherche(etat.statut == StatutMaj::recherche);
+    });
 }
 
 void PiedVersion::afficherVersion(const EtatAsync<VersionInstallee> &version)

@@ -19,8 +19,7 @@ namespace {
 struct SupprimerPlusTard {
     void operator()(QObject *objet) const { objet->deleteLater(); }
 };
-template <class T>
-using PtrQt = std::unique_ptr<T, SupprimerPlusTard>;
+template <class T> using PtrQt = std::unique_ptr<T, SupprimerPlusTard>;
 
 // Reprend la coroutine au tour suivant après finished() : jamais en pleine émission, où
 // détruire la réponse ou son gestionnaire serait une utilisation après libération.
@@ -165,8 +164,7 @@ QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<Fabr
 }
 
 QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, SurProgression surProgression,
-                                                std::shared_ptr<FabriqueMinuteries> minuteries,
-                                                DelaisMiseAJour delais)
+                                                std::shared_ptr<FabriqueMinuteries> minuteries, DelaisMiseAJour delais)
 {
     auto gestionnaire = nouveauGestionnaire();
     PtrQt<QNetworkReply> reponse(gestionnaire->get(nouvelleRequete(adresse)));

@@ -24,8 +24,7 @@ public:
         tls,       // poignée de main TLS refusée
         protocole, // autre échec HTTP
     };
-    ErreurReseauMiseAJour(Sorte sorte, const QString &detail)
-        : std::runtime_error(detail.toStdString()), sorte(sorte)
+    ErreurReseauMiseAJour(Sorte sorte, const QString &detail) : std::runtime_error(detail.toStdString()), sorte(sorte)
     {
     }
     Sorte sorte;
@@ -56,5 +55,4 @@ QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<Fabr
 // GET d'un fichier écrit au fil de l'eau (remplaçant son contenu), SHA-256 calculé en
 // même temps ; surProgression(reçus, total) après chaque bloc, total -1 sans Content-Length.
 QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, SurProgression surProgression,
-                                                std::shared_ptr<FabriqueMinuteries> minuteries,
-                                                DelaisMiseAJour delais);
+                                                std::shared_ptr<FabriqueMinuteries> minuteries, DelaisMiseAJour delais);

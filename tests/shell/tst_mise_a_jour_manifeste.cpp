@@ -10,8 +10,8 @@ namespace {
 
 Json jsonDeBase()
 {
-    return Json{{"version", "0.9.2"},   {"build", 12},          {"url", "https://maj.exemple.invalid/Tavelin-0.9.2.exe"},
-                {"sha256", "ab12cd"},   {"size", 1024},         {"mandatory", true},
+    return Json{{"version", "0.9.2"},  {"build", 12},         {"url", "https://maj.exemple.invalid/Tavelin-0.9.2.exe"},
+                {"sha256", "ab12cd"},  {"size", 1024},        {"mandatory", true},
                 {"notes", "Un\nDeux"}, {"date", "2026-12-20"}};
 }
 
@@ -54,24 +54,35 @@ private Q_SLOTS:
         QCOMPARE(m.notes, QString());
         QVERIFY(!m.date);
         // Septième valeur vide : le texte signé finit par "|".
-        QCOMPARE(texteSigne(m),
-                 QStringLiteral("tavelin-update|0.9.2|12|https://maj.exemple.invalid/Tavelin-0.9.2.exe|ab12cd|1024|false|"));
+        QCOMPARE(
+            texteSigne(m),
+            QStringLiteral("tavelin-update|0.9.2|12|https://maj.exemple.invalid/Tavelin-0.9.2.exe|ab12cd|1024|false|"));
     }
 
     void cleRefusee_data()
     {
         QTest::addColumn<QString>("cle");
         QTest::addColumn<QString>("valeur"); // JSON ; vide : clé retirée
-        QTest::addRow("version absente") << "version" << "";
-        QTest::addRow("version nulle") << "version" << "null";
-        QTest::addRow("version nombre") << "version" << "92";
-        QTest::addRow("build texte") << "build" << "\"12\"";
-        QTest::addRow("build absent") << "build" << "";
-        QTest::addRow("url absente") << "url" << "";
-        QTest::addRow("sha256 nombre") << "sha256" << "12";
-        QTest::addRow("size texte") << "size" << "\"1024\"";
-        QTest::addRow("size nulle") << "size" << "null";
-        QTest::addRow("build démesuré") << "build" << "1e300";
+        QTest::addRow("version absente") << "version"
+                                         << "";
+        QTest::addRow("version nulle") << "version"
+                                       << "null";
+        QTest::addRow("version nombre") << "version"
+                                        << "92";
+        QTest::addRow("build texte") << "build"
+                                     << "\"12\"";
+        QTest::addRow("build absent") << "build"
+                                      << "";
+        QTest::addRow("url absente") << "url"
+                                     << "";
+        QTest::addRow("sha256 nombre") << "sha256"
+                                       << "12";
+        QTest::addRow("size texte") << "size"
+                                    << "\"1024\"";
+        QTest::addRow("size nulle") << "size"
+                                    << "null";
+        QTest::addRow("build démesuré") << "build"
+                                        << "1e300";
     }
 
     void cleRefusee()
@@ -152,9 +163,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("signature");
         QTest::addColumn<QString>("clePublique");
         QTest::addRow("absente") << std::optional<QString>() << cle.publiqueBase64();
-        QTest::addRow("pas du base64")
-            << std::optional<QString>(QStringLiteral("!!") + QString::fromLatin1(brute.toBase64()).mid(2))
-            << cle.publiqueBase64();
+        QTest::addRow("pas du base64") << std::optional<QString>(QStringLiteral("!!") +
+                                                                 QString::fromLatin1(brute.toBase64()).mid(2))
+                                       << cle.publiqueBase64();
         QTest::addRow("63 octets") << std::optional<QString>(QString::fromLatin1(brute.left(63).toBase64()))
                                    << cle.publiqueBase64();
         QTest::addRow("65 octets") << std::optional<QString>(QString::fromLatin1((brute + 'x').toBase64()))

@@ -116,28 +116,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ignoree");
         QTest::addColumn<QString>("message"); // vide : aucun
         const QString e500 = QStringLiteral("Site des mises à jour : erreur 500.");
-        QTest::addRow("rien de neuf") << Avant::initial << false << Publie::memeBuild << StatutMaj::aJour
-                                      << qint64(0) << false << "";
+        QTest::addRow("rien de neuf") << Avant::initial << false << Publie::memeBuild << StatutMaj::aJour << qint64(0)
+                                      << false << "";
         QTest::addRow("nouveau build") << Avant::initial << false << Publie::build12 << StatutMaj::disponible
                                        << qint64(12) << false << "";
-        QTest::addRow("auto en panne, rien connu") << Avant::initial << false << Publie::panne500
-                                                   << StatutMaj::inactif << qint64(0) << false << "";
-        QTest::addRow("manuelle en panne, rien connu") << Avant::initial << true << Publie::panne500
-                                                       << StatutMaj::erreur << qint64(0) << false << e500;
-        QTest::addRow("auto en panne, build connu") << Avant::disponible12 << false << Publie::panne500
-                                                    << StatutMaj::disponible << qint64(12) << false << "";
+        QTest::addRow("auto en panne, rien connu")
+            << Avant::initial << false << Publie::panne500 << StatutMaj::inactif << qint64(0) << false << "";
+        QTest::addRow("manuelle en panne, rien connu")
+            << Avant::initial << true << Publie::panne500 << StatutMaj::erreur << qint64(0) << false << e500;
+        QTest::addRow("auto en panne, build connu")
+            << Avant::disponible12 << false << Publie::panne500 << StatutMaj::disponible << qint64(12) << false << "";
         QTest::addRow("auto en panne, build écarté") << Avant::disponible12Ignore << false << Publie::panne500
                                                      << StatutMaj::disponible << qint64(12) << true << "";
-        QTest::addRow("manuelle en panne, build connu") << Avant::disponible12 << true << Publie::panne500
-                                                        << StatutMaj::erreur << qint64(12) << false << e500;
+        QTest::addRow("manuelle en panne, build connu")
+            << Avant::disponible12 << true << Publie::panne500 << StatutMaj::erreur << qint64(12) << false << e500;
         QTest::addRow("écarté, même build en auto") << Avant::disponible12Ignore << false << Publie::build12
                                                     << StatutMaj::disponible << qint64(12) << true << "";
         QTest::addRow("écarté, même build en manuelle") << Avant::disponible12Ignore << true << Publie::build12
                                                         << StatutMaj::disponible << qint64(12) << false << "";
         QTest::addRow("écarté, build plus récent en auto") << Avant::disponible12Ignore << false << Publie::build13
                                                            << StatutMaj::disponible << qint64(13) << false << "";
-        QTest::addRow("build connu, puis plus rien") << Avant::disponible12 << false << Publie::memeBuild
-                                                     << StatutMaj::aJour << qint64(0) << false << "";
+        QTest::addRow("build connu, puis plus rien")
+            << Avant::disponible12 << false << Publie::memeBuild << StatutMaj::aJour << qint64(0) << false << "";
     }
 
     void tableDesEtats()
@@ -270,10 +270,10 @@ private Q_SLOTS:
         QFETCH(double, progression);
         const QByteArray installateur = octetsInstallateur(64 * 1024);
         ServeurBrut brut;
-        brut.reponse = "HTTP/1.1 200 OK\r\n" +
-                       (longueurAnnoncee ? "Content-Length: " + QByteArray::number(installateur.size()) + "\r\n"
-                                         : QByteArray()) +
-                       "\r\n" + installateur.left(installateur.size() / 2);
+        brut.reponse =
+            "HTTP/1.1 200 OK\r\n" +
+            (longueurAnnoncee ? "Content-Length: " + QByteArray::number(installateur.size()) + "\r\n" : QByteArray()) +
+            "\r\n" + installateur.left(installateur.size() / 2);
         brut.couper = false;
         QVERIFY(brut.demarrer());
         Banc banc;
@@ -341,9 +341,8 @@ private Q_SLOTS:
     void copieDeLEtat()
     {
         EtatMiseAJour e{StatutMaj::erreur, ManifesteMiseAJour{}, 0.4, QStringLiteral("x"), true};
-        const EtatMiseAJour c = copierEtatMiseAJour(e, {.statut = StatutMaj::disponible,
-                                                        .message = QStringLiteral("y"),
-                                                        .effacerMessage = true});
+        const EtatMiseAJour c = copierEtatMiseAJour(
+            e, {.statut = StatutMaj::disponible, .message = QStringLiteral("y"), .effacerMessage = true});
         QCOMPARE(c.statut, StatutMaj::disponible);
         QVERIFY(c.manifeste);
         QCOMPARE(c.progression, 0.4);

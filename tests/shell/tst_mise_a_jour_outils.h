@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtGlobal>
@@ -95,8 +96,7 @@ inline ManifesteMiseAJour manifesteSigne(const CleEssai &cle, qint64 build, cons
 
 // Le sort d'une tâche lancée sans l'attendre : le test fait tourner la boucle (QTRY_…)
 // et avance l'horloge manuelle pendant qu'elle court.
-template <class T>
-struct TacheSuivie {
+template <class T> struct TacheSuivie {
     bool finie = false;
     std::optional<T> valeur;
     std::exception_ptr erreur;
@@ -117,8 +117,7 @@ struct TacheSuivie {
 };
 
 namespace detail_essai {
-template <class T>
-QCoro::Task<> suivre(QCoro::Task<T> tache, std::shared_ptr<TacheSuivie<T>> suivi)
+template <class T> QCoro::Task<> suivre(QCoro::Task<T> tache, std::shared_ptr<TacheSuivie<T>> suivi)
 {
     try {
         suivi->valeur.emplace(co_await std::move(tache));
@@ -143,8 +142,7 @@ inline std::shared_ptr<bool> suivreFin(QCoro::Task<> tache)
     return finie;
 }
 
-template <class T>
-std::shared_ptr<TacheSuivie<T>> suivre(QCoro::Task<T> tache)
+template <class T> std::shared_ptr<TacheSuivie<T>> suivre(QCoro::Task<T> tache)
 {
     auto suivi = std::make_shared<TacheSuivie<T>>();
     lancer(detail_essai::suivre(std::move(tache), suivi));
@@ -160,6 +158,16 @@ public:
     int requetes = 0;
 
     bool demarrer() { return listen(QHostAddress::LocalHost, 0); }
+    // Octets de plus sur la dernière connexion, puis coupure si demandé.
+    void envoyerEncore(const QByteArray &octets, bool puisCouper = false)
+    {
+        if (!derniere_)
+            return;
+        derniere_->write(octets);
+        derniere_->flush();
+        if (puisCouper)
+            derniere_->disconnectFromHost();
+    }
     QString adresse() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
 
 protected:
@@ -167,6 +175,7 @@ protected:
     {
         auto *socket = new QTcpSocket(this);
         socket->setSocketDescriptor(descripteur);
+        derniere_ = socket;
         auto recu = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, recu] {
             *recu += socket->readAll();
@@ -180,6 +189,9 @@ protected:
                 socket->disconnectFromHost();
         });
     }
+
+private:
+    QPointer<QTcpSocket> derniere_;
 };
 
 // Un conteneur dont le service de mises à jour parle au serveur factice, avec la clé du
@@ -199,10 +211,10 @@ struct BancMiseAJour {
         auto surcharges = services.surcharges();
         for (auto &s : HorlogeManuelle::surcharges(horloge))
             surcharges.push_back(std::move(s));
-        surcharges.push_back(surcharger(
-            reglagesMiseAJourProvider,
-            ReglagesMiseAJour{adresseBase.isEmpty() ? serveur.adresse() : adresseBase, QStringLiteral("windows"),
-                              cle.publiqueBase64(), DelaisMiseAJour{}}));
+        surcharges.push_back(
+            surcharger(reglagesMiseAJourProvider,
+                       ReglagesMiseAJour{adresseBase.isEmpty() ? serveur.adresse() : adresseBase,
+                                         QStringLiteral("windows"), cle.publiqueBase64(), DelaisMiseAJour{}}));
         for (auto &s : autres)
             surcharges.push_back(std::move(s));
         conteneur = std::make_unique<Conteneur>(std::move(surcharges));
@@ -213,12 +225,14 @@ struct BancMiseAJour {
     QString dossier() const { return services.infos->dossierTemporaire() + QStringLiteral("/Tavelin-mises-a-jour"); }
 
     static QString cheminManifeste() { return QStringLiteral("/maj/windows/latest.json"); }
-    void publier(const ManifesteMiseAJour &m) { serveur.repondre("GET", cheminManifeste(), Reponse::json(ecrireManifeste(m))); }
+    void publier(const ManifesteMiseAJour &m)
+    {
+        serveur.repondre("GET", cheminManifeste(), Reponse::json(ecrireManifeste(m)));
+    }
     void publier(const Reponse &r) { serveur.repondre("GET", cheminManifeste(), r); }
 
     // Un manifeste signé pour l'installateur servi sous /fichiers/<nom>.
-    ManifesteMiseAJour publierAvecInstallateur(qint64 build, const QByteArray &installateur,
-                                               bool obligatoire = false,
+    ManifesteMiseAJour publierAvecInstallateur(qint64 build, const QByteArray &installateur, bool obligatoire = false,
                                                const QString &nom = QStringLiteral("Tavelin-setup.exe"))
     {
         const QString chemin = QStringLiteral("/fichiers/") + nom;

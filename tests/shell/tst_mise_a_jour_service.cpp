@@ -11,7 +11,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Panne { statut404, statut500, redirection, refus, silence, corpsMuet, tls, pasDuJson, tableau, utf8, cleManquante };
+enum class Panne {
+    statut404,
+    statut500,
+    redirection,
+    refus,
+    silence,
+    corpsMuet,
+    tls,
+    pasDuJson,
+    tableau,
+    utf8,
+    cleManquante
+};
 
 struct Progression {
     QList<QPair<qint64, qint64>> appels;
@@ -119,8 +131,8 @@ private Q_SLOTS:
         const QString illisible = QStringLiteral("Fichier de version illisible.");
         QTest::addRow("404") << Panne::statut404 << QStringLiteral("Aucune version publiée pour le moment.");
         QTest::addRow("500") << Panne::statut500 << QStringLiteral("Site des mises à jour : erreur 500.");
-        QTest::addRow("redirection non suivie") << Panne::redirection
-                                                << QStringLiteral("Site des mises à jour : erreur 301.");
+        QTest::addRow("redirection non suivie")
+            << Panne::redirection << QStringLiteral("Site des mises à jour : erreur 301.");
         QTest::addRow("connexion refusée")
             << Panne::refus
             << QStringLiteral("Pas de connexion à internet : la recherche des mises à jour reprendra plus tard.");
@@ -152,7 +164,8 @@ private Q_SLOTS:
             base = serveurTls.adresse();
         }
         if (panne == Panne::corpsMuet) {
-            brut.reponse = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"version\"";
+            brut.reponse =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"version\"";
             brut.couper = false;
             QVERIFY(brut.demarrer());
             base = brut.adresse();
@@ -205,12 +218,58 @@ private Q_SLOTS:
             QCOMPARE(banc.serveur.requetes("GET", "/ailleurs.json").size(), 0);
     }
 
+    // Une connexion qui ne s'établit pas (ici une poignée de main TLS sans réponse) est
+    // abandonnée au bout du délai de connexion : 15 s pour le manifeste, 20 s pour le fichier.
+    void connexionQuiNAboutitPas_data()
+    {
+        QTest::addColumn<bool>("manifeste");
+        QTest::addColumn<int>("delaiMs");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("manifeste")
+            << true << 15'000
+            << QStringLiteral("Pas de connexion à internet : la recherche des mises à jour reprendra plus tard.");
+        QTest::addRow("installateur") << false << 20'000
+                                      << QStringLiteral("Connexion perdue pendant le téléchargement : réessayez.");
+    }
+
+    void connexionQuiNAboutitPas()
+    {
+        QFETCH(bool, manifeste);
+        QFETCH(int, delaiMs);
+        QFETCH(QString, message);
+        ServeurBrut muet;
+        muet.couper = false;
+        QVERIFY(muet.demarrer());
+        const QString adresse = QStringLiteral("https://127.0.0.1:%1").arg(muet.serverPort());
+        BancMiseAJour banc(adresse);
+        std::shared_ptr<TacheSuivie<bool>> t;
+        if (manifeste) {
+            t = suivre([](ServiceMiseAJourPtr s) -> QCoro::Task<bool> {
+                co_await chercherManifeste(s);
+                co_return true;
+            }(banc.service()));
+        } else {
+            const ManifesteMiseAJour m = manifesteSigne(banc.cle, 12, adresse + QStringLiteral("/setup.exe"), "abc");
+            t = suivre([](ServiceMiseAJourPtr s, ManifesteMiseAJour m) -> QCoro::Task<bool> {
+                co_await telechargerMiseAJour(s, m, {});
+                co_return true;
+            }(banc.service(), m));
+        }
+        QTest::qWait(100);
+        banc.horloge->avancer(std::chrono::milliseconds(delaiMs - 1));
+        QTest::qWait(20);
+        QVERIFY(!t->finie);
+        banc.horloge->avancer(1ms);
+        QTRY_VERIFY(t->finie);
+        QCOMPARE(t->messageErreur(), message);
+    }
+
     void telechargementVerifie()
     {
         BancMiseAJour banc;
         const QByteArray installateur = octetsInstallateur();
-        const ManifesteMiseAJour m = banc.publierAvecInstallateur(12, installateur, false,
-                                                                  QStringLiteral("Tavelin-0.9.2-setup.exe"));
+        const ManifesteMiseAJour m =
+            banc.publierAvecInstallateur(12, installateur, false, QStringLiteral("Tavelin-0.9.2-setup.exe"));
         // Un ancien fichier du même nom est remplacé.
         QDir().mkpath(banc.dossier());
         QFile ancien(banc.dossier() + QStringLiteral("/Tavelin-0.9.2-setup.exe"));
@@ -266,8 +325,8 @@ private Q_SLOTS:
     {
         const QByteArray installateur = octetsInstallateur(100 * 1024);
         ServeurBrut brut;
-        brut.reponse = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" +
-                       installateur;
+        brut.reponse =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + installateur;
         QVERIFY(brut.demarrer());
         BancMiseAJour banc;
         const ManifesteMiseAJour m =
@@ -287,12 +346,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("nom");
-        QTest::addRow("dernier segment") << "https://maj.exemple.invalid/dl/Tavelin-setup.exe" << "Tavelin-setup.exe";
-        QTest::addRow("finit par /") << "https://maj.exemple.invalid/dl/" << "Tavelin-0.9.2";
-        QTest::addRow("sans chemin") << "https://maj.exemple.invalid" << "Tavelin-0.9.2";
+        QTest::addRow("dernier segment") << "https://maj.exemple.invalid/dl/Tavelin-setup.exe"
+                                         << "Tavelin-setup.exe";
+        QTest::addRow("finit par /") << "https://maj.exemple.invalid/dl/"
+                                     << "Tavelin-0.9.2";
+        QTest::addRow("sans chemin") << "https://maj.exemple.invalid"
+                                     << "Tavelin-0.9.2";
         // Aucun séparateur ne survit : le fichier reste dans le dossier des mises à jour.
-        QTest::addRow("séparateurs encodés") << "https://maj.exemple.invalid/dl/..%2F..%5Cx.exe" << ".._x.exe";
-        QTest::addRow("point point") << "https://maj.exemple.invalid/dl/.." << "Tavelin-0.9.2";
+        QTest::addRow("séparateurs encodés") << "https://maj.exemple.invalid/dl/..%2F..%5Cx.exe"
+                                             << ".._x.exe";
+        QTest::addRow("point point") << "https://maj.exemple.invalid/dl/.."
+                                     << "Tavelin-0.9.2";
     }
 
     void nomDuFichier()
@@ -313,7 +377,8 @@ private Q_SLOTS:
         QTest::addRow("404") << "404" << QStringLiteral("Téléchargement impossible (erreur 404).");
         QTest::addRow("connexion refusée") << "refus" << perdue;
         QTest::addRow("coupure au milieu") << "coupure" << perdue;
-        QTest::addRow("silence au milieu") << "silence" << QStringLiteral("Le téléchargement s’est arrêté : réessayez.");
+        QTest::addRow("silence au milieu")
+            << "silence" << QStringLiteral("Le téléchargement s’est arrêté : réessayez.");
     }
 
     void pannesDuTelechargement()
@@ -348,6 +413,36 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(t->finie);
         QCOMPARE(t->messageErreur(), message);
+    }
+
+    // Le délai est un délai de silence, pas une limite de durée : un téléchargement lent
+    // mais régulier va au bout.
+    void telechargementLentMaisRegulier()
+    {
+        const QByteArray installateur = octetsInstallateur(90 * 1024);
+        const int tiers = installateur.size() / 3;
+        ServeurBrut brut;
+        brut.reponse = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(installateur.size()) + "\r\n\r\n" +
+                       installateur.left(tiers);
+        brut.couper = false;
+        QVERIFY(brut.demarrer());
+        BancMiseAJour banc;
+        const ManifesteMiseAJour m =
+            manifesteSigne(banc.cle, 12, brut.adresse() + QStringLiteral("/setup.exe"), installateur);
+        Progression progression;
+        auto t = suivre(telechargerMiseAJour(banc.service(), m, progression.rappel()));
+        auto recus = [&] { return progression.appels.isEmpty() ? qint64(0) : progression.appels.last().first; };
+        QTRY_COMPARE(recus(), qint64(tiers));
+        banc.horloge->avancer(50s);
+        brut.envoyerEncore(installateur.mid(tiers, tiers));
+        QTRY_COMPARE(recus(), qint64(2 * tiers));
+        banc.horloge->avancer(50s);
+        QTest::qWait(20);
+        QVERIFY(!t->finie);
+        brut.envoyerEncore(installateur.mid(2 * tiers));
+        QTRY_VERIFY(t->finie);
+        QCOMPARE(t->messageErreur(), QStringLiteral("<aucune>"));
+        QCOMPARE(lire(*t->valeur), installateur);
     }
 
     void lancementDeLInstallateur()

@@ -71,8 +71,7 @@ struct Hote {
         page.resize(largeur, 400);
         colonne->setContentsMargins(16, 16, 16, 16);
     }
-    template <class V>
-    V *placer(V *vue)
+    template <class V> V *placer(V *vue)
     {
         colonne->addWidget(vue);
         return vue;
@@ -173,18 +172,18 @@ private Q_SLOTS:
                                         << QStringLiteral("Téléchargement de Tavelin 0.9.2…")
                                         << QStringLiteral("Le fichier est vérifié avant d’être ouvert.")
                                         << QStringList{} << QString() << 0;
-        QTest::addRow("installation")
-            << etat(StatutMaj::installation, manifeste(), 1) << QStringLiteral("Installation de Tavelin 0.9.2…")
-            << QStringLiteral("L’appli se ferme et se rouvre d’elle-même dans un instant.") << QStringList{}
-            << QString() << 1;
+        QTest::addRow("installation") << etat(StatutMaj::installation, manifeste(), 1)
+                                      << QStringLiteral("Installation de Tavelin 0.9.2…")
+                                      << QStringLiteral("L’appli se ferme et se rouvre d’elle-même dans un instant.")
+                                      << QStringList{} << QString() << 1;
         QTest::addRow("erreur") << etat(StatutMaj::erreur, manifeste(), 0, QStringLiteral("Connexion perdue."))
-                                << QStringLiteral("La mise à jour n’a pas abouti") << QStringLiteral("Connexion perdue.")
+                                << QStringLiteral("La mise à jour n’a pas abouti")
+                                << QStringLiteral("Connexion perdue.")
                                 << QStringList{"bandeau-maj-fermer", "bandeau-maj-action"}
                                 << QStringLiteral("Réessayer") << -1;
-        QTest::addRow("erreur sans message") << etat(StatutMaj::erreur, manifeste(true))
-                                             << QStringLiteral("La mise à jour n’a pas abouti") << QString()
-                                             << QStringList{"bandeau-maj-fermer", "bandeau-maj-action"}
-                                             << QStringLiteral("Réessayer") << -1;
+        QTest::addRow("erreur sans message")
+            << etat(StatutMaj::erreur, manifeste(true)) << QStringLiteral("La mise à jour n’a pas abouti") << QString()
+            << QStringList{"bandeau-maj-fermer", "bandeau-maj-action"} << QStringLiteral("Réessayer") << -1;
     }
 
     void contenuDuBandeau()
