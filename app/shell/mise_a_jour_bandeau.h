@@ -3,6 +3,7 @@
 #include "shell/mise_a_jour_notificateur.h"
 #include "socle/abonnement.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
