@@ -34,7 +34,9 @@ public:
         liaisons_ << QObject::connect(reponse, &QNetworkReply::sslErrors, reponse,
                                       [this](const QList<QSslError> &erreurs) { erreursTls(erreurs); });
         liaisons_ << QObject::connect(reponse, &QNetworkReply::encrypted, reponse, [this] { chiffre(); });
-        liaisons_ << QObject::connect(reponse, &QNetworkReply::requestSent, reponse, [this] { envoye(); });
+        // requestSent vient dès l'en-tête écrit, avant la fin d'un corps téléversé : il dit
+        // seulement que la connexion est établie.
+        liaisons_ << QObject::connect(reponse, &QNetworkReply::requestSent, reponse, [this] { connecte(); });
         liaisons_ << QObject::connect(reponse, &QNetworkReply::metaDataChanged, reponse, [this] { envoye(); });
         liaisons_ << QObject::connect(reponse, &QNetworkReply::uploadProgress, reponse,
                                       [this](qint64 envoyes, qint64 total) { progressionEnvoi(envoyes, total); });

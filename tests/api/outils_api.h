@@ -90,13 +90,6 @@ std::optional<ErreurApi> erreurApiDe(QCoro::Task<T> tache)
     return std::nullopt;
 }
 
-// Même chose pour une tâche déjà lancée (et peut-être déjà terminée).
-template <typename T>
-std::optional<ErreurApi> erreurApiDe(QCoro::Task<T> &tache)
-{
-    return erreurApiDe(std::move(tache));
-}
-
 // Vrai quand la tâche échoue par ErreurFormat (une réponse qu'un lecteur refuse).
 template <typename T>
 bool echoueParFormat(QCoro::Task<T> tache)
