@@ -15,10 +15,9 @@ constexpr auto exempleHote = "tavelin.mon-entreprise.ci";
 
 bool hoteLocalOuPrive(const QString &hote)
 {
-    static const QRegularExpression prives(
-        QStringLiteral(R"(^(10|127)\.|^192\.168\.|^172\.(1[6-9]|2\d|3[01])\.)"));
-    return hote == QLatin1String("localhost") || hote.endsWith(QLatin1String(".local"))
-           || hote.endsWith(QLatin1String(".lan")) || prives.match(hote).hasMatch();
+    static const QRegularExpression prives(QStringLiteral(R"(^(10|127)\.|^192\.168\.|^172\.(1[6-9]|2\d|3[01])\.)"));
+    return hote == QLatin1String("localhost") || hote.endsWith(QLatin1String(".local")) ||
+           hote.endsWith(QLatin1String(".lan")) || prives.match(hote).hasMatch();
 }
 
 } // namespace
@@ -49,8 +48,8 @@ void validerAdresse(const QString &texte)
     const QUrl url(normaliserAdresse(texte));
     const QString schema = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (schema != QLatin1String("http") && schema != QLatin1String("https")))
-        throw ErreurApi(QStringLiteral("Cette adresse n’est pas valable. Exemple : 192.168.1.20:8080 ou ")
-                        + QString::fromUtf8(exempleHote));
+        throw ErreurApi(QStringLiteral("Cette adresse n’est pas valable. Exemple : 192.168.1.20:8080 ou ") +
+                        QString::fromUtf8(exempleHote));
 }
 
 bool estAdresseHttps(const QString &adresse)
@@ -59,11 +58,15 @@ bool estAdresseHttps(const QString &adresse)
     return QUrl(adresse).scheme() == QLatin1String("https");
 }
 
-QString cleEmpreinte(const QString &adresse) { return QStringLiteral("tavelin.empreinte.") + normaliserAdresse(adresse); }
+QString cleEmpreinte(const QString &adresse)
+{
+    return QStringLiteral("tavelin.empreinte.") + normaliserAdresse(adresse);
+}
 
 QString empreinteCertificat(const QSslCertificate &certificat)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(certificat.toDer(), QCryptographicHash::Sha256).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(certificat.toDer(), QCryptographicHash::Sha256).toHex().toUpper());
 }
 
 QString formaterEmpreinte(const QString &empreinte, std::optional<int> groupes)

@@ -37,7 +37,10 @@ ListeCartes lireListeMaps(const Json &valeur)
     return lireListeCartes(valeur);
 }
 
-ListeCartes lireListeData(const Json &corps) { return lireListeMaps(valeurSous(corps, "data")); }
+ListeCartes lireListeData(const Json &corps)
+{
+    return lireListeMaps(valeurSous(corps, "data"));
+}
 
 QString ClientApi::cheminDossier(qint64 dossier, std::string_view suite)
 {

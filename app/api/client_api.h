@@ -32,8 +32,7 @@
 
 // Délais d'un échange. Le délai de réception repart à chaque octet reçu ; le délai d'envoi
 // (téléversements seulement) à chaque octet envoyé.
-struct DelaisEchange
-{
+struct DelaisEchange {
     std::chrono::milliseconds connexion{8000};
     std::optional<std::chrono::milliseconds> envoi; // rien : pas de délai d'envoi
     std::chrono::milliseconds reception{60000};
@@ -50,8 +49,7 @@ struct DelaisEchange
 };
 
 // Une requête prête pour le transport. Le chemin suit "/api" : "/dossiers/12/biens".
-struct RequeteApi
-{
+struct RequeteApi {
     QByteArray methode = "GET";
     QString chemin;
     Parametres parametres;
@@ -61,8 +59,7 @@ struct RequeteApi
 };
 
 // Une réponse de statut 2xx, telle que reçue.
-struct ReponseApi
-{
+struct ReponseApi {
     int statut = 0;
     QByteArray corps;
     QString dispositionContenu; // en-tête content-disposition, vide s'il manque
@@ -93,21 +90,18 @@ auto listeDepuisData(const Json &corps, F lire) -> QList<std::decay_t<std::invok
 
 // --- Résultats en tuple ---------------------------------------------------------------
 
-struct ResultatConnexion
-{
+struct ResultatConnexion {
     QString jeton;
     ProfilPtr profil;
 };
 
-struct CompteProvisoire
-{
+struct CompteProvisoire {
     QString email;
     qint64 id = 0;
     QString motDePasseProvisoire;
 };
 
-class ClientApi
-{
+class ClientApi {
 public:
     virtual ~ClientApi();
 

@@ -20,10 +20,10 @@ namespace {
 // Suit un échange : délais de connexion, d'envoi et de réception tenus par nos propres
 // minuteries (le délai de transfert de Qt ne mesure que l'inactivité), et contrôle du
 // certificat du serveur. Vit dans le cadre de la coroutine, le temps de l'échange.
-class SuiviEchange
-{
+class SuiviEchange {
 public:
-    SuiviEchange(ClientApiHttp &client, QNetworkReply *reponse, const DelaisEchange &delais, FabriqueMinuteries &fabrique)
+    SuiviEchange(ClientApiHttp &client, QNetworkReply *reponse, const DelaisEchange &delais,
+                 FabriqueMinuteries &fabrique)
         : client_(client), reponse_(reponse), delais_(delais), connexion_(fabrique.creer()), envoi_(fabrique.creer()),
           reception_(fabrique.creer())
     {
@@ -185,8 +185,7 @@ QString descriptionDe(const QNetworkReply &reponse)
     }
 }
 
-struct Issue
-{
+struct Issue {
     std::optional<ReponseApi> reponse;
     std::optional<EchecHttp> echec;
 };
@@ -234,8 +233,9 @@ QNetworkReply *emettre(QNetworkAccessManager &reseau, QNetworkRequest demande, c
             partie.setBody(p.octets);
             multipart->append(partie);
         }
-        QNetworkReply *reponse = requete.methode == "POST" ? reseau.post(demande, multipart)
-                                                           : reseau.sendCustomRequest(demande, requete.methode, multipart);
+        QNetworkReply *reponse = requete.methode == "POST"
+                                     ? reseau.post(demande, multipart)
+                                     : reseau.sendCustomRequest(demande, requete.methode, multipart);
         multipart->setParent(reponse);
         return reponse;
     }

@@ -22,15 +22,13 @@ class FabriqueMinuteries;
 class QNetworkAccessManager;
 class QSslCertificate;
 
-struct OptionsClientApi
-{
-    std::optional<QString> jeton;      // jeton porteur ; sans lui, aucun en-tête Authorization
-    std::optional<QString> empreinte;  // empreinte épinglée de ce serveur
+struct OptionsClientApi {
+    std::optional<QString> jeton;         // jeton porteur ; sans lui, aucun en-tête Authorization
+    std::optional<QString> empreinte;     // empreinte épinglée de ce serveur
     std::function<void()> sessionExpiree; // appelé quand le serveur répond 401
 };
 
-class ClientApiHttp : public ClientApi, public std::enable_shared_from_this<ClientApiHttp>
-{
+class ClientApiHttp : public ClientApi, public std::enable_shared_from_this<ClientApiHttp> {
 public:
     // minuteries : celles du conteneur (les tests y mettent une horloge manuelle) ; nul :
     // les minuteries du système.

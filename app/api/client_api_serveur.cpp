@@ -40,7 +40,10 @@ QCoro::Task<ResultatConnexion> ClientApi::connecter(QString appareil, QString em
     co_return lireResultatConnexion(reponse);
 }
 
-QCoro::Task<> ClientApi::deconnecter() { co_await envoyerPost(QStringLiteral("/deconnexion")); }
+QCoro::Task<> ClientApi::deconnecter()
+{
+    co_await envoyerPost(QStringLiteral("/deconnexion"));
+}
 
 QCoro::Task<bool> ClientApi::lireInstallation()
 {
@@ -60,12 +63,9 @@ QCoro::Task<ResultatConnexion> ClientApi::creerInstallation(QString appareil, QS
                                                             QString motDePasse, QString nom)
 {
     Json corps{
-        {"code", enJson(code)},
-        {"nom", enJson(nom)},
-        {"email", enJson(email)},
-        {"mot_de_passe", enJson(motDePasse)},
-        {"appareil", enJson(appareil)},
-        {"dossier", std::move(dossier)},
+        {"code", enJson(code)},         {"nom", enJson(nom)},
+        {"email", enJson(email)},       {"mot_de_passe", enJson(motDePasse)},
+        {"appareil", enJson(appareil)}, {"dossier", std::move(dossier)},
     };
     const Json reponse = co_await envoyerPost(QStringLiteral("/installation"), std::move(corps));
     co_return lireResultatConnexion(reponse);
@@ -103,8 +103,9 @@ QCoro::Task<> ClientApi::supprimerAppareil(qint64 appareil, bool effacer)
     co_await envoyerDelete(QStringLiteral("/appareils/%1").arg(appareil), std::move(corps));
 }
 
-QCoro::Task<qint64> ClientApi::creerDossier(QString code, std::optional<qint64> modeleDossier, int moisOuvertureExercice,
-                                            QString nom, QString prorata, std::optional<QString> raisonSociale)
+QCoro::Task<qint64> ClientApi::creerDossier(QString code, std::optional<qint64> modeleDossier,
+                                            int moisOuvertureExercice, QString nom, QString prorata,
+                                            std::optional<QString> raisonSociale)
 {
     Json corps{{"nom", enJson(nom)}, {"code", enJson(code)}};
     if (raisonSociale)

@@ -7,8 +7,7 @@
 
 #include <memory>
 
-class ClientApiSansSession final : public ClientApi
-{
+class ClientApiSansSession final : public ClientApi {
 public:
     // L'instance unique de l'application.
     static std::shared_ptr<ClientApiSansSession> instance();

@@ -11,7 +11,10 @@ Parametres &Parametres::avec(const QString &cle, const QString &valeur)
     return *this;
 }
 
-Parametres &Parametres::avec(const QString &cle, qint64 valeur) { return avec(cle, QString::number(valeur)); }
+Parametres &Parametres::avec(const QString &cle, qint64 valeur)
+{
+    return avec(cle, QString::number(valeur));
+}
 
 Parametres &Parametres::avecSiDefini(const QString &cle, const std::optional<QString> &valeur)
 {
@@ -51,7 +54,10 @@ Formulaire &Formulaire::champ(const QString &nom, const QString &valeur)
     return partie({.nom = nom, .octets = valeur.toUtf8()});
 }
 
-Formulaire &Formulaire::fichier(const QString &nom, const FichierNomme &fichier) { return partie(partieFichier(nom, fichier)); }
+Formulaire &Formulaire::fichier(const QString &nom, const FichierNomme &fichier)
+{
+    return partie(partieFichier(nom, fichier));
+}
 
 Formulaire &Formulaire::partie(PartieFormulaire partie)
 {
@@ -85,7 +91,8 @@ QByteArray typeMediaFichier(const QString &nom)
 
 PartieFormulaire partieFichier(const QString &nom, const FichierNomme &fichier)
 {
-    return {.nom = nom, .octets = fichier.octets, .nomFichier = fichier.nom, .typeContenu = typeMediaFichier(fichier.nom)};
+    return {
+        .nom = nom, .octets = fichier.octets, .nomFichier = fichier.nom, .typeContenu = typeMediaFichier(fichier.nom)};
 }
 
 QString nomFichierDisposition(const QString &entete, const QString &nomParDefaut)

@@ -13,8 +13,7 @@
 #include <optional>
 
 // Un fichier en mémoire : son nom tel que le sélecteur le donne, et ses octets.
-struct FichierNomme
-{
+struct FichierNomme {
     QString nom;
     QByteArray octets;
 
@@ -22,15 +21,13 @@ struct FichierNomme
 };
 
 // Résultat d'un téléchargement.
-struct Telechargement
-{
+struct Telechargement {
     QString nomFichier;
     QByteArray octets;
 };
 
 // Paramètres de l'analyse et de l'import d'un registre, tels que l'assistant les bâtit.
-struct ParametresImport
-{
+struct ParametresImport {
     CarteOrdonnee<Json> colonnes; // clé de colonne → rôle choisi
     qint64 ligneEntete = 1;
     std::optional<QString> dateCumul; // année-mois-jour
@@ -41,8 +38,7 @@ struct ParametresImport
 };
 
 // Paramètres de requête, dans l'ordre d'ajout ; chaque valeur part en texte.
-class Parametres
-{
+class Parametres {
 public:
     Parametres &avec(const QString &cle, const QString &valeur);
     Parametres &avec(const QString &cle, qint64 valeur);
@@ -65,16 +61,14 @@ private:
 QByteArray encoderParametres(const Parametres &parametres);
 
 // Une partie de formulaire multipart : un champ texte ou un fichier.
-struct PartieFormulaire
-{
+struct PartieFormulaire {
     QString nom;
     QByteArray octets;
     std::optional<QString> nomFichier; // présent pour une partie fichier
     QByteArray typeContenu;            // vide pour un champ texte
 };
 
-class Formulaire
-{
+class Formulaire {
 public:
     Formulaire &champ(const QString &nom, const QString &valeur);
     // La partie fichier que bâtit partieFichier.
@@ -97,4 +91,7 @@ PartieFormulaire partieFichier(const QString &nom, const FichierNomme &fichier);
 QString nomFichierDisposition(const QString &entete, const QString &nomParDefaut);
 
 // Texte d'une chaîne Qt pour un corps JSON.
-inline Json enJson(const QString &texte) { return Json(versStdString(texte)); }
+inline Json enJson(const QString &texte)
+{
+    return Json(versStdString(texte));
+}

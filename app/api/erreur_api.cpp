@@ -20,8 +20,8 @@ ErreurApi ErreurApi::certificatRefuse(QString message, QString empreinteVue, boo
 
 bool operator==(const ErreurApi &a, const ErreurApi &b)
 {
-    return a.message_ == b.message_ && a.statut_ == b.statut_ && a.empreinteVue_ == b.empreinteVue_
-           && a.certificatChange_ == b.certificatChange_ && a.erreursChamps_ == b.erreursChamps_;
+    return a.message_ == b.message_ && a.statut_ == b.statut_ && a.empreinteVue_ == b.empreinteVue_ &&
+           a.certificatChange_ == b.certificatChange_ && a.erreursChamps_ == b.erreursChamps_;
 }
 
 ErreurApi erreurReponseInattendue()
@@ -30,9 +30,15 @@ ErreurApi erreurReponseInattendue()
         QStringLiteral("Le serveur a répondu quelque chose d’inattendu. Est-ce bien l’adresse d’un serveur Tavelin ?"));
 }
 
-ErreurApi erreurSansSession() { return ErreurApi(QStringLiteral("Aucune session ouverte : reconnectez-vous."), 401); }
+ErreurApi erreurSansSession()
+{
+    return ErreurApi(QStringLiteral("Aucune session ouverte : reconnectez-vous."), 401);
+}
 
-ErreurApi erreurServeurNonTavelin() { return ErreurApi(QStringLiteral("Ce serveur ne ressemble pas à un serveur Tavelin.")); }
+ErreurApi erreurServeurNonTavelin()
+{
+    return ErreurApi(QStringLiteral("Ce serveur ne ressemble pas à un serveur Tavelin."));
+}
 
 QString nomSorteEchec(SorteEchec sorte)
 {
@@ -82,8 +88,8 @@ ErreurApi erreurSansReponse(const ClientApiHttp &client, const EchecHttp &echec)
     switch (echec.sorte) {
     case SorteEchec::delaiConnexion:
     case SorteEchec::erreurConnexion:
-        return ErreurApi(QStringLiteral("Le serveur Tavelin ne répond pas à l’adresse ") + client.adresse()
-                         + QStringLiteral(". Vérifiez l’adresse et le réseau."));
+        return ErreurApi(QStringLiteral("Le serveur Tavelin ne répond pas à l’adresse ") + client.adresse() +
+                         QStringLiteral(". Vérifiez l’adresse et le réseau."));
     case SorteEchec::delaiReception:
         return ErreurApi(QStringLiteral("Le serveur met trop de temps à répondre. Réessayez dans un instant."));
     case SorteEchec::mauvaisCertificat:
@@ -109,10 +115,10 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
                 QStringLiteral("Ce serveur a son propre certificat : comparez son empreinte avant de vous connecter."),
                 vue, false);
         return ErreurApi::certificatRefuse(
-            QStringLiteral("Le serveur ne présente plus le certificat retenu par ce poste (empreinte ")
-                + formaterEmpreinte(vue, 4)
-                + QStringLiteral("). Rien n’a été envoyé. Si l’administrateur l’a remplacé, reconnectez-vous en "
-                                 "comparant la nouvelle empreinte ; sinon, prévenez-le."),
+            QStringLiteral("Le serveur ne présente plus le certificat retenu par ce poste (empreinte ") +
+                formaterEmpreinte(vue, 4) +
+                QStringLiteral("). Rien n’a été envoyé. Si l’administrateur l’a remplacé, reconnectez-vous en "
+                               "comparant la nouvelle empreinte ; sinon, prévenez-le."),
             vue, true);
     }
     // 2. Pas de réponse.
@@ -134,7 +140,8 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
 
     if (statut == 401) {
         client.signalerSessionExpiree();
-        return ErreurApi(QStringLiteral("Votre session a expiré : reconnectez-vous."), statut, std::move(erreursChamps));
+        return ErreurApi(QStringLiteral("Votre session a expiré : reconnectez-vous."), statut,
+                         std::move(erreursChamps));
     }
     const auto message = corps.find("message");
     if (message != corps.end() && message->is_string() && !message->get_ref<const std::string &>().empty())

@@ -13,8 +13,7 @@
 #include <optional>
 #include <string>
 
-class ErreurApi : public std::exception
-{
+class ErreurApi : public std::exception {
 public:
     explicit ErreurApi(QString message, std::optional<int> statut = std::nullopt,
                        QMap<QString, QString> erreursChamps = {});
@@ -43,9 +42,9 @@ private:
 };
 
 // Erreurs constantes levées hors de traduireErreur.
-ErreurApi erreurReponseInattendue();  // la réponse n'est pas un objet JSON
-ErreurApi erreurSansSession();        // statut 401, aucun client de session
-ErreurApi erreurServeurNonTavelin();  // connexion ou installation sans "jeton"
+ErreurApi erreurReponseInattendue(); // la réponse n'est pas un objet JSON
+ErreurApi erreurSansSession();       // statut 401, aucun client de session
+ErreurApi erreurServeurNonTavelin(); // connexion ou installation sans "jeton"
 
 // Ce qui a fait échouer un échange HTTP, avant traduction en phrase française.
 enum class SorteEchec {
@@ -57,10 +56,8 @@ enum class SorteEchec {
     autre,
 };
 
-struct EchecHttp
-{
-    struct Reponse
-    {
+struct EchecHttp {
+    struct Reponse {
         int statut = 0;
         QByteArray corps; // tel que reçu ; décodé comme JSON par traduireErreur
     };

@@ -30,7 +30,10 @@ QCoro::Task<> StockageSession::enregistrerSession(Session session)
     co_await stockage_->ecrire(cleSession, QString::fromUtf8(encoderJson(versJson(session))));
 }
 
-QCoro::Task<> StockageSession::effacerSession() { co_await stockage_->supprimer(cleSession); }
+QCoro::Task<> StockageSession::effacerSession()
+{
+    co_await stockage_->supprimer(cleSession);
+}
 
 QCoro::Task<std::optional<QString>> StockageSession::lireEmpreinteRetenue(QString adresse)
 {

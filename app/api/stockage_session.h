@@ -16,14 +16,12 @@
 
 class StockageSecurise;
 
-struct IdentifiantsMemorises
-{
+struct IdentifiantsMemorises {
     std::optional<QString> adresse;
     std::optional<QString> email;
 };
 
-class StockageSession
-{
+class StockageSession {
 public:
     explicit StockageSession(std::shared_ptr<StockageSecurise> stockage);
 

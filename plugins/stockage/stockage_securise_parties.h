@@ -9,8 +9,7 @@
 
 #include <memory>
 
-class StockageSecuriseParParties : public StockageSecurise
-{
+class StockageSecuriseParParties : public StockageSecurise {
 public:
     // Budget UTF-8 d'une partie : 1 280 octets tiennent dans 2 560 octets que le coffre
     // compte les caractères en UTF-8 ou en UTF-16.

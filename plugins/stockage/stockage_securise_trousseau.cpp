@@ -13,8 +13,7 @@ namespace {
 
 // Démarre le travail et reprend la coroutine au tour suivant de sa fin, pour que le
 // travail puisse être libéré sans être encore en pleine émission de finished.
-class AttenteTravail
-{
+class AttenteTravail {
 public:
     explicit AttenteTravail(QKeychain::Job *travail) : travail_(travail) {}
     bool await_ready() const noexcept { return false; }
@@ -32,13 +31,11 @@ private:
     QKeychain::Job *travail_;
 };
 
-struct LibererPlusTard
-{
+struct LibererPlusTard {
     void operator()(QObject *objet) const { objet->deleteLater(); }
 };
 
-template <class T>
-std::unique_ptr<T, LibererPlusTard> preparer(const QString &service, const QString &cle)
+template <class T> std::unique_ptr<T, LibererPlusTard> preparer(const QString &service, const QString &cle)
 {
     std::unique_ptr<T, LibererPlusTard> travail(new T(service));
     travail->setAutoDelete(false);
@@ -49,8 +46,8 @@ std::unique_ptr<T, LibererPlusTard> preparer(const QString &service, const QStri
 
 [[noreturn]] void echouer(const QKeychain::Job &travail)
 {
-    throw ErreurStockageSecurise(QStringLiteral("Le stockage sécurisé du système a refusé l’opération (%1).")
-                                     .arg(travail.errorString()));
+    throw ErreurStockageSecurise(
+        QStringLiteral("Le stockage sécurisé du système a refusé l’opération (%1).").arg(travail.errorString()));
 }
 
 } // namespace

@@ -11,14 +11,12 @@
 
 // Échec du coffre lui-même (refus, coffre verrouillé, aucun service) : il fait échouer
 // l'opération appelante.
-class ErreurStockageSecurise : public std::runtime_error
-{
+class ErreurStockageSecurise : public std::runtime_error {
 public:
     explicit ErreurStockageSecurise(const QString &message);
 };
 
-class StockageSecuriseTrousseau : public StockageSecurise
-{
+class StockageSecuriseTrousseau : public StockageSecurise {
 public:
     explicit StockageSecuriseTrousseau(QString service = QStringLiteral("Tavelin"));
 

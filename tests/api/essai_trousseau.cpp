@@ -7,15 +7,14 @@
 #include "stockage_securise_trousseau.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QDBusConnectionInterface>
 #include <QTest>
 
 #include <memory>
 
-class EssaiTrousseau : public QObject
-{
+class EssaiTrousseau : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,7 +46,9 @@ void EssaiTrousseau::cleanup()
 
 void EssaiTrousseau::allerRetourDeLaSession()
 {
-    const QString texte = texteUtf8(R"({"adresse":"https:)" "/" R"(/srv.exemple.ci","jeton":"tok-é","profil":{}})");
+    const QString texte = texteUtf8(R"({"adresse":"https:)"
+                                    "/"
+                                    R"(/srv.exemple.ci","jeton":"tok-é","profil":{}})");
     attendre(systeme_->ecrire(StockageSession::cleSession, texte));
     QCOMPARE(attendre(systeme_->lire(StockageSession::cleSession)), std::optional<QString>(texte));
 
@@ -59,8 +60,9 @@ void EssaiTrousseau::allerRetourDeLaSession()
     if (QStandardPaths::findExecutable(QStringLiteral("secret-tool")).isEmpty())
         QSKIP("secret-tool absent : entrée vérifiée par le greffon seulement");
     QProcess outil;
-    outil.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Tavelin"),
-                                                QStringLiteral("user"), QStringLiteral("tavelin.session")});
+    outil.start(QStringLiteral("secret-tool"),
+                {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("Tavelin"), QStringLiteral("user"),
+                 QStringLiteral("tavelin.session")});
     QVERIFY(outil.waitForFinished(10000));
     QCOMPARE(QString::fromUtf8(outil.readAllStandardOutput()), texte);
 }

@@ -16,10 +16,8 @@
 #include <type_traits>
 
 // Le client HTTP avec ses primitives à portée des tests.
-class ClientEssai : public ClientApiHttp
-{
+class ClientEssai : public ClientApiHttp {
 public:
-    using ClientApiHttp::ClientApiHttp;
     using ClientApi::envoyerDelete;
     using ClientApi::envoyerFichier;
     using ClientApi::envoyerFormulaire;
@@ -29,19 +27,18 @@ public:
     using ClientApi::envoyerPost;
     using ClientApi::envoyerPut;
     using ClientApi::telechargerOctets;
+    using ClientApiHttp::ClientApiHttp;
 };
 
 namespace detail_essai {
 
-struct Attente
-{
+struct Attente {
     QEventLoop boucle;
     bool fini = false;
     std::exception_ptr erreur;
 };
 
-template <typename T, typename R>
-QCoro::Task<> suivre(Attente &attente, R &resultat, QCoro::Task<T> tache)
+template <typename T, typename R> QCoro::Task<> suivre(Attente &attente, R &resultat, QCoro::Task<T> tache)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -59,8 +56,7 @@ QCoro::Task<> suivre(Attente &attente, R &resultat, QCoro::Task<T> tache)
 
 // Attend la fin d'une tâche dans une boucle imbriquée, au plus `delaiMs` ; relance son
 // exception. (QCoro::waitFor ne revient jamais d'une tâche qui échoue.)
-template <typename T>
-T attendre(QCoro::Task<T> tache, int delaiMs = 15000)
+template <typename T> T attendre(QCoro::Task<T> tache, int delaiMs = 15000)
 {
     detail_essai::Attente attente;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> resultat{};
@@ -78,8 +74,7 @@ T attendre(QCoro::Task<T> tache, int delaiMs = 15000)
 }
 
 // L'ErreurApi d'une tâche qui doit échouer ; rien si elle réussit ou échoue autrement.
-template <typename T>
-std::optional<ErreurApi> erreurApiDe(QCoro::Task<T> tache)
+template <typename T> std::optional<ErreurApi> erreurApiDe(QCoro::Task<T> tache)
 {
     try {
         attendre(std::move(tache));
@@ -91,8 +86,7 @@ std::optional<ErreurApi> erreurApiDe(QCoro::Task<T> tache)
 }
 
 // Vrai quand la tâche échoue par ErreurFormat (une réponse qu'un lecteur refuse).
-template <typename T>
-bool echoueParFormat(QCoro::Task<T> tache)
+template <typename T> bool echoueParFormat(QCoro::Task<T> tache)
 {
     try {
         attendre(std::move(tache));
@@ -104,18 +98,23 @@ bool echoueParFormat(QCoro::Task<T> tache)
 }
 
 // Fait tourner la boucle d'événements un moment (les signaux du fil HTTP arrivent).
-inline void laisserTourner(int millisecondes = 30) { QTest::qWait(millisecondes); }
+inline void laisserTourner(int millisecondes = 30)
+{
+    QTest::qWait(millisecondes);
+}
 
-inline QString texteUtf8(const char *texte) { return QString::fromUtf8(texte); }
+inline QString texteUtf8(const char *texte)
+{
+    return QString::fromUtf8(texte);
+}
 
 // QCOMPARE ne sait pas comparer deux Json (conversions implicites) : on compare leur texte,
 // ordre des clés compris.
-#define COMPARER_JSON(reel, attendu) \
+#define COMPARER_JSON(reel, attendu)                                                                                   \
     QCOMPARE(QString::fromStdString((reel).dump()), QString::fromStdString(Json(attendu).dump()))
 
 namespace QTest {
-template <>
-inline char *toString(const ErreurApi &erreur)
+template <> inline char *toString(const ErreurApi &erreur)
 {
     return qstrdup(erreur.what());
 }

@@ -7,8 +7,7 @@
 
 #include <QTest>
 
-class TestAdresse : public QObject
-{
+class TestAdresse : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,23 +26,40 @@ void TestAdresse::normaliser_data()
 {
     QTest::addColumn<QString>("tapee");
     QTest::addColumn<QString>("normalisee");
-    QTest::addRow("IP privée, port, barre") << "192.168.1.20:8080/" << "http://192.168.1.20:8080";
-    QTest::addRow("https tapé, /api/") << "https://srv.exemple.ci/api/" << "https://srv.exemple.ci";
-    QTest::addRow("blancs, casse, deux barres") << "  Serveur.LOCAL:8080//  " << "http://Serveur.LOCAL:8080";
-    QTest::addRow("10.x") << "10.0.0.5" << "http://10.0.0.5";
-    QTest::addRow("172.16") << "172.16.0.9" << "http://172.16.0.9";
-    QTest::addRow("172.31") << "172.31.255.1:80" << "http://172.31.255.1:80";
-    QTest::addRow("172.32 public") << "172.32.0.9" << "https://172.32.0.9";
-    QTest::addRow("192.169 public") << "192.169.1.1" << "https://192.169.1.1";
-    QTest::addRow("127") << "127.0.0.1:9000" << "http://127.0.0.1:9000";
-    QTest::addRow("localhost") << "LocalHost:8000" << "http://LocalHost:8000";
-    QTest::addRow(".lan") << "nas.lan/tavelin" << "http://nas.lan/tavelin";
-    QTest::addRow("nom public") << "tavelin.exemple.ci" << "https://tavelin.exemple.ci";
-    QTest::addRow("http:// et /api/") << "http://srv/api/" << "http://srv";
-    QTest::addRow("/API majuscules gardé") << "http://srv/API" << "http://srv/API";
-    QTest::addRow("/api une seule fois") << "http://srv/api/api" << "http://srv/api";
-    QTest::addRow("schéma ftp gardé") << "ftp://srv" << "ftp://srv";
-    QTest::addRow("schéma en majuscules gardé") << "HTTPS://Srv" << "HTTPS://Srv";
+    QTest::addRow("IP privée, port, barre") << "192.168.1.20:8080/"
+                                            << "http://192.168.1.20:8080";
+    QTest::addRow("https tapé, /api/") << "https://srv.exemple.ci/api/"
+                                       << "https://srv.exemple.ci";
+    QTest::addRow("blancs, casse, deux barres") << "  Serveur.LOCAL:8080//  "
+                                                << "http://Serveur.LOCAL:8080";
+    QTest::addRow("10.x") << "10.0.0.5"
+                          << "http://10.0.0.5";
+    QTest::addRow("172.16") << "172.16.0.9"
+                            << "http://172.16.0.9";
+    QTest::addRow("172.31") << "172.31.255.1:80"
+                            << "http://172.31.255.1:80";
+    QTest::addRow("172.32 public") << "172.32.0.9"
+                                   << "https://172.32.0.9";
+    QTest::addRow("192.169 public") << "192.169.1.1"
+                                    << "https://192.169.1.1";
+    QTest::addRow("127") << "127.0.0.1:9000"
+                         << "http://127.0.0.1:9000";
+    QTest::addRow("localhost") << "LocalHost:8000"
+                               << "http://LocalHost:8000";
+    QTest::addRow(".lan") << "nas.lan/tavelin"
+                          << "http://nas.lan/tavelin";
+    QTest::addRow("nom public") << "tavelin.exemple.ci"
+                                << "https://tavelin.exemple.ci";
+    QTest::addRow("http:// et /api/") << "http://srv/api/"
+                                      << "http://srv";
+    QTest::addRow("/API majuscules gardé") << "http://srv/API"
+                                           << "http://srv/API";
+    QTest::addRow("/api une seule fois") << "http://srv/api/api"
+                                         << "http://srv/api";
+    QTest::addRow("schéma ftp gardé") << "ftp://srv"
+                                      << "ftp://srv";
+    QTest::addRow("schéma en majuscules gardé") << "HTTPS://Srv"
+                                                << "HTTPS://Srv";
 }
 
 void TestAdresse::normaliser()

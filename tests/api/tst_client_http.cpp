@@ -19,8 +19,7 @@ const QString inattendu =
 
 } // namespace
 
-class TestClientHttp : public QObject
-{
+class TestClientHttp : public QObject {
     Q_OBJECT
 
 private slots:
@@ -61,12 +60,15 @@ void TestClientHttp::init()
     QVERIFY(serveur_->demarrer());
 }
 
-void TestClientHttp::cleanup() { serveur_.reset(); }
+void TestClientHttp::cleanup()
+{
+    serveur_.reset();
+}
 
 std::shared_ptr<ClientEssai> TestClientHttp::client(std::optional<QString> jeton, std::function<void()> expiree)
 {
-    return std::make_shared<ClientEssai>(serveur_->adresse(),
-                                         OptionsClientApi{.jeton = std::move(jeton), .sessionExpiree = std::move(expiree)});
+    return std::make_shared<ClientEssai>(
+        serveur_->adresse(), OptionsClientApi{.jeton = std::move(jeton), .sessionExpiree = std::move(expiree)});
 }
 
 void TestClientHttp::adresseEtEntetes()
@@ -108,7 +110,8 @@ void TestClientHttp::parametresEncodesPourCent()
     serveur_->repondre("GET", QStringLiteral("/api/dossiers/1/biens"), Reponse::json(Json::object()));
     Parametres p;
     p.avec(QStringLiteral("page"), 2).avecRecherche(QStringLiteral("q"), texteUtf8("  C++ & co=1 été  "));
-    p.avecRecherche(QStringLiteral("vide"), QStringLiteral("   ")).avecSiDefini(QStringLiteral("lieu"), std::optional<qint64>());
+    p.avecRecherche(QStringLiteral("vide"), QStringLiteral("   "))
+        .avecSiDefini(QStringLiteral("lieu"), std::optional<qint64>());
     attendre(client()->envoyerGet(QStringLiteral("/dossiers/1/biens"), p));
 
     const RequeteRecue r = serveur_->derniere();
@@ -162,7 +165,7 @@ void TestClientHttp::corpsJson()
     // L'ordre des clés est celui de l'opération, pas l'ordre alphabétique.
     const Json corps{{"lieux", {3, 1}}, {"motif", "Écart constaté"}, {"actif", nullptr}};
     auto c = client();
-    QCoro::Task<Json> tache = methode == "POST"    ? (avecCorps ? c->envoyerPost(chemin, corps) : c->envoyerPost(chemin))
+    QCoro::Task<Json> tache = methode == "POST" ? (avecCorps ? c->envoyerPost(chemin, corps) : c->envoyerPost(chemin))
                               : methode == "PATCH" ? c->envoyerPatch(chemin, corps)
                               : methode == "PUT"   ? c->envoyerPut(chemin, corps)
                               : avecCorps          ? c->envoyerDelete(chemin, corps)
@@ -272,8 +275,8 @@ void TestClientHttp::telechargement_data()
     QTest::addColumn<QString>("nom");
     QTest::addRow("entre guillemets") << QByteArray(R"(attachment; filename="Registre 2025.xlsx")")
                                       << QStringLiteral("Registre 2025.xlsx");
-    QTest::addRow("sans guillemets, jusqu'au point-virgule") << QByteArray("attachment; filename=Registre.xlsx; size=4")
-                                                            << QStringLiteral("Registre.xlsx");
+    QTest::addRow("sans guillemets, jusqu'au point-virgule")
+        << QByteArray("attachment; filename=Registre.xlsx; size=4") << QStringLiteral("Registre.xlsx");
     QTest::addRow("UTF-8") << QByteArray("attachment; filename=\"\xc3\x89tat \xc3\xa9t\xc3\xa9.xlsx\"")
                            << texteUtf8("État été.xlsx");
     QTest::addRow("sans en-tête") << QByteArray() << QStringLiteral("Registre.xlsx");
@@ -362,25 +365,23 @@ void TestClientHttp::statutsDErreur_data()
     QTest::addRow("422 liste vide et nombre")
         << Reponse::json(Json::parse(R"({"errors": {"code": [], "taux": 3, "date": [12], "sous.cle": "Mauvais."}})"),
                          422)
-        << generique(422)
-        << ErreursChamps{{"code", "[]"}, {"taux", "3"}, {"date", "12"}, {"sous.cle", "Mauvais."}};
-    QTest::addRow("422 erreurs en liste") << Reponse::json(Json::parse(R"({"errors": ["a", "b"]})"), 422)
-                                          << generique(422) << ErreursChamps{};
+        << generique(422) << ErreursChamps{{"code", "[]"}, {"taux", "3"}, {"date", "12"}, {"sous.cle", "Mauvais."}};
+    QTest::addRow("422 erreurs en liste")
+        << Reponse::json(Json::parse(R"({"errors": ["a", "b"]})"), 422) << generique(422) << ErreursChamps{};
     QTest::addRow("403 message vide") << Reponse::json(Json{{"message", ""}}, 403)
-                                      << QStringLiteral("Votre rôle ne permet pas cette action.")
-                                      << ErreursChamps{};
+                                      << QStringLiteral("Votre rôle ne permet pas cette action.") << ErreursChamps{};
     QTest::addRow("403 avec message") << Reponse::erreur(403, QStringLiteral("Réservé aux administrateurs."))
                                       << QStringLiteral("Réservé aux administrateurs.") << ErreursChamps{};
     QTest::addRow("404 sans corps")
         << Reponse::vide(404)
         << QStringLiteral("Introuvable : la fiche a peut-être été supprimée, ou ce n’est pas un serveur Tavelin.")
         << ErreursChamps{};
-    QTest::addRow("429") << Reponse::json(Json::object(), 429) << QStringLiteral("Trop d’essais : patientez une minute.")
-                         << ErreursChamps{};
+    QTest::addRow("429") << Reponse::json(Json::object(), 429)
+                         << QStringLiteral("Trop d’essais : patientez une minute.") << ErreursChamps{};
     QTest::addRow("500 page HTML") << Reponse::texte(QStringLiteral("<h1>Erreur</h1>"), "text/html", 500)
                                    << generique(500) << ErreursChamps{};
-    QTest::addRow("503 message non texte") << Reponse::json(Json{{"message", 12}}, 503) << generique(503)
-                                           << ErreursChamps{};
+    QTest::addRow("503 message non texte")
+        << Reponse::json(Json{{"message", 12}}, 503) << generique(503) << ErreursChamps{};
     QTest::addRow("409 avec message") << Reponse::erreur(409, QStringLiteral("Exercice déjà clos."))
                                       << QStringLiteral("Exercice déjà clos.") << ErreursChamps{};
 }
@@ -392,8 +393,10 @@ void TestClientHttp::statutsDErreur()
     QFETCH(ErreursChamps, champs);
     serveur_->repondre("PATCH", QStringLiteral("/api/dossiers/1/lieux/5"), reponse);
     int expirations = 0;
-    const std::optional<ErreurApi> e = erreurApiDe(
-        client(QStringLiteral("j"), [&] { ++expirations; })->envoyerPatch(QStringLiteral("/dossiers/1/lieux/5"), Json::object()));
+    const std::optional<ErreurApi> e =
+        erreurApiDe(client(QStringLiteral("j"), [&] {
+                        ++expirations;
+                    })->envoyerPatch(QStringLiteral("/dossiers/1/lieux/5"), Json::object()));
     QVERIFY(e);
     QCOMPARE(e->message(), message);
     QCOMPARE(e->statut(), std::optional<int>(reponse.statut));
@@ -428,8 +431,9 @@ void TestClientHttp::redirectionNonSuivie()
     ServeurFactice ailleurs;
     QVERIFY(ailleurs.demarrer());
     ailleurs.definirReponseParDefaut(Reponse::json(Json::object()));
-    serveur_->repondre("GET", QStringLiteral("/api/moi"),
-                       Reponse::vide(302).avecEntete("Location", (ailleurs.adresse() + QStringLiteral("/api/moi")).toUtf8()));
+    serveur_->repondre(
+        "GET", QStringLiteral("/api/moi"),
+        Reponse::vide(302).avecEntete("Location", (ailleurs.adresse() + QStringLiteral("/api/moi")).toUtf8()));
 
     const std::optional<ErreurApi> e = erreurApiDe(client()->envoyerGet(QStringLiteral("/moi")));
     QVERIFY(e);

@@ -15,8 +15,7 @@
 
 using namespace std::chrono_literals;
 
-class TestClients : public QObject
-{
+class TestClients : public QObject {
     Q_OBJECT
 
 private slots:
@@ -75,8 +74,9 @@ void TestClients::fabriqueConstruitUnClientHttp()
     const FabriqueClientApi fabrique = conteneur.lire(fabriqueClientApiProvider);
     int expirations = 0;
     const std::shared_ptr<ClientApi> client =
-        fabrique(serveur.adresse() + QStringLiteral("/api/"),
-                 {.jeton = QStringLiteral("t-9"), .empreinte = QStringLiteral("AB12"), .sessionExpiree = [&] { ++expirations; }});
+        fabrique(serveur.adresse() + QStringLiteral("/api/"), {.jeton = QStringLiteral("t-9"),
+                                                               .empreinte = QStringLiteral("AB12"),
+                                                               .sessionExpiree = [&] { ++expirations; }});
     auto *http = dynamic_cast<ClientApiHttp *>(client.get());
     QVERIFY(http);
     QCOMPARE(http->adresse(), serveur.adresse());

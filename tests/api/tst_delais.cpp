@@ -19,8 +19,7 @@ namespace {
 
 // Accepte les connexions et n'y répond jamais de lui-même. Sans lecture, il ne lit rien :
 // les tampons se remplissent et l'envoi du client cale.
-class ServeurBrut : public QTcpServer
-{
+class ServeurBrut : public QTcpServer {
 public:
     explicit ServeurBrut(bool lire = true) : lire_(lire) {}
     QList<QTcpSocket *> connexions;
@@ -43,8 +42,8 @@ const QString tropLong = QStringLiteral("Le serveur met trop de temps à répond
 
 QString neRepondPas(const QString &adresse)
 {
-    return QStringLiteral("Le serveur Tavelin ne répond pas à l’adresse ") + adresse
-           + QStringLiteral(". Vérifiez l’adresse et le réseau.");
+    return QStringLiteral("Le serveur Tavelin ne répond pas à l’adresse ") + adresse +
+           QStringLiteral(". Vérifiez l’adresse et le réseau.");
 }
 
 enum class Classe { lecture, telechargement, televersement, importRegistre };
@@ -56,7 +55,8 @@ QCoro::Task<Json> envoyerSelon(ClientEssai &client, Classe classe)
     case Classe::lecture:
         co_return co_await client.envoyerGet(QStringLiteral("/moi"));
     case Classe::telechargement: {
-        const Telechargement t = co_await client.telechargerOctets(QStringLiteral("/remise"), {}, QStringLiteral("r.zip"));
+        const Telechargement t =
+            co_await client.telechargerOctets(QStringLiteral("/remise"), {}, QStringLiteral("r.zip"));
         co_return Json(t.octets.size());
     }
     case Classe::televersement:
@@ -71,8 +71,7 @@ QCoro::Task<Json> envoyerSelon(ClientEssai &client, Classe classe)
 
 Q_DECLARE_METATYPE(Classe)
 
-class TestDelais : public QObject
-{
+class TestDelais : public QObject {
     Q_OBJECT
 
 private slots:
@@ -91,7 +90,10 @@ private:
     std::shared_ptr<HorlogeManuelle> horloge_;
 };
 
-void TestDelais::init() { horloge_ = std::make_shared<HorlogeManuelle>(); }
+void TestDelais::init()
+{
+    horloge_ = std::make_shared<HorlogeManuelle>();
+}
 
 void TestDelais::receptionSelonLaClasse_data()
 {
@@ -231,7 +233,8 @@ void TestDelais::connexionCoupee()
     auto client = std::make_shared<ClientEssai>(serveur.adresse());
     const std::optional<ErreurApi> e = erreurApiDe(client->envoyerGet(QStringLiteral("/moi")));
     QVERIFY(e);
-    QCOMPARE(e->message(), QStringLiteral("Impossible de joindre le serveur Tavelin (connexion fermée par le serveur)."));
+    QCOMPARE(e->message(),
+             QStringLiteral("Impossible de joindre le serveur Tavelin (connexion fermée par le serveur)."));
     QVERIFY(!e->statut());
 }
 

@@ -18,16 +18,15 @@ const QString propreCertificat =
 
 QString certificatChangeMessage(const QString &empreinte)
 {
-    return QStringLiteral("Le serveur ne présente plus le certificat retenu par ce poste (empreinte ")
-           + formaterEmpreinte(empreinte, 4)
-           + QStringLiteral("). Rien n’a été envoyé. Si l’administrateur l’a remplacé, reconnectez-vous en comparant "
-                            "la nouvelle empreinte ; sinon, prévenez-le.");
+    return QStringLiteral("Le serveur ne présente plus le certificat retenu par ce poste (empreinte ") +
+           formaterEmpreinte(empreinte, 4) +
+           QStringLiteral("). Rien n’a été envoyé. Si l’administrateur l’a remplacé, reconnectez-vous en comparant "
+                          "la nouvelle empreinte ; sinon, prévenez-le.");
 }
 
 } // namespace
 
-class TestEpinglage : public QObject
-{
+class TestEpinglage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,7 +63,10 @@ void TestEpinglage::initTestCase()
     configurationSysteme_ = QSslConfiguration::defaultConfiguration();
 }
 
-void TestEpinglage::init() { serveur_ = std::make_unique<ServeurFactice>(); }
+void TestEpinglage::init()
+{
+    serveur_ = std::make_unique<ServeurFactice>();
+}
 
 void TestEpinglage::cleanup()
 {

@@ -18,8 +18,7 @@ const char *profilJson = R"({"jeton": "tok-1", "utilisateur": {"id": 7, "nom": "
 
 } // namespace
 
-class TestOperationsServeur : public QObject
-{
+class TestOperationsServeur : public QObject {
     Q_OBJECT
 
 private slots:
@@ -153,9 +152,9 @@ void TestOperationsServeur::creerInstallation()
 {
     serveur_->repondre("POST", QStringLiteral("/api/installation"), Reponse::json(Json::parse(profilJson)));
     const Json dossier{{"nom", "Société"}, {"mois_ouverture_exercice", 1}};
-    const ResultatConnexion r =
-        attendre(client_->creerInstallation(QStringLiteral("poste"), QStringLiteral("K7-22"), dossier,
-                                            QStringLiteral("awa@exemple.ci"), QStringLiteral("secret"), QStringLiteral("Awa")));
+    const ResultatConnexion r = attendre(client_->creerInstallation(QStringLiteral("poste"), QStringLiteral("K7-22"),
+                                                                    dossier, QStringLiteral("awa@exemple.ci"),
+                                                                    QStringLiteral("secret"), QStringLiteral("Awa")));
     QCOMPARE(r.jeton, QStringLiteral("tok-1"));
     const RequeteRecue requete = serveur_->derniere();
     QVERIFY(requete.json);
@@ -183,16 +182,18 @@ void TestOperationsServeur::lireProfilEtMotDePasse()
 
 void TestOperationsServeur::comptes()
 {
-    serveur_->repondre("POST", QStringLiteral("/api/comptes"),
-                       Reponse::json(Json::parse(R"({"id": 12.0, "email": "b@c.ci", "mot_de_passe_provisoire": 48213})")));
+    serveur_->repondre(
+        "POST", QStringLiteral("/api/comptes"),
+        Reponse::json(Json::parse(R"({"id": 12.0, "email": "b@c.ci", "mot_de_passe_provisoire": 48213})")));
     const CompteProvisoire cree = attendre(client_->creerCompte(QStringLiteral("b@c.ci"), QStringLiteral("Binta")));
     QCOMPARE(cree.id, qint64(12));
     QCOMPARE(cree.email, QStringLiteral("b@c.ci"));
     QCOMPARE(cree.motDePasseProvisoire, QStringLiteral("48213"));
     COMPARER_JSON(*serveur_->derniere().json, (Json{{"nom", "Binta"}, {"email", "b@c.ci"}}));
 
-    serveur_->repondre("POST", QStringLiteral("/api/comptes/12/mot-de-passe"),
-                       Reponse::json(Json::parse(R"({"id": 12, "email": "b@c.ci", "mot_de_passe_provisoire": "Xy-9"})")));
+    serveur_->repondre(
+        "POST", QStringLiteral("/api/comptes/12/mot-de-passe"),
+        Reponse::json(Json::parse(R"({"id": 12, "email": "b@c.ci", "mot_de_passe_provisoire": "Xy-9"})")));
     const CompteProvisoire reinitialise = attendre(client_->reinitialiserMotDePasse(12));
     QCOMPARE(reinitialise.motDePasseProvisoire, QStringLiteral("Xy-9"));
     QVERIFY(serveur_->derniere().corps.isEmpty());
@@ -247,7 +248,8 @@ void TestOperationsServeur::creerDossier()
 void TestOperationsServeur::creerDossierSansIdEntier()
 {
     serveur_->repondre("POST", QStringLiteral("/api/dossiers"), Reponse::json(Json{{"id", "41"}}));
-    QVERIFY(echoueParFormat(client_->creerDossier(QStringLiteral("SOC"), {}, 1, QStringLiteral("S"), QStringLiteral("j"), {})));
+    QVERIFY(echoueParFormat(
+        client_->creerDossier(QStringLiteral("SOC"), {}, 1, QStringLiteral("S"), QStringLiteral("j"), {})));
 }
 
 QTEST_GUILESS_MAIN(TestOperationsServeur)

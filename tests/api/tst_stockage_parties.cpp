@@ -14,8 +14,7 @@
 
 namespace {
 
-class CoffreLimite : public StockageFactice
-{
+class CoffreLimite : public StockageFactice {
 public:
     QCoro::Task<> ecrire(QString cle, QString valeur) override
     {
@@ -28,7 +27,8 @@ public:
 // Une session dont le profil compte assez de dossiers pour peser 20 Ko et plus.
 Session grosseSession()
 {
-    Profil profil{.utilisateur = {.id = 1, .nom = QStringLiteral("Comptable"), .email = QStringLiteral("c@cabinet.ci")}};
+    Profil profil{
+        .utilisateur = {.id = 1, .nom = QStringLiteral("Comptable"), .email = QStringLiteral("c@cabinet.ci")}};
     for (int i = 1; profil.dossiers.size() < 100; ++i) {
         DossierAutorise d{.id = i,
                           .code = QStringLiteral("D%1").arg(i),
@@ -47,8 +47,7 @@ Session grosseSession()
 
 } // namespace
 
-class TestStockageParties : public QObject
-{
+class TestStockageParties : public QObject {
     Q_OBJECT
 
 private slots:
@@ -103,7 +102,8 @@ void TestStockageParties::valeurCourteTelleQuelle()
 {
     attendre(stockage_->ecrire(QStringLiteral("tavelin.email"), QStringLiteral("a@b.ci")));
     QCOMPARE(coffre_->valeurs, (QHash<QString, QString>{{"tavelin.email", "a@b.ci"}}));
-    QCOMPARE(attendre(stockage_->lire(QStringLiteral("tavelin.email"))), std::optional<QString>(QStringLiteral("a@b.ci")));
+    QCOMPARE(attendre(stockage_->lire(QStringLiteral("tavelin.email"))),
+             std::optional<QString>(QStringLiteral("a@b.ci")));
     QVERIFY(!attendre(stockage_->lire(QStringLiteral("tavelin.adresse"))));
 }
 

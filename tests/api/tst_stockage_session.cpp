@@ -14,7 +14,9 @@ namespace {
 Session sessionExemple()
 {
     auto dossier = std::make_shared<const DossierAutorise>(
-        DossierAutorise{.id = 3, .code = QStringLiteral("SOC"), .nom = QStringLiteral("Société"),
+        DossierAutorise{.id = 3,
+                        .code = QStringLiteral("SOC"),
+                        .nom = QStringLiteral("Société"),
                         .permissions = {QStringLiteral("biens.voir"), QStringLiteral("etats.voir")}});
     auto profil = std::make_shared<const Profil>(
         Profil{.utilisateur = {.id = 7, .nom = QStringLiteral("Awa"), .email = QStringLiteral("awa@exemple.ci")},
@@ -28,8 +30,7 @@ Session sessionExemple()
 
 } // namespace
 
-class TestStockageSession : public QObject
-{
+class TestStockageSession : public QObject {
     Q_OBJECT
 
 private slots:
@@ -61,7 +62,8 @@ void TestStockageSession::allerRetour()
     attendre(stockage_->enregistrerSession(s));
     QCOMPARE(coffre_->journal, QStringList{"ecrire tavelin.session"});
     const QByteArray texte = coffre_->valeurs.value(QStringLiteral("tavelin.session")).toUtf8();
-    const QByteArray debut = "{\"adresse\":\"https:/" "/srv.exemple.ci\",\"jeton\":\"tok\",\"profil\":{";
+    const QByteArray debut = "{\"adresse\":\"https:/"
+                             "/srv.exemple.ci\",\"jeton\":\"tok\",\"profil\":{";
     QVERIFY(texte.startsWith(debut));
 
     const std::optional<Session> lue = attendre(stockage_->lireSession());
@@ -129,7 +131,8 @@ void TestStockageSession::empreintes()
 
 void TestStockageSession::identifiantsMemorises()
 {
-    attendre(stockage_->memoriserIdentifiants(QStringLiteral("  Serveur.local:8080/ "), QStringLiteral("  Awa@Exemple.CI ")));
+    attendre(stockage_->memoriserIdentifiants(QStringLiteral("  Serveur.local:8080/ "),
+                                              QStringLiteral("  Awa@Exemple.CI ")));
     QCOMPARE(coffre_->journal, (QStringList{"ecrire tavelin.adresse", "ecrire tavelin.email"}));
     const IdentifiantsMemorises lus = attendre(stockage_->lireIdentifiantsMemorises());
     QCOMPARE(lus.adresse, std::optional<QString>(QStringLiteral("Serveur.local:8080/")));
