@@ -15,6 +15,9 @@
 //         const Json corps = co_await envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
 //         co_return listeDepuisData(corps, lireLieuJson);
 //     }
+//
+// Durée de vie : l'appelant garde le client (son shared_ptr) tant qu'il attend une de ses
+// opérations ; une requête en vol garde de son côté le client HTTP et son gestionnaire.
 
 #include "api/envoi.h"
 #include "model/lecture.h"

@@ -46,6 +46,7 @@ private slots:
     void statutsDErreur();
     void statut401AppelleLExpirationUneFois();
     void redirectionNonSuivie();
+    void clientRelacheEnCoursDeRequete();
 
 private:
     std::shared_ptr<ClientEssai> client(std::optional<QString> jeton = QStringLiteral("jeton-abc"),
@@ -442,6 +443,21 @@ void TestClientHttp::redirectionNonSuivie()
     // Le jeton n'est jamais parti vers l'autre origine.
     QCOMPARE(ailleurs.nombreRequetes(), 0);
     QCOMPARE(serveur_->nombreRequetes(), 1);
+}
+
+void TestClientHttp::clientRelacheEnCoursDeRequete()
+{
+    // Le propriétaire lâche le client pendant que sa requête est en vol : le client et son
+    // gestionnaire vivent jusqu'à la fin de l'échange, puis s'en vont.
+    serveur_->repondre("GET", QStringLiteral("/api/moi"), Reponse::json(Json{{"ok", true}}).apres(50));
+    auto c = client();
+    std::weak_ptr<ClientEssai> temoin = c;
+    QCoro::Task<Json> tache = c->envoyerGet(QStringLiteral("/moi"));
+    c.reset();
+    QVERIFY(!temoin.expired());
+    COMPARER_JSON(attendre(std::move(tache)), (Json{{"ok", true}}));
+    QVERIFY(temoin.expired());
+    laisserTourner();
 }
 
 QTEST_GUILESS_MAIN(TestClientHttp)
