@@ -1,0 +1,123 @@
+// Opérations à la racine du serveur : connexion, installation, profil, comptes, appareils,
+// création d'un dossier.
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+
+namespace {
+
+// ("jeton", Profil) d'une connexion ou d'une installation : sans jeton texte, ce n'est pas
+// un serveur Tavelin.
+ResultatConnexion lireResultatConnexion(const Json &corps)
+{
+    const Json &jeton = valeurSous(corps, "jeton");
+    if (!jeton.is_string())
+        throw erreurServeurNonTavelin();
+    return {versQString(jeton.get_ref<const std::string &>()), lireProfilJson(corps)};
+}
+
+CompteProvisoire lireCompteProvisoire(const Json &corps)
+{
+    const Json &id = valeurSous(corps, "id");
+    if (!id.is_number())
+        throw ErreurFormat(QStringLiteral("Compte : « id » n’est pas un nombre"));
+    const std::optional<qint64> entier = lireEntier(id);
+    if (!entier)
+        throw ErreurFormat(QStringLiteral("Compte : « id » est hors limites"));
+    return {
+        .email = texteBrut(valeurSous(corps, "email")),
+        .id = *entier,
+        .motDePasseProvisoire = texteBrut(valeurSous(corps, "mot_de_passe_provisoire")),
+    };
+}
+
+} // namespace
+
+QCoro::Task<ResultatConnexion> ClientApi::connecter(QString appareil, QString email, QString motDePasse)
+{
+    Json corps{{"email", enJson(email)}, {"mot_de_passe", enJson(motDePasse)}, {"appareil", enJson(appareil)}};
+    const Json reponse = co_await envoyerPost(QStringLiteral("/connexion"), std::move(corps));
+    co_return lireResultatConnexion(reponse);
+}
+
+QCoro::Task<> ClientApi::deconnecter()
+{
+    co_await envoyerPost(QStringLiteral("/deconnexion"));
+}
+
+QCoro::Task<bool> ClientApi::lireInstallation()
+{
+    try {
+        const Json reponse = co_await envoyerGet(QStringLiteral("/installation"));
+        const Json &neuf = valeurSous(reponse, "neuf");
+        co_return neuf.is_boolean() && neuf.get<bool>();
+    } catch (const ErreurApi &erreur) {
+        // Un serveur déjà installé peut ne plus exposer l'installation.
+        if (erreur.statut() == 404 || erreur.statut() == 405)
+            co_return false;
+        throw;
+    }
+}
+
+QCoro::Task<ResultatConnexion> ClientApi::creerInstallation(QString appareil, QString code, Json dossier, QString email,
+                                                            QString motDePasse, QString nom)
+{
+    Json corps{
+        {"code", enJson(code)},         {"nom", enJson(nom)},
+        {"email", enJson(email)},       {"mot_de_passe", enJson(motDePasse)},
+        {"appareil", enJson(appareil)}, {"dossier", std::move(dossier)},
+    };
+    const Json reponse = co_await envoyerPost(QStringLiteral("/installation"), std::move(corps));
+    co_return lireResultatConnexion(reponse);
+}
+
+QCoro::Task<ProfilPtr> ClientApi::lireProfil()
+{
+    const Json reponse = co_await envoyerGet(QStringLiteral("/moi"));
+    co_return lireProfilJson(reponse);
+}
+
+QCoro::Task<ProfilPtr> ClientApi::changerMotDePasse(QString actuel, QString nouveau)
+{
+    Json corps{{"actuel", enJson(actuel)}, {"nouveau", enJson(nouveau)}};
+    const Json reponse = co_await envoyerPost(QStringLiteral("/mot-de-passe"), std::move(corps));
+    co_return lireProfilJson(reponse);
+}
+
+QCoro::Task<CompteProvisoire> ClientApi::creerCompte(QString email, QString nom)
+{
+    Json corps{{"nom", enJson(nom)}, {"email", enJson(email)}};
+    const Json reponse = co_await envoyerPost(QStringLiteral("/comptes"), std::move(corps));
+    co_return lireCompteProvisoire(reponse);
+}
+
+QCoro::Task<CompteProvisoire> ClientApi::reinitialiserMotDePasse(qint64 utilisateur)
+{
+    const Json reponse = co_await envoyerPost(QStringLiteral("/comptes/%1/mot-de-passe").arg(utilisateur));
+    co_return lireCompteProvisoire(reponse);
+}
+
+QCoro::Task<> ClientApi::supprimerAppareil(qint64 appareil, bool effacer)
+{
+    Json corps = effacer ? Json{{"effacer", true}} : Json::object();
+    co_await envoyerDelete(QStringLiteral("/appareils/%1").arg(appareil), std::move(corps));
+}
+
+QCoro::Task<qint64> ClientApi::creerDossier(QString code, std::optional<qint64> modeleDossier,
+                                            int moisOuvertureExercice, QString nom, QString prorata,
+                                            std::optional<QString> raisonSociale)
+{
+    Json corps{{"nom", enJson(nom)}, {"code", enJson(code)}};
+    if (raisonSociale)
+        corps["raison_sociale"] = enJson(*raisonSociale);
+    corps["mois_ouverture_exercice"] = moisOuvertureExercice;
+    corps["prorata"] = enJson(prorata);
+    if (modeleDossier)
+        corps["modele_dossier_id"] = *modeleDossier;
+    const Json reponse = co_await envoyerPost(QStringLiteral("/dossiers"), std::move(corps));
+    const Json &id = valeurSous(reponse, "id");
+    const std::optional<qint64> entier = id.is_number_integer() ? lireEntier(id) : std::nullopt;
+    if (!entier)
+        throw ErreurFormat(QStringLiteral("Dossier créé : « id » n’est pas un entier"));
+    co_return *entier;
+}

@@ -1,0 +1,150 @@
+#include "api/erreur_api.h"
+
+#include "api/adresse.h"
+#include "api/client_api_http.h"
+#include "model/lecture.h"
+
+ErreurApi::ErreurApi(QString message, std::optional<int> statut, QMap<QString, QString> erreursChamps)
+    : message_(std::move(message)), statut_(statut), erreursChamps_(std::move(erreursChamps)),
+      utf8_(message_.toStdString())
+{
+}
+
+ErreurApi ErreurApi::certificatRefuse(QString message, QString empreinteVue, bool certificatChange)
+{
+    ErreurApi erreur(std::move(message));
+    erreur.empreinteVue_ = std::move(empreinteVue);
+    erreur.certificatChange_ = certificatChange;
+    return erreur;
+}
+
+bool operator==(const ErreurApi &a, const ErreurApi &b)
+{
+    return a.message_ == b.message_ && a.statut_ == b.statut_ && a.empreinteVue_ == b.empreinteVue_ &&
+           a.certificatChange_ == b.certificatChange_ && a.erreursChamps_ == b.erreursChamps_;
+}
+
+ErreurApi erreurReponseInattendue()
+{
+    return ErreurApi(
+        QStringLiteral("Le serveur a répondu quelque chose d’inattendu. Est-ce bien l’adresse d’un serveur Tavelin ?"));
+}
+
+ErreurApi erreurSansSession()
+{
+    return ErreurApi(QStringLiteral("Aucune session ouverte : reconnectez-vous."), 401);
+}
+
+ErreurApi erreurServeurNonTavelin()
+{
+    return ErreurApi(QStringLiteral("Ce serveur ne ressemble pas à un serveur Tavelin."));
+}
+
+QString nomSorteEchec(SorteEchec sorte)
+{
+    switch (sorte) {
+    case SorteEchec::delaiConnexion:
+        return QStringLiteral("délai de connexion dépassé");
+    case SorteEchec::erreurConnexion:
+        return QStringLiteral("erreur de connexion");
+    case SorteEchec::delaiEnvoi:
+        return QStringLiteral("délai d’envoi dépassé");
+    case SorteEchec::delaiReception:
+        return QStringLiteral("délai de réception dépassé");
+    case SorteEchec::mauvaisCertificat:
+        return QStringLiteral("certificat refusé");
+    case SorteEchec::autre:
+        break;
+    }
+    return QStringLiteral("erreur inconnue");
+}
+
+void ajouterErreurChamp(QMap<QString, QString> &erreurs, const QString &cle, const Json &valeur)
+{
+    const Json &retenue = valeur.is_array() && !valeur.empty() ? valeur.front() : valeur;
+    erreurs.insert(cle, texteBrut(retenue));
+}
+
+namespace {
+
+QString messageSelonStatut(int statut)
+{
+    switch (statut) {
+    case 403:
+        return QStringLiteral("Votre rôle ne permet pas cette action.");
+    case 404:
+        return QStringLiteral("Introuvable : la fiche a peut-être été supprimée, ou ce n’est pas un serveur Tavelin.");
+    case 429:
+        return QStringLiteral("Trop d’essais : patientez une minute.");
+    default:
+        return QStringLiteral("Le serveur a rencontré une erreur (%1). Réessayez ; si cela continue, prévenez votre "
+                              "administrateur.")
+            .arg(statut);
+    }
+}
+
+ErreurApi erreurSansReponse(const ClientApiHttp &client, const EchecHttp &echec)
+{
+    switch (echec.sorte) {
+    case SorteEchec::delaiConnexion:
+    case SorteEchec::erreurConnexion:
+        return ErreurApi(QStringLiteral("Le serveur Tavelin ne répond pas à l’adresse ") + client.adresse() +
+                         QStringLiteral(". Vérifiez l’adresse et le réseau."));
+    case SorteEchec::delaiReception:
+        return ErreurApi(QStringLiteral("Le serveur met trop de temps à répondre. Réessayez dans un instant."));
+    case SorteEchec::mauvaisCertificat:
+        return ErreurApi(QStringLiteral("Le certificat du serveur n’est pas valable : la connexion a été refusée."));
+    case SorteEchec::delaiEnvoi:
+    case SorteEchec::autre:
+        break;
+    }
+    const QString description =
+        echec.description && !echec.description->isEmpty() ? *echec.description : nomSorteEchec(echec.sorte);
+    return ErreurApi(QStringLiteral("Impossible de joindre le serveur Tavelin (") + description + QStringLiteral(")."));
+}
+
+} // namespace
+
+ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
+{
+    // 1. Certificat refusé : vaut pour tout échec sans réponse de ce client, une fois vu.
+    if (!echec.reponse && client.empreinteVue()) {
+        const QString &vue = *client.empreinteVue();
+        if (!client.empreinteRetenue())
+            return ErreurApi::certificatRefuse(
+                QStringLiteral("Ce serveur a son propre certificat : comparez son empreinte avant de vous connecter."),
+                vue, false);
+        return ErreurApi::certificatRefuse(
+            QStringLiteral("Le serveur ne présente plus le certificat retenu par ce poste (empreinte ") +
+                formaterEmpreinte(vue, 4) +
+                QStringLiteral("). Rien n’a été envoyé. Si l’administrateur l’a remplacé, reconnectez-vous en "
+                               "comparant la nouvelle empreinte ; sinon, prévenez-le."),
+            vue, true);
+    }
+    // 2. Pas de réponse.
+    if (!echec.reponse)
+        return erreurSansReponse(client, echec);
+
+    // 3. Le serveur a répondu par un statut d'erreur.
+    const int statut = echec.reponse->statut;
+    const QByteArray &octets = echec.reponse->corps;
+    Json corps = Json::parse(octets.constBegin(), octets.constEnd(), nullptr, false);
+    if (!corps.is_object())
+        corps = Json::object();
+
+    QMap<QString, QString> erreursChamps;
+    const auto errors = corps.find("errors");
+    if (errors != corps.end() && errors->is_object())
+        for (auto it = errors->begin(); it != errors->end(); ++it)
+            ajouterErreurChamp(erreursChamps, versQString(it.key()), it.value());
+
+    if (statut == 401) {
+        client.signalerSessionExpiree();
+        return ErreurApi(QStringLiteral("Votre session a expiré : reconnectez-vous."), statut,
+                         std::move(erreursChamps));
+    }
+    const auto message = corps.find("message");
+    if (message != corps.end() && message->is_string() && !message->get_ref<const std::string &>().empty())
+        return ErreurApi(versQString(message->get_ref<const std::string &>()), statut, std::move(erreursChamps));
+    return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps));
+}

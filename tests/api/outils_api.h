@@ -1,0 +1,121 @@
+#pragma once
+
+// Outils communs des tests de la couche API.
+
+#include "api/client_api_http.h"
+#include "api/erreur_api.h"
+
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+// Le client HTTP avec ses primitives à portée des tests.
+class ClientEssai : public ClientApiHttp {
+public:
+    using ClientApi::envoyerDelete;
+    using ClientApi::envoyerFichier;
+    using ClientApi::envoyerFormulaire;
+    using ClientApi::envoyerGet;
+    using ClientApi::envoyerImportRegistre;
+    using ClientApi::envoyerPatch;
+    using ClientApi::envoyerPost;
+    using ClientApi::envoyerPut;
+    using ClientApi::telechargerOctets;
+    using ClientApiHttp::ClientApiHttp;
+};
+
+namespace detail_essai {
+
+struct Attente {
+    QEventLoop boucle;
+    bool fini = false;
+    std::exception_ptr erreur;
+};
+
+template <typename T, typename R> QCoro::Task<> suivre(Attente &attente, R &resultat, QCoro::Task<T> tache)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(tache);
+        else
+            resultat = co_await std::move(tache);
+    } catch (...) {
+        attente.erreur = std::current_exception();
+    }
+    attente.fini = true;
+    attente.boucle.quit();
+}
+
+} // namespace detail_essai
+
+// Attend la fin d'une tâche dans une boucle imbriquée, au plus `delaiMs` ; relance son
+// exception. (QCoro::waitFor ne revient jamais d'une tâche qui échoue.)
+template <typename T> T attendre(QCoro::Task<T> tache, int delaiMs = 15000)
+{
+    detail_essai::Attente attente;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> resultat{};
+    auto suivi = detail_essai::suivre(attente, resultat, std::move(tache));
+    if (!attente.fini) {
+        QTimer::singleShot(delaiMs, &attente.boucle, [&] { attente.boucle.quit(); });
+        attente.boucle.exec();
+    }
+    if (!attente.fini)
+        throw std::runtime_error("tâche toujours en cours à la fin du délai d'essai");
+    if (attente.erreur)
+        std::rethrow_exception(attente.erreur);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*resultat);
+}
+
+// L'ErreurApi d'une tâche qui doit échouer ; rien si elle réussit ou échoue autrement.
+template <typename T> std::optional<ErreurApi> erreurApiDe(QCoro::Task<T> tache)
+{
+    try {
+        attendre(std::move(tache));
+    } catch (const ErreurApi &erreur) {
+        return erreur;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Vrai quand la tâche échoue par ErreurFormat (une réponse qu'un lecteur refuse).
+template <typename T> bool echoueParFormat(QCoro::Task<T> tache)
+{
+    try {
+        attendre(std::move(tache));
+    } catch (const ErreurFormat &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+// Fait tourner la boucle d'événements un moment (les signaux du fil HTTP arrivent).
+inline void laisserTourner(int millisecondes = 30)
+{
+    QTest::qWait(millisecondes);
+}
+
+inline QString texteUtf8(const char *texte)
+{
+    return QString::fromUtf8(texte);
+}
+
+// QCOMPARE ne sait pas comparer deux Json (conversions implicites) : on compare leur texte,
+// ordre des clés compris.
+#define COMPARER_JSON(reel, attendu)                                                                                   \
+    QCOMPARE(QString::fromStdString((reel).dump()), QString::fromStdString(Json(attendu).dump()))
+
+namespace QTest {
+template <> inline char *toString(const ErreurApi &erreur)
+{
+    return qstrdup(erreur.what());
+}
+} // namespace QTest
