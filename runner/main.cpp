@@ -2,6 +2,8 @@
 // programme Windows, la fenêtre étant celle de Qt.
 
 #include "shell/demarrage.h"
+#include "socle/services_plateforme.h"
+#include "stockage_securise_trousseau.h"
 
 #include <QApplication>
 
@@ -14,7 +16,8 @@ int main(int argc, char **argv)
     // Les arguments qui suivent le nom du programme, en UTF-8.
     const QStringList arguments = QApplication::arguments().mid(1);
     try {
-        return executerTavelin(arguments, {});
+        // Les greffons de la plate-forme remplacent les services par défaut.
+        return executerTavelin(arguments, {surcharger(stockageSecuriseProvider, creerStockageSecuriseSysteme())});
     } catch (...) {
         return 1;
     }
