@@ -123,6 +123,20 @@ public:
     QCoro::Task<qint64> creerDossier(QString code, std::optional<qint64> modeleDossier, int moisOuvertureExercice,
                                      QString nom, QString prorata, std::optional<QString> raisonSociale);
 
+    // --- Biens (dossier) ---
+
+    // --- Sorties, acomptes, achats groupés, import du registre (dossier) ---
+
+    // --- Lieux, types de lieu, familles, bons et mouvements (dossier) ---
+
+    // --- Campagnes d'inventaire et procès-verbal (dossier) ---
+
+    // --- Exercices et états (dossier) ---
+
+    // --- Journal, étiquettes, réglages, accès, boîte documentaire, tableau de bord (dossier) ---
+
+    // --- Appareils, enrôlements et sauvegardes (serveur) ---
+
 protected:
     // Envoie une requête et rend une réponse 2xx ; tout autre issue lève ErreurApi.
     virtual QCoro::Task<ReponseApi> executer(RequeteApi requete) = 0;
