@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -18,8 +19,36 @@ void preparerEnvironnement()
     if (traductionQt.load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&traductionQt);
-    chargerPolices();
 }
+
+namespace {
+
+// L'écran de démarrage n'a pas de texte : les polices se chargent après sa première image,
+// ce qui avance celle-ci d'une dizaine de millisecondes.
+class ChargementPolicesDiffere : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::Paint && !fait_) {
+            fait_ = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (chargerPolices())
+                    QApplication::setFont(police(14));
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(objet, evenement);
+    }
+
+private:
+    bool fait_ = false;
+};
+
+} // namespace
 
 FenetrePrincipale::FenetrePrincipale(Conteneur &conteneur, QWidget *parent) : QWidget(parent)
 {
@@ -29,6 +58,7 @@ FenetrePrincipale::FenetrePrincipale(Conteneur &conteneur, QWidget *parent) : QW
     disposition->setContentsMargins(0, 0, 0, 0);
     application_ = new Application(conteneur, this);
     disposition->addWidget(application_);
+    qApp->installEventFilter(new ChargementPolicesDiffere(this));
     resize(1440, 900);
     move(10, 10);
 }

@@ -11,7 +11,7 @@
 
 class Application;
 
-// Locale fr_FR, textes français de Qt, polices Inter.
+// Locale fr_FR et textes français de Qt (les polices Inter suivent la première image).
 void preparerEnvironnement();
 
 // La fenêtre « Tavelin » : 1440 × 900 en pixels logiques, en (10, 10), tenant la vue racine.

@@ -1,0 +1,391 @@
+#include "model/lecture.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+ErreurFormat::ErreurFormat(QString message)
+    : message_(std::move(message))
+    , utf8_(message_.toStdString())
+{
+}
+
+double Nombre::enDouble() const
+{
+    return estEntier() ? double(std::get<qint64>(valeur)) : std::get<double>(valeur);
+}
+
+namespace {
+
+const Json &nul()
+{
+    static const Json valeur;
+    return valeur;
+}
+
+const Json &objetVide()
+{
+    static const Json valeur = Json::object();
+    return valeur;
+}
+
+bool estChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Signe facultatif puis chiffres décimaux, rien d'autre ; rien en cas de dépassement.
+std::optional<qint64> analyserEntier(QStringView t)
+{
+    qsizetype i = 0;
+    bool negatif = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+        negatif = t[i] == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return std::nullopt;
+    // Accumulé en négatif pour atteindre -2^63.
+    qint64 v = 0;
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    for (; i < t.size(); ++i) {
+        if (!estChiffre(t[i]))
+            return std::nullopt;
+        const int c = t[i].unicode() - u'0';
+        if (v < (min + c) / 10)
+            return std::nullopt;
+        v = v * 10 - c;
+    }
+    if (!negatif) {
+        if (v == min)
+            return std::nullopt;
+        v = -v;
+    }
+    return v;
+}
+
+// Décimal : signe, chiffres avec un point facultatif, exposant facultatif. Rien pour
+// ce qui ne tient pas dans un double fini.
+std::optional<double> analyserDecimal(QStringView t)
+{
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    const qsizetype debutMantisse = i;
+    qsizetype chiffres = 0;
+    while (i < t.size() && estChiffre(t[i]))
+        ++i, ++chiffres;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        while (i < t.size() && estChiffre(t[i]))
+            ++i, ++chiffres;
+    }
+    if (chiffres == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        qsizetype exposant = 0;
+        while (i < t.size() && estChiffre(t[i]))
+            ++i, ++exposant;
+        if (exposant == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    // Que de l'ASCII à ce stade.
+    const std::string ascii = t.mid(debutMantisse).toLatin1().toStdString();
+    double v = 0;
+    const auto [fin, erreur] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (erreur != std::errc() || fin != ascii.data() + ascii.size() || !std::isfinite(v))
+        return std::nullopt;
+    return t[0] == u'-' ? -v : v;
+}
+
+// Forme la plus courte qui se relit à l'identique ; toujours une partie décimale,
+// un exposant pour les très grands et très petits nombres.
+QString texteDecimal(double v)
+{
+    char tampon[64];
+    const auto [fin, erreur] = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::scientific);
+    if (erreur != std::errc())
+        return QStringLiteral("NaN");
+    std::string_view s(tampon, std::size_t(fin - tampon));
+    std::string signe;
+    if (!s.empty() && s.front() == '-') {
+        signe = "-";
+        s.remove_prefix(1);
+    }
+    if (s == "inf")
+        return QString::fromLatin1(signe + "Infinity");
+    if (s == "nan")
+        return QStringLiteral("NaN");
+    const std::size_t e = s.find('e');
+    std::string chiffres;
+    for (char c : s.substr(0, e))
+        if (c != '.')
+            chiffres += c;
+    int exposant = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exposant);
+    std::string r = signe;
+    const int n = int(chiffres.size());
+    if (exposant >= -6 && exposant < 21) {
+        const int avant = exposant + 1; // chiffres avant la virgule
+        if (avant <= 0)
+            r += "0." + std::string(std::size_t(-avant), '0') + chiffres;
+        else if (avant >= n)
+            r += chiffres + std::string(std::size_t(avant - n), '0') + ".0";
+        else
+            r += chiffres.substr(0, std::size_t(avant)) + "." + chiffres.substr(std::size_t(avant));
+    } else {
+        r += chiffres.substr(0, 1);
+        if (n > 1)
+            r += "." + chiffres.substr(1);
+        r += exposant < 0 ? "e-" : "e+";
+        r += std::to_string(std::abs(exposant));
+    }
+    return QString::fromLatin1(r);
+}
+
+QString texteJson(const std::string &s) { return versQString(s); }
+
+} // namespace
+
+std::optional<qint64> lireEntier(const Json &valeur)
+{
+    switch (valeur.type()) {
+    case Json::value_t::number_integer:
+        return valeur.get<qint64>();
+    case Json::value_t::number_unsigned: {
+        const auto v = valeur.get<std::uint64_t>();
+        if (v > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(v);
+    }
+    case Json::value_t::number_float: {
+        const double t = std::trunc(valeur.get<double>());
+        // 2^63 est exact en double ; tout ce qui est hors de [-2^63, 2^63) est refusé
+        // avant la conversion (qui serait indéfinie).
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+            return std::nullopt;
+        return qint64(t);
+    }
+    case Json::value_t::string:
+        return analyserEntier(texteJson(valeur.get_ref<const std::string &>()).trimmed());
+    default:
+        // Les autres formes texte (true, listes, objets) ne sont jamais des entiers.
+        return std::nullopt;
+    }
+}
+
+std::optional<Nombre> lireNombre(const Json &valeur)
+{
+    switch (valeur.type()) {
+    case Json::value_t::null:
+        return std::nullopt;
+    case Json::value_t::number_integer:
+        return Nombre::entier(valeur.get<qint64>());
+    case Json::value_t::number_unsigned: {
+        const auto v = valeur.get<std::uint64_t>();
+        if (v > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return Nombre::decimal(double(v));
+        return Nombre::entier(qint64(v));
+    }
+    case Json::value_t::number_float:
+        return Nombre::decimal(valeur.get<double>());
+    case Json::value_t::string: {
+        const QString t = texteJson(valeur.get_ref<const std::string &>()).trimmed();
+        if (const auto e = analyserEntier(t))
+            return Nombre::entier(*e);
+        if (const auto d = analyserDecimal(t))
+            return Nombre::decimal(*d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> lireTexte(const Json &valeur)
+{
+    if (valeur.is_null())
+        return std::nullopt;
+    return texteBrut(valeur);
+}
+
+QString texteBrut(const Json &valeur)
+{
+    switch (valeur.type()) {
+    case Json::value_t::null:
+        return QStringLiteral("null");
+    case Json::value_t::string:
+        return texteJson(valeur.get_ref<const std::string &>());
+    case Json::value_t::boolean:
+        return valeur.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_integer:
+        return QString::number(valeur.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(valeur.get<quint64>());
+    case Json::value_t::number_float:
+        return texteDecimal(valeur.get<double>());
+    default:
+        return versQString(valeur.dump());
+    }
+}
+
+std::optional<QDateTime> lireDate(const Json &valeur)
+{
+    if (!valeur.is_string())
+        return std::nullopt;
+    const std::string &texte = valeur.get_ref<const std::string &>();
+    if (texte.empty())
+        return std::nullopt;
+    return analyserDate(std::string_view(texte));
+}
+
+const Json &lireCarte(const Json &valeur) { return valeur.is_object() ? valeur : objetVide(); }
+
+ListeCartes lireListeCartes(const Json &valeur)
+{
+    ListeCartes resultat;
+    if (valeur.is_array()) {
+        resultat.reserve(valeur.size());
+        for (const Json &e : valeur)
+            if (e.is_object())
+                resultat.push_back(std::cref(e));
+    }
+    return resultat;
+}
+
+QStringList lireListeTextes(const Json &valeur)
+{
+    if (valeur.is_null())
+        return {};
+    if (!valeur.is_array())
+        throw ErreurFormat(QStringLiteral("liste de textes attendue, reçu : %1").arg(texteBrut(valeur).left(80)));
+    QStringList resultat;
+    resultat.reserve(qsizetype(valeur.size()));
+    for (const Json &e : valeur)
+        resultat.append(texteBrut(e));
+    return resultat;
+}
+
+// --- LecteurJson ----------------------------------------------------------------------
+
+LecteurJson::LecteurJson(const Json &valeur, const char *enregistrement)
+    : objet_(valeur.get_ptr<const Json::object_t *>())
+    , enregistrement_(enregistrement)
+{
+}
+
+const Json &LecteurJson::operator[](std::string_view cle) const
+{
+    if (!objet_)
+        return nul();
+    const std::size_t n = objet_->size();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t i = curseur_ + k;
+        if (i >= n)
+            i -= n;
+        const auto it = objet_->begin() + std::ptrdiff_t(i);
+        if (it->first == cle) {
+            curseur_ = i + 1;
+            return it->second;
+        }
+    }
+    return nul();
+}
+
+void LecteurJson::echouer(std::string_view cle, const char *raison) const
+{
+    throw ErreurFormat(QStringLiteral("%1 : « %2 » %3")
+                           .arg(QString::fromUtf8(enregistrement_), QString::fromUtf8(cle.data(), qsizetype(cle.size())),
+                                QString::fromUtf8(raison)));
+}
+
+std::optional<qint64> LecteurJson::entier(std::string_view cle) const { return lireEntier((*this)[cle]); }
+
+qint64 LecteurJson::entier(std::string_view cle, qint64 defaut) const { return lireEntier((*this)[cle]).value_or(defaut); }
+
+qint64 LecteurJson::entierRequis(std::string_view cle) const
+{
+    const auto v = lireEntier((*this)[cle]);
+    if (!v)
+        echouer(cle, "manque ou n’est pas un entier");
+    return *v;
+}
+
+std::optional<Nombre> LecteurJson::nombre(std::string_view cle) const { return lireNombre((*this)[cle]); }
+
+std::optional<QString> LecteurJson::texte(std::string_view cle) const { return lireTexte((*this)[cle]); }
+
+QString LecteurJson::texte(std::string_view cle, const QString &defaut) const
+{
+    const Json &v = (*this)[cle];
+    return v.is_null() ? defaut : ::texteBrut(v);
+}
+
+QString LecteurJson::texteBrut(std::string_view cle) const { return ::texteBrut((*this)[cle]); }
+
+std::optional<QDateTime> LecteurJson::date(std::string_view cle) const { return lireDate((*this)[cle]); }
+
+QDateTime LecteurJson::dateRequise(std::string_view cle) const
+{
+    const auto d = lireDate((*this)[cle]);
+    if (!d)
+        echouer(cle, "manque ou n’est pas une date");
+    return *d;
+}
+
+std::optional<QDateTime> LecteurJson::dateDuTexte(std::string_view cle) const
+{
+    const Json &v = (*this)[cle];
+    if (v.is_string())
+        return analyserDate(std::string_view(v.get_ref<const std::string &>()));
+    return analyserDate(::texteBrut(v));
+}
+
+QDateTime LecteurJson::dateTelleQuelle(std::string_view cle) const
+{
+    const auto d = dateDuTexte(cle);
+    if (!d)
+        echouer(cle, "manque ou n’est pas une date");
+    return *d;
+}
+
+bool LecteurJson::drapeau(std::string_view cle, bool defaut) const
+{
+    // Défaut faux : seul true donne vrai ; défaut vrai : seul false donne faux.
+    const Json &v = (*this)[cle];
+    return v.is_boolean() ? v.get<bool>() : defaut;
+}
+
+std::optional<bool> LecteurJson::booleen(std::string_view cle) const
+{
+    const Json &v = (*this)[cle];
+    if (v.is_boolean())
+        return v.get<bool>();
+    return std::nullopt;
+}
+
+const Json *LecteurJson::objetOuRien(std::string_view cle) const
+{
+    const Json &v = (*this)[cle];
+    return v.is_object() ? &v : nullptr;
+}
+
+const Json &LecteurJson::objetRequis(std::string_view cle) const
+{
+    const Json &v = (*this)[cle];
+    if (!v.is_object())
+        echouer(cle, "manque ou n’est pas un objet");
+    return v;
+}
+
+LecteurJson LecteurJson::sous(std::string_view cle) const { return LecteurJson(lireCarte((*this)[cle]), enregistrement_); }
+
+QStringList LecteurJson::listeTextes(std::string_view cle) const
+{
+    const Json &v = (*this)[cle];
+    if (!v.is_null() && !v.is_array())
+        echouer(cle, "n’est pas une liste");
+    return lireListeTextes(v);
+}

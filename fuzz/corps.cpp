@@ -1,0 +1,93 @@
+// Corps commun de la cible de fuzz et de son rejeu : chaque entrée passe par l'analyse
+// des dates et par tous les lecteurs, qui ne doivent lever qu'ErreurFormat. Quelques
+// propriétés sont vérifiées au passage ; une violation arrête le programme.
+
+#include "cibles.h"
+
+#include "model/lecture.h"
+#include "model/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void violation(const char *quoi)
+{
+    std::fprintf(stderr, "propriété violée : %s\n", quoi);
+    std::abort();
+}
+
+// Une date lue s'écrit en année-mois-jour, et ce texte se relit au même jour.
+void verifierDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        violation("date invalide");
+    // Au-delà de six chiffres d'année, l'écriture n'est plus relisible : rien à vérifier.
+    if (std::abs(date.date().year()) > 999990)
+        return;
+    const QString iso = formaterDateIso(date);
+    const auto relue = analyserDate(iso);
+    if (!relue || relue->date() != date.date())
+        violation("date écrite puis relue");
+}
+
+// Une session lue, écrite puis relue, s'écrit à l'identique.
+void verifierSession(const Json &valeur)
+{
+    Session session;
+    try {
+        session = lireSessionJson(valeur);
+    } catch (const ErreurFormat &) {
+        return;
+    }
+    const Json ecrit = versJson(session);
+    const Json reecrit = versJson(lireSessionJson(analyserJson(encoderJson(ecrit))));
+    if (ecrit != reecrit)
+        violation("session écrite puis relue");
+}
+
+// Un décimal écrit par texteBrut se relit au même nombre.
+void verifierNombre(const Json &valeur)
+{
+    if (!valeur.is_number_float())
+        return;
+    const auto relu = lireNombre(Json(texteBrut(valeur).toStdString()));
+    if (!relu || !(*relu == Nombre::decimal(valeur.get<double>())))
+        violation("décimal écrit puis relu");
+}
+
+void parcourir(const Json &valeur, int profondeur)
+{
+    for (const CibleLecture &c : ciblesLecture()) {
+        try {
+            c.lire(valeur);
+        } catch (const ErreurFormat &) {
+        }
+    }
+    verifierNombre(valeur);
+    if (valeur.is_string())
+        if (const auto d = lireDate(valeur))
+            verifierDate(*d);
+    // Les réponses mettent leurs enregistrements sous une clé ("data", "sortie", ...) :
+    // un niveau de plus suffit à les atteindre.
+    if (profondeur > 0 && valeur.is_structured())
+        for (const Json &enfant : valeur)
+            parcourir(enfant, profondeur - 1);
+}
+
+} // namespace
+
+int executerCas(const unsigned char *octets, std::size_t taille)
+{
+    const std::string_view texte(reinterpret_cast<const char *>(octets), taille);
+    if (const auto d = analyserDate(texte))
+        verifierDate(*d);
+    const Json valeur = Json::parse(texte, nullptr, false);
+    if (valeur.is_discarded())
+        return 0;
+    parcourir(valeur, 1);
+    verifierSession(valeur);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class ServeurFactice;
+
+// Pose sur le serveur les routes du tableau "routes.json" du dossier de données :
+// chaque clé "MÉTHODE /api/chemin" (segments {variable} permis) mène à un fichier
+// du dossier, dont le nom peut reprendre les variables du chemin. Le fichier est lu
+// à chaque requête : modifier une donnée ne demande pas de redémarrer.
+// Renvoie false et un message en français si le tableau est illisible.
+bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees, QString &erreur);

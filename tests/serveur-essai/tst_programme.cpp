@@ -1,0 +1,407 @@
+#include "socle/json.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString programme = QStringLiteral(TAVELIN_PROGRAMME_ESSAI);
+const QString donneesLivrees = QStringLiteral(TAVELIN_DONNEES_ESSAI);
+
+// Le programme lancé pour un test, arrêté à la fin.
+class Programme {
+public:
+    explicit Programme(const QStringList &arguments)
+    {
+        processus_.setProgram(programme);
+        processus_.setArguments(arguments);
+        QObject::connect(&processus_, &QProcess::readyReadStandardError,
+                         [this] { journal_ += QString::fromUtf8(processus_.readAllStandardError()); });
+        processus_.start();
+    }
+    ~Programme()
+    {
+        if (processus_.state() != QProcess::NotRunning) {
+            processus_.terminate();
+            if (!processus_.waitForFinished(5000)) {
+                processus_.kill();
+                processus_.waitForFinished();
+            }
+        }
+    }
+
+    // Adresse annoncée au démarrage (avec "/api"), vide si le programme n'écoute pas dans le délai.
+    QString attendreAdresse(int delaiMs = 15000)
+    {
+        static const QRegularExpression annonce(QStringLiteral("à l’écoute sur (http://\\S+/api)"));
+        QElapsedTimer chrono;
+        chrono.start();
+        while (chrono.elapsed() < delaiMs) {
+            const QRegularExpressionMatch m = annonce.match(journal_);
+            if (m.hasMatch())
+                return m.captured(1);
+            if (processus_.state() == QProcess::NotRunning && !processus_.waitForReadyRead(0))
+                return {};
+            QTest::qWait(10);
+        }
+        return {};
+    }
+
+    // Code de sortie, ou -1 si le programme tourne encore après le délai.
+    int attendreFin(int delaiMs = 15000)
+    {
+        QElapsedTimer chrono;
+        chrono.start();
+        while (processus_.state() != QProcess::NotRunning && chrono.elapsed() < delaiMs)
+            QTest::qWait(10);
+        if (processus_.state() != QProcess::NotRunning)
+            return -1;
+        journal_ += QString::fromUtf8(processus_.readAllStandardError());
+        return processus_.exitStatus() == QProcess::NormalExit ? processus_.exitCode() : -1;
+    }
+
+    QString journal() const { return journal_; }
+
+private:
+    QProcess processus_;
+    QString journal_;
+};
+
+struct Reponse {
+    int statut = 0;
+    QByteArray corps;
+    QByteArray typeContenu;
+    QByteArray disposition;
+};
+
+Reponse envoyer(const QByteArray &methode, const QString &url)
+{
+    QNetworkAccessManager reseau;
+    std::unique_ptr<QNetworkReply> r(reseau.sendCustomRequest(QNetworkRequest(QUrl(url)), methode));
+    QElapsedTimer chrono;
+    chrono.start();
+    while (!r->isFinished() && chrono.elapsed() < 10000)
+        QTest::qWait(5);
+    return {r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(),
+            r->rawHeader("Content-Type"), r->rawHeader("Content-Disposition")};
+}
+
+Json lireFichierJson(const QString &chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return Json();
+    return analyserJson(fichier.readAll());
+}
+
+Json lireDonnee(const QString &relatif) { return lireFichierJson(QDir(donneesLivrees).filePath(relatif)); }
+
+bool ecrireFichier(const QString &chemin, const QByteArray &octets)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
+}
+
+// Un montant en francs entiers : un entier JSON, ou null.
+bool estMontant(const Json &valeur) { return valeur.is_null() || valeur.is_number_integer(); }
+
+}  // namespace
+
+class TestProgrammeEssai : public QObject {
+    Q_OBJECT
+
+private slots:
+    void demarreEtSertLeDossier();
+    void chaqueDonneeEstServie();
+    void dossierCoherent();
+    void reponsesDeRepli_data();
+    void reponsesDeRepli();
+    void routesDecritesParLesDonnees();
+    void argumentsRefuses_data();
+    void argumentsRefuses();
+    void tableauDesRoutesIllisible_data();
+    void tableauDesRoutesIllisible();
+    void portDejaPris();
+};
+
+void TestProgrammeEssai::demarreEtSertLeDossier()
+{
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(api.startsWith(QStringLiteral("http://127.0.0.1:")), qPrintable(serveur.journal()));
+
+    const Reponse installation = envoyer("GET", api + QStringLiteral("/installation"));
+    QCOMPARE(installation.statut, 200);
+    QCOMPARE(installation.corps, QByteArray(R"({"neuf":false})"));
+    QCOMPARE(installation.typeContenu, QByteArray("application/json"));
+
+    const Reponse reglages = envoyer("GET", api + QStringLiteral("/dossiers/1/reglages"));
+    QCOMPARE(reglages.statut, 200);
+    const Json corps = analyserJson(reglages.corps);
+    QCOMPARE(versQString(corps.at("data").at("raison_sociale").get<std::string>()),
+             QStringLiteral("Société Exemple SARL"));
+    QCOMPARE(versQString(corps.at("data").at("devise").get<std::string>()), QStringLiteral("XOF"));
+
+    // Chaque requête est tracée sur la sortie d'erreur avec son statut.
+    envoyer("GET", api + QStringLiteral("/dossiers/1/biens?page=1&racines=1"));
+    QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/installation → 200")), qPrintable(serveur.journal()));
+    QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/dossiers/1/biens?page=1&racines=1 → 200")),
+                 qPrintable(serveur.journal()));
+}
+
+void TestProgrammeEssai::chaqueDonneeEstServie()
+{
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+    const QString base = api.chopped(4);
+
+    // Chaque fichier du dossier doit être atteint par une route GET, et servi tel quel.
+    QSet<QString> fichiers;
+    QDirIterator parcours(donneesLivrees, QDir::Files, QDirIterator::Subdirectories);
+    while (parcours.hasNext())
+        fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
+    fichiers.remove(QStringLiteral("routes.json"));
+    QVERIFY(!fichiers.isEmpty());
+
+    const Json routes = lireDonnee(QStringLiteral("routes.json"));
+    static const QRegularExpression variable(QStringLiteral("\\{([^}/]+)\\}"));
+    QSet<QString> servis;
+    for (const auto &[cle, valeur] : routes.items()) {
+        const QString route = versQString(cle);
+        if (!route.startsWith(QStringLiteral("GET ")))
+            continue;
+        const QString chemin = route.mid(4);
+        const QString modele =
+            versQString(valeur.is_object() ? valeur.at("fichier").get<std::string>() : valeur.get<std::string>());
+        // Le modèle de fichier devient une expression : {x} vaut un segment.
+        QStringList noms;
+        QString motif = QRegularExpression::escape(modele);
+        for (const QRegularExpressionMatch &m : variable.globalMatch(modele)) {
+            noms << m.captured(1);
+            motif.replace(QRegularExpression::escape(m.captured(0)), QStringLiteral("([A-Za-z0-9_-]+)"));
+        }
+        const QRegularExpression expression(QRegularExpression::anchoredPattern(motif));
+        for (const QString &fichier : std::as_const(fichiers)) {
+            const QRegularExpressionMatch m = expression.match(fichier);
+            if (!m.hasMatch())
+                continue;
+            QString concret = chemin;
+            for (int i = 0; i < noms.size(); ++i)
+                concret.replace(u'{' + noms[i] + u'}', m.captured(i + 1));
+            const Reponse r = envoyer("GET", base + concret);
+            QVERIFY2(r.statut == 200, qPrintable(concret));
+            if (fichier.endsWith(QStringLiteral(".json"))) {
+                const Json attendu = lireDonnee(fichier);
+                QVERIFY2(attendu.is_object(), qPrintable(fichier));
+                QCOMPARE(r.corps, encoderJson(attendu));  // même ordre des clés
+            }
+            servis.insert(fichier);
+        }
+    }
+    const QSet<QString> orphelins = fichiers - servis;
+    QVERIFY2(orphelins.isEmpty(), qPrintable(QStringList(orphelins.cbegin(), orphelins.cend()).join(u' ')));
+}
+
+void TestProgrammeEssai::dossierCoherent()
+{
+    const Json page = lireDonnee(QStringLiteral("dossiers/1/biens.json"));
+    const Json lieux = lireDonnee(QStringLiteral("dossiers/1/lieux.json")).at("data");
+    const Json familles = lireDonnee(QStringLiteral("dossiers/1/familles.json")).at("data");
+    const Json types = lireDonnee(QStringLiteral("dossiers/1/types-lieu.json")).at("data");
+
+    QHash<int, int> biensParLieu, lieuxParType;
+    QSet<int> idsLieux, idsFamilles, idsTypes;
+    for (const Json &l : lieux)
+        idsLieux.insert(l.at("id").get<int>());
+    for (const Json &f : familles)
+        idsFamilles.insert(f.at("id").get<int>());
+    for (const Json &t : types)
+        idsTypes.insert(t.at("id").get<int>());
+
+    QCOMPARE(page.at("meta").at("total").get<int>(), int(page.at("data").size()));
+    for (const Json &bien : page.at("data")) {
+        const int id = bien.at("id").get<int>();
+        // La fiche de chaque bien est celle de la liste.
+        QVERIFY2(lireDonnee(QStringLiteral("dossiers/1/biens/%1.json").arg(id)).at("data") == bien,
+                 qPrintable(QString::number(id)));
+        if (!bien.at("lieu_id").is_null()) {
+            QVERIFY2(idsLieux.contains(bien.at("lieu_id").get<int>()), qPrintable(QString::number(id)));
+            ++biensParLieu[bien.at("lieu_id").get<int>()];
+        }
+        if (!bien.at("famille_id").is_null())
+            QVERIFY2(idsFamilles.contains(bien.at("famille_id").get<int>()), qPrintable(QString::number(id)));
+        for (const char *cle : {"valeur_origine", "valeur_residuelle", "montant_ht", "tva", "vnc", "prix_cession"})
+            QVERIFY2(estMontant(bien.at(cle)), cle);
+    }
+    for (const Json &l : lieux) {
+        const int id = l.at("id").get<int>();
+        QCOMPARE(l.at("biens").get<int>(), biensParLieu.value(id));
+        if (!l.at("type_lieu_id").is_null()) {
+            QVERIFY(idsTypes.contains(l.at("type_lieu_id").get<int>()));
+            ++lieuxParType[l.at("type_lieu_id").get<int>()];
+        }
+        // Le chemin est celui du parent suivi de l'identifiant.
+        QString cheminAttendu = QString::number(id);
+        if (!l.at("parent_id").is_null()) {
+            const int parent = l.at("parent_id").get<int>();
+            QVERIFY(idsLieux.contains(parent));
+            for (const Json &p : lieux)
+                if (p.at("id").get<int>() == parent)
+                    cheminAttendu = versQString(p.at("chemin").get<std::string>()) + u'/' + cheminAttendu;
+        }
+        QCOMPARE(versQString(l.at("chemin").get<std::string>()), cheminAttendu);
+    }
+    for (const Json &t : types)
+        QCOMPARE(t.at("lieux").get<int>(), lieuxParType.value(t.at("id").get<int>()));
+}
+
+void TestProgrammeEssai::reponsesDeRepli_data()
+{
+    QTest::addColumn<QByteArray>("methode");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("route inconnue") << QByteArray("GET") << "/api/inconnue"
+                                    << QStringLiteral("Aucune route d’essai pour GET /api/inconnue.");
+    QTest::addRow("méthode sans route") << QByteArray("DELETE") << "/api/installation"
+                                        << QStringLiteral("Aucune route d’essai pour DELETE /api/installation.");
+    QTest::addRow("hors de /api") << QByteArray("GET") << "/installation"
+                                  << QStringLiteral("Aucune route d’essai pour GET /installation.");
+    QTest::addRow("bien absent") << QByteArray("GET") << "/api/dossiers/1/biens/99"
+                                 << QStringLiteral("Ressource introuvable.");
+    QTest::addRow("dossier absent") << QByteArray("GET") << "/api/dossiers/2/biens"
+                                    << QStringLiteral("Ressource introuvable.");
+    QTest::addRow("variable non sûre") << QByteArray("GET") << "/api/dossiers/1/biens/1%2Ejson"
+                                       << QStringLiteral("Ressource introuvable.");
+}
+
+void TestProgrammeEssai::reponsesDeRepli()
+{
+    QFETCH(QByteArray, methode);
+    QFETCH(QString, chemin);
+    QFETCH(QString, message);
+
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+    const Reponse r = envoyer(methode, api.chopped(4) + chemin);
+    QCOMPARE(r.statut, 404);
+    QCOMPARE(r.typeContenu, QByteArray("application/json"));
+    QCOMPARE(r.corps, encoderJson(Json{{"message", versStdString(message)}}));
+}
+
+void TestProgrammeEssai::routesDecritesParLesDonnees()
+{
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("routes.json")), R"({
+      "GET /api/casse": "casse.json",
+      "GET /api/dossiers/{d}/biens/export": {"fichier": "registre.xlsx",
+        "entetes": {"Content-Disposition": "attachment; filename=\"Registre 2025.xlsx\""}},
+      "POST /api/dossiers": {"fichier": "cree.json", "statut": 201}
+    })"));
+    QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("casse.json")), "{\"a\":"));
+    QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("registre.xlsx")), QByteArray("PK\x03\x04\x00", 5)));
+    QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("cree.json")), "{ \"id\" : 7, \"b\": 2.0 }"));
+
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--donnees"), dossier.path()});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+
+    const Reponse casse = envoyer("GET", api + QStringLiteral("/casse"));
+    QCOMPARE(casse.statut, 500);
+    QCOMPARE(casse.corps, encoderJson(Json{{"message", "Donnée d’essai illisible : casse.json."}}));
+
+    const Reponse registre = envoyer("GET", api + QStringLiteral("/dossiers/5/biens/export"));
+    QCOMPARE(registre.statut, 200);
+    QCOMPARE(registre.corps, QByteArray("PK\x03\x04\x00", 5));
+    QCOMPARE(registre.typeContenu, QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+    QCOMPARE(registre.disposition, QByteArray("attachment; filename=\"Registre 2025.xlsx\""));
+
+    const Reponse cree = envoyer("POST", api + QStringLiteral("/dossiers"));
+    QCOMPARE(cree.statut, 201);
+    QCOMPARE(cree.corps, QByteArray(R"({"id":7,"b":2.0})"));
+}
+
+void TestProgrammeEssai::argumentsRefuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("toutes les interfaces") << QStringList{"--adresse", "0.0.0.0"} << QStringLiteral("Adresse refusée");
+    QTest::addRow("réseau local") << QStringList{"--adresse", "192.168.1.20"} << QStringLiteral("Adresse refusée");
+    QTest::addRow("IPv6 globale") << QStringList{"--adresse", "::"} << QStringLiteral("Adresse refusée");
+    QTest::addRow("pas une adresse") << QStringList{"--adresse", "serveur"} << QStringLiteral("Adresse refusée");
+    QTest::addRow("port non numérique") << QStringList{"--port", "abc"} << QStringLiteral("Port invalide");
+    QTest::addRow("port trop grand") << QStringList{"--port", "70000"} << QStringLiteral("Port invalide");
+    QTest::addRow("argument en trop") << QStringList{"en-trop"} << QStringLiteral("Argument inattendu");
+}
+
+void TestProgrammeEssai::argumentsRefuses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    Programme serveur(arguments);
+    QCOMPARE(serveur.attendreFin(), 2);
+    QVERIFY2(serveur.journal().contains(message), qPrintable(serveur.journal()));
+    QVERIFY(!serveur.journal().contains(QStringLiteral("à l’écoute")));
+}
+
+void TestProgrammeEssai::tableauDesRoutesIllisible_data()
+{
+    QTest::addColumn<QByteArray>("routes");  // vide : pas de fichier routes.json
+
+    QTest::addRow("absent") << QByteArray();
+    QTest::addRow("pas du JSON") << QByteArray("{\"GET /api/a\": ");
+    QTest::addRow("une liste") << QByteArray("[]");
+    QTest::addRow("hors de /api") << QByteArray(R"({"GET /a": "a.json"})");
+    QTest::addRow("méthode inconnue") << QByteArray(R"({"FETCH /api/a": "a.json"})");
+    QTest::addRow("sort du dossier") << QByteArray(R"({"GET /api/a": "../a.json"})");
+    QTest::addRow("variable absente du chemin") << QByteArray(R"({"GET /api/a": "{id}.json"})");
+    QTest::addRow("sans fichier") << QByteArray(R"({"GET /api/a": {"statut": 200}})");
+    QTest::addRow("statut non entier") << QByteArray(R"({"GET /api/a": {"fichier": "a.json", "statut": "200"}})");
+}
+
+void TestProgrammeEssai::tableauDesRoutesIllisible()
+{
+    QFETCH(QByteArray, routes);
+
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    if (!routes.isEmpty())
+        QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("routes.json")), routes));
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--donnees"), dossier.path()});
+    QCOMPARE(serveur.attendreFin(), 1);
+    QVERIFY2(serveur.journal().contains(QStringLiteral("Données d’essai illisibles")), qPrintable(serveur.journal()));
+}
+
+void TestProgrammeEssai::portDejaPris()
+{
+    Programme premier({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = premier.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(premier.journal()));
+    const QString port = QUrl(api).port() > 0 ? QString::number(QUrl(api).port()) : QString();
+    QVERIFY(!port.isEmpty());
+
+    Programme second({QStringLiteral("--port"), port});
+    QCOMPARE(second.attendreFin(), 1);
+    QVERIFY2(second.journal().contains(QStringLiteral("Écoute impossible")), qPrintable(second.journal()));
+    // Le premier sert toujours.
+    QCOMPARE(envoyer("GET", api + QStringLiteral("/installation")).statut, 200);
+}
+
+QTEST_GUILESS_MAIN(TestProgrammeEssai)
+#include "tst_programme.moc"
