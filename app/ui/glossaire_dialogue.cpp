@@ -268,6 +268,11 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     connect(recherche_, &QLineEdit::textChanged, this, [this] { filtrer(); });
     recherche_->setText(terme ? terme->titre : QString());
     filtrer();
+}
+
+void DialogueGlossaire::showEvent(QShowEvent *evenement)
+{
+    DialogueSuperpose::showEvent(evenement);
     recherche_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -33,6 +33,9 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
 
+protected:
+    void showEvent(QShowEvent *evenement) override;
+
 private:
     void filtrer();
 
