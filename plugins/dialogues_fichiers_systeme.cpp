@@ -18,7 +18,7 @@ QString filtreDialogue(const QList<GroupeTypes> &groupes)
 }
 
 QCoro::Task<std::optional<QString>> DialoguesFichiersSysteme::choisirEnregistrement(QString titre, QString nomSuggere,
-                                                                                   QList<GroupeTypes> groupes)
+                                                                                    QList<GroupeTypes> groupes)
 {
     const QString dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString chemin = QFileDialog::getSaveFileName(QApplication::activeWindow(), titre,
@@ -28,7 +28,8 @@ QCoro::Task<std::optional<QString>> DialoguesFichiersSysteme::choisirEnregistrem
     co_return chemin;
 }
 
-QCoro::Task<std::optional<QString>> DialoguesFichiersSysteme::choisirOuverture(QString titre, QList<GroupeTypes> groupes)
+QCoro::Task<std::optional<QString>> DialoguesFichiersSysteme::choisirOuverture(QString titre,
+                                                                               QList<GroupeTypes> groupes)
 {
     const QString chemin =
         QFileDialog::getOpenFileName(QApplication::activeWindow(), titre, QString(), filtreDialogue(groupes));

@@ -6,7 +6,7 @@
 class DialoguesFichiersSysteme : public DialoguesFichiers {
 public:
     QCoro::Task<std::optional<QString>> choisirEnregistrement(QString titre, QString nomSuggere,
-                                                               QList<GroupeTypes> groupes) override;
+                                                              QList<GroupeTypes> groupes) override;
     QCoro::Task<std::optional<QString>> choisirOuverture(QString titre, QList<GroupeTypes> groupes) override;
 };
 

@@ -8,8 +8,10 @@
 std::vector<Surcharge> surchargesGreffons()
 {
     return {
-        surcharger(dialoguesFichiersProvider, std::shared_ptr<DialoguesFichiers>(std::make_shared<DialoguesFichiersSysteme>())),
-        surcharger(impressionDocumentsProvider, std::shared_ptr<ImpressionDocuments>(std::make_shared<ImpressionPdfSysteme>())),
+        surcharger(dialoguesFichiersProvider,
+                   std::shared_ptr<DialoguesFichiers>(std::make_shared<DialoguesFichiersSysteme>())),
+        surcharger(impressionDocumentsProvider,
+                   std::shared_ptr<ImpressionDocuments>(std::make_shared<ImpressionPdfSysteme>())),
         surcharger(ouvertureDocumentsProvider,
                    std::shared_ptr<OuvertureDocuments>(std::make_shared<OuvertureDocumentsSysteme>())),
     };

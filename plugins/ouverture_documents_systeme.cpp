@@ -7,4 +7,7 @@ bool OuvertureDocumentsSysteme::ouvrirFichier(const QString &chemin)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin));
 }
 
-bool OuvertureDocumentsSysteme::ouvrirAdresse(const QUrl &adresse) { return QDesktopServices::openUrl(adresse); }
+bool OuvertureDocumentsSysteme::ouvrirAdresse(const QUrl &adresse)
+{
+    return QDesktopServices::openUrl(adresse);
+}

@@ -128,7 +128,10 @@ BarreMessages *BarreMessages::de(QWidget *contexte)
     return contexte->window()->findChild<BarreMessages *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void BarreMessages::afficher(Message message) { montrer(std::make_shared<Message>(std::move(message))); }
+void BarreMessages::afficher(Message message)
+{
+    montrer(std::make_shared<Message>(std::move(message)));
+}
 
 void BarreMessages::afficherEnFile(Message message)
 {
@@ -152,9 +155,15 @@ void BarreMessages::masquer()
     hide();
 }
 
-QString BarreMessages::texteCourant() const { return courant_ ? courant_->texte : QString(); }
+QString BarreMessages::texteCourant() const
+{
+    return courant_ ? courant_->texte : QString();
+}
 
-bool BarreMessages::erreurCourante() const { return courant_ && courant_->erreur; }
+bool BarreMessages::erreurCourante() const
+{
+    return courant_ && courant_->erreur;
+}
 
 void BarreMessages::montrer(std::shared_ptr<Message> message)
 {
@@ -172,7 +181,10 @@ void BarreMessages::montrer(std::shared_ptr<Message> message)
     minuterie_->demarrer(courant_->duree);
 }
 
-void BarreMessages::echeance() { masquer(); }
+void BarreMessages::echeance()
+{
+    masquer();
+}
 
 QSize BarreMessages::sizeHint() const
 {
@@ -257,4 +269,7 @@ void montrerMessage(QWidget *contexte, const QString &texte, bool erreur)
     envoyer(contexte, {texte, erreur, dureeMessage(false)}, false);
 }
 
-void montrerMessageSimple(QWidget *contexte, const QString &texte) { montrerMessage(contexte, texte, false); }
+void montrerMessageSimple(QWidget *contexte, const QString &texte)
+{
+    montrerMessage(contexte, texte, false);
+}

@@ -1,6 +1,7 @@
 #include "ui/cadre_dialogue.h"
 
 #include "shell/palette.h"
+#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/icones.h"
 
@@ -11,8 +12,10 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyleOptionButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
@@ -29,7 +32,8 @@ public:
         ligne->setContentsMargins(14, 12, 14, 12);
         ligne->setSpacing(10);
         auto *icone = new QWidget(this);
-        icone->setFixedSize(18, 18);
+        // Centrée sur la première ligne du texte.
+        icone->setFixedSize(18, qMax(18, int(std::ceil(tailleTexte(14) * 1.35))));
         icone_ = icone;
         ligne->addWidget(icone, 0, Qt::AlignTop);
         texte = new TexteVif(QString(), {14, QFont::Normal, &Palette::danger, 1.35}, this);
@@ -44,7 +48,8 @@ protected:
     {
         if (objet == icone_ && evenement->type() == QEvent::Paint) {
             QPainter p(icone_);
-            peindreIcone(p, QRectF(icone_->rect()), QStringLiteral("circle-x"), paletteCourante().danger);
+            peindreIcone(p, QRectF(0, (icone_->height() - 18) / 2.0, 18, 18), QStringLiteral("circle-x"),
+                         paletteCourante().danger);
             return true;
         }
         return QWidget::eventFilter(objet, evenement);
@@ -177,7 +182,8 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     sousTitre_->setObjectName(QStringLiteral("cadre-sous-titre"));
     textes->addWidget(sousTitre_);
     ligneEntete->addLayout(textes, 1);
-    fermer_ = new BoutonTeinte(QStringLiteral("Fermer"), QStringLiteral("texte"), QStringLiteral("x"), nullptr, entete_);
+    fermer_ =
+        new BoutonTeinte(QStringLiteral("Fermer"), QStringLiteral("texte"), QStringLiteral("x"), nullptr, entete_);
     fermer_->setObjectName(QStringLiteral("cadre-fermer"));
     ligneEntete->addWidget(fermer_, 0, Qt::AlignTop);
     racine->addWidget(entete_);
@@ -200,6 +206,8 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     avis_->hide();
     champs_->addWidget(avis_);
     zone_->setWidget(contenu_);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    contenu_->setAutoFillBackground(false);
     racine->addWidget(zone_, 1);
     racine->addWidget(new Separateur(this));
 
@@ -220,7 +228,8 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
     connect(annuler_, &QPushButton::clicked, this, [this] { annuler(); });
     connect(action_, &QPushButton::clicked, this, [this] { envoyer(); });
-    for (const QKeySequence &touche : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    for (const QKeySequence &touche :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
         auto *raccourci = new QShortcut(touche, this);
         raccourci->setContext(Qt::WidgetWithChildrenShortcut);
         connect(raccourci, &QShortcut::activated, this, [this] { envoyer(); });
@@ -277,7 +286,10 @@ void CadreDialogue::definirLibelleAction(const QString &libelle)
     action_->updateGeometry();
 }
 
-void CadreDialogue::definirDanger(bool danger) { action_->definirDanger(danger); }
+void CadreDialogue::definirDanger(bool danger)
+{
+    action_->definirDanger(danger);
+}
 
 void CadreDialogue::envoyer()
 {
@@ -294,9 +306,15 @@ void CadreDialogue::mettreAJourBoutons()
     action_->definirEnCours(enCours_);
 }
 
-QSize CadreDialogue::sizeHint() const { return {largeurMax_, heightForWidth(largeurMax_)}; }
+QSize CadreDialogue::sizeHint() const
+{
+    return {largeurMax_, heightForWidth(largeurMax_)};
+}
 
-QSize CadreDialogue::minimumSizeHint() const { return {qMin(largeurMax_, 320), 160}; }
+QSize CadreDialogue::minimumSizeHint() const
+{
+    return {qMin(largeurMax_, 320), 160};
+}
 
 int CadreDialogue::heightForWidth(int largeur) const
 {

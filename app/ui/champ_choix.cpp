@@ -105,7 +105,10 @@ ChampChoixBase::ChampChoixBase(const QString &libelle, const std::optional<QStri
     connect(liste_, &QComboBox::activated, this, [this](int entree) { choisirEntree(entree); });
 }
 
-void ChampChoixBase::definirErreur(const std::optional<QString> &erreur) { afficherErreurChamp(liste_, erreur_, erreur); }
+void ChampChoixBase::definirErreur(const std::optional<QString> &erreur)
+{
+    afficherErreurChamp(liste_, erreur_, erreur);
+}
 
 QStringList ChampChoixBase::libellesMenu() const
 {

@@ -59,8 +59,7 @@ private:
     bool avecVide_;
 };
 
-template <class V>
-struct ArgumentsChampChoix {
+template <class V> struct ArgumentsChampChoix {
     QString libelle;
     std::optional<V> valeur;
     QList<std::pair<V, QString>> options;
@@ -74,8 +73,7 @@ struct ArgumentsChampChoix {
 
 // Liste déroulante étiquetée sur des paires (valeur, libellé). La valeur n'est choisie que si
 // une option l'a ; sinon le champ ne montre aucun choix.
-template <class V>
-class ChampChoix : public ChampChoixBase {
+template <class V> class ChampChoix : public ChampChoixBase {
 public:
     using Option = std::pair<V, QString>;
 

@@ -1,11 +1,13 @@
 #include "ui/champ_date.h"
 
+#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/formatage.h"
+#include "ui/icones.h"
 #include "ui/saisie.h"
 
 #include <QCalendarWidget>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +54,39 @@ private:
     }
 };
 
+// Le calendrier de Qt aux couleurs de la palette : la barre de navigation et les jours en
+// `surface` et `texte`, le jour choisi en `accent`, flèches Lucide. Le dialogue ne vit que le
+// temps d'un choix : les couleurs lues à son ouverture suffisent.
+void habillerCalendrier(QCalendarWidget *calendrier)
+{
+    const Palette &p = paletteCourante();
+    const auto hex = [](const QColor &c) { return c.name(QColor::HexRgb); };
+    calendrier->setStyleSheet(
+        QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
+                       "#qt_calendar_navigationbar QToolButton { color: %2; background: transparent; border: none;"
+                       " border-radius: 8px; padding: 4px 8px; font-weight: 600; }"
+                       "#qt_calendar_navigationbar QToolButton:hover { background: %3; }"
+                       "#qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
+                       "#qt_calendar_yearedit { padding: 2px 4px; border-radius: 6px; min-width: 64px; }"
+                       "#qt_calendar_calendarview { background: %1; color: %2; border: none;"
+                       " selection-background-color: %4; selection-color: #FFFFFF; outline: 0; }"
+                       "#qt_calendar_calendarview:disabled { color: %5; }")
+            .arg(hex(p.surface), hex(p.texte), hex(p.surfaceNeutre), hex(p.accent), hex(p.texteEteint)));
+    QTextCharFormat jours;
+    jours.setForeground(p.texte);
+    for (int j = Qt::Monday; j <= Qt::Sunday; ++j)
+        calendrier->setWeekdayTextFormat(Qt::DayOfWeek(j), jours);
+    QTextCharFormat entete;
+    entete.setForeground(p.texteDiscret);
+    entete.setBackground(p.surface);
+    entete.setFontWeight(QFont::DemiBold);
+    calendrier->setHeaderTextFormat(entete);
+    if (auto *precedent = calendrier->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        precedent->setIcon(iconeTeinte(QStringLiteral("chevron-left"), p.texteSecondaire, p.texteEteint));
+    if (auto *suivant = calendrier->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        suivant->setIcon(iconeTeinte(QStringLiteral("chevron-right"), p.texteSecondaire, p.texteEteint));
+}
+
 } // namespace
 
 QValidator::State FiltreSaisieDate::validate(QString &texte, int &curseur) const
@@ -73,9 +109,15 @@ QValidator::State FiltreSaisieDate::validate(QString &texte, int &curseur) const
     return Acceptable;
 }
 
-QDate premiereDateCalendrier() { return QDate(1950, 1, 1); }
+QDate premiereDateCalendrier()
+{
+    return QDate(1950, 1, 1);
+}
 
-QDate derniereDateCalendrier(const QDate &aujourdhui) { return QDate(aujourdhui.year() + 5, 12, 31); }
+QDate derniereDateCalendrier(const QDate &aujourdhui)
+{
+    return QDate(aujourdhui.year() + 5, 12, 31);
+}
 
 QDate dateInitialeCalendrier(const QString &texte, const QDate &aujourdhui)
 {
@@ -102,14 +144,17 @@ ChampDate::ChampDate(ArgumentsChampDate a, QWidget *parent) : QWidget(parent)
     connect(bouton_, &QAbstractButton::clicked, this, [this] { lancer(choisirDansCalendrier()); });
 }
 
-void ChampDate::definirErreur(const std::optional<QString> &erreur) { afficherErreurChamp(ligne_, erreur_, erreur); }
+void ChampDate::definirErreur(const std::optional<QString> &erreur)
+{
+    afficherErreurChamp(ligne_, erreur_, erreur);
+}
 
 QCoro::Task<> ChampDate::choisirDansCalendrier()
 {
     QPointer<ChampDate> garde(this);
     const QDate aujourdhui = QDate::currentDate();
-    auto *dialogue = new DialogueCalendrier(dateInitialeCalendrier(ligne_->text(), aujourdhui), premiereDateCalendrier(),
-                                            derniereDateCalendrier(aujourdhui));
+    auto *dialogue = new DialogueCalendrier(dateInitialeCalendrier(ligne_->text(), aujourdhui),
+                                            premiereDateCalendrier(), derniereDateCalendrier(aujourdhui));
     const std::optional<QDate> choix = co_await HoteDialogues::ouvrirPour<QDate>(this, dialogue);
     if (!garde || !choix)
         co_return;
@@ -126,8 +171,8 @@ DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premi
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(20, 20, 20, 16);
     colonne->setSpacing(12);
-    auto *titre = new TexteVif(QStringLiteral("Sélectionner une date"), {13, QFont::DemiBold, &Palette::texteSecondaire},
-                               this);
+    auto *titre =
+        new TexteVif(QStringLiteral("Sélectionner une date"), {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
     colonne->addWidget(titre);
     calendrier_ = new QCalendarWidget(this);
     calendrier_->setObjectName(QStringLiteral("calendrier"));
@@ -137,11 +182,7 @@ DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premi
     calendrier_->setGridVisible(false);
     calendrier_->setDateRange(premiere, derniere);
     calendrier_->setSelectedDate(initiale);
-    // Les week-ends gardent la couleur du texte : le rouge par défaut n'est pas de la palette.
-    QTextCharFormat finDeSemaine;
-    finDeSemaine.setForeground(paletteCourante().texte);
-    calendrier_->setWeekdayTextFormat(Qt::Saturday, finDeSemaine);
-    calendrier_->setWeekdayTextFormat(Qt::Sunday, finDeSemaine);
+    habillerCalendrier(calendrier_);
     colonne->addWidget(calendrier_, 1);
 
     auto *pied = new QHBoxLayout;
@@ -159,4 +200,8 @@ DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premi
     connect(calendrier_, &QCalendarWidget::activated, this, [this](QDate date) { terminer(date); });
 }
 
-QSize DialogueCalendrier::sizeHint() const { return {360, 380}; }
+QSize DialogueCalendrier::sizeHint() const
+{
+    const int cote = int(tailleTexte(300));
+    return {cote + 60, cote + 80};
+}

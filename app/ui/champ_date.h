@@ -65,8 +65,7 @@ private:
 class DialogueCalendrier : public DialogueSuperpose {
     Q_OBJECT
 public:
-    DialogueCalendrier(const QDate &initiale, const QDate &premiere, const QDate &derniere,
-                       QWidget *parent = nullptr);
+    DialogueCalendrier(const QDate &initiale, const QDate &premiere, const QDate &derniere, QWidget *parent = nullptr);
     QCalendarWidget *calendrier() const { return calendrier_; }
     QSize sizeHint() const override;
 

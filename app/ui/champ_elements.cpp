@@ -27,7 +27,10 @@ QFont StyleVif::police() const
     return f;
 }
 
-StyleVif styleTitreDialogue() { return {22, QFont::ExtraBold, &Palette::texte, 1.2, -0.3, false}; }
+StyleVif styleTitreDialogue()
+{
+    return {22, QFont::ExtraBold, &Palette::texte, 1.2, -0.3, false};
+}
 
 namespace {
 
@@ -46,8 +49,8 @@ qreal hauteurLigne(const StyleVif &style, const QFont &police)
     return QFontMetricsF(police).height();
 }
 
-Disposition disposer(const QString &texte, const QString &suffixe, const StyleVif &style, qreal largeur,
-                     bool uneLigne, Qt::Alignment alignement)
+Disposition disposer(const QString &texte, const QString &suffixe, const StyleVif &style, qreal largeur, bool uneLigne,
+                     Qt::Alignment alignement, const QColor &couleurSuffixe = QColor())
 {
     Disposition d;
     const QFont police = style.police();
@@ -58,6 +61,13 @@ Disposition disposer(const QString &texte, const QString &suffixe, const StyleVi
     option.setWrapMode(uneLigne ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(alignement & Qt::AlignHorizontal_Mask);
     d.mise->setTextOption(option);
+    if (couleurSuffixe.isValid() && !suffixe.isEmpty()) {
+        QTextLayout::FormatRange fin;
+        fin.start = int(texte.size());
+        fin.length = int(suffixe.size());
+        fin.format.setForeground(couleurSuffixe);
+        d.mise->setFormats({fin});
+    }
     const qreal h = hauteurLigne(style, police);
     d.mise->beginLayout();
     for (;;) {
@@ -144,7 +154,9 @@ QSize TexteVif::minimumSizeHint() const
         return {0, sizeHint().height()};
     const QFontMetricsF mesure(style_.police());
     const int minimum = qMin(sizeHint().width(), int(std::ceil(mesure.horizontalAdvance(QStringLiteral("MMMMMM")))));
-    return {minimum, heightForWidth(minimum)};
+    // La hauteur réelle vient de heightForWidth : une hauteur minimale prise à la largeur
+    // minimale gonflerait les boîtes qui la respectent.
+    return {minimum, int(std::ceil(hauteurLigne(style_, style_.police())))};
 }
 
 int TexteVif::heightForWidth(int largeur) const
@@ -156,36 +168,22 @@ void TexteVif::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const Disposition d = disposer(texte_, suffixe_, style_, qMax(1, width()), uneLigne_, alignement_);
+    const QColor couleur = style_.teinte();
+    const Disposition d = disposer(texte_, suffixe_, style_, qMax(1, width()), uneLigne_, alignement_,
+                                   paletteCourante().*couleurSuffixe_);
     QPointF origine(0, 0);
     if (alignement_ & Qt::AlignVCenter)
         origine.setY((height() - d.hauteur) / 2);
-    const QColor couleur = style_.teinte();
+    p.setPen(couleur);
     if (uneLigne_ && d.largeurNaturelle > width() + 0.5) {
         const QFont police = style_.police();
-        const QFontMetricsF mesure(police);
-        const QString coupe = mesure.elidedText(texte_ + suffixe_, Qt::ElideRight, width());
+        const QString coupe = QFontMetricsF(police).elidedText(texte_ + suffixe_, Qt::ElideRight, width());
         p.setFont(police);
-        p.setPen(couleur);
         const QTextLine ligne = d.mise->lineAt(0);
         p.drawText(QPointF(0, origine.y() + ligne.y() + ligne.ascent()), coupe);
         return;
     }
-    QList<QTextLayout::FormatRange> formats;
-    QTextLayout::FormatRange principal;
-    principal.start = 0;
-    principal.length = int(texte_.size());
-    principal.format.setForeground(couleur);
-    formats << principal;
-    if (!suffixe_.isEmpty()) {
-        QTextLayout::FormatRange fin;
-        fin.start = int(texte_.size());
-        fin.length = int(suffixe_.size());
-        fin.format.setForeground(paletteCourante().*couleurSuffixe_);
-        formats << fin;
-    }
-    p.setPen(couleur);
-    d.mise->draw(&p, origine, formats);
+    d.mise->draw(&p, origine);
 }
 
 void TexteVif::changeEvent(QEvent *evenement)
@@ -207,8 +205,30 @@ BoutonTeinte::BoutonTeinte(const QString &texte, const QString &variante, const 
     setProperty("variante", variante);
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
-    if (!icone_.isEmpty())
+    if (!icone_.isEmpty()) {
         setIconSize(QSize(16, 16));
+        // Posée tout de suite pour que la taille voulue du bouton la compte ; la couleur est
+        // relue à chaque peinture.
+        actualiserIcone();
+    }
+}
+
+void BoutonTeinte::actualiserIcone()
+{
+    const Palette &p = paletteCourante();
+    QColor couleur;
+    if (couleurIcone_)
+        couleur = p.*couleurIcone_;
+    else {
+        const QString v = variante();
+        couleur = v == QLatin1String("texte")     ? p.accentTexte
+                  : v == QLatin1String("contour") ? p.texte
+                                                  : blancSurAccent();
+    }
+    if (couleur != couleurAppliquee_) {
+        couleurAppliquee_ = couleur;
+        setIcon(iconeTeinte(icone_, couleur, p.texteEteint));
+    }
 }
 
 void BoutonTeinte::definirVariante(const QString &variante)
@@ -221,22 +241,8 @@ void BoutonTeinte::definirVariante(const QString &variante)
 
 void BoutonTeinte::paintEvent(QPaintEvent *evenement)
 {
-    if (!icone_.isEmpty()) {
-        const Palette &p = paletteCourante();
-        QColor couleur;
-        if (couleurIcone_)
-            couleur = p.*couleurIcone_;
-        else {
-            const QString v = variante();
-            couleur = v == QLatin1String("texte") ? p.accentTexte
-                      : v == QLatin1String("contour") ? p.texte
-                                                       : blancSurAccent();
-        }
-        if (couleur != couleurAppliquee_) {
-            couleurAppliquee_ = couleur;
-            setIcon(iconeTeinte(icone_, couleur, p.texteEteint));
-        }
-    }
+    if (!icone_.isEmpty())
+        actualiserIcone();
     QPushButton::paintEvent(evenement);
 }
 
@@ -301,9 +307,10 @@ protected:
 private:
     void appliquer()
     {
-        const QString feuille = QStringLiteral("%1 { font-family: \"Menlo\", \"Consolas\", \"monospace\"; font-size: %2px; }")
-                                    .arg(QString::fromLatin1(saisie_->metaObject()->className()),
-                                         QString::number(tailleTexte(pixels_), 'f', 1));
+        const QString feuille =
+            QStringLiteral("%1 { font-family: \"Menlo\", \"Consolas\", \"monospace\"; font-size: %2px; }")
+                .arg(QString::fromLatin1(saisie_->metaObject()->className()),
+                     QString::number(tailleTexte(pixels_), 'f', 1));
         // Comparer évite la boucle : changer la feuille provoque un nouveau StyleChange.
         if (saisie_->styleSheet() != feuille)
             saisie_->setStyleSheet(feuille);
@@ -315,7 +322,10 @@ private:
 
 } // namespace
 
-void suivreChasseFixe(QWidget *saisie, double pixels) { new FeuilleChasseFixe(saisie, pixels); }
+void suivreChasseFixe(QWidget *saisie, double pixels)
+{
+    new FeuilleChasseFixe(saisie, pixels);
+}
 
 // --- BoutonIcone
 

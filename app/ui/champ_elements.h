@@ -6,8 +6,8 @@
 
 #include "shell/palette.h"
 
-#include <QFont>
 #include <QAbstractButton>
+#include <QFont>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -81,6 +81,8 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
+    void actualiserIcone();
+
     QString icone_;
     QColor Palette::*couleurIcone_;
     QColor couleurAppliquee_;

@@ -4,8 +4,8 @@
 
 #include <QVBoxLayout>
 
-ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::optional<QString> &aide,
-                           bool obligatoire, QWidget *parent)
+ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::optional<QString> &aide, bool obligatoire,
+                           QWidget *parent)
     : QWidget(parent), champ_(champ)
 {
     auto *colonne = new QVBoxLayout(this);

@@ -69,4 +69,7 @@ ChampMontant::ChampMontant(ArgumentsChampMontant a, QWidget *parent) : QWidget(p
     definirErreur(a.erreur);
 }
 
-void ChampMontant::definirErreur(const std::optional<QString> &erreur) { afficherErreurChamp(ligne_, erreur_, erreur); }
+void ChampMontant::definirErreur(const std::optional<QString> &erreur)
+{
+    afficherErreurChamp(ligne_, erreur_, erreur);
+}

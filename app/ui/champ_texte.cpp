@@ -29,6 +29,14 @@ public:
     }
 
 protected:
+    bool event(QEvent *evenement) override
+    {
+        const bool traite = QPlainTextEdit::event(evenement);
+        // Bordure et marges de la feuille de style ne sont connues qu'une fois la vue polie.
+        if (evenement->type() == QEvent::Polish)
+            ajuster();
+        return traite;
+    }
     void changeEvent(QEvent *evenement) override
     {
         QPlainTextEdit::changeEvent(evenement);
@@ -137,11 +145,20 @@ ChampTexte::ChampTexte(ArgumentsChampTexte a, QWidget *parent) : QWidget(parent)
     definirErreur(a.erreur);
 }
 
-QLineEdit *ChampTexte::ligne() const { return qobject_cast<QLineEdit *>(saisie_); }
+QLineEdit *ChampTexte::ligne() const
+{
+    return qobject_cast<QLineEdit *>(saisie_);
+}
 
-QPlainTextEdit *ChampTexte::zone() const { return qobject_cast<QPlainTextEdit *>(saisie_); }
+QPlainTextEdit *ChampTexte::zone() const
+{
+    return qobject_cast<QPlainTextEdit *>(saisie_);
+}
 
-void ChampTexte::definirErreur(const std::optional<QString> &erreur) { afficherErreurChamp(saisie_, erreur_, erreur); }
+void ChampTexte::definirErreur(const std::optional<QString> &erreur)
+{
+    afficherErreurChamp(saisie_, erreur_, erreur);
+}
 
 void ChampTexte::showEvent(QShowEvent *evenement)
 {

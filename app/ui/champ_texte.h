@@ -58,5 +58,4 @@ private:
 // Corps commun des champs d'une ligne : la saisie puis son texte d'erreur.
 QWidget *corpsChamp(QWidget *saisie, TexteVif **erreur);
 // Relie un QLineEdit à un contrôleur, dans les deux sens.
-void lierControleur(QLineEdit *ligne, ControleurTexte *controleur,
-                    std::function<void(const QString &)> surSaisie = {});
+void lierControleur(QLineEdit *ligne, ControleurTexte *controleur, std::function<void(const QString &)> surSaisie = {});

@@ -53,7 +53,10 @@ QSize DialogueConfirmation::sizeHint() const
     return {largeur, heightForWidth(largeur)};
 }
 
-int DialogueConfirmation::heightForWidth(int largeur) const { return layout()->totalHeightForWidth(largeur); }
+int DialogueConfirmation::heightForWidth(int largeur) const
+{
+    return layout()->totalHeightForWidth(largeur);
+}
 
 QCoro::Task<bool> demanderConfirmation(QWidget *contexte, QString libelleConfirmer, QString message, QString titre,
                                        bool danger)

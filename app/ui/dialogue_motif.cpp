@@ -61,7 +61,10 @@ DialogueMotif::DialogueMotif(OptionsMotif o, QWidget *parent) : DialogueSuperpos
     });
 }
 
-QString DialogueMotif::motif() const { return champ_->controleur()->texte().trimmed(); }
+QString DialogueMotif::motif() const
+{
+    return champ_->controleur()->texte().trimmed();
+}
 
 QSize DialogueMotif::sizeHint() const
 {
@@ -69,7 +72,10 @@ QSize DialogueMotif::sizeHint() const
     return {largeur, heightForWidth(largeur)};
 }
 
-int DialogueMotif::heightForWidth(int largeur) const { return layout()->totalHeightForWidth(largeur); }
+int DialogueMotif::heightForWidth(int largeur) const
+{
+    return layout()->totalHeightForWidth(largeur);
+}
 
 QCoro::Task<std::optional<QString>> demanderMotif(QWidget *contexte, OptionsMotif options)
 {

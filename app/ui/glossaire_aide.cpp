@@ -25,7 +25,10 @@ BoutonAide::BoutonAide(const QString &cle, QWidget *parent)
     connect(this, &QAbstractButton::clicked, this, [this] { lancer(ouvrirGlossaire(this, cle_)); });
 }
 
-QSize BoutonAide::sizeHint() const { return present_ ? BoutonIcone::sizeHint() : QSize(0, 0); }
+QSize BoutonAide::sizeHint() const
+{
+    return present_ ? BoutonIcone::sizeHint() : QSize(0, 0);
+}
 
 TexteAvecGlossaire::TexteAvecGlossaire(const QString &texte, const QString &cle, StyleVif style, QWidget *parent)
     : QWidget(parent)
@@ -50,8 +53,8 @@ LigneEffetSortie::LigneEffetSortie(ArgumentsLigneEffet a, QWidget *parent) : QWi
         ligne->addWidget(new TexteAvecGlossaire(a.libelle, *a.cle, styleLibelle, this), 1);
     else
         ligne->addWidget(new TexteVif(a.libelle, styleLibelle, this), 1);
-    valeur_ = new TexteVif(a.valeur, {14, a.fort ? QFont::Bold : QFont::Medium, a.couleur ? a.couleur : &Palette::texte},
-                           this);
+    valeur_ = new TexteVif(a.valeur,
+                           {14, a.fort ? QFont::Bold : QFont::Medium, a.couleur ? a.couleur : &Palette::texte}, this);
     if (a.cleTest)
         valeur_->setObjectName(*a.cleTest);
     valeur_->definirAlignement(Qt::AlignRight);

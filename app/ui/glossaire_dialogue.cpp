@@ -132,8 +132,8 @@ class LigneRecherche : public QLineEdit {
 public:
     explicit LigneRecherche(QWidget *parent) : QLineEdit(parent)
     {
-        tous = new BoutonTeinte(QStringLiteral("Tous les termes"), QStringLiteral("texte"), QStringLiteral("x"), nullptr,
-                                this);
+        tous = new BoutonTeinte(QStringLiteral("Tous les termes"), QStringLiteral("texte"), QStringLiteral("x"),
+                                nullptr, this);
         tous->setObjectName(QStringLiteral("glossaire-tous"));
         tous->setCursor(Qt::PointingHandCursor);
         tous->hide();
@@ -143,6 +143,8 @@ public:
 
     void placer()
     {
+        // La taille du bouton dépend de la feuille de style : il doit être poli avant d'être mesuré.
+        tous->ensurePolished();
         const int droite = tous->isVisibleTo(this) ? tous->sizeHint().width() + 6 : 0;
         setTextMargins(26, 0, droite, 0);
         const QSize t = tous->sizeHint();
@@ -153,6 +155,11 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QLineEdit::resizeEvent(e);
+        placer();
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        QLineEdit::showEvent(e);
         placer();
     }
     void paintEvent(QPaintEvent *e) override
@@ -219,7 +226,8 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     auto *titre = new TexteVif(QStringLiteral("Glossaire"), styleTitreDialogue(), haut);
     titre->setObjectName(QStringLiteral("glossaire-entete"));
     entete->addWidget(titre, 1);
-    auto *fermer = new BoutonTeinte(QStringLiteral("Fermer"), QStringLiteral("texte"), QStringLiteral("x"), nullptr, haut);
+    auto *fermer =
+        new BoutonTeinte(QStringLiteral("Fermer"), QStringLiteral("texte"), QStringLiteral("x"), nullptr, haut);
     fermer->setObjectName(QStringLiteral("glossaire-fermer"));
     entete->addWidget(fermer, 0, Qt::AlignTop);
     colonneHaut->addLayout(entete);
@@ -261,6 +269,7 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     }
     liste->addStretch(1);
     zone_->setWidget(contenu);
+    contenu->setAutoFillBackground(false);
     racine->addWidget(zone_, 1);
 
     connect(fermer, &QPushButton::clicked, this, [this] { annuler(); });
@@ -301,7 +310,10 @@ void DialogueGlossaire::filtrer()
     zone_->verticalScrollBar()->setValue(0);
 }
 
-QSize DialogueGlossaire::sizeHint() const { return {largeurMax, bornerHauteurDialogue(this, 4000, partHauteur)}; }
+QSize DialogueGlossaire::sizeHint() const
+{
+    return {largeurMax, bornerHauteurDialogue(this, 4000, partHauteur)};
+}
 
 QCoro::Task<> ouvrirGlossaire(QWidget *contexte, std::optional<QString> cle)
 {

@@ -36,7 +36,8 @@ public:
             if (!e->isEmpty())
                 largeur = qMax(largeur, e->sizeHint().width());
         const int n = colonnes_;
-        const int totale = qMax(GrilleChamps::largeurMinimaleColonnes, n * largeur + (n - 1) * GrilleChamps::ecartColonnes);
+        const int totale =
+            qMax(GrilleChamps::largeurMinimaleColonnes, n * largeur + (n - 1) * GrilleChamps::ecartColonnes);
         return {totale, heightForWidth(totale)};
     }
     QSize minimumSize() const override
@@ -108,4 +109,7 @@ GrilleChamps::GrilleChamps(const QList<QWidget *> &enfants, int colonnes, QWidge
         disposition->addWidget(enfant);
 }
 
-void GrilleChamps::ajouter(QWidget *enfant) { layout()->addWidget(enfant); }
+void GrilleChamps::ajouter(QWidget *enfant)
+{
+    layout()->addWidget(enfant);
+}

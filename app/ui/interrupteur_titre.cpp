@@ -75,7 +75,10 @@ InterrupteurTitre::InterrupteurTitre(ArgumentsInterrupteur a, QWidget *parent)
     });
 }
 
-bool InterrupteurTitre::valeur() const { return interrupteur_->isChecked(); }
+bool InterrupteurTitre::valeur() const
+{
+    return interrupteur_->isChecked();
+}
 
 void InterrupteurTitre::definirValeur(bool valeur)
 {

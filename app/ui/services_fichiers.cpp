@@ -114,13 +114,15 @@ QList<GroupeTypes> groupesEnregistrement(const QString &nom)
 
 QList<GroupeTypes> groupesBalance()
 {
-    return {{QStringLiteral("Balance (CSV ou Excel)"), {QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("xlsx")}}};
+    return {{QStringLiteral("Balance (CSV ou Excel)"),
+             {QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("xlsx")}}};
 }
 
 QList<GroupeTypes> groupesPiece(bool photosSeulement)
 {
-    QList<GroupeTypes> groupes{{QStringLiteral("Photos"),
-                                {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp")}}};
+    QList<GroupeTypes> groupes{
+        {QStringLiteral("Photos"),
+         {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp")}}};
     if (!photosSeulement)
         groupes.append({QStringLiteral("PDF"), {QStringLiteral("pdf")}});
     return groupes;
@@ -151,7 +153,8 @@ bool estDocumentOuvrable(const QString &nom)
 
 const Provider<EnregistrerFichier> enregistrerFichierProvider{[](Ref &ref) -> EnregistrerFichier {
     std::shared_ptr<DialoguesFichiers> dialogues = ref.surveiller(dialoguesFichiersProvider);
-    return [dialogues](FichierNomme fichier) { return enregistrer(dialogues, std::move(fichier), titreEnregistrement); };
+    return
+        [dialogues](FichierNomme fichier) { return enregistrer(dialogues, std::move(fichier), titreEnregistrement); };
 }};
 
 const Provider<ChoisirBalance> choisirBalanceProvider{[](Ref &ref) -> ChoisirBalance {
@@ -177,7 +180,9 @@ const Provider<OuvrirDocument> ouvrirDocumentProvider{[](Ref &ref) -> OuvrirDocu
 
 const Provider<ImprimerPdf> impressionPdfProvider{[](Ref &ref) -> ImprimerPdf {
     std::shared_ptr<ImpressionDocuments> impression = ref.surveiller(impressionDocumentsProvider);
-    return [impression](QByteArray octets, QString titre) { return imprimer(impression, std::move(octets), std::move(titre)); };
+    return [impression](QByteArray octets, QString titre) {
+        return imprimer(impression, std::move(octets), std::move(titre));
+    };
 }};
 
 QCoro::Task<> exporterFichier(QWidget *contexte, Conteneur &conteneur, ChargeurFichier chargeur)

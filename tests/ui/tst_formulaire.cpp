@@ -69,12 +69,12 @@ private Q_SLOTS:
         QVERIFY(fenetre.prete());
         int n = 0;
         auto *champ = new ChampTexte({.libelle = QStringLiteral("Désignation"), .autofocus = true});
-        auto *cadre = new CadreDialogue({.titre = QStringLiteral("Nouveau bien"),
-                                         .champs = {champ},
-                                         .surEnvoi = avecEnvoi ? std::function<void()>([&n] { ++n; })
-                                                               : std::function<void()>(),
-                                         .enCours = enCours,
-                                         .libelleAction = QStringLiteral("Enregistrer")});
+        auto *cadre =
+            new CadreDialogue({.titre = QStringLiteral("Nouveau bien"),
+                               .champs = {champ},
+                               .surEnvoi = avecEnvoi ? std::function<void()>([&n] { ++n; }) : std::function<void()>(),
+                               .enCours = enCours,
+                               .libelleAction = QStringLiteral("Enregistrer")});
         Issue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
         QTRY_COMPARE(QApplication::focusWidget(), champ->saisie());

@@ -48,14 +48,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entree");
         QTest::addColumn<bool>("coller");
         QTest::addColumn<QString>("attendu");
-        QTest::addRow("tapé avec lettre") << QStringLiteral("12a34") << false << (QStringLiteral("1") + nnbsp + QStringLiteral("234"));
-        QTest::addRow("collé avec lettre") << QStringLiteral("12a34") << true << (QStringLiteral("1") + nnbsp + QStringLiteral("234"));
-        QTest::addRow("collé, vingt chiffres") << QStringLiteral("12345678901234567890") << true
-                                               << QStringLiteral("123 456 789 012 345").replace(QLatin1Char(' '), nnbsp);
+        QTest::addRow("tapé avec lettre")
+            << QStringLiteral("12a34") << false << (QStringLiteral("1") + nnbsp + QStringLiteral("234"));
+        QTest::addRow("collé avec lettre")
+            << QStringLiteral("12a34") << true << (QStringLiteral("1") + nnbsp + QStringLiteral("234"));
+        QTest::addRow("collé, vingt chiffres")
+            << QStringLiteral("12345678901234567890") << true
+            << QStringLiteral("123 456 789 012 345").replace(QLatin1Char(' '), nnbsp);
         QTest::addRow("tapé, seize chiffres") << QStringLiteral("9999999999999999") << false
                                               << QStringLiteral("999 999 999 999 999").replace(QLatin1Char(' '), nnbsp);
-        QTest::addRow("collé, signe et décimales") << QStringLiteral("-1 250,50 F") << true
-                                                   << (QStringLiteral("125") + nnbsp + QStringLiteral("050"));
+        QTest::addRow("collé, signe et décimales")
+            << QStringLiteral("-1 250,50 F") << true << (QStringLiteral("125") + nnbsp + QStringLiteral("050"));
         QTest::addRow("zéros de tête") << QStringLiteral("000") << false << QStringLiteral("0");
         QTest::addRow("sans chiffre") << QStringLiteral("abc") << true << QString();
     }
@@ -113,7 +116,8 @@ private Q_SLOTS:
         QTest::addRow("points tapés") << QStringLiteral("12.03.2024") << false << QStringLiteral("12032024");
         QTest::addRow("barres tapées") << QStringLiteral("12/03/2024") << false << QStringLiteral("12/03/2024");
         QTest::addRow("tirets collés") << QStringLiteral("12-03-2024") << true << QStringLiteral("12032024");
-        QTest::addRow("texte collé autour") << QStringLiteral("le 12/03/2024 !") << true << QStringLiteral("12/03/2024");
+        QTest::addRow("texte collé autour")
+            << QStringLiteral("le 12/03/2024 !") << true << QStringLiteral("12/03/2024");
         QTest::addRow("collé trop long") << QStringLiteral("12/03/2024/2025") << true << QStringLiteral("12/03/2024");
         QTest::addRow("tapé trop long") << QStringLiteral("12/03/20245") << false << QStringLiteral("12/03/2024");
         QTest::addRow("lettres") << QStringLiteral("hier, 9h") << false << QStringLiteral("9");
@@ -255,7 +259,8 @@ private Q_SLOTS:
         QTest::addRow("valeur connue") << std::optional<int>(2) << false << QStringLiteral("Bureau 12");
         QTest::addRow("valeur inconnue") << std::optional<int>(9) << false << QString();
         QTest::addRow("valeur inconnue, avec vide") << std::optional<int>(9) << true << QString();
-        QTest::addRow("aucune valeur, avec vide") << std::optional<int>() << true << QStringLiteral("Personne extérieure");
+        QTest::addRow("aucune valeur, avec vide")
+            << std::optional<int>() << true << QStringLiteral("Personne extérieure");
     }
 
     void choix()

@@ -63,9 +63,10 @@ private Q_SLOTS:
         QCOMPARE(g.last().cle, QStringLiteral("journal"));
         QCOMPARE(g.at(1).titre, QStringLiteral("Valeur nette comptable (VNC)"));
         QCOMPARE(g.at(0).titre, QStringLiteral("Valeur d\u2019origine"));
-        QCOMPARE(g.at(18).definition,
-                 QStringLiteral("En dessous de ce montant par unité (300 000 F en Côte d\u2019Ivoire), un achat peut aller "
-                                "directement en charges au lieu d\u2019être immobilisé."));
+        QCOMPARE(
+            g.at(18).definition,
+            QStringLiteral("En dessous de ce montant par unité (300 000 F en Côte d\u2019Ivoire), un achat peut aller "
+                           "directement en charges au lieu d\u2019être immobilisé."));
         QSet<QString> vues;
         for (const TermeGlossaire &t : g) {
             QVERIFY2(!vues.contains(t.cle), qPrintable(t.cle));
@@ -75,8 +76,8 @@ private Q_SLOTS:
             for (const QString &lie : t.voirAussi)
                 QVERIFY2(trouverTerme(lie), qPrintable(lie));
         }
-        QCOMPARE(g.at(5).voirAussi, (QStringList{QStringLiteral("lineaire"), QStringLiteral("degressif"),
-                                                 QStringLiteral("plan_fiscal")}));
+        QCOMPARE(g.at(5).voirAussi,
+                 (QStringList{QStringLiteral("lineaire"), QStringLiteral("degressif"), QStringLiteral("plan_fiscal")}));
         QVERIFY(trouverTerme(QStringLiteral("vnc")));
         QCOMPARE(trouverTerme(QStringLiteral("vnc"))->titre, QStringLiteral("Valeur nette comptable (VNC)"));
         // Exactement la clé : ni la casse ni les blancs ne passent.
@@ -89,7 +90,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texte");
         QTest::addColumn<QString>("attendu");
-        QTest::addRow("accents") << QStringLiteral("Amortissement dérogatoire") << QStringLiteral("amortissement derogatoire");
+        QTest::addRow("accents") << QStringLiteral("Amortissement dérogatoire")
+                                 << QStringLiteral("amortissement derogatoire");
         QTest::addRow("capitales") << QStringLiteral("ÉCART À ÔTER, ÇA") << QStringLiteral("ecart a oter, ca");
         QTest::addRow("apostrophe") << QStringLiteral("Valeur d\u2019origine") << QStringLiteral("valeur d'origine");
         QTest::addRow("ligature") << QStringLiteral("Main-d\u2019œuvre") << QStringLiteral("main-d'ouvre");
@@ -111,19 +113,21 @@ private Q_SLOTS:
         QTest::addRow("derogatoire") << QStringLiteral("derogatoire")
                                      << QStringList{QStringLiteral("plan_fiscal"), QStringLiteral("derogatoire")};
         QTest::addRow("VNC") << QStringLiteral("VNC")
-                             << QStringList{QStringLiteral("vnc"), QStringLiteral("cumul"), QStringLiteral("plus_value"),
-                                            QStringLiteral("indemnite")};
+                             << QStringList{QStringLiteral("vnc"), QStringLiteral("cumul"),
+                                            QStringLiteral("plus_value"), QStringLiteral("indemnite")};
         QTest::addRow("VNC entre blancs") << QStringLiteral("  VNC \t")
                                           << QStringList{QStringLiteral("vnc"), QStringLiteral("cumul"),
                                                          QStringLiteral("plus_value"), QStringLiteral("indemnite")};
-        QTest::addRow("titre exact") << QStringLiteral("Valeur nette comptable (VNC)") << QStringList{QStringLiteral("vnc")};
-        QTest::addRow("apostrophe droite") << QStringLiteral("d'origine")
-                                           << QStringList{QStringLiteral("valeur_origine"), QStringLiteral("vnc"),
-                                                          QStringLiteral("cumul"), QStringLiteral("residuelle"),
-                                                          QStringLiteral("sortie"), QStringLiteral("ventilation")};
-        QTest::addRow("capitales accentuées") << QStringLiteral("ÉCART")
-                                              << QStringList{QStringLiteral("derogatoire"),
-                                                             QStringLiteral("rapprochement_balance"), QStringLiteral("ecart")};
+        QTest::addRow("titre exact") << QStringLiteral("Valeur nette comptable (VNC)")
+                                     << QStringList{QStringLiteral("vnc")};
+        QTest::addRow("apostrophe droite")
+            << QStringLiteral("d'origine")
+            << QStringList{QStringLiteral("valeur_origine"), QStringLiteral("vnc"),    QStringLiteral("cumul"),
+                           QStringLiteral("residuelle"),     QStringLiteral("sortie"), QStringLiteral("ventilation")};
+        QTest::addRow("capitales accentuées")
+            << QStringLiteral("ÉCART")
+            << QStringList{QStringLiteral("derogatoire"), QStringLiteral("rapprochement_balance"),
+                           QStringLiteral("ecart")};
         QTest::addRow("oe") << QStringLiteral("oe") << QStringList{QStringLiteral("degressif")};
         QTest::addRow("la clé n'est pas cherchée") << QStringLiteral("plan_fiscal") << QStringList{};
         QTest::addRow("rien") << QStringLiteral("zzz") << QStringList{};
@@ -156,7 +160,8 @@ private Q_SLOTS:
         QVERIFY(d->height() <= int(800 * 0.88));
 
         // Le renvoi « Cumul des amortissements » remplace la recherche par son titre.
-        auto *renvoi = d->bloc(QStringLiteral("vnc"))->findChild<QAbstractButton *>(QStringLiteral("glossaire-renvoi-cumul"));
+        auto *renvoi =
+            d->bloc(QStringLiteral("vnc"))->findChild<QAbstractButton *>(QStringLiteral("glossaire-renvoi-cumul"));
         QVERIFY(renvoi);
         QCOMPARE(renvoi->text(), QStringLiteral("Cumul des amortissements"));
         QTest::mouseClick(renvoi, Qt::LeftButton);
@@ -221,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(inconnu->sizeHint(), QSize(0, 0));
         QCOMPARE(inconnu->size(), QSize(0, 0));
 
-        auto *ligne = new TexteAvecGlossaire(QStringLiteral("Valeur résiduelle"), QStringLiteral("residuelle"), {}, &f.vue);
+        auto *ligne =
+            new TexteAvecGlossaire(QStringLiteral("Valeur résiduelle"), QStringLiteral("residuelle"), {}, &f.vue);
         ligne->show();
         QCOMPARE(ligne->texte()->texte(), QStringLiteral("Valeur résiduelle"));
         QCOMPARE(ligne->aide()->objectName(), QStringLiteral("aide-residuelle"));

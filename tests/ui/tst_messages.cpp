@@ -50,8 +50,7 @@ struct Ecran {
     }
 };
 
-template <class R>
-struct Attente {
+template <class R> struct Attente {
     bool fini = false;
     R resultat{};
 };
@@ -64,9 +63,9 @@ QCoro::Task<> motifDans(QWidget *fenetre, OptionsMotif options, Attente<std::opt
 
 QCoro::Task<> confirmationDans(QWidget *fenetre, bool danger, Attente<bool> *attente)
 {
-    attente->resultat = co_await demanderConfirmation(fenetre, QStringLiteral("Valider"),
-                                                      QStringLiteral("La campagne sera validée."),
-                                                      QStringLiteral("Valider la campagne"), danger);
+    attente->resultat =
+        co_await demanderConfirmation(fenetre, QStringLiteral("Valider"), QStringLiteral("La campagne sera validée."),
+                                      QStringLiteral("Valider la campagne"), danger);
     attente->fini = true;
 }
 
@@ -276,10 +275,12 @@ private Q_SLOTS:
         lancer(motifDans(e.page, {}, &attente));
         DialogueMotif *dialogue = nullptr;
         QTRY_VERIFY((dialogue = qobject_cast<DialogueMotif *>(HoteDialogues::dessus(e.page))));
-        QCOMPARE(dialogue->findChild<TexteVif *>(QStringLiteral("motif-titre"))->texte(), QStringLiteral("Refuser la sortie"));
+        QCOMPARE(dialogue->findChild<TexteVif *>(QStringLiteral("motif-titre"))->texte(),
+                 QStringLiteral("Refuser la sortie"));
         QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-libelle"))->texte(),
                  QStringLiteral("Motif du refus"));
-        QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-libelle"))->suffixe(), QStringLiteral(" *"));
+        QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-libelle"))->suffixe(),
+                 QStringLiteral(" *"));
         QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-aide"))->texte(),
                  QStringLiteral("Montré à la personne qui a demandé la sortie."));
         QCOMPARE(dialogue->boutonAction()->text(), QStringLiteral("Refuser"));

@@ -46,7 +46,8 @@ QByteArray pdfEssai(int pages, const QPageSize &format, QPageLayout::Orientation
         if (i > 0)
             ecrivain.newPage();
         const QRect page = ecrivain.pageLayout().fullRectPixels(72);
-        p.fillRect(page.adjusted(page.width() / 4, page.height() / 4, -page.width() / 4, -page.height() / 4), Qt::black);
+        p.fillRect(page.adjusted(page.width() / 4, page.height() / 4, -page.width() / 4, -page.height() / 4),
+                   Qt::black);
     }
     p.end();
     return octets;
@@ -73,7 +74,10 @@ struct Ecran {
     }
 };
 
-QCoro::Task<FichierNomme> telechargerRegistre() { co_return FichierNomme{QStringLiteral("registre.xlsx"), "PK\x03\x04"}; }
+QCoro::Task<FichierNomme> telechargerRegistre()
+{
+    co_return FichierNomme{QStringLiteral("registre.xlsx"), "PK\x03\x04"};
+}
 
 QCoro::Task<FichierNomme> refuserTelechargement()
 {
@@ -111,10 +115,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nom");
         QTest::addColumn<QString>("libelle");
         QTest::addColumn<QString>("extension");
-        QTest::addRow("xlsx") << QStringLiteral("registre.xlsx") << QStringLiteral("Classeur Excel") << QStringLiteral("xlsx");
-        QTest::addRow("csv") << QStringLiteral("grand-livre.csv") << QStringLiteral("Fichier csv") << QStringLiteral("csv");
-        QTest::addRow("XLSX en capitales") << QStringLiteral("rapport.XLSX") << QStringLiteral("Fichier XLSX")
-                                           << QStringLiteral("XLSX");
+        QTest::addRow("xlsx") << QStringLiteral("registre.xlsx") << QStringLiteral("Classeur Excel")
+                              << QStringLiteral("xlsx");
+        QTest::addRow("csv") << QStringLiteral("grand-livre.csv") << QStringLiteral("Fichier csv")
+                             << QStringLiteral("csv");
+        QTest::addRow("XLSX en capitales")
+            << QStringLiteral("rapport.XLSX") << QStringLiteral("Fichier XLSX") << QStringLiteral("XLSX");
         QTest::addRow("dernier point") << QStringLiteral("etats.2024.xlsx") << QStringLiteral("Classeur Excel")
                                        << QStringLiteral("xlsx");
         QTest::addRow("sans point") << QStringLiteral("archive") << QString() << QString();
@@ -163,7 +169,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suggere");
         QTest::addRow("remontée") << QStringLiteral("../../AppData/Roaming/Microsoft/Windows/Start Menu/x.xlsx")
                                   << QStringLiteral("x.xlsx");
-        QTest::addRow("barres inverses") << QStringLiteral("C:\\Users\\Public\\facture.pdf") << QStringLiteral("facture.pdf");
+        QTest::addRow("barres inverses") << QStringLiteral("C:\\Users\\Public\\facture.pdf")
+                                         << QStringLiteral("facture.pdf");
         QTest::addRow("simple") << QStringLiteral("journal 2025.csv") << QStringLiteral("journal 2025.csv");
     }
 
@@ -266,7 +273,8 @@ private Q_SLOTS:
         QTest::addRow("JPG en capitales") << QStringLiteral("photo.JPG") << true << QString();
         for (const char *e : {"png", "jpeg", "webp", "xlsx", "csv", "txt"})
             QTest::addRow("%s", e) << QStringLiteral("document.") + QLatin1String(e) << true << QString();
-        QTest::addRow("double extension") << QStringLiteral("facture.pdf.exe") << false << QStringLiteral("facture.pdf.exe");
+        QTest::addRow("double extension")
+            << QStringLiteral("facture.pdf.exe") << false << QStringLiteral("facture.pdf.exe");
         QTest::addRow("bat") << QStringLiteral("releve.bat") << false << QStringLiteral("releve.bat");
         QTest::addRow("lnk") << QStringLiteral("raccourci.lnk") << false << QStringLiteral("raccourci.lnk");
         QTest::addRow("js") << QStringLiteral("annexe.js") << false << QStringLiteral("annexe.js");
@@ -305,9 +313,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("erreur");
         QTest::addRow("enregistré") << 0 << QStringLiteral("Fichier enregistré : ") << false;
         QTest::addRow("annulé") << 1 << QString() << false;
-        QTest::addRow("erreur de fichier") << 2 << QStringLiteral("Le fichier n\u2019a pas pu être enregistré : ") << true;
-        QTest::addRow("refus du serveur") << 3 << QStringLiteral("Accès refusé : il vous manque le droit « exports ».")
-                                          << true;
+        QTest::addRow("erreur de fichier")
+            << 2 << QStringLiteral("Le fichier n\u2019a pas pu être enregistré : ") << true;
+        QTest::addRow("refus du serveur")
+            << 3 << QStringLiteral("Accès refusé : il vous manque le droit « exports ».") << true;
     }
 
     void exporter()
@@ -321,7 +330,8 @@ private Q_SLOTS:
                                         : dossier.filePath(QStringLiteral("registre.xlsx"));
         if (cas != 1)
             e.services.fichiers->reponses.push_back(chemin);
-        ChargeurFichier chargeur = cas == 3 ? ChargeurFichier(refuserTelechargement) : ChargeurFichier(telechargerRegistre);
+        ChargeurFichier chargeur =
+            cas == 3 ? ChargeurFichier(refuserTelechargement) : ChargeurFichier(telechargerRegistre);
         QCoro::waitFor(exporterFichier(e.page, *e.conteneur, chargeur));
         if (message.isEmpty()) {
             QVERIFY(!e.barre->messageVisible());
@@ -360,7 +370,8 @@ private Q_SLOTS:
     {
         Ecran e;
         e.services.impression->reponse = false;
-        const bool imprime = QCoro::waitFor(e.conteneur->lire(impressionPdfProvider)("%PDF", QStringLiteral("PV 2025-01")));
+        const bool imprime =
+            QCoro::waitFor(e.conteneur->lire(impressionPdfProvider)("%PDF", QStringLiteral("PV 2025-01")));
         QVERIFY(!imprime);
         QCOMPARE(e.services.impression->imprimes.size(), 1);
         QCOMPARE(e.services.impression->imprimes.first().first, QStringLiteral("PV 2025-01"));
