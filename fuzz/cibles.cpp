@@ -2,12 +2,25 @@
 
 #include "cibles.h"
 
+#include "model/administration.h"
+#include "model/amortissements.h"
 #include "model/biens.h"
+#include "model/ecritures.h"
 #include "model/enumerations.h"
+#include "model/etiquettes.h"
+#include "model/exercice.h"
 #include "model/import_registre.h"
+#include "model/inventaire.h"
+#include "model/journal_audit.h"
 #include "model/lecture.h"
+#include "model/liaison_boite.h"
 #include "model/lieux.h"
 #include "model/mouvements.h"
+#include "model/notes_annexes.h"
+#include "model/parametres_dossier.h"
+#include "model/proces_verbal.h"
+#include "model/rapprochement.h"
+#include "model/sauvegardes.h"
 #include "model/session.h"
 #include "model/tableau_de_bord.h"
 
@@ -58,6 +71,39 @@ const CibleLecture cibles[] = {
     // Tableau de bord
     CIBLE(lireTableauDeBordJson),
     CIBLE(lireStatistiquesJson),
+    // Journal d'audit
+    CIBLE(lireLigneJournalJson),
+    CIBLE(lirePageJournalJson),
+    CIBLE(lireVerificationJournalJson),
+    // Inventaire et procès-verbal
+    CIBLE(lireCampagneJson),
+    CIBLE(lireAgentInventaireJson),
+    CIBLE(lireEcartJson),
+    CIBLE(lireProcesVerbalJson),
+    CIBLE(lireContenuProcesVerbalJson),
+    // Exercices, amortissements, écritures, notes, rapprochement
+    CIBLE(lireExerciceJson),
+    CIBLE(lireExerciceOuvrableJson),
+    CIBLE(lireAnomalies),
+    CIBLE(lireTableauAmortissementJson),
+    CIBLE(lireTotauxDotationsJson),
+    CIBLE(lireRecalculDotationsJson),
+    CIBLE(lireEcrituresExerciceJson),
+    CIBLE(lireNotesAnnexesJson),
+    CIBLE(lireRapprochementJson),
+    // Réglages du dossier
+    CIBLE(lireReglagesDossierJson),
+    // Administration
+    CIBLE(lireAccesDossierJson),
+    CIBLE(lireAppareilTerrainJson),
+    CibleLecture{"lireEnrolementJson", [](const Json &v) { (void)lireEnrolementJson(v, QDateTime::currentDateTime()); }},
+    CIBLE(lireEtatSauvegardesJson),
+    CIBLE(lireLiaisonBoiteJson),
+    CIBLE(lireSondeBoiteJson),
+    // Étiquettes
+    CIBLE(lireCompteursEtiquettesJson),
+    CIBLE(lireLotEtiquettesJson),
+    CIBLE(lireEtiquetteViergeJson),
 };
 
 } // namespace

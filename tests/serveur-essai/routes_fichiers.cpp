@@ -124,29 +124,35 @@ bool lireRoute(const std::string &cle, const Json &valeur, RouteFichier &route, 
 
 bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees, QString &erreur)
 {
-    const QString cheminTableau = QDir(dossierDonnees).filePath(QStringLiteral("routes.json"));
-    QFile fichier(cheminTableau);
-    if (!fichier.open(QIODevice::ReadOnly)) {
-        erreur = QStringLiteral("tableau des routes introuvable : %1").arg(cheminTableau);
-        return false;
-    }
-    Json tableau;
-    try {
-        tableau = analyserJson(fichier.readAll());
-    } catch (const Json::exception &e) {
-        erreur = QStringLiteral("tableau des routes illisible (%1) : %2").arg(cheminTableau, QString::fromUtf8(e.what()));
-        return false;
-    }
-    if (!tableau.is_object()) {
-        erreur = QStringLiteral("le tableau des routes doit être un objet JSON : %1").arg(cheminTableau);
-        return false;
-    }
+    // "routes.json", puis chaque "routes-*.json" par ordre de nom : un domaine, un tableau.
+    QStringList tableaux{QStringLiteral("routes.json")};
+    QStringList autres = QDir(dossierDonnees).entryList({QStringLiteral("routes-*.json")}, QDir::Files, QDir::Name);
+    tableaux += autres;
     QList<RouteFichier> routes;
-    for (const auto &[cle, valeur] : tableau.items()) {
-        RouteFichier route;
-        if (!lireRoute(cle, valeur, route, erreur))
+    for (const QString &nom : tableaux) {
+        const QString cheminTableau = QDir(dossierDonnees).filePath(nom);
+        QFile fichier(cheminTableau);
+        if (!fichier.open(QIODevice::ReadOnly)) {
+            erreur = QStringLiteral("tableau des routes introuvable : %1").arg(cheminTableau);
             return false;
-        routes.append(route);
+        }
+        Json tableau;
+        try {
+            tableau = analyserJson(fichier.readAll());
+        } catch (const Json::exception &e) {
+            erreur = QStringLiteral("tableau des routes illisible (%1) : %2").arg(cheminTableau, QString::fromUtf8(e.what()));
+            return false;
+        }
+        if (!tableau.is_object()) {
+            erreur = QStringLiteral("le tableau des routes doit être un objet JSON : %1").arg(cheminTableau);
+            return false;
+        }
+        for (const auto &[cle, valeur] : tableau.items()) {
+            RouteFichier route;
+            if (!lireRoute(cle, valeur, route, erreur))
+                return false;
+            routes.append(route);
+        }
     }
     for (const RouteFichier &route : routes) {
         serveur.repondreAvec(route.methode, route.chemin, [route, dossierDonnees](const RequeteRecue &requete) {

@@ -1,0 +1,37 @@
+#include "ui/bloc_marque.h"
+
+#include "shell/palette.h"
+#include "ui/logo_marque.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+BlocMarque::BlocMarque(int taille, QWidget *parent) : QWidget(parent), taille_(taille)
+{
+    setObjectName(QStringLiteral("bloc-marque"));
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(qRound(0.3 * taille));
+    logo_ = new LogoMarque(taille);
+    rangee->addWidget(logo_, 0, Qt::AlignVCenter);
+
+    auto *colonne = new QVBoxLayout;
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(1);
+    const double taillePolice = 0.47 * taille;
+    auto *nom = new TextePeint(QStringLiteral("Tavelin"), [taillePolice] {
+        return styleTexte(taillePolice, QFont::ExtraBold, paletteCourante().texte);
+    });
+    nom->definirLignesMax(1);
+    nom->setObjectName(QStringLiteral("bloc-marque-nom"));
+    auto *ligne = new TextePeint(QStringLiteral("Immobilisations · SYSCOHADA"),
+                                 [] { return styleTexte(12, QFont::Normal, paletteCourante().texteDiscret); });
+    ligne->definirLignesMax(1);
+    ligne->setObjectName(QStringLiteral("bloc-marque-ligne"));
+    colonne->addStretch(1);
+    colonne->addWidget(nom);
+    colonne->addWidget(ligne);
+    colonne->addStretch(1);
+    rangee->addLayout(colonne, 1);
+}

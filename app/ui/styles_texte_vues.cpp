@@ -1,0 +1,272 @@
+#include "ui/styles_texte_vues.h"
+
+#include "ui/icones.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr qreal largeurIllimitee = 1e6;
+
+struct MiseEnPage {
+    std::unique_ptr<QTextLayout> disposition;
+    int lignes = 0;
+    qreal hauteur = 0;
+    bool coupe = false;
+    QString derniere; // la dernière ligne, coupée d'une ellipse, quand coupe est vrai
+};
+
+MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax,
+                    Qt::Alignment alignement)
+{
+    MiseEnPage m;
+    QString t = texte;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m.disposition = std::make_unique<QTextLayout>(t, style.police);
+    QTextOption option;
+    option.setWrapMode(lignesMax == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(alignement & Qt::AlignHorizontal_Mask);
+    m.disposition->setTextOption(option);
+    const qreal h = TextePeint::hauteurLigne(style);
+    m.disposition->beginLayout();
+    for (;;) {
+        QTextLine ligne = m.disposition->createLine();
+        if (!ligne.isValid())
+            break;
+        ligne.setLineWidth(largeur);
+        ligne.setPosition(QPointF(0, m.hauteur + (h - ligne.height()) / 2));
+        m.hauteur += h;
+        ++m.lignes;
+        if (lignesMax > 0 && m.lignes == lignesMax) {
+            const int fin = ligne.textStart() + ligne.textLength();
+            if (fin < t.size() || ligne.naturalTextWidth() > largeur + 0.5) {
+                m.coupe = true;
+                QString reste = t.mid(ligne.textStart());
+                reste.replace(QChar::LineSeparator, QLatin1Char(' '));
+                m.derniere = QFontMetricsF(style.police).elidedText(reste, Qt::ElideRight, largeur);
+            }
+            break;
+        }
+    }
+    m.disposition->endLayout();
+    return m;
+}
+
+} // namespace
+
+// --- TextePeint
+
+TextePeint::TextePeint(const QString &texte, FabriqueStyle style, QWidget *parent)
+    : QWidget(parent), texte_(texte), style_(std::move(style))
+{
+    QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politique.setHeightForWidth(true);
+    setSizePolicy(politique);
+    setAccessibleName(texte_);
+}
+
+void TextePeint::definirTexte(const QString &texte)
+{
+    if (texte == texte_)
+        return;
+    texte_ = texte;
+    setAccessibleName(texte_);
+    updateGeometry();
+    update();
+}
+
+void TextePeint::definirLignesMax(int lignes)
+{
+    lignesMax_ = qMax(0, lignes);
+    QSizePolicy politique = sizePolicy();
+    politique.setHeightForWidth(lignesMax_ != 1);
+    politique.setVerticalPolicy(lignesMax_ == 1 ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    setSizePolicy(politique);
+    updateGeometry();
+    update();
+}
+
+void TextePeint::definirAlignement(Qt::Alignment alignement)
+{
+    alignement_ = alignement;
+    update();
+}
+
+qreal TextePeint::hauteurLigne(const StyleTexte &style)
+{
+    if (style.hauteurLigne > 0)
+        return style.police.pixelSize() > 0 ? style.police.pixelSize() * style.hauteurLigne
+                                            : QFontMetricsF(style.police).height() * style.hauteurLigne / 1.2;
+    return QFontMetricsF(style.police).height();
+}
+
+qreal TextePeint::largeurNaturelle(const QString &texte, const StyleTexte &style)
+{
+    const MiseEnPage m = disposer(texte, style, largeurIllimitee, 0, Qt::AlignLeft);
+    qreal largeur = 0;
+    for (int i = 0; i < m.disposition->lineCount(); ++i)
+        largeur = qMax(largeur, m.disposition->lineAt(i).naturalTextWidth());
+    return largeur;
+}
+
+qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax)
+{
+    // Le cas courant, une ligne qui tient, sans mise en page complète.
+    if (!texte.contains(QLatin1Char('\n')) && QFontMetricsF(style.police).horizontalAdvance(texte) <= largeur)
+        return hauteurLigne(style);
+    return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur;
+}
+
+qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte, const StyleTexte &style, int lignesMax,
+                          Qt::Alignment alignement, bool *coupe)
+{
+    const MiseEnPage m = disposer(texte, style, qMax<qreal>(1, zone.width()), lignesMax, alignement);
+    p->save();
+    p->setFont(style.police);
+    p->setPen(style.couleur);
+    const int dessinees = m.coupe ? m.lignes - 1 : m.disposition->lineCount();
+    for (int i = 0; i < dessinees; ++i)
+        m.disposition->lineAt(i).draw(p, zone.topLeft());
+    if (m.coupe) {
+        const QTextLine ligne = m.disposition->lineAt(m.lignes - 1);
+        const qreal largeur = QFontMetricsF(style.police).horizontalAdvance(m.derniere);
+        qreal x = zone.left();
+        if (alignement & Qt::AlignHCenter)
+            x += (zone.width() - largeur) / 2;
+        else if (alignement & Qt::AlignRight)
+            x += zone.width() - largeur;
+        p->drawText(QPointF(x, zone.top() + ligne.y() + ligne.ascent()), m.derniere);
+    }
+    p->restore();
+    if (coupe)
+        *coupe = m.coupe;
+    return m.hauteur;
+}
+
+bool TextePeint::estCoupe(int largeur) const
+{
+    return disposer(texte_, style_(), qMax(1, largeur), lignesMax_, alignement_).coupe;
+}
+
+QSize TextePeint::sizeHint() const
+{
+    const StyleTexte s = style_();
+    const int largeur = int(std::ceil(largeurNaturelle(texte_, s)));
+    return {largeur, int(std::ceil(hauteur(texte_, s, qMax(1, largeur), lignesMax_)))};
+}
+
+QSize TextePeint::minimumSizeHint() const
+{
+    const StyleTexte s = style_();
+    const int naturelle = int(std::ceil(largeurNaturelle(texte_, s)));
+    const int minimum =
+        qMin(naturelle, int(std::ceil(QFontMetricsF(s.police).horizontalAdvance(QStringLiteral("MMM…")))));
+    if (lignesMax_ == 1)
+        return {minimum, int(std::ceil(hauteurLigne(s)))};
+    return {minimum, int(std::ceil(hauteur(texte_, s, qMax(1, naturelle), lignesMax_)))};
+}
+
+int TextePeint::heightForWidth(int largeur) const
+{
+    return int(std::ceil(hauteur(texte_, style_(), qMax(1, largeur), lignesMax_)));
+}
+
+void TextePeint::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const StyleTexte s = style_();
+    QRectF zone = rect();
+    if (alignement_ & Qt::AlignVCenter) {
+        const qreal h = hauteur(texte_, s, width(), lignesMax_);
+        zone.setTop((height() - h) / 2);
+    }
+    peindre(&p, zone, texte_, s, lignesMax_, alignement_);
+}
+
+void TextePeint::changeEvent(QEvent *evenement)
+{
+    // Le thème installé change aussi le facteur de texte : les mesures sont à refaire.
+    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(evenement);
+}
+
+// --- TexteSelectionnable
+
+TexteSelectionnable::TexteSelectionnable(const QString &texte, FabriqueStyle style, QWidget *parent)
+    : QLabel(parent), style_(std::move(style))
+{
+    setTextFormat(Qt::PlainText);
+    setText(texte);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setCursor(Qt::IBeamCursor);
+    synchroniser();
+}
+
+void TexteSelectionnable::synchroniser()
+{
+    const QString feuille = feuilleStyleEtiquette(style_());
+    if (feuille == feuille_)
+        return;
+    feuille_ = feuille;
+    setStyleSheet(feuille);
+}
+
+void TexteSelectionnable::paintEvent(QPaintEvent *evenement)
+{
+    // Un changement de palette seul ne fait que repeindre : on relit le style ici.
+    synchroniser();
+    QLabel::paintEvent(evenement);
+}
+
+void TexteSelectionnable::changeEvent(QEvent *evenement)
+{
+    QLabel::changeEvent(evenement);
+    if (evenement->type() == QEvent::StyleChange)
+        synchroniser();
+}
+
+// --- IconePeinte
+
+IconePeinte::IconePeinte(const QString &nom, std::function<QColor()> couleur, int taille, QWidget *parent)
+    : QWidget(parent), nom_(nom), couleur_(std::move(couleur)), taille_(taille)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void IconePeinte::definirHauteurBoite(std::function<qreal()> hauteurBoite)
+{
+    hauteurBoite_ = std::move(hauteurBoite);
+    updateGeometry();
+}
+
+QSize IconePeinte::sizeHint() const
+{
+    const int boite = hauteurBoite_ ? int(std::ceil(hauteurBoite_())) : 0;
+    return {taille_, qMax(taille_, boite)};
+}
+
+void IconePeinte::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const qreal boite = hauteurBoite_ ? qMax<qreal>(taille_, hauteurBoite_()) : taille_;
+    const QRectF zone((width() - taille_) / 2.0, (boite - taille_) / 2.0, taille_, taille_);
+    peindreIcone(p, zone, nom_, couleur_());
+}
+
+void IconePeinte::changeEvent(QEvent *evenement)
+{
+    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(evenement);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ui/styles_texte.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+class QTextLayout;
+
+// Fabrique du style d'un texte, appelée à chaque peinture et à chaque mesure : la couleur et
+// la taille suivent ainsi la palette et le facteur de texte du moment.
+using FabriqueStyle = std::function<StyleTexte()>;
+
+// Texte peint par nous, toujours brut (jamais lu comme du texte riche). Il passe à la ligne
+// par défaut ; avec un nombre de lignes maximal, la dernière est coupée d'une ellipse.
+class TextePeint : public QWidget {
+    Q_OBJECT
+public:
+    TextePeint(const QString &texte, FabriqueStyle style, QWidget *parent = nullptr);
+
+    QString texte() const { return texte_; }
+    void definirTexte(const QString &texte);
+    // 0 : autant de lignes qu'il en faut.
+    void definirLignesMax(int lignes);
+    int lignesMax() const { return lignesMax_; }
+    // Alignement horizontal des lignes ; verticalement le texte est en haut, ou centré
+    // avec Qt::AlignVCenter.
+    void definirAlignement(Qt::Alignment alignement);
+    StyleTexte style() const { return style_(); }
+    // Vrai quand le dernier rendu a dû couper le texte.
+    bool estCoupe(int largeur) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return lignesMax_ != 1; }
+    int heightForWidth(int largeur) const override;
+
+    // Met en page et peint `texte` dans `zone` ; rend la hauteur occupée. Sert aussi aux
+    // pièces qui peignent leurs textes elles-mêmes.
+    static qreal peindre(QPainter *peintre, const QRectF &zone, const QString &texte, const StyleTexte &style,
+                         int lignesMax = 0, Qt::Alignment alignement = Qt::AlignLeft, bool *coupe = nullptr);
+    static qreal hauteur(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax = 0);
+    static qreal largeurNaturelle(const QString &texte, const StyleTexte &style);
+    // Hauteur d'une ligne de ce style.
+    static qreal hauteurLigne(const StyleTexte &style);
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+
+private:
+    QString texte_;
+    FabriqueStyle style_;
+    int lignesMax_ = 0;
+    Qt::Alignment alignement_ = Qt::AlignLeft;
+};
+
+// Étiquette Qt au texte sélectionnable, brute, dont la police et la couleur suivent un style
+// relu à chaque peinture.
+class TexteSelectionnable : public QLabel {
+    Q_OBJECT
+public:
+    TexteSelectionnable(const QString &texte, FabriqueStyle style, QWidget *parent = nullptr);
+    StyleTexte style() const { return style_(); }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+
+private:
+    void synchroniser();
+    FabriqueStyle style_;
+    QString feuille_;
+};
+
+// Icône du jeu de l'application, teinte lue à chaque peinture. Carrée, centrée
+// horizontalement ; verticalement centrée dans une boîte de hauteur `hauteurBoite()` quand
+// elle est donnée (pour s'aligner sur la première ligne d'un texte), sinon en haut.
+class IconePeinte : public QWidget {
+    Q_OBJECT
+public:
+    IconePeinte(const QString &nom, std::function<QColor()> couleur, int taille, QWidget *parent = nullptr);
+    void definirHauteurBoite(std::function<qreal()> hauteurBoite);
+    QString nom() const { return nom_; }
+    QColor couleur() const { return couleur_(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+
+private:
+    QString nom_;
+    std::function<QColor()> couleur_;
+    std::function<qreal()> hauteurBoite_;
+    int taille_;
+};
