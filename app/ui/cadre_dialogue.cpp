@@ -3,7 +3,10 @@
 #include "shell/palette.h"
 #include "shell/theme.h"
 #include "ui/champ_elements.h"
+#include "ui/encadre_avis.h"
 #include "ui/icones.h"
+#include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -21,51 +24,6 @@ namespace {
 
 constexpr int margeCorps = 24;
 constexpr double partHauteurMax = 0.92;
-
-// Encadré d'erreur en tête du corps : fond `dangerFond`, icône et texte en `danger`.
-class AvisErreur : public QWidget {
-public:
-    explicit AvisErreur(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("cadre-erreur"));
-        auto *ligne = new QHBoxLayout(this);
-        ligne->setContentsMargins(14, 12, 14, 12);
-        ligne->setSpacing(10);
-        auto *icone = new QWidget(this);
-        // Centrée sur la première ligne du texte.
-        icone->setFixedSize(18, qMax(18, int(std::ceil(tailleTexte(14) * 1.35))));
-        icone_ = icone;
-        ligne->addWidget(icone, 0, Qt::AlignTop);
-        texte = new TexteVif(QString(), {14, QFont::Normal, &Palette::danger, 1.35}, this);
-        texte->setObjectName(QStringLiteral("cadre-erreur-texte"));
-        ligne->addWidget(texte, 1);
-        icone_->installEventFilter(this);
-    }
-    TexteVif *texte;
-
-protected:
-    bool eventFilter(QObject *objet, QEvent *evenement) override
-    {
-        if (objet == icone_ && evenement->type() == QEvent::Paint) {
-            QPainter p(icone_);
-            peindreIcone(p, QRectF(0, (icone_->height() - 18) / 2.0, 18, 18), QStringLiteral("circle-x"),
-                         paletteCourante().danger);
-            return true;
-        }
-        return QWidget::eventFilter(objet, evenement);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteCourante().dangerFond);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-
-private:
-    QWidget *icone_;
-};
 
 } // namespace
 
@@ -175,7 +133,7 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     ligneEntete->setSpacing(12);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
-    titre_ = new TexteVif(a.titre, styleTitreDialogue(), entete_);
+    titre_ = new TextePeint(a.titre, styleTitre, entete_);
     titre_->setObjectName(QStringLiteral("cadre-titre"));
     textes->addWidget(titre_);
     sousTitre_ = new TexteVif(QString(), {14, QFont::Normal, &Palette::texteSecondaire}, entete_);
@@ -187,7 +145,7 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     fermer_->setObjectName(QStringLiteral("cadre-fermer"));
     ligneEntete->addWidget(fermer_, 0, Qt::AlignTop);
     racine->addWidget(entete_);
-    racine->addWidget(new Separateur(this));
+    racine->addWidget(new TraitSeparation(this));
 
     zone_ = new QScrollArea(this);
     zone_->setObjectName(QStringLiteral("cadre-corps"));
@@ -200,16 +158,11 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     champs_ = new QVBoxLayout(contenu_);
     champs_->setContentsMargins(margeCorps, 20, margeCorps, 22);
     champs_->setSpacing(14);
-    auto *avis = new AvisErreur(contenu_);
-    avis_ = avis;
-    texteAvis_ = avis->texte;
-    avis_->hide();
-    champs_->addWidget(avis_);
     zone_->setWidget(contenu_);
     // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
     contenu_->setAutoFillBackground(false);
     racine->addWidget(zone_, 1);
-    racine->addWidget(new Separateur(this));
+    racine->addWidget(new TraitSeparation(this));
 
     pied_ = new QWidget(this);
     auto *lignePied = new QHBoxLayout(pied_);
@@ -265,10 +218,16 @@ void CadreDialogue::definirErreur(const std::optional<QString> &erreur)
 {
     erreur_ = erreur;
     const bool montre = erreur_.has_value() && !erreur_->isEmpty();
-    texteAvis_->definirTexte(montre ? *erreur_ : QString());
-    avis_->setVisible(montre);
-    if (montre)
+    // L'encadré est refait à chaque erreur : il tient son texte dès sa construction.
+    delete avis_;
+    avis_ = nullptr;
+    if (montre) {
+        avis_ = new EncadreAvis(Ton::err, QStringList{*erreur_}, QString(), contenu_);
+        avis_->setObjectName(QStringLiteral("cadre-erreur"));
+        champs_->insertWidget(0, avis_);
+        avis_->show();
         zone_->ensureWidgetVisible(avis_);
+    }
     replacerDialogue(this);
 }
 

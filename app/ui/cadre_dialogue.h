@@ -12,6 +12,8 @@ class BoutonTeinte;
 class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
+class EncadreAvis;
+class TextePeint;
 class TexteVif;
 
 // Bouton principal d'un dialogue : plein, en `accent` ou en `danger` ; pendant un envoi, un
@@ -80,6 +82,8 @@ public:
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     BoutonAction *boutonAction() const { return action_; }
     QWidget *corps() const { return contenu_; }
+    // L'encadré d'erreur en tête du corps, nul sans erreur.
+    EncadreAvis *avisErreur() const { return avis_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -94,14 +98,13 @@ private:
     std::optional<QString> erreur_;
     std::function<void()> surEnvoi_;
     QWidget *entete_;
-    TexteVif *titre_;
+    TextePeint *titre_;
     TexteVif *sousTitre_;
     BoutonTeinte *fermer_;
     QScrollArea *zone_;
     QWidget *contenu_;
     QVBoxLayout *champs_;
-    QWidget *avis_;
-    TexteVif *texteAvis_;
+    EncadreAvis *avis_ = nullptr;
     QWidget *pied_;
     BoutonTeinte *annuler_;
     BoutonAction *action_;

@@ -246,15 +246,15 @@ void BoutonTeinte::paintEvent(QPaintEvent *evenement)
     QPushButton::paintEvent(evenement);
 }
 
-// --- Separateur
+// --- TraitSeparation
 
-Separateur::Separateur(QWidget *parent) : QWidget(parent)
+TraitSeparation::TraitSeparation(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void Separateur::paintEvent(QPaintEvent *)
+void TraitSeparation::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), paletteCourante().bordure);

@@ -30,9 +30,6 @@ struct StyleVif {
     QColor teinte() const { return paletteCourante().*couleur; }
 };
 
-// Titre de dialogue : 22 px, poids 800, espacement -0,3, interligne 1,2.
-StyleVif styleTitreDialogue();
-
 // Texte brut peint par nous (jamais lu comme du texte riche). Il passe à la ligne, ou tient
 // sur une ligne coupée d'une ellipse. Un suffixe d'une autre couleur peut le suivre (" *").
 class TexteVif : public QWidget {
@@ -89,10 +86,10 @@ private:
 };
 
 // Trait horizontal de 1 px en `bordure`.
-class Separateur : public QWidget {
+class TraitSeparation : public QWidget {
     Q_OBJECT
 public:
-    explicit Separateur(QWidget *parent = nullptr);
+    explicit TraitSeparation(QWidget *parent = nullptr);
     QSize sizeHint() const override { return {1, 1}; }
 
 protected:

@@ -4,6 +4,8 @@
 #include "ui/champ_elements.h"
 #include "ui/glossaire.h"
 #include "ui/icones.h"
+#include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -223,7 +225,7 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     colonneHaut->setContentsMargins(marge, 20, 14, 16);
     colonneHaut->setSpacing(14);
     auto *entete = new QHBoxLayout;
-    auto *titre = new TexteVif(QStringLiteral("Glossaire"), styleTitreDialogue(), haut);
+    auto *titre = new TextePeint(QStringLiteral("Glossaire"), styleTitre, haut);
     titre->setObjectName(QStringLiteral("glossaire-entete"));
     entete->addWidget(titre, 1);
     auto *fermer =
@@ -242,7 +244,7 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     bordDroit->addWidget(recherche_);
     colonneHaut->addLayout(bordDroit);
     racine->addWidget(haut);
-    racine->addWidget(new Separateur(this));
+    racine->addWidget(new TraitSeparation(this));
 
     zone_ = new QScrollArea(this);
     zone_->setObjectName(QStringLiteral("glossaire-resultats"));

@@ -5,9 +5,12 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/encadre_avis.h"
 #include "ui/grille_champs.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -121,11 +124,16 @@ private Q_SLOTS:
         cadre->definirEnCours(false);
         cadre->definirErreur(QStringLiteral("La date de mise en service précède l’acquisition."));
         QVERIFY(cadre->boutonAction()->isEnabled());
-        auto *avis = cadre->findChild<TexteVif *>(QStringLiteral("cadre-erreur-texte"));
+        EncadreAvis *avis = cadre->avisErreur();
         QVERIFY(avis && avis->isVisibleTo(cadre));
-        QCOMPARE(avis->texte(), QStringLiteral("La date de mise en service précède l’acquisition."));
+        QCOMPARE(avis->ton(), Ton::err);
+        QCOMPARE(avis->findChild<TextePeint *>()->texte(),
+                 QStringLiteral("La date de mise en service précède l’acquisition."));
+        // L'erreur en tête du corps, avant les champs.
+        QCOMPARE(cadre->corps()->layout()->indexOf(avis), 0);
         cadre->definirErreur(std::nullopt);
-        QVERIFY(!avis->isVisibleTo(cadre));
+        QVERIFY(!cadre->avisErreur());
+        QVERIFY(!cadre->findChild<EncadreAvis *>());
         QTest::mouseClick(cadre->boutonAnnuler(), Qt::LeftButton);
         QTRY_VERIFY(issue.fini);
         QVERIFY(!issue.avecResultat);

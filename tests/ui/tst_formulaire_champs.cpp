@@ -245,7 +245,12 @@ private Q_SLOTS:
         // Exactement trois lignes : plus haute qu'une ligne, fixe quand le texte s'allonge.
         const int hauteur = zone.zone()->height();
         QCOMPARE(zone.zone()->minimumHeight(), zone.zone()->maximumHeight());
-        QTest::keyClicks(zone.zone(), QStringLiteral("un\ndeux\ntrois\nquatre\ncinq"));
+        for (const QString &mot :
+             {QStringLiteral("un"), QStringLiteral("deux"), QStringLiteral("trois"), QStringLiteral("quatre")}) {
+            QTest::keyClicks(zone.zone(), mot);
+            QTest::keyClick(zone.zone(), Qt::Key_Return);
+        }
+        QTest::keyClicks(zone.zone(), QStringLiteral("cinq"));
         QCOMPARE(zone.zone()->height(), hauteur);
         QCOMPARE(zone.controleur()->texte(), QStringLiteral("un\ndeux\ntrois\nquatre\ncinq"));
         delete controleur;
