@@ -5,14 +5,25 @@
 #include "plugins/ouverture_documents_systeme.h"
 #include "socle/services_plateforme.h"
 
+Surcharge surchargeDialoguesFichiers()
+{
+    return surcharger(dialoguesFichiersProvider,
+                      std::shared_ptr<DialoguesFichiers>(std::make_shared<DialoguesFichiersSysteme>()));
+}
+
+Surcharge surchargeImpressionDocuments()
+{
+    return surcharger(impressionDocumentsProvider,
+                      std::shared_ptr<ImpressionDocuments>(std::make_shared<ImpressionPdfSysteme>()));
+}
+
+Surcharge surchargeOuvertureDocuments()
+{
+    return surcharger(ouvertureDocumentsProvider,
+                      std::shared_ptr<OuvertureDocuments>(std::make_shared<OuvertureDocumentsSysteme>()));
+}
+
 std::vector<Surcharge> surchargesGreffons()
 {
-    return {
-        surcharger(dialoguesFichiersProvider,
-                   std::shared_ptr<DialoguesFichiers>(std::make_shared<DialoguesFichiersSysteme>())),
-        surcharger(impressionDocumentsProvider,
-                   std::shared_ptr<ImpressionDocuments>(std::make_shared<ImpressionPdfSysteme>())),
-        surcharger(ouvertureDocumentsProvider,
-                   std::shared_ptr<OuvertureDocuments>(std::make_shared<OuvertureDocumentsSysteme>())),
-    };
+    return {surchargeDialoguesFichiers(), surchargeImpressionDocuments(), surchargeOuvertureDocuments()};
 }
