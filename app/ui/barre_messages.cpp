@@ -89,7 +89,7 @@ BarreMessages::BarreMessages(Conteneur &conteneur, QWidget *fenetre)
     bouton_->setObjectName(QStringLiteral("barre-messages-action"));
     bouton_->hide();
     connect(bouton_, &QAbstractButton::clicked, this, [this] {
-        const std::shared_ptr<Message> message = courant_;
+        const std::shared_ptr<MessageBarre> message = courant_;
         masquer();
         if (!message || !message->action)
             return;
@@ -128,14 +128,14 @@ BarreMessages *BarreMessages::de(QWidget *contexte)
     return contexte->window()->findChild<BarreMessages *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void BarreMessages::afficher(Message message)
+void BarreMessages::afficher(MessageBarre message)
 {
-    montrer(std::make_shared<Message>(std::move(message)));
+    montrer(std::make_shared<MessageBarre>(std::move(message)));
 }
 
-void BarreMessages::afficherEnFile(Message message)
+void BarreMessages::afficherEnFile(MessageBarre message)
 {
-    auto m = std::make_shared<Message>(std::move(message));
+    auto m = std::make_shared<MessageBarre>(std::move(message));
     if (!courant_)
         montrer(std::move(m));
     else
@@ -165,7 +165,7 @@ bool BarreMessages::erreurCourante() const
     return courant_ && courant_->erreur;
 }
 
-void BarreMessages::montrer(std::shared_ptr<Message> message)
+void BarreMessages::montrer(std::shared_ptr<MessageBarre> message)
 {
     minuterie_->arreter();
     courant_ = std::move(message);
@@ -233,7 +233,7 @@ void BarreMessages::paintEvent(QPaintEvent *)
 
 namespace {
 
-void envoyer(QWidget *contexte, Message message, bool enFile)
+void envoyer(QWidget *contexte, MessageBarre message, bool enFile)
 {
     BarreMessages *barre = BarreMessages::de(contexte);
     if (!barre) {

@@ -17,7 +17,7 @@ class TexteVif;
 
 // Un message de la barre : texte brut, fond `danger` quand c'est une erreur, durée, et
 // éventuellement un bouton d'action (« Annuler » le plus souvent).
-struct Message {
+struct MessageBarre {
     QString texte;
     bool erreur = false;
     std::chrono::milliseconds duree{4000};
@@ -41,9 +41,9 @@ public:
     static BarreMessages *de(QWidget *contexte);
 
     // Remplace tout de suite le message montré.
-    void afficher(Message message);
+    void afficher(MessageBarre message);
     // Montré après le message en cours (tout de suite s'il n'y en a pas).
-    void afficherEnFile(Message message);
+    void afficherEnFile(MessageBarre message);
     // Retire le message montré ; le suivant de la file prend sa place.
     void masquer();
 
@@ -60,14 +60,14 @@ protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
-    void montrer(std::shared_ptr<Message> message);
+    void montrer(std::shared_ptr<MessageBarre> message);
     void placer();
     void echeance();
 
     QPointer<QWidget> fenetre_;
     std::unique_ptr<Minuterie> minuterie_;
-    std::shared_ptr<Message> courant_;
-    std::deque<std::shared_ptr<Message>> file_;
+    std::shared_ptr<MessageBarre> courant_;
+    std::deque<std::shared_ptr<MessageBarre>> file_;
     TexteVif *texte_;
     QAbstractButton *bouton_;
 };

@@ -91,15 +91,18 @@ void BoutonAction::paintEvent(QPaintEvent *)
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
     }
+    // Sur le `danger` clair du thème sombre, le blanc se lit mal : le texte y prend `surface`
+    // (blanc en clair, presque noir en sombre), comme celui de la barre de messages.
+    const QColor premierPlan = danger_ ? p.surface : blancSurAccent();
     if (enCours_) {
         const qreal d = 18;
         const QRectF cercle((width() - d) / 2, (height() - d) / 2, d, d);
-        peintre.setPen(QPen(blancSurAccent(), 2.2, Qt::SolidLine, Qt::RoundCap));
+        peintre.setPen(QPen(premierPlan, 2.2, Qt::SolidLine, Qt::RoundCap));
         peintre.drawArc(cercle, int(-angle_ * 16), 270 * 16);
         return;
     }
     peintre.setFont(font());
-    peintre.setPen(colore ? blancSurAccent() : p.texteEteint);
+    peintre.setPen(colore ? premierPlan : p.texteEteint);
     peintre.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter, text());
 }
 
