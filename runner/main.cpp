@@ -1,6 +1,7 @@
 // Démarrage portable du programme tavelin (hors Windows) : même comportement que le
 // programme Windows, la fenêtre étant celle de Qt.
 
+#include "plugins/greffons.h"
 #include "shell/demarrage.h"
 #include "socle/services_plateforme.h"
 #include "stockage_securise_trousseau.h"
@@ -17,7 +18,9 @@ int main(int argc, char **argv)
     const QStringList arguments = QApplication::arguments().mid(1);
     try {
         // Les greffons de la plate-forme remplacent les services par défaut.
-        return executerTavelin(arguments, {surcharger(stockageSecuriseProvider, creerStockageSecuriseSysteme())});
+        std::vector<Surcharge> services = surchargesGreffons();
+        services.push_back(surcharger(stockageSecuriseProvider, creerStockageSecuriseSysteme()));
+        return executerTavelin(arguments, std::move(services));
     } catch (...) {
         return 1;
     }

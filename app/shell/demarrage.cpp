@@ -2,6 +2,7 @@
 
 #include "shell/application.h"
 #include "shell/theme.h"
+#include "ui/barre_messages.h"
 #include "socle/services_plateforme.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ FenetrePrincipale::FenetrePrincipale(Conteneur &conteneur, QWidget *parent) : QW
     disposition->setContentsMargins(0, 0, 0, 0);
     application_ = new Application(conteneur, this);
     disposition->addWidget(application_);
+    // Une barre de messages par fenêtre ; elle reçoit aussi les échecs des tâches.
+    new BarreMessages(conteneur, this);
     qApp->installEventFilter(new ChargementPolicesDiffere(this));
     resize(1440, 900);
     move(10, 10);

@@ -1,5 +1,8 @@
 #include "ui/tableau_rapport.h"
 
+#include "socle/taches.h"
+#include "ui/glossaire_dialogue.h"
+
 #include "shell/palette.h"
 #include "shell/theme.h"
 #include "ui/carte.h"
@@ -274,6 +277,7 @@ TableauRapport::TableauRapport(std::vector<ColonneRapport> colonnes, std::vector
     if (note) {
         auto *vueNote = new NoteRapport(*note);
         connect(vueNote, &NoteRapport::lienActive, this, &TableauRapport::glossaireDemande);
+        connect(vueNote, &NoteRapport::lienActive, this, [this] { lancer(ouvrirGlossaire(this)); });
         note_ = vueNote;
         disposition->addSpacing(10);
         disposition->addWidget(vueNote);

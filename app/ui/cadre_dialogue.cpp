@@ -1,0 +1,295 @@
+#include "ui/cadre_dialogue.h"
+
+#include "shell/palette.h"
+#include "shell/theme.h"
+#include "ui/champ_elements.h"
+#include "ui/encadre_avis.h"
+#include "ui/icones.h"
+#include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+constexpr int margeCorps = 24;
+constexpr double partHauteurMax = 0.92;
+
+} // namespace
+
+// --- BoutonAction
+
+BoutonAction::BoutonAction(const QString &libelle, QWidget *parent) : QPushButton(libelle, parent)
+{
+    setProperty("variante", QString());
+    setCursor(Qt::PointingHandCursor);
+    setAutoDefault(false);
+}
+
+void BoutonAction::definirDanger(bool danger)
+{
+    danger_ = danger;
+    update();
+}
+
+void BoutonAction::definirEnCours(bool enCours)
+{
+    if (enCours == enCours_)
+        return;
+    enCours_ = enCours;
+    if (enCours_) {
+        if (!rotation_) {
+            rotation_ = new QVariantAnimation(this);
+            rotation_->setStartValue(0.0);
+            rotation_->setEndValue(360.0);
+            rotation_->setDuration(900);
+            rotation_->setLoopCount(-1);
+            connect(rotation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                angle_ = v.toReal();
+                update();
+            });
+        }
+        rotation_->start();
+    } else if (rotation_) {
+        rotation_->stop();
+    }
+    update();
+}
+
+QSize BoutonAction::sizeHint() const
+{
+    // Même largeur avec ou sans le cercle : le pied ne bouge pas pendant l'envoi.
+    const QSize base = QPushButton::sizeHint();
+    return {qMax(base.width(), 96), qMax(base.height(), 40)};
+}
+
+void BoutonAction::paintEvent(QPaintEvent *)
+{
+    const Palette &p = paletteCourante();
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    // Pendant l'envoi le bouton est désactivé mais garde sa couleur, sous le cercle blanc.
+    const bool colore = isEnabled() || enCours_;
+    QColor fond = colore ? (danger_ ? p.danger : p.accent) : p.surfaceNeutre;
+    if (isEnabled() && (survol_ || isDown()))
+        fond = fond.darker(112);
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(fond);
+    peintre.drawRoundedRect(QRectF(rect()), 12, 12);
+    if (hasFocus() && isEnabled()) {
+        peintre.setPen(QPen(p.accentBordure, 2));
+        peintre.setBrush(Qt::NoBrush);
+        peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
+    }
+    // Sur le `danger` clair du thème sombre, le blanc se lit mal : le texte y prend `surface`
+    // (blanc en clair, presque noir en sombre), comme celui de la barre de messages.
+    const QColor premierPlan = danger_ ? p.surface : blancSurAccent();
+    if (enCours_) {
+        const qreal d = 18;
+        const QRectF cercle((width() - d) / 2, (height() - d) / 2, d, d);
+        peintre.setPen(QPen(premierPlan, 2.2, Qt::SolidLine, Qt::RoundCap));
+        peintre.drawArc(cercle, int(-angle_ * 16), 270 * 16);
+        return;
+    }
+    peintre.setFont(font());
+    peintre.setPen(colore ? premierPlan : p.texteEteint);
+    peintre.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter, text());
+}
+
+void BoutonAction::enterEvent(QEnterEvent *evenement)
+{
+    survol_ = true;
+    update();
+    QPushButton::enterEvent(evenement);
+}
+
+void BoutonAction::leaveEvent(QEvent *evenement)
+{
+    survol_ = false;
+    update();
+    QPushButton::leaveEvent(evenement);
+}
+
+// --- CadreDialogue
+
+CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
+    : DialogueSuperpose(parent), largeurMax_(a.largeurMax), surEnvoi_(std::move(a.surEnvoi))
+{
+    setObjectName(QStringLiteral("cadre-dialogue"));
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+
+    entete_ = new QWidget(this);
+    auto *ligneEntete = new QHBoxLayout(entete_);
+    ligneEntete->setContentsMargins(margeCorps, 20, 14, 14);
+    ligneEntete->setSpacing(12);
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(4);
+    titre_ = new TextePeint(a.titre, styleTitre, entete_);
+    titre_->setObjectName(QStringLiteral("cadre-titre"));
+    textes->addWidget(titre_);
+    sousTitre_ = new TexteVif(QString(), {14, QFont::Normal, &Palette::texteSecondaire}, entete_);
+    sousTitre_->setObjectName(QStringLiteral("cadre-sous-titre"));
+    textes->addWidget(sousTitre_);
+    ligneEntete->addLayout(textes, 1);
+    fermer_ =
+        new BoutonTeinte(QStringLiteral("Fermer"), QStringLiteral("texte"), QStringLiteral("x"), nullptr, entete_);
+    fermer_->setObjectName(QStringLiteral("cadre-fermer"));
+    ligneEntete->addWidget(fermer_, 0, Qt::AlignTop);
+    racine->addWidget(entete_);
+    racine->addWidget(new TraitSeparation(this));
+
+    zone_ = new QScrollArea(this);
+    zone_->setObjectName(QStringLiteral("cadre-corps"));
+    zone_->setFrameShape(QFrame::NoFrame);
+    zone_->setWidgetResizable(true);
+    zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zone_->viewport()->setAutoFillBackground(false);
+    contenu_ = new QWidget;
+    contenu_->setAutoFillBackground(false);
+    champs_ = new QVBoxLayout(contenu_);
+    champs_->setContentsMargins(margeCorps, 20, margeCorps, 22);
+    champs_->setSpacing(14);
+    zone_->setWidget(contenu_);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    contenu_->setAutoFillBackground(false);
+    racine->addWidget(zone_, 1);
+    racine->addWidget(new TraitSeparation(this));
+
+    pied_ = new QWidget(this);
+    auto *lignePied = new QHBoxLayout(pied_);
+    lignePied->setContentsMargins(margeCorps, 14, margeCorps, 16);
+    lignePied->setSpacing(10);
+    lignePied->addStretch(1);
+    annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("contour"), {}, nullptr, pied_);
+    annuler_->setObjectName(QStringLiteral("cadre-annuler"));
+    lignePied->addWidget(annuler_);
+    action_ = new BoutonAction(a.libelleAction, pied_);
+    action_->setObjectName(QStringLiteral("cadre-action"));
+    action_->definirDanger(a.danger);
+    lignePied->addWidget(action_);
+    racine->addWidget(pied_);
+
+    connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
+    connect(annuler_, &QPushButton::clicked, this, [this] { annuler(); });
+    connect(action_, &QPushButton::clicked, this, [this] { envoyer(); });
+    for (const QKeySequence &touche :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *raccourci = new QShortcut(touche, this);
+        raccourci->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(raccourci, &QShortcut::activated, this, [this] { envoyer(); });
+    }
+
+    for (QWidget *champ : a.champs)
+        ajouterChamp(champ);
+    definirSousTitre(a.sousTitre);
+    definirErreur(a.erreur);
+    enCours_ = a.enCours;
+    mettreAJourBoutons();
+}
+
+void CadreDialogue::ajouterChamp(QWidget *champ)
+{
+    champs_->addWidget(champ);
+    replacerDialogue(this);
+}
+
+void CadreDialogue::definirSurEnvoi(std::function<void()> action)
+{
+    surEnvoi_ = std::move(action);
+    mettreAJourBoutons();
+}
+
+void CadreDialogue::definirEnCours(bool enCours)
+{
+    enCours_ = enCours;
+    mettreAJourBoutons();
+}
+
+void CadreDialogue::definirErreur(const std::optional<QString> &erreur)
+{
+    erreur_ = erreur;
+    const bool montre = erreur_.has_value() && !erreur_->isEmpty();
+    // L'encadré est refait à chaque erreur : il tient son texte dès sa construction.
+    delete avis_;
+    avis_ = nullptr;
+    if (montre) {
+        avis_ = new EncadreAvis(Ton::err, QStringList{*erreur_}, QString(), contenu_);
+        avis_->setObjectName(QStringLiteral("cadre-erreur"));
+        champs_->insertWidget(0, avis_);
+        avis_->show();
+        zone_->ensureWidgetVisible(avis_);
+    }
+    replacerDialogue(this);
+}
+
+void CadreDialogue::definirSousTitre(const std::optional<QString> &sousTitre)
+{
+    const bool montre = sousTitre.has_value() && !sousTitre->isEmpty();
+    sousTitre_->definirTexte(montre ? *sousTitre : QString());
+    sousTitre_->setVisible(montre);
+    replacerDialogue(this);
+}
+
+void CadreDialogue::definirLibelleAction(const QString &libelle)
+{
+    action_->setText(libelle);
+    action_->updateGeometry();
+}
+
+void CadreDialogue::definirDanger(bool danger)
+{
+    action_->definirDanger(danger);
+}
+
+void CadreDialogue::envoyer()
+{
+    if (enCours_ || !surEnvoi_)
+        return;
+    surEnvoi_();
+}
+
+void CadreDialogue::mettreAJourBoutons()
+{
+    fermer_->setEnabled(!enCours_);
+    annuler_->setEnabled(!enCours_);
+    action_->setEnabled(!enCours_ && bool(surEnvoi_));
+    action_->definirEnCours(enCours_);
+}
+
+QSize CadreDialogue::sizeHint() const
+{
+    return {largeurMax_, heightForWidth(largeurMax_)};
+}
+
+QSize CadreDialogue::minimumSizeHint() const
+{
+    return {qMin(largeurMax_, 320), 160};
+}
+
+int CadreDialogue::heightForWidth(int largeur) const
+{
+    const auto hauteur = [largeur](const QWidget *w) {
+        const int h = w->heightForWidth(largeur);
+        return h >= 0 ? h : w->sizeHint().height();
+    };
+    const int total = hauteur(entete_) + 1 + hauteur(contenu_) + 1 + hauteur(pied_);
+    return bornerHauteurDialogue(this, total, partHauteurMax);
+}
+
+void fermerCadreDialogue(QWidget *contexte)
+{
+    if (DialogueSuperpose *dialogue = HoteDialogues::dessus(contexte))
+        dialogue->annuler();
+}

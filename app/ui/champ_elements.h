@@ -1,0 +1,133 @@
+#pragma once
+
+// Petits éléments communs aux champs, cadres de dialogue, invites et glossaire : un texte
+// peint dont police et couleur sont relues à chaque peinture, un bouton à icône teintée,
+// un trait de séparation. Rien ici ne garde une couleur d'un thème à l'autre.
+
+#include "shell/palette.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+class DialogueSuperpose;
+
+// Style d'un texte : taille en pixels logiques (passée par le facteur de texte au moment de
+// peindre), poids, rôle de couleur dans la palette courante.
+struct StyleVif {
+    double pixels = 14;
+    QFont::Weight poids = QFont::Normal;
+    QColor Palette::*couleur = &Palette::texte;
+    // Hauteur de ligne en multiple de la taille ; 0 : celle de la police.
+    double hauteurLigne = 0;
+    double espacementLettres = 0;
+    bool chasseFixe = false;
+
+    QFont police() const;
+    QColor teinte() const { return paletteCourante().*couleur; }
+};
+
+// Texte brut peint par nous (jamais lu comme du texte riche). Il passe à la ligne, ou tient
+// sur une ligne coupée d'une ellipse. Un suffixe d'une autre couleur peut le suivre (" *").
+class TexteVif : public QWidget {
+    Q_OBJECT
+public:
+    TexteVif(const QString &texte, StyleVif style, QWidget *parent = nullptr);
+
+    QString texte() const { return texte_; }
+    void definirTexte(const QString &texte);
+    StyleVif style() const { return style_; }
+    void definirStyle(const StyleVif &style);
+    QString suffixe() const { return suffixe_; }
+    void definirSuffixe(const QString &suffixe, QColor Palette::*couleur);
+    void definirUneLigne(bool oui);
+    void definirAlignement(Qt::Alignment alignement);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return !uneLigne_; }
+    int heightForWidth(int largeur) const override;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+
+private:
+    QString texte_;
+    QString suffixe_;
+    QColor Palette::*couleurSuffixe_ = &Palette::danger;
+    StyleVif style_;
+    bool uneLigne_ = false;
+    Qt::Alignment alignement_ = Qt::AlignLeft;
+};
+
+// Bouton du thème (variante "" pleine, "contour", "texte", "danger") avec une icône Lucide
+// teinte dans la couleur du rôle donné, relue à chaque peinture.
+class BoutonTeinte : public QPushButton {
+    Q_OBJECT
+public:
+    BoutonTeinte(const QString &texte, const QString &variante, const QString &icone = {},
+                 QColor Palette::*couleurIcone = nullptr, QWidget *parent = nullptr);
+    void definirVariante(const QString &variante);
+    QString variante() const { return property("variante").toString(); }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+
+private:
+    void actualiserIcone();
+
+    QString icone_;
+    QColor Palette::*couleurIcone_;
+    QColor couleurAppliquee_;
+};
+
+// Trait horizontal de 1 px en `bordure`.
+class TraitSeparation : public QWidget {
+    Q_OBJECT
+public:
+    explicit TraitSeparation(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {1, 1}; }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+};
+
+// Réapplique la feuille de style après le changement d'une propriété dynamique ("erreur").
+void repolir(QWidget *vue);
+
+// Demande à l'hôte de replacer un dialogue ouvert dont la taille voulue a changé.
+void replacerDialogue(DialogueSuperpose *dialogue);
+
+// Hauteur du dialogue, bornée à une part de la hauteur de sa fenêtre.
+int bornerHauteurDialogue(const QWidget *dialogue, int hauteur, double part);
+
+// Garde la police d'un champ de saisie en chasse fixe (Menlo, Consolas, monospace) à la
+// taille donnée, passée par le facteur de texte même quand le thème est réinstallé : la
+// feuille de l'application imposerait sinon Inter à 14 px.
+void suivreChasseFixe(QWidget *saisie, double pixels);
+
+// Bouton fait d'une seule icône, teinte dans le rôle donné ; un fond léger au survol.
+class BoutonIcone : public QAbstractButton {
+    Q_OBJECT
+public:
+    BoutonIcone(const QString &icone, QColor Palette::*couleur, int cote = 32, int taille = 18,
+                QWidget *parent = nullptr);
+    QString icone() const { return icone_; }
+    QSize sizeHint() const override { return {cote_, cote_}; }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void enterEvent(QEnterEvent *evenement) override;
+    void leaveEvent(QEvent *evenement) override;
+
+private:
+    QString icone_;
+    QColor Palette::*couleur_;
+    int cote_;
+    int taille_;
+    bool survol_ = false;
+};

@@ -1,0 +1,39 @@
+#include "ui/champ_libelle.h"
+
+#include "ui/champ_elements.h"
+
+#include <QVBoxLayout>
+
+ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::optional<QString> &aide, bool obligatoire,
+                           QWidget *parent)
+    : QWidget(parent), champ_(champ)
+{
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    libelle_ = new TexteVif(libelle, {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
+    libelle_->setObjectName(QStringLiteral("champ-libelle"));
+    if (obligatoire)
+        libelle_->definirSuffixe(QStringLiteral(" *"), &Palette::danger);
+    colonne->addWidget(libelle_);
+    colonne->addSpacing(6);
+    champ_->setParent(this);
+    colonne->addWidget(champ_);
+    if (aide && !aide->isEmpty()) {
+        colonne->addSpacing(4);
+        aide_ = new TexteVif(*aide, {12, QFont::Normal, &Palette::texteDiscret}, this);
+        aide_->setObjectName(QStringLiteral("champ-aide"));
+        colonne->addWidget(aide_);
+    }
+}
+
+void afficherErreurChamp(QWidget *saisie, TexteVif *texte, const std::optional<QString> &erreur)
+{
+    const bool enErreur = erreur.has_value() && !erreur->isEmpty();
+    if (saisie->property("erreur").toBool() != enErreur) {
+        saisie->setProperty("erreur", enErreur);
+        repolir(saisie);
+    }
+    texte->definirTexte(enErreur ? *erreur : QString());
+    texte->setVisible(enErreur);
+}

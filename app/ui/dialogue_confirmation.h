@@ -1,0 +1,36 @@
+#pragma once
+
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class BoutonAction;
+class BoutonTeinte;
+class TexteVif;
+
+// La confirmation oui / non des actions lourdes : le titre, le message, « Annuler » et le
+// bouton de confirmation (en `danger` pour une action destructrice). Résultat : bool.
+class DialogueConfirmation : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    DialogueConfirmation(const QString &libelleConfirmer, const QString &message, const QString &titre,
+                         bool danger = false, QWidget *parent = nullptr);
+
+    BoutonTeinte *boutonAnnuler() const { return annuler_; }
+    BoutonAction *boutonConfirmer() const { return confirmer_; }
+    TexteVif *message() const { return message_; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+private:
+    TexteVif *message_;
+    BoutonTeinte *annuler_;
+    BoutonAction *confirmer_;
+};
+
+// Vrai seulement quand l'utilisateur appuie sur le bouton de confirmation ; « Annuler », Échap
+// ou un clic hors du dialogue donnent faux.
+QCoro::Task<bool> demanderConfirmation(QWidget *contexte, QString libelleConfirmer, QString message, QString titre,
+                                       bool danger = false);

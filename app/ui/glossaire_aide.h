@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/champ_elements.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class TexteVif;
+
+// Petite icône d'aide ("aide-<clé>") qui explique un terme du glossaire : l'infobulle donne
+// titre et définition, un clic ouvre le glossaire sur l'entrée. Absente, et sans place, pour
+// une clé sans entrée.
+class BoutonAide : public BoutonIcone {
+    Q_OBJECT
+public:
+    explicit BoutonAide(const QString &cle, QWidget *parent = nullptr);
+    QString cle() const { return cle_; }
+    bool present() const { return present_; }
+    QSize sizeHint() const override;
+
+private:
+    QString cle_;
+    bool present_;
+};
+
+// Un texte (qui peut passer à la ligne) suivi de l'aide de sa clé.
+class TexteAvecGlossaire : public QWidget {
+    Q_OBJECT
+public:
+    TexteAvecGlossaire(const QString &texte, const QString &cle, StyleVif style = {}, QWidget *parent = nullptr);
+    TexteVif *texte() const { return texte_; }
+    BoutonAide *aide() const { return aide_; }
+
+private:
+    TexteVif *texte_;
+    BoutonAide *aide_;
+};
+
+struct ArgumentsLigneEffet {
+    // Clé du glossaire du libellé, facultative.
+    std::optional<QString> cle;
+    QString libelle;
+    QString valeur;
+    bool fort = false;
+    // Rôle de couleur de la valeur ; nul : le texte ordinaire.
+    QColor Palette::*couleur = nullptr;
+    // Identifiant de la valeur ("plus-value-comptable").
+    std::optional<QString> cleTest;
+};
+
+// Une ligne du résumé des effets d'une sortie : le libellé à gauche, la valeur à droite.
+class LigneEffetSortie : public QWidget {
+    Q_OBJECT
+public:
+    explicit LigneEffetSortie(ArgumentsLigneEffet arguments, QWidget *parent = nullptr);
+    TexteVif *valeur() const { return valeur_; }
+
+private:
+    TexteVif *valeur_;
+};

@@ -1,0 +1,226 @@
+// Cadre des dialogues de formulaire et grille de champs.
+#include "shell/theme.h"
+#include "socle/taches.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/encadre_avis.h"
+#include "ui/grille_champs.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+struct Issue {
+    bool fini = false;
+    bool avecResultat = false;
+};
+
+QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
+{
+    const auto resultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
+    issue->avecResultat = resultat.has_value();
+    issue->fini = true;
+}
+
+// Une fenêtre montrée et active, où ouvrir les dialogues.
+struct Fenetre {
+    QWidget vue;
+    Fenetre()
+    {
+        vue.resize(1000, 760);
+        vue.show();
+        vue.activateWindow();
+    }
+    bool prete() { return QTest::qWaitForWindowActive(&vue); }
+};
+
+} // namespace
+
+class TestFormulaire : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { chargerPolices(); }
+
+    void boutonsEtCtrlEntree_data()
+    {
+        QTest::addColumn<bool>("avecEnvoi");
+        QTest::addColumn<bool>("enCours");
+        QTest::addColumn<bool>("fermerActif");
+        QTest::addColumn<bool>("actionActive");
+        QTest::addColumn<int>("envois");
+        QTest::addRow("prêt") << true << false << true << true << 1;
+        QTest::addRow("en cours") << true << true << false << false << 0;
+        QTest::addRow("sans action") << false << false << true << false << 0;
+        QTest::addRow("sans action, en cours") << false << true << false << false << 0;
+    }
+
+    void boutonsEtCtrlEntree()
+    {
+        QFETCH(bool, avecEnvoi);
+        QFETCH(bool, enCours);
+        QFETCH(bool, fermerActif);
+        QFETCH(bool, actionActive);
+        QFETCH(int, envois);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        int n = 0;
+        auto *champ = new ChampTexte({.libelle = QStringLiteral("Désignation"), .autofocus = true});
+        auto *cadre =
+            new CadreDialogue({.titre = QStringLiteral("Nouveau bien"),
+                               .champs = {champ},
+                               .surEnvoi = avecEnvoi ? std::function<void()>([&n] { ++n; }) : std::function<void()>(),
+                               .enCours = enCours,
+                               .libelleAction = QStringLiteral("Enregistrer")});
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
+        QTRY_COMPARE(QApplication::focusWidget(), champ->saisie());
+
+        QCOMPARE(cadre->boutonFermer()->isEnabled(), fermerActif);
+        QCOMPARE(cadre->boutonAnnuler()->isEnabled(), fermerActif);
+        QCOMPARE(cadre->boutonAction()->isEnabled(), actionActive);
+        QCOMPARE(cadre->boutonAction()->enCours(), enCours);
+
+        // Ctrl+Entrée depuis un champ, avec la touche principale et celle du pavé.
+        QTest::keyClick(champ->saisie(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(champ->saisie(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(n, 2 * envois);
+        // Entrée seule n'envoie pas.
+        QTest::keyClick(champ->saisie(), Qt::Key_Return);
+        QCOMPARE(n, 2 * envois);
+        QVERIFY(!issue.fini);
+
+        // Échap ferme sans résultat, même pendant un envoi.
+        QTest::keyClick(champ->saisie(), Qt::Key_Escape);
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.avecResultat);
+    }
+
+    void envoiPuisFinDEnvoi()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        int n = 0;
+        auto *cadre = new CadreDialogue({.titre = QStringLiteral("Cession"), .libelleAction = QStringLiteral("Céder")});
+        cadre->definirSurEnvoi([&n, cadre] {
+            ++n;
+            cadre->definirEnCours(true);
+        });
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
+        QTest::mouseClick(cadre->boutonAction(), Qt::LeftButton);
+        QCOMPARE(n, 1);
+        // Occupé : un second clic et Ctrl+Entrée ne relancent rien.
+        QTest::mouseClick(cadre->boutonAction(), Qt::LeftButton);
+        QTest::keyClick(cadre, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(n, 1);
+        QVERIFY(!cadre->boutonAnnuler()->isEnabled());
+        cadre->definirEnCours(false);
+        cadre->definirErreur(QStringLiteral("La date de mise en service précède l’acquisition."));
+        QVERIFY(cadre->boutonAction()->isEnabled());
+        EncadreAvis *avis = cadre->avisErreur();
+        QVERIFY(avis && avis->isVisibleTo(cadre));
+        QCOMPARE(avis->ton(), Ton::err);
+        QCOMPARE(avis->findChild<TextePeint *>()->texte(),
+                 QStringLiteral("La date de mise en service précède l’acquisition."));
+        // L'erreur en tête du corps, avant les champs.
+        QCOMPARE(cadre->corps()->layout()->indexOf(avis), 0);
+        cadre->definirErreur(std::nullopt);
+        QVERIFY(!cadre->avisErreur());
+        QVERIFY(!cadre->findChild<EncadreAvis *>());
+        QTest::mouseClick(cadre->boutonAnnuler(), Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.avecResultat);
+    }
+
+    void fermerEtFermerCadreDialogue()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *premier = new CadreDialogue({.titre = QStringLiteral("Un")});
+        auto *second = new CadreDialogue({.titre = QStringLiteral("Deux")});
+        Issue un, deux;
+        lancer(ouvrirEtNoter(&fenetre.vue, premier, &un));
+        lancer(ouvrirEtNoter(&fenetre.vue, second, &deux));
+        // Seul celui du dessus se ferme.
+        fermerCadreDialogue(&fenetre.vue);
+        QTRY_VERIFY(deux.fini);
+        QVERIFY(!un.fini);
+        QTest::mouseClick(premier->boutonFermer(), Qt::LeftButton);
+        QTRY_VERIFY(un.fini);
+        QVERIFY(!un.avecResultat && !deux.avecResultat);
+    }
+
+    void hauteurBorneeEtLargeurMax()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *cadre = new CadreDialogue({.titre = QStringLiteral("Long formulaire"), .largeurMax = 640});
+        for (int i = 0; i < 30; ++i)
+            cadre->ajouterChamp(new ChampTexte({.libelle = QStringLiteral("Champ %1").arg(i)}));
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
+        QCOMPARE(cadre->width(), 640);
+        QVERIFY(cadre->height() <= int(760 * 0.92));
+        QVERIFY(cadre->height() >= int(760 * 0.92) - 1);
+        cadre->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    void grilleSelonLaLargeur_data()
+    {
+        QTest::addColumn<int>("colonnes");
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<int>("colonnesVues");
+        QTest::addRow("3 colonnes, 519") << 3 << 519 << 1;
+        QTest::addRow("3 colonnes, 520") << 3 << 520 << 3;
+        QTest::addRow("2 colonnes, 519") << 2 << 519 << 1;
+        QTest::addRow("2 colonnes, 800") << 2 << 800 << 2;
+    }
+
+    void grilleSelonLaLargeur()
+    {
+        QFETCH(int, colonnes);
+        QFETCH(int, largeur);
+        QFETCH(int, colonnesVues);
+        QList<QWidget *> enfants;
+        for (int i = 0; i < 4; ++i) {
+            auto *w = new QWidget;
+            w->setFixedHeight(i == 1 ? 60 : 40);
+            w->setMinimumWidth(10);
+            w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            enfants << w;
+        }
+        GrilleChamps grille(enfants, colonnes);
+        grille.resize(largeur, grille.heightForWidth(largeur));
+        grille.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grille));
+        QCOMPARE(grille.width(), largeur);
+        const double attendue = double(largeur - (colonnesVues - 1) * 16) / colonnesVues;
+        for (int i = 0; i < enfants.size(); ++i) {
+            const QRect g = enfants.at(i)->geometry();
+            QVERIFY2(qAbs(g.width() - attendue) <= 1, qPrintable(QString::number(g.width())));
+            const int colonne = i % colonnesVues;
+            const int ligne = i / colonnesVues;
+            QVERIFY(qAbs(g.x() - colonne * (attendue + 16)) <= 1);
+            // La hauteur d'une ligne est celle de son plus haut enfant, puis 14 d'écart.
+            int y = 0;
+            for (int l = 0; l < ligne; ++l) {
+                int h = 0;
+                for (int c = 0; c < colonnesVues && l * colonnesVues + c < enfants.size(); ++c)
+                    h = qMax(h, enfants.at(l * colonnesVues + c)->height());
+                y += h + 14;
+            }
+            QCOMPARE(g.y(), y);
+        }
+    }
+};
+
+QTEST_MAIN(TestFormulaire)
+#include "tst_formulaire.moc"
