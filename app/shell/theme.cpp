@@ -104,6 +104,7 @@ QPushButton[variante="texte"] { background: transparent; color: %10; min-height:
 QPushButton[variante="texte"]:hover { background: %9; }
 QPushButton[variante="texte"]:disabled { color: %6; background: transparent; }
 QPushButton[variante="danger"] { background: %5; color: #FFFFFF; }
+QPushButton[variante="danger"]:disabled { background: %12; color: %6; }
 QMenu { background: %2; color: %1; border: 1px solid %8; border-radius: 12px; padding: 6px; }
 QMenu::item { padding: 8px 14px; border-radius: 8px; }
 QMenu::item:selected { background: %14; }
