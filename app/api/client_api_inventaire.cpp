@@ -77,8 +77,7 @@ QCoro::Task<> ClientApi::rouvrirZone(qint64 dossier, qint64 campagne, qint64 zon
 QCoro::Task<> ClientApi::demanderRecomptage(qint64 dossier, qint64 campagne, qint64 zone, qint64 utilisateur)
 {
     Json corps{{"user_id", utilisateur}};
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/recomptage").arg(zone)),
-                         std::move(corps));
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/recomptage").arg(zone)), std::move(corps));
 }
 
 QCoro::Task<> ClientApi::cloturerTerrain(qint64 dossier, qint64 campagne)
@@ -105,8 +104,7 @@ QCoro::Task<> ClientApi::enregistrerDecisionEcart(qint64 dossier, qint64 campagn
         corps["parametres"] = std::move(*parametres);
     if (motif)
         corps["motif"] = enJson(*motif);
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ecarts/%1/decision").arg(ecart)),
-                         std::move(corps));
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ecarts/%1/decision").arg(ecart)), std::move(corps));
 }
 
 QCoro::Task<CarteOrdonnee<qint64>> ClientApi::validerCampagne(qint64 dossier, qint64 campagne)
@@ -152,8 +150,7 @@ QCoro::Task<ProcesVerbal> ClientApi::etablirPv(qint64 dossier, qint64 campagne, 
 }
 
 QCoro::Task<ProcesVerbal> ClientApi::signerPv(qint64 dossier, qint64 campagne, qint64 signataire, QString empreinte,
-                                              bool papier, std::optional<QString> reserve,
-                                              std::optional<QDate> signeLe)
+                                              bool papier, std::optional<QString> reserve, std::optional<QDate> signeLe)
 {
     Json corps{{"empreinte", enJson(empreinte)}};
     // Jamais "papier": false : une signature électronique n'envoie pas la clé.

@@ -23,9 +23,15 @@ struct Cas {
     Json reponse;
 };
 
-Json data(Json valeur) { return Json{{"data", std::move(valeur)}}; }
+Json data(Json valeur)
+{
+    return Json{{"data", std::move(valeur)}};
+}
 // Hors des coroutines : GCC 12 refuse les listes d'initialisation de littéraux dans leur corps.
-Json objet(const char *texte) { return Json::parse(texte); }
+Json objet(const char *texte)
+{
+    return Json::parse(texte);
+}
 
 const Json campagne{{"id", 4}, {"libelle", "Inventaire 2025"}, {"statut", "ouverte"}};
 const Json pv{{"id", 1}, {"numero", "PV-2025-001"}, {"empreinte", "ab12"}};
@@ -49,9 +55,7 @@ const std::vector<Cas> &cas()
          },
          "POST", "/api/dossiers/1/campagnes", R"({"libelle":"Inventaire 2025","type":"annuelle"})", data(campagne)},
         {"zones (PUT)",
-         [](ClientEssai &c) -> QCoro::Task<> {
-             co_await c.modifierZonesCampagne(1, 4, QList<qint64>() << 3 << 4);
-         },
+         [](ClientEssai &c) -> QCoro::Task<> { co_await c.modifierZonesCampagne(1, 4, QList<qint64>() << 3 << 4); },
          "PUT", "/api/dossiers/1/campagnes/4/zones", R"({"lieux":[3,4]})", data(campagne)},
         {"agents", [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerAgents(1); }, "GET",
          "/api/dossiers/1/campagnes/agents", "", data(Json::array())},
@@ -88,9 +92,7 @@ const std::vector<Cas> &cas()
         {"procès-verbal", [](ClientEssai &c) -> QCoro::Task<> { co_await c.lirePv(1, 4); }, "GET",
          "/api/dossiers/1/campagnes/4/pv", "", data(pv)},
         {"établissement",
-         [](ClientEssai &c) -> QCoro::Task<> {
-             co_await c.etablirPv(1, 4, QStringLiteral("  RAS  "), signataires());
-         },
+         [](ClientEssai &c) -> QCoro::Task<> { co_await c.etablirPv(1, 4, QStringLiteral("  RAS  "), signataires()); },
          "POST", "/api/dossiers/1/campagnes/4/pv",
          R"({"signataires":[{"user_id":7,"nom":"Awa Koné","qualite":"Directrice"},)"
          R"({"qualite":"Commissaire aux comptes"}],"observations":"RAS"})",
@@ -125,7 +127,8 @@ protected:
     QCoro::Task<ReponseApi> executer(RequeteApi requete) override
     {
         recue = std::move(requete);
-        co_return ReponseApi{.statut = 200, .corps = R"({"data": {"id": 1, "numero": "PV-1"}})", .dispositionContenu = {}};
+        co_return ReponseApi{
+            .statut = 200, .corps = R"({"data": {"id": 1, "numero": "PV-1"}})", .dispositionContenu = {}};
     }
 };
 

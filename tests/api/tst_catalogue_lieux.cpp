@@ -29,19 +29,24 @@ struct Cas {
 const Json lieu{{"id", 3}, {"libelle", "Bureau de la direction"}};
 const Json bon{{"id", 9}, {"numero", "BT-0009"}, {"nature", "affectation"}};
 
-Json data(Json valeur) { return Json{{"data", std::move(valeur)}}; }
+Json data(Json valeur)
+{
+    return Json{{"data", std::move(valeur)}};
+}
 
 // Hors des coroutines : GCC 12 refuse les listes d'initialisation de littéraux dans leur corps.
-Json objet(const char *texte) { return Json::parse(texte); }
+Json objet(const char *texte)
+{
+    return Json::parse(texte);
+}
 
 const std::vector<Cas> &cas()
 {
     static const std::vector<Cas> table{
         {"lieux sans drapeau", [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerLieux(1); }, "GET",
          "/api/dossiers/1/lieux", "", "", data(Json::array({lieu}))},
-        {"lieux avec les deux drapeaux",
-         [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerLieux(1, true, true); }, "GET",
-         "/api/dossiers/1/lieux", "inactifs=1&avec_biens=1", "", data(Json::array())},
+        {"lieux avec les deux drapeaux", [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerLieux(1, true, true); },
+         "GET", "/api/dossiers/1/lieux", "inactifs=1&avec_biens=1", "", data(Json::array())},
         {"créer un lieu",
          [](ClientEssai &c) -> QCoro::Task<> { co_await c.creerLieu(1, objet(R"({"libelle":"Hall","parent_id":2})")); },
          "POST", "/api/dossiers/1/lieux", "", R"({"libelle":"Hall","parent_id":2})", data(lieu)},
@@ -51,7 +56,9 @@ const std::vector<Cas> &cas()
         {"supprimer un lieu", [](ClientEssai &c) -> QCoro::Task<> { co_await c.supprimerLieu(1, 3); }, "DELETE",
          "/api/dossiers/1/lieux/3", "", "", Json::object()},
         {"proposition sans rien",
-         [](ClientEssai &c) -> QCoro::Task<> { co_await c.lirePropositionLieu(1, QStringLiteral("  "), {}, false, {}); },
+         [](ClientEssai &c) -> QCoro::Task<> {
+             co_await c.lirePropositionLieu(1, QStringLiteral("  "), {}, false, {});
+         },
          "GET", "/api/dossiers/1/lieux/proposition", "", "", Json::object()},
         {"proposition sans type choisi",
          [](ClientEssai &c) -> QCoro::Task<> {
@@ -65,7 +72,9 @@ const std::vector<Cas> &cas()
         {"types de lieu", [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerTypesLieu(1); }, "GET",
          "/api/dossiers/1/types-lieu", "", "", data(Json::array({Json{{"id", 1}}}))},
         {"créer un type",
-         [](ClientEssai &c) -> QCoro::Task<> { co_await c.creerOuModifierTypeLieu(1, {}, objet(R"({"libelle":"Site"})")); },
+         [](ClientEssai &c) -> QCoro::Task<> {
+             co_await c.creerOuModifierTypeLieu(1, {}, objet(R"({"libelle":"Site"})"));
+         },
          "POST", "/api/dossiers/1/types-lieu", "", R"({"libelle":"Site"})", data(Json{{"id", 4}})},
         {"modifier un type",
          [](ClientEssai &c) -> QCoro::Task<> { co_await c.creerOuModifierTypeLieu(1, 4, objet(R"({"chiffres":3})")); },
@@ -80,19 +89,21 @@ const std::vector<Cas> &cas()
          [](ClientEssai &c) -> QCoro::Task<> { co_await c.creerFamille(1, objet(R"({"code":"INFO"})")); }, "POST",
          "/api/dossiers/1/familles", "", R"({"code":"INFO"})", data(Json{{"id", 1}})},
         {"modifier une famille",
-         [](ClientEssai &c) -> QCoro::Task<> { co_await c.modifierFamille(1, 2, objet(R"({"compte":"2444"})")); }, "PATCH",
-         "/api/dossiers/1/familles/2", "", R"({"compte":"2444"})", data(Json{{"id", 2}})},
+         [](ClientEssai &c) -> QCoro::Task<> { co_await c.modifierFamille(1, 2, objet(R"({"compte":"2444"})")); },
+         "PATCH", "/api/dossiers/1/familles/2", "", R"({"compte":"2444"})", data(Json{{"id", 2}})},
         {"bons en cours", [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerTransferts(1, false); }, "GET",
          "/api/dossiers/1/transferts", "", "", data(Json::array({bon}))},
         {"bons terminés", [](ClientEssai &c) -> QCoro::Task<> { co_await c.listerTransferts(1, true); }, "GET",
          "/api/dossiers/1/transferts", "statut=termines", "", data(Json::array())},
         {"transfert minimal",
-         [](ClientEssai &c) -> QCoro::Task<> { co_await c.creerTransfert(1, false, QList<qint64>() << 1 << 2, {}, {}, 3, {}); }, "POST",
-         "/api/dossiers/1/transferts", "", R"({"biens":[1,2],"nature":"transfert","lieu_id":3})", data(bon)},
+         [](ClientEssai &c) -> QCoro::Task<> {
+             co_await c.creerTransfert(1, false, QList<qint64>() << 1 << 2, {}, {}, 3, {});
+         },
+         "POST", "/api/dossiers/1/transferts", "", R"({"biens":[1,2],"nature":"transfert","lieu_id":3})", data(bon)},
         {"affectation complète",
          [](ClientEssai &c) -> QCoro::Task<> {
-             co_await c.creerTransfert(1, true, QList<qint64>() << 4, QDate(2026, 3, 5), QStringLiteral("Kouassi Yao"), 1,
-                                       QStringLiteral("Mission"));
+             co_await c.creerTransfert(1, true, QList<qint64>() << 4, QDate(2026, 3, 5), QStringLiteral("Kouassi Yao"),
+                                       1, QStringLiteral("Mission"));
          },
          "POST", "/api/dossiers/1/transferts", "",
          R"({"biens":[4],"nature":"affectation","lieu_id":1,"detenteur":"Kouassi Yao","motif":"Mission",)"
@@ -227,11 +238,10 @@ void TestCatalogueLieux::lectures()
 
 void TestCatalogueLieux::proposition()
 {
-    serveur_->repondre("GET", QStringLiteral("/api/dossiers/1/lieux/proposition"),
-                       Reponse::json(Json{{"code", "P103"},
-                                          {"code_complet", "S01-B01-P103"},
-                                          {"d_apres_le_nom", true},
-                                          {"type_lieu_id", 3.0}}));
+    serveur_->repondre(
+        "GET", QStringLiteral("/api/dossiers/1/lieux/proposition"),
+        Reponse::json(
+            Json{{"code", "P103"}, {"code_complet", "S01-B01-P103"}, {"d_apres_le_nom", true}, {"type_lieu_id", 3.0}}));
     const PropositionLieu p = attendre(client_->lirePropositionLieu(1, QStringLiteral("Salle"), 2, false, {}));
     QCOMPARE(p.code, QStringLiteral("P103"));
     QCOMPARE(p.codeComplet, QStringLiteral("S01-B01-P103"));
@@ -311,11 +321,13 @@ void TestCatalogueLieux::pageMouvements_data()
                                   {"meta", {{"current_page", 2}, {"last_page", 3}, {"total", 41}}},
                                   {"current_page", 9}}
                           << qint64(2) << qint64(3) << qint64(41);
-    QTest::addRow("haut de la réponse")
-        << Json{{"data", Json::array({mouvement})}, {"current_page", 3}, {"last_page", 4}, {"total", 61}} << qint64(3) << qint64(4)
-        << qint64(61);
-    QTest::addRow("meta non objet") << Json{{"data", Json::array({mouvement})}, {"meta", 5}, {"current_page", 2}} << qint64(2)
-                                    << qint64(1) << qint64(0);
+    QTest::addRow("haut de la réponse") << Json{{"data", Json::array({mouvement})},
+                                                {"current_page", 3},
+                                                {"last_page", 4},
+                                                {"total", 61}}
+                                        << qint64(3) << qint64(4) << qint64(61);
+    QTest::addRow("meta non objet") << Json{{"data", Json::array({mouvement})}, {"meta", 5}, {"current_page", 2}}
+                                    << qint64(2) << qint64(1) << qint64(0);
 }
 
 void TestCatalogueLieux::pageMouvements()
