@@ -20,7 +20,15 @@
 // opérations ; une requête en vol garde de son côté le client HTTP et son gestionnaire.
 
 #include "api/envoi.h"
+#include "model/biens.h"
+#include "model/filtres.h"
+#include "model/inventaire.h"
+#include "model/inventaire_api.h"
 #include "model/lecture.h"
+#include "model/lieux.h"
+#include "model/lieux_api.h"
+#include "model/mouvements.h"
+#include "model/proces_verbal.h"
 #include "model/session.h"
 
 #include <QByteArray>
@@ -128,8 +136,66 @@ public:
     // --- Sorties, acomptes, achats groupés, import du registre (dossier) ---
 
     // --- Lieux, types de lieu, familles, bons et mouvements (dossier) ---
+    QCoro::Task<QList<Lieu>> listerLieux(qint64 dossier, bool inactifs = false, bool avecBiens = false);
+    QCoro::Task<Lieu> creerLieu(qint64 dossier, Json donnees);
+    // {"actif": false} ferme le lieu, {"parent_id": null} le remonte à la racine.
+    QCoro::Task<Lieu> modifierLieu(qint64 dossier, qint64 lieu, Json donnees);
+    QCoro::Task<> supprimerLieu(qint64 dossier, qint64 lieu);
+    // Sans type choisi, le serveur peut en proposer un ; typeChoisi sans typeLieu : « aucun type ».
+    QCoro::Task<PropositionLieu> lirePropositionLieu(qint64 dossier, QString libelle, std::optional<qint64> parent,
+                                                     bool typeChoisi, std::optional<qint64> typeLieu);
+    QCoro::Task<QList<TypeLieu>> listerTypesLieu(qint64 dossier);
+    // Création sans identifiant, modification sinon.
+    QCoro::Task<TypeLieu> creerOuModifierTypeLieu(qint64 dossier, std::optional<qint64> typeLieu, Json donnees);
+    QCoro::Task<> supprimerTypeLieu(qint64 dossier, qint64 typeLieu);
+    // Le nombre de types ajoutés.
+    QCoro::Task<qint64> ajouterTypesLieuProposes(qint64 dossier);
+    QCoro::Task<QList<Famille>> listerFamilles(qint64 dossier);
+    QCoro::Task<Famille> creerFamille(qint64 dossier, Json donnees);
+    QCoro::Task<Famille> modifierFamille(qint64 dossier, qint64 famille, Json donnees);
+    // Les bons en cours, ou les bons terminés.
+    QCoro::Task<QList<BonTransfert>> listerTransferts(qint64 dossier, bool termines);
+    QCoro::Task<BonTransfert> creerTransfert(qint64 dossier, bool affectation, QList<qint64> biens,
+                                             std::optional<QDate> datePrevue, std::optional<QString> detenteur,
+                                             std::optional<qint64> lieu, std::optional<QString> motif);
+    QCoro::Task<BonTransfert> approuverTransfert(qint64 dossier, qint64 bon);
+    QCoro::Task<BonTransfert> refuserTransfert(qint64 dossier, qint64 bon, QString motifRefus);
+    QCoro::Task<BonTransfert> executerTransfert(qint64 dossier, qint64 bon);
+    QCoro::Task<BonTransfert> annulerTransfert(qint64 dossier, qint64 bon);
+    QCoro::Task<QList<PieceJointe>> listerPiecesTransfert(qint64 dossier, qint64 bon);
+    QCoro::Task<PieceJointe> ajouterPieceTransfert(qint64 dossier, qint64 bon, FichierNomme fichier);
+    // Bornes de la période calculées sur la date du jour.
+    QCoro::Task<PageMouvements> listerMouvements(qint64 dossier, FiltreMouvements filtre, qint64 page);
 
     // --- Campagnes d'inventaire et procès-verbal (dossier) ---
+    QCoro::Task<QList<Campagne>> listerCampagnes(qint64 dossier);
+    QCoro::Task<Campagne> lireCampagne(qint64 dossier, qint64 campagne);
+    QCoro::Task<Campagne> creerCampagne(qint64 dossier, Json donnees);
+    QCoro::Task<Campagne> modifierZonesCampagne(qint64 dossier, qint64 campagne, QList<qint64> lieux);
+    QCoro::Task<QList<AgentInventaire>> listerAgents(qint64 dossier);
+    QCoro::Task<> creerAffectation(qint64 dossier, qint64 campagne, qint64 utilisateur, qint64 zone);
+    // affectation : l'identifiant du MembreEquipe.
+    QCoro::Task<> supprimerAffectation(qint64 dossier, qint64 campagne, qint64 affectation);
+    QCoro::Task<Campagne> lancerCampagne(qint64 dossier, qint64 campagne);
+    QCoro::Task<> rouvrirZone(qint64 dossier, qint64 campagne, qint64 zone);
+    QCoro::Task<> demanderRecomptage(qint64 dossier, qint64 campagne, qint64 zone, qint64 utilisateur);
+    QCoro::Task<> cloturerTerrain(qint64 dossier, qint64 campagne);
+    QCoro::Task<> rouvrirTerrain(qint64 dossier, qint64 campagne);
+    QCoro::Task<QList<Ecart>> listerEcarts(qint64 dossier, qint64 campagne);
+    QCoro::Task<> enregistrerDecisionEcart(qint64 dossier, qint64 campagne, qint64 ecart, QString decision,
+                                           std::optional<QString> motif, std::optional<Json> parametres);
+    // Le "bilan" de la validation.
+    QCoro::Task<CarteOrdonnee<qint64>> validerCampagne(qint64 dossier, qint64 campagne);
+    // Rien quand la campagne n'a pas encore de procès-verbal (404).
+    QCoro::Task<std::optional<ProcesVerbal>> lirePv(qint64 dossier, qint64 campagne);
+    QCoro::Task<ProcesVerbal> etablirPv(qint64 dossier, qint64 campagne, QString observations,
+                                        QList<BrouillonSignataire> signataires);
+    // signataire : l'identifiant du Signataire ; empreinte : celle du procès-verbal lu.
+    QCoro::Task<ProcesVerbal> signerPv(qint64 dossier, qint64 campagne, qint64 signataire, QString empreinte,
+                                       bool papier, std::optional<QString> reserve, std::optional<QDate> signeLe);
+    QCoro::Task<ProcesVerbal> envoyerArchivePv(qint64 dossier, qint64 campagne, QByteArray octets,
+                                               QString nomFichier);
+    QCoro::Task<ApercuProcesVerbal> lireApercuPv(qint64 dossier, qint64 campagne);
 
     // --- Exercices et états (dossier) ---
 

@@ -295,15 +295,15 @@ private:
     Constructeur constructeur_;
 };
 
-// Famille : une instance de provider par clé, créée à la demande. La clé doit être ordonnée (<).
+// ProviderFamille : une instance de provider par clé, créée à la demande. La clé doit être ordonnée (<).
 template <class K, class P>
-class Famille : public FamilleBase {
+class ProviderFamille : public FamilleBase {
 public:
     using Membre = P;
     using Cle = K;
     using ConstructeurCle = std::function<typename std::invoke_result_t<typename P::Constructeur, Ref &>(Ref &, K)>;
 
-    explicit Famille(ConstructeurCle constructeur, OptionsProvider options = {})
+    explicit ProviderFamille(ConstructeurCle constructeur, OptionsProvider options = {})
         : constructeur_(std::move(constructeur)), options_(options)
     {
     }

@@ -172,10 +172,16 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
     QDirIterator parcours(donneesLivrees, QDir::Files, QDirIterator::Subdirectories);
     while (parcours.hasNext())
         fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
-    fichiers.remove(QStringLiteral("routes.json"));
+    // "routes.json" et chaque tableau "routes-*.json" d'un domaine.
+    const QStringList tableaux = QStringList{QStringLiteral("routes.json")} +
+                                 QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files);
+    Json routes = Json::object();
+    for (const QString &tableau : tableaux) {
+        fichiers.remove(tableau);
+        routes.update(lireDonnee(tableau));
+    }
     QVERIFY(!fichiers.isEmpty());
 
-    const Json routes = lireDonnee(QStringLiteral("routes.json"));
     static const QRegularExpression variable(QStringLiteral("\\{([^}/]+)\\}"));
     QSet<QString> servis;
     for (const auto &[cle, valeur] : routes.items()) {

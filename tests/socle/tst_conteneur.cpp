@@ -55,7 +55,7 @@ const Provider<int> sommeProvider{
 
 const Provider<QString> nomProvider{[](Ref &) { return QStringLiteral("défaut"); }};
 
-const Famille<int, Provider<int>> carreProvider{[](Ref &, int cle) { return cle * cle; }};
+const ProviderFamille<int, Provider<int>> carreProvider{[](Ref &, int cle) { return cle * cle; }};
 
 QCoro::Task<int> attendreVanne(int base)
 {

@@ -1,0 +1,185 @@
+// Campagnes d'inventaire : zones, agents, ouverture, terrain, écarts, validation et
+// procès-verbal. Le comptage lui-même passe par les appareils de terrain.
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+
+namespace {
+
+QString chemin(qint64 dossier, qint64 campagne, const QString &suite = {})
+{
+    return QStringLiteral("/dossiers/%1/campagnes/%2").arg(dossier).arg(campagne) + suite;
+}
+
+Json listeIds(const QList<qint64> &ids)
+{
+    Json liste = Json::array();
+    for (const qint64 id : ids)
+        liste.push_back(id);
+    return liste;
+}
+
+} // namespace
+
+QCoro::Task<QList<Campagne>> ClientApi::listerCampagnes(qint64 dossier)
+{
+    const Json corps = co_await envoyerGet(cheminDossier(dossier, "campagnes"));
+    co_return listeDepuisData(corps, lireCampagneJson);
+}
+
+QCoro::Task<Campagne> ClientApi::lireCampagne(qint64 dossier, qint64 campagne)
+{
+    const Json corps = co_await envoyerGet(chemin(dossier, campagne));
+    co_return lireCampagneJson(objetData(corps));
+}
+
+QCoro::Task<Campagne> ClientApi::creerCampagne(qint64 dossier, Json donnees)
+{
+    const Json corps = co_await envoyerPost(cheminDossier(dossier, "campagnes"), std::move(donnees));
+    co_return lireCampagneJson(objetData(corps));
+}
+
+QCoro::Task<Campagne> ClientApi::modifierZonesCampagne(qint64 dossier, qint64 campagne, QList<qint64> lieux)
+{
+    Json corps{{"lieux", listeIds(lieux)}};
+    const Json reponse = co_await envoyerPut(chemin(dossier, campagne, QStringLiteral("/zones")), std::move(corps));
+    co_return lireCampagneJson(objetData(reponse));
+}
+
+QCoro::Task<QList<AgentInventaire>> ClientApi::listerAgents(qint64 dossier)
+{
+    const Json corps = co_await envoyerGet(cheminDossier(dossier, "campagnes/agents"));
+    co_return listeDepuisData(corps, lireAgentInventaireJson);
+}
+
+QCoro::Task<> ClientApi::creerAffectation(qint64 dossier, qint64 campagne, qint64 utilisateur, qint64 zone)
+{
+    Json corps{{"zone_id", zone}, {"user_id", utilisateur}};
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/affectations")), std::move(corps));
+}
+
+QCoro::Task<> ClientApi::supprimerAffectation(qint64 dossier, qint64 campagne, qint64 affectation)
+{
+    co_await envoyerDelete(chemin(dossier, campagne, QStringLiteral("/affectations/%1").arg(affectation)));
+}
+
+QCoro::Task<Campagne> ClientApi::lancerCampagne(qint64 dossier, qint64 campagne)
+{
+    const Json corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ouverture")));
+    co_return lireCampagneJson(objetData(corps));
+}
+
+QCoro::Task<> ClientApi::rouvrirZone(qint64 dossier, qint64 campagne, qint64 zone)
+{
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/reouverture").arg(zone)));
+}
+
+QCoro::Task<> ClientApi::demanderRecomptage(qint64 dossier, qint64 campagne, qint64 zone, qint64 utilisateur)
+{
+    Json corps{{"user_id", utilisateur}};
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/recomptage").arg(zone)), std::move(corps));
+}
+
+QCoro::Task<> ClientApi::cloturerTerrain(qint64 dossier, qint64 campagne)
+{
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/cloture-terrain")));
+}
+
+QCoro::Task<> ClientApi::rouvrirTerrain(qint64 dossier, qint64 campagne)
+{
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/reouverture-terrain")));
+}
+
+QCoro::Task<QList<Ecart>> ClientApi::listerEcarts(qint64 dossier, qint64 campagne)
+{
+    const Json corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/ecarts")));
+    co_return listeDepuisData(corps, lireEcartJson);
+}
+
+QCoro::Task<> ClientApi::enregistrerDecisionEcart(qint64 dossier, qint64 campagne, qint64 ecart, QString decision,
+                                                  std::optional<QString> motif, std::optional<Json> parametres)
+{
+    Json corps{{"decision", enJson(decision)}};
+    if (parametres)
+        corps["parametres"] = std::move(*parametres);
+    if (motif)
+        corps["motif"] = enJson(*motif);
+    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ecarts/%1/decision").arg(ecart)), std::move(corps));
+}
+
+QCoro::Task<CarteOrdonnee<qint64>> ClientApi::validerCampagne(qint64 dossier, qint64 campagne)
+{
+    const Json corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/validation")));
+    co_return lireBilanValidationJson(corps);
+}
+
+QCoro::Task<std::optional<ProcesVerbal>> ClientApi::lirePv(qint64 dossier, qint64 campagne)
+{
+    Json corps;
+    try {
+        corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv")));
+    } catch (const ErreurApi &erreur) {
+        // Pas encore établi : ce n'est pas une panne.
+        if (erreur.statut() == 404)
+            co_return std::nullopt;
+        throw;
+    }
+    co_return lireProcesVerbalJson(lireMapData(corps));
+}
+
+QCoro::Task<ProcesVerbal> ClientApi::etablirPv(qint64 dossier, qint64 campagne, QString observations,
+                                               QList<BrouillonSignataire> signataires)
+{
+    Json liste = Json::array();
+    for (const BrouillonSignataire &s : std::as_const(signataires)) {
+        Json entree = Json::object();
+        if (s.userId)
+            entree["user_id"] = *s.userId;
+        const QString nom = s.nom.trimmed();
+        if (!nom.isEmpty())
+            entree["nom"] = enJson(nom);
+        entree["qualite"] = enJson(s.qualite.trimmed());
+        liste.push_back(std::move(entree));
+    }
+    Json corps{{"signataires", std::move(liste)}};
+    const QString texte = observations.trimmed();
+    if (!texte.isEmpty())
+        corps["observations"] = enJson(texte);
+    const Json reponse = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/pv")), std::move(corps));
+    co_return lireProcesVerbalJson(lireMapData(reponse));
+}
+
+QCoro::Task<ProcesVerbal> ClientApi::signerPv(qint64 dossier, qint64 campagne, qint64 signataire, QString empreinte,
+                                              bool papier, std::optional<QString> reserve, std::optional<QDate> signeLe)
+{
+    Json corps{{"empreinte", enJson(empreinte)}};
+    // Jamais "papier": false : une signature électronique n'envoie pas la clé.
+    if (papier)
+        corps["papier"] = true;
+    if (signeLe)
+        corps["signe_le"] = enJson(formaterDateIso(*signeLe));
+    if (reserve && !reserve->trimmed().isEmpty())
+        corps["reserve"] = enJson(reserve->trimmed());
+    const Json reponse = co_await envoyerPost(
+        chemin(dossier, campagne, QStringLiteral("/pv/signatures/%1").arg(signataire)), std::move(corps));
+    co_return lireProcesVerbalJson(lireMapData(reponse));
+}
+
+QCoro::Task<ProcesVerbal> ClientApi::envoyerArchivePv(qint64 dossier, qint64 campagne, QByteArray octets,
+                                                      QString nomFichier)
+{
+    Formulaire formulaire;
+    formulaire.partie({.nom = QStringLiteral("pdf"),
+                       .octets = std::move(octets),
+                       .nomFichier = std::move(nomFichier),
+                       .typeContenu = "application/pdf"});
+    const Json corps = co_await envoyerFormulaire(chemin(dossier, campagne, QStringLiteral("/pv/archivage")),
+                                                  std::move(formulaire), DelaisEchange::televersement());
+    co_return lireProcesVerbalJson(lireMapData(corps));
+}
+
+QCoro::Task<ApercuProcesVerbal> ClientApi::lireApercuPv(qint64 dossier, qint64 campagne)
+{
+    const Json corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv/apercu")));
+    co_return lireApercuProcesVerbalJson(corps);
+}
