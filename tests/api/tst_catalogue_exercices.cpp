@@ -5,6 +5,8 @@
 #include "api/client_api_exercices.h"
 #include "support/serveur_factice.h"
 
+#include <QFile>
+#include <QHash>
 #include <QTest>
 
 #include <functional>
@@ -50,6 +52,7 @@ private slots:
     void dataAbsente_data();
     void dataAbsente();
     void champsDe422();
+    void donneesEssai();
 
 private:
     std::shared_ptr<ClientEssai> client_;
@@ -372,6 +375,71 @@ void TestCatalogueExercices::champsDe422()
     QVERIFY(e);
     QCOMPARE(e->statut(), std::optional<int>(422));
     QVERIFY(!e->erreursChamps().isEmpty());
+}
+
+void TestCatalogueExercices::donneesEssai()
+{
+    // Les états du serveur d'essai se lisent et s'accordent avec son registre.
+    const QString racine = qEnvironmentVariable("TAVELIN_SOURCES") + QStringLiteral("/tests/serveur-essai/donnees/");
+    const auto lire = [&](const QString &relatif) {
+        QFile fichier(racine + relatif);
+        if (!fichier.open(QIODevice::ReadOnly))
+            return Json();
+        return Json::parse(fichier.readAll().toStdString());
+    };
+    const Json registre = lire(QStringLiteral("dossiers/1/biens.json"));
+    QVERIFY(registre.is_object());
+    QHash<qint64, qint64> vncRegistre;
+    qint64 brut = 0;
+    for (const Bien &b : lirePageBiensJson(registre).data)
+        if (b.vnc) {
+            vncRegistre.insert(b.id, *b.vnc);
+            brut += b.valeurOrigine.value_or(0);
+        }
+
+    const TableauAmortissement tableau =
+        lireTableauAmortissementJson(lire(QStringLiteral("dossiers/1/exercices/1/amortissements.json")));
+    QCOMPARE(tableau.biens.size(), vncRegistre.size());
+    qint64 vnc = 0;
+    for (const LigneTableauAmortissement &l : tableau.biens) {
+        QCOMPARE(l.montants.valeur(QStringLiteral("vnc")), vncRegistre.value(*l.id));
+        vnc += l.montants.valeur(QStringLiteral("vnc"));
+    }
+    QCOMPARE(tableau.total.montants.valeur(QStringLiteral("vnc")), vnc);
+    QCOMPARE(tableau.total.montants.valeur(QStringLiteral("brut")), brut);
+
+    const NotesAnnexes notes = lireNotesAnnexesJson(lire(QStringLiteral("dossiers/1/exercices/1/notes.json")));
+    QCOMPARE(notes.controleValeurNette, vnc);
+    const TotauxDotations totaux = lireTotauxDotationsJson(lire(QStringLiteral("dossiers/1/exercices/1/totaux.json")));
+    QCOMPARE(totaux.total.comptable, tableau.total.montants.valeur(QStringLiteral("dotation")));
+    const EcrituresExercice ecritures =
+        lireEcrituresExerciceJson(lire(QStringLiteral("dossiers/1/exercices/1/ecritures.json")));
+    QCOMPARE(ecritures.totalDebit, totaux.total.comptable);
+    QCOMPARE(ecritures.totalCredit, ecritures.totalDebit);
+    const Rapprochement rapprochement =
+        lireRapprochementJson(lire(QStringLiteral("dossiers/1/exercices/1/rapprochement.json")));
+    QCOMPARE(rapprochement.totaux.valeur(QStringLiteral("brut")).registre, brut);
+
+    const TableauDeBord tableauDeBord = lireTableauDeBordJson(lire(QStringLiteral("dossiers/1/tableau-de-bord.json")));
+    QVERIFY(tableauDeBord.chiffres);
+    QCOMPARE(tableauDeBord.chiffres->valeurNette, std::optional<qint64>(vnc));
+    QCOMPARE(tableauDeBord.chiffres->valeurOrigine, std::optional<qint64>(brut));
+    QCOMPARE(tableauDeBord.chiffres->dotations, std::optional<qint64>(totaux.total.comptable));
+    QCOMPARE(tableauDeBord.exercice.libelle,
+             lireExerciceJson(lire(QStringLiteral("dossiers/1/exercices.json"))["data"][0]).libelle);
+
+    // Les autres réponses du dossier d'essai se lisent sans erreur.
+    (void)lirePageJournalJson(lire(QStringLiteral("dossiers/1/journal.json")));
+    (void)lireVerificationJournalJson(lire(QStringLiteral("dossiers/1/journal-verification.json"))["data"]);
+    for (const Json &lot : lire(QStringLiteral("dossiers/1/etiquettes-lots.json"))["lots"])
+        (void)lireLotEtiquettesJson(lot);
+    for (const Json &e : lire(QStringLiteral("dossiers/1/etiquettes-vierges.json"))["etiquettes"])
+        (void)lireEtiquetteViergeJson(e);
+    for (const Json &a : lire(QStringLiteral("dossiers/1/acces.json"))["data"])
+        (void)lireAccesDossierJson(a);
+    for (const Json &a : lire(QStringLiteral("appareils.json"))["data"])
+        (void)lireAppareilTerrainJson(a);
+    (void)lireEtatSauvegardesJson(lire(QStringLiteral("sauvegardes.json")));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueExercices)
