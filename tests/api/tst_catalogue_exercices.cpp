@@ -380,6 +380,8 @@ void TestCatalogueExercices::champsDe422()
 void TestCatalogueExercices::donneesEssai()
 {
     // Les états du serveur d'essai se lisent et s'accordent avec son registre.
+    if (qEnvironmentVariableIsEmpty("TAVELIN_SOURCES"))
+        QSKIP("TAVELIN_SOURCES n’est pas défini (lancer par ctest)");
     const QString racine = qEnvironmentVariable("TAVELIN_SOURCES") + QStringLiteral("/tests/serveur-essai/donnees/");
     const auto lire = [&](const QString &relatif) {
         QFile fichier(racine + relatif);
