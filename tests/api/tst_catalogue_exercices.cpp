@@ -433,13 +433,18 @@ void TestCatalogueExercices::donneesEssai()
     // Les autres réponses du dossier d'essai se lisent sans erreur.
     (void)lirePageJournalJson(lire(QStringLiteral("dossiers/1/journal.json")));
     (void)lireVerificationJournalJson(lire(QStringLiteral("dossiers/1/journal-verification.json"))["data"]);
-    for (const Json &lot : lire(QStringLiteral("dossiers/1/etiquettes-lots.json"))["lots"])
+    // Chaque réponse gardée dans une variable : une boucle sur l'élément d'un temporaire le lirait détruit.
+    const Json lots = lire(QStringLiteral("dossiers/1/etiquettes-lots.json"));
+    for (const Json &lot : lots["lots"])
         (void)lireLotEtiquettesJson(lot);
-    for (const Json &e : lire(QStringLiteral("dossiers/1/etiquettes-vierges.json"))["etiquettes"])
+    const Json vierges = lire(QStringLiteral("dossiers/1/etiquettes-vierges.json"));
+    for (const Json &e : vierges["etiquettes"])
         (void)lireEtiquetteViergeJson(e);
-    for (const Json &a : lire(QStringLiteral("dossiers/1/acces.json"))["data"])
+    const Json acces = lire(QStringLiteral("dossiers/1/acces.json"));
+    for (const Json &a : acces["data"])
         (void)lireAccesDossierJson(a);
-    for (const Json &a : lire(QStringLiteral("appareils.json"))["data"])
+    const Json appareils = lire(QStringLiteral("appareils.json"));
+    for (const Json &a : appareils["data"])
         (void)lireAppareilTerrainJson(a);
     (void)lireEtatSauvegardesJson(lire(QStringLiteral("sauvegardes.json")));
 }
