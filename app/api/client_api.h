@@ -31,12 +31,28 @@
 #include "model/proces_verbal.h"
 #include "model/session.h"
 
+#include "model/administration.h"
+#include "model/amortissements.h"
+#include "model/biens.h"
+#include "model/ecritures.h"
+#include "model/etiquettes.h"
+#include "model/exercice.h"
+#include "model/filtres_journal.h"
+#include "model/journal_audit.h"
+#include "model/liaison_boite.h"
+#include "model/notes_annexes.h"
+#include "model/parametres_dossier.h"
+#include "model/rapprochement.h"
+#include "model/sauvegardes.h"
+#include "model/tableau_de_bord.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -198,10 +214,87 @@ public:
     QCoro::Task<ApercuProcesVerbal> lireApercuPv(qint64 dossier, qint64 campagne);
 
     // --- Exercices et états (dossier) ---
+    QCoro::Task<QList<Exercice>> listerExercices(qint64 dossier);
+    QCoro::Task<QList<ExerciceOuvrable>> listerExercicesOuvrables(qint64 dossier);
+    QCoro::Task<Exercice> ouvrirExercice(qint64 dossier, QDate date);
+    // Un calcul réel part sans corps ; une simulation envoie {"simulation": true}.
+    QCoro::Task<RecalculDotations> recalculerDotations(qint64 dossier, bool simulation = false);
+    QCoro::Task<Exercice> cloturerExercice(qint64 dossier, qint64 exercice);
+    QCoro::Task<TotauxDotations> lireTotaux(qint64 dossier, qint64 exercice);
+    QCoro::Task<NotesAnnexes> lireNotesAnnexes(qint64 dossier, qint64 exercice);
+    // detail : « compte » (une ligne par compte) ou « bien » (une ligne par bien).
+    QCoro::Task<EcrituresExercice> lireEcritures(qint64 dossier, qint64 exercice, QString detail);
+    // au : une date déjà écrite année-mois-jour, envoyée telle quelle.
+    QCoro::Task<TableauAmortissement> lireTableauAmortissement(qint64 dossier, qint64 exercice,
+                                                               std::optional<QString> au);
+    QCoro::Task<Rapprochement> lireRapprochement(qint64 dossier, qint64 exercice, qint64 niveau);
+    // colonnes : rôle → colonne, envoyés en champs "colonnes[<clé>]" après le niveau.
+    QCoro::Task<Rapprochement> importerBalance(qint64 dossier, qint64 exercice, FichierNomme fichier,
+                                               std::optional<CarteOrdonnee<Json>> colonnes, qint64 niveau);
+    QCoro::Task<Telechargement> exporterEcritures(qint64 dossier, qint64 exercice, ReglagesExportEcritures reglages);
+    QCoro::Task<Telechargement> exporterTableauAmortissement(qint64 dossier, qint64 exercice,
+                                                             std::optional<QString> au);
+    QCoro::Task<Telechargement> exporterNotesAnnexes(qint64 dossier, qint64 exercice);
+    QCoro::Task<Telechargement> exporterRapprochement(qint64 dossier, qint64 exercice, qint64 niveau);
 
     // --- Journal, étiquettes, réglages, accès, boîte documentaire, tableau de bord (dossier) ---
+    // 50 lignes par page ; la période devient des dates d'après « maintenant » (horloge).
+    QCoro::Task<PageJournal> listerJournal(qint64 dossier, FiltreJournal filtre, qint64 page);
+    QCoro::Task<QList<LigneJournal>> listerJournalBien(qint64 dossier, qint64 bien);
+    QCoro::Task<VerificationJournal> verifierJournal(qint64 dossier);
+    QCoro::Task<Telechargement> exporterJournal(qint64 dossier);
+    QCoro::Task<Telechargement> telechargerRemise(qint64 dossier);
+    QCoro::Task<CompteursEtiquettes> lireCompteursEtiquettes(qint64 dossier);
+    // Les biens présents, 100 par page, selon l'état de leur étiquette.
+    QCoro::Task<PageBiens> listerBiensEtiquettes(qint64 dossier, QString etiquette, std::optional<qint64> lieu,
+                                                 qint64 page, QString recherche);
+    QCoro::Task<QList<LotEtiquettes>> listerLotsEtiquettes(qint64 dossier);
+    struct LotCree {
+        qint64 lot = 0;
+        QStringList numeros;
+    };
+    QCoro::Task<LotCree> creerLotEtiquettes(qint64 dossier, qint64 quantite);
+    // Toutes les pages du lot, une requête à la fois, dans l'ordre des pages ; un lot qui
+    // annonce plus de pagesEtiquettesViergesMax pages est refusé (ErreurFormat).
+    static constexpr qint64 pagesEtiquettesViergesMax = 500;
+    QCoro::Task<QList<EtiquetteVierge>> listerEtiquettesVierges(qint64 dossier, qint64 lot,
+                                                                std::optional<QString> statutEtiquette = std::nullopt);
+    // Le nombre d'étiquettes annulées.
+    QCoro::Task<qint64> annulerEtiquettesVierges(qint64 dossier, QStringList numeros, QString motif);
+    QCoro::Task<> poserEtiquette(qint64 dossier, QString numero, qint64 bien);
+    // Le nombre d'étiquettes notées imprimées ; 0 quand le serveur n'en dit rien.
+    QCoro::Task<qint64> noterEtiquettesImprimees(qint64 dossier, QList<qint64> biens);
+    QCoro::Task<ReglagesDossier> lireReglages(qint64 dossier);
+    QCoro::Task<ReglagesDossier> modifierReglages(qint64 dossier, Json donnees);
+    QCoro::Task<QList<AccesDossier>> listerAcces(qint64 dossier);
+    // perimetre : rien, tout le dossier.
+    QCoro::Task<AccesDossier> creerAcces(qint64 dossier, QString email, std::optional<QList<qint64>> perimetre,
+                                         QString role, bool voirMontants);
+    // toutLeDossier envoie "perimetre": null ; sinon le périmètre donné, ou rien n'est changé.
+    QCoro::Task<AccesDossier> modifierAcces(qint64 dossier, qint64 acces, std::optional<QList<qint64>> perimetre,
+                                            std::optional<QString> role, bool toutLeDossier, bool voirMontants);
+    QCoro::Task<> supprimerAcces(qint64 dossier, qint64 acces);
+    // Rien quand aucune boîte n'est reliée.
+    QCoro::Task<std::optional<LiaisonBoite>> lireLienGed(qint64 dossier);
+    QCoro::Task<SondeBoite> sonderGed(qint64 dossier, QString adresse);
+    QCoro::Task<LiaisonBoite> relierGed(qint64 dossier, QString adresse, QString code,
+                                        std::optional<QString> empreinte);
+    // Vrai quand la boîte a été prévenue de la déliaison.
+    QCoro::Task<bool> delierGed(qint64 dossier);
+    QCoro::Task<TableauDeBord> lireTableauDeBord(qint64 dossier);
 
     // --- Appareils, enrôlements et sauvegardes (serveur) ---
+    QCoro::Task<QList<AppareilTerrain>> listerAppareils();
+    QCoro::Task<Enrolement> creerEnrolement(qint64 utilisateur);
+    QCoro::Task<EtatSauvegardes> lireSauvegardes();
+    QCoro::Task<EtatSauvegardes> lancerSauvegarde();
+    // destination : la clé d'une DestinationSauvegarde.
+    QCoro::Task<EtatSauvegardes> essayerSauvegarde(QString destination, qint64 dossier);
+
+    // « Maintenant » des lectures qui en dépendent (échéance d'un enrôlement, période du
+    // journal) : l'horloge du conteneur ; sans elle, l'heure du système.
+    std::function<QDateTime()> horloge;
+    QDateTime maintenant() const;
 
 protected:
     // Envoie une requête et rend une réponse 2xx ; tout autre issue lève ErreurApi.

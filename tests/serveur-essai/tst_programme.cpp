@@ -172,13 +172,15 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
     QDirIterator parcours(donneesLivrees, QDir::Files, QDirIterator::Subdirectories);
     while (parcours.hasNext())
         fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
-    // "routes.json" et chaque tableau "routes-*.json" d'un domaine.
-    const QStringList tableaux = QStringList{QStringLiteral("routes.json")} +
-                                 QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files);
+    // Les tableaux des routes : "routes.json" et un "routes-<domaine>.json" par domaine.
+    QStringList tableaux{QStringLiteral("routes.json")};
+    tableaux += QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files, QDir::Name);
     Json routes = Json::object();
-    for (const QString &tableau : tableaux) {
+    for (const QString &tableau : std::as_const(tableaux)) {
         fichiers.remove(tableau);
-        routes.update(lireDonnee(tableau));
+        const Json lu = lireDonnee(tableau);
+        QVERIFY2(lu.is_object(), qPrintable(tableau));
+        routes.update(lu);
     }
     QVERIFY(!fichiers.isEmpty());
 

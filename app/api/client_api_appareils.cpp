@@ -1,0 +1,41 @@
+// Appareils de terrain, enrôlement d'un nouvel appareil et sauvegardes du serveur :
+// opérations à la racine, sans dossier.
+
+#include "api/client_api.h"
+
+QDateTime ClientApi::maintenant() const
+{
+    return horloge ? horloge() : QDateTime::currentDateTime();
+}
+
+QCoro::Task<QList<AppareilTerrain>> ClientApi::listerAppareils()
+{
+    const Json reponse = co_await envoyerGet(QStringLiteral("/appareils"));
+    co_return listeDepuisData(reponse, lireAppareilTerrainJson);
+}
+
+QCoro::Task<Enrolement> ClientApi::creerEnrolement(qint64 utilisateur)
+{
+    Json corps{{"user_id", utilisateur}};
+    const Json reponse = co_await envoyerPost(QStringLiteral("/enrolements"), std::move(corps));
+    co_return lireEnrolementJson(reponse, maintenant());
+}
+
+QCoro::Task<EtatSauvegardes> ClientApi::lireSauvegardes()
+{
+    const Json reponse = co_await envoyerGet(QStringLiteral("/sauvegardes"));
+    co_return lireEtatSauvegardesJson(reponse);
+}
+
+QCoro::Task<EtatSauvegardes> ClientApi::lancerSauvegarde()
+{
+    const Json reponse = co_await envoyerPost(QStringLiteral("/sauvegardes/lancement"));
+    co_return lireEtatSauvegardesJson(reponse);
+}
+
+QCoro::Task<EtatSauvegardes> ClientApi::essayerSauvegarde(QString destination, qint64 dossier)
+{
+    Json corps{{"dossier_id", dossier}, {"destination", enJson(destination)}};
+    const Json reponse = co_await envoyerPost(QStringLiteral("/sauvegardes/essai"), std::move(corps));
+    co_return lireEtatSauvegardesJson(reponse);
+}
