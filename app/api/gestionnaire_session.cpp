@@ -6,6 +6,7 @@
 #include "api/session_providers.h"
 #include "closing/dossier_courant.h"
 #include "config.h"
+#include "socle/taches.h"
 
 const QString GestionnaireSession::messageSessionRefusee =
     QStringLiteral("Votre session a pris fin : reconnectez-vous.");
@@ -85,6 +86,10 @@ QCoro::Task<std::optional<Session>> GestionnaireSession::construire()
 QCoro::Task<std::optional<Session>> GestionnaireSession::restaurerSession()
 {
     const std::weak_ptr<int> vie = vie_;
+    // L'état reste « en chargement » au moins un tour : l'écran de démarrage se montre même
+    // quand le coffre répond aussitôt.
+    co_await tourSuivant();
+    verifierVie(vie);
     const std::shared_ptr<StockageSession> coffre = stockage();
     const std::optional<Session> gardee = co_await coffre->lireSession();
     verifierVie(vie);

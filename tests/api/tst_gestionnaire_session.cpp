@@ -273,6 +273,7 @@ void TestGestionnaireSession::coffreAvantPublication()
     serveur_->repondre("POST", "/api/connexion", Reponse::json(corps));
     serveur_->repondre("POST", "/api/deconnexion", Reponse::json(Json::object()));
     attendreSession();
+    conteneur_->traiterEnAttente();
 
     // À chaque publication, le coffre tient déjà exactement ce qui est publié.
     QStringList constats;
