@@ -1,15 +1,77 @@
 #include "shell/routes.h"
 
+#include "api/session_providers.h"
 #include "shell/ecran_demarrage.h"
+#include "shell/ecrans_provisoires.h"
+#include "shell/redirection.h"
+
+namespace {
+
+// Un écran pas encore construit : sa page d'attente.
+Route routeProvisoire(const char *motif, const QString &titre, const char *cle)
+{
+    const QString nomCle = QString::fromLatin1(cle);
+    return {QString::fromLatin1(motif), [titre, nomCle](Conteneur &, const Correspondance &) -> QWidget * {
+                return new EcranProvisoire(titre, nomCle);
+            }};
+}
+
+// Idem, pour un écran qui reçoit l'id de son chemin (0 quand il ne se lit pas).
+Route routeProvisoireAvecId(const char *motif, const QString &titre, const char *cle)
+{
+    const QString nomCle = QString::fromLatin1(cle);
+    return {QString::fromLatin1(motif), [titre, nomCle](Conteneur &, const Correspondance &c) -> QWidget * {
+                return new EcranProvisoire(titre, nomCle, c.parametreEntier(QStringLiteral("id")));
+            }};
+}
+
+} // namespace
 
 std::vector<Route> routesPrincipales()
 {
     return {
-        {QStringLiteral("/demarrage"), [](Conteneur &, const Correspondance &) -> QWidget * { return new EcranDemarrage; }},
+        {QStringLiteral("/demarrage"),
+         [](Conteneur &, const Correspondance &) -> QWidget * { return new EcranDemarrage; }},
+        routeProvisoire("/connexion", QStringLiteral("Connexion"), "ecran-connexion"),
+        routeProvisoire("/dossiers", QStringLiteral("Choix du dossier"), "ecran-choix-dossier"),
     };
 }
 
-const Provider<std::shared_ptr<Routeur>> routeurProvider{[](Ref &ref) {
-    return std::make_shared<Routeur>(ref.conteneur(), routesPrincipales(), std::vector<RouteMiseEnPage>{},
-                                     QStringLiteral("/demarrage"));
+RouteMiseEnPage routeEcransDossier()
+{
+    return {
+        [](Conteneur &) -> CadreMiseEnPage * { return new CadreProvisoire; },
+        {
+            routeProvisoire("/tableau", QStringLiteral("Tableau de bord"), "ecran-tableau"),
+            routeProvisoire("/registre", QStringLiteral("Registre des immobilisations"), "ecran-registre"),
+            routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
+            routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
+            routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
+            routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
+            routeProvisoire("/cloture", QStringLiteral("Clôture et états"), "ecran-cloture"),
+            routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
+            routeProvisoire("/journal", QStringLiteral("Journal"), "ecran-journal"),
+            routeProvisoire("/utilisateurs", QStringLiteral("Utilisateurs et droits"), "ecran-utilisateurs"),
+            routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
+            routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
+        },
+    };
+}
+
+const Provider<std::shared_ptr<Routeur>> routeurProvider{[](Ref &ref) -> std::shared_ptr<Routeur> {
+    Conteneur &conteneur = ref.conteneur();
+    // La redirection lit l'état de la session au moment où elle tourne, sans le surveiller.
+    Redirection redirection = [&conteneur](const QString &location) {
+        return redirigerSelonSession(conteneur.lire(sessionProvider), location);
+    };
+    auto routeur =
+        std::make_shared<Routeur>(conteneur, routesPrincipales(), std::vector<RouteMiseEnPage>{routeEcransDossier()},
+                                  QStringLiteral("/demarrage"), std::move(redirection));
+    // Chaque nouvel état de la session relance la redirection pour la location courante.
+    std::weak_ptr<Routeur> faible = routeur;
+    ref.ecouter(sessionProvider, [faible](const EtatAsync<std::optional<Session>> &) {
+        if (const std::shared_ptr<Routeur> r = faible.lock())
+            r->rafraichir();
+    });
+    return routeur;
 }};
