@@ -172,10 +172,19 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
     QDirIterator parcours(donneesLivrees, QDir::Files, QDirIterator::Subdirectories);
     while (parcours.hasNext())
         fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
-    fichiers.remove(QStringLiteral("routes.json"));
+    // "routes.json" et les tableaux de domaine "routes-*.json", lus comme le programme les lit.
+    QStringList tableaux{QStringLiteral("routes.json")};
+    tableaux += QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files, QDir::Name);
+    Json routes = Json::object();
+    for (const QString &tableau : std::as_const(tableaux)) {
+        fichiers.remove(tableau);
+        const Json lu = lireDonnee(tableau);
+        QVERIFY2(lu.is_object(), qPrintable(tableau));
+        for (const auto &[cle, valeur] : lu.items())
+            routes[cle] = valeur;
+    }
     QVERIFY(!fichiers.isEmpty());
 
-    const Json routes = lireDonnee(QStringLiteral("routes.json"));
     static const QRegularExpression variable(QStringLiteral("\\{([^}/]+)\\}"));
     QSet<QString> servis;
     for (const auto &[cle, valeur] : routes.items()) {
