@@ -1,0 +1,142 @@
+// Sorties de biens, acomptes, achats groupés et reprise d'un registre tenu dans un tableur.
+
+#include "api/client_api.h"
+
+namespace {
+
+QString cheminSortie(qint64 sortie, const char *suite)
+{
+    return QStringLiteral("sorties/%1/").arg(sortie) + QLatin1String(suite);
+}
+
+// La sortie lue sous "sortie" (pas sous "data").
+SortieBien lireSortieReponse(const Json &corps)
+{
+    const Json &sortie = valeurSous(corps, "sortie");
+    if (!sortie.is_object())
+        throw ErreurFormat(QStringLiteral("Réponse : « sortie » n’est pas un objet"));
+    return lireSortieBienJson(sortie);
+}
+
+} // namespace
+
+QCoro::Task<SortieBien> ClientApi::creerSortie(qint64 dossier, qint64 bien, Json donnees,
+                                               std::optional<FichierNomme> document)
+{
+    const QString chemin = cheminDossier(dossier, "biens/") + QStringLiteral("%1/sortie").arg(bien);
+    if (!document) {
+        const Json corps = co_await envoyerPost(chemin, std::move(donnees));
+        co_return lireSortieReponse(corps);
+    }
+    // Le formulaire reprend la carte dans son ordre ; un champ sans valeur n'a pas de
+    // forme texte et reste dehors.
+    Formulaire formulaire;
+    if (donnees.is_object())
+        for (const auto &[cle, valeur] : donnees.items())
+            if (!valeur.is_null())
+                formulaire.champ(versQString(cle), texteBrut(valeur));
+    formulaire.fichier(QStringLiteral("piece"), *document);
+    const Json corps = co_await envoyerPost(chemin, std::move(formulaire));
+    co_return lireSortieReponse(corps);
+}
+
+QCoro::Task<ApercuSortie> ClientApi::previsualiserSortie(qint64 dossier, qint64 bien, Json donnees)
+{
+    const Json corps = co_await envoyerPost(
+        cheminDossier(dossier, "biens/") + QStringLiteral("%1/sortie/apercu").arg(bien), std::move(donnees));
+    co_return lireApercuSortieJson(objetData(corps));
+}
+
+QCoro::Task<ApercuSortie> ClientApi::lireApercuSortie(qint64 dossier, qint64 sortie)
+{
+    const Json corps = co_await envoyerGet(cheminDossier(dossier, "") + cheminSortie(sortie, "apercu"));
+    co_return lireApercuSortieJson(objetData(corps));
+}
+
+QCoro::Task<SortieBien> ClientApi::validerSortie(qint64 dossier, qint64 sortie)
+{
+    const Json corps = co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "validation"));
+    co_return lireSortieReponse(corps);
+}
+
+QCoro::Task<SortieBien> ClientApi::refuserSortie(qint64 dossier, qint64 sortie, QString motifRefus)
+{
+    Json envoi{{"motif_refus", enJson(motifRefus)}};
+    const Json corps =
+        co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "refus"), std::move(envoi));
+    co_return lireSortieReponse(corps);
+}
+
+QCoro::Task<PieceJointe> ClientApi::ajouterPieceSortie(qint64 dossier, qint64 sortie, FichierNomme fichier)
+{
+    const Json corps =
+        co_await envoyerFichier(cheminDossier(dossier, "") + cheminSortie(sortie, "pieces"), std::move(fichier));
+    co_return lirePieceJointeJson(lireMapData(corps));
+}
+
+QCoro::Task<QList<Acompte>> ClientApi::listerAcomptes(qint64 dossier, bool libres)
+{
+    Parametres requete;
+    if (libres)
+        requete.avec(QStringLiteral("libres"), QStringLiteral("1"));
+    const Json corps = co_await envoyerGet(cheminDossier(dossier, "acomptes"), std::move(requete));
+    co_return listeDepuisData(corps, lireAcompteJson);
+}
+
+QCoro::Task<Acompte> ClientApi::creerAcompte(qint64 dossier, Json donnees)
+{
+    const Json corps = co_await envoyerPost(cheminDossier(dossier, "acomptes"), std::move(donnees));
+    co_return lireAcompteJson(objetData(corps));
+}
+
+QCoro::Task<Acompte> ClientApi::imputerAcompte(qint64 dossier, qint64 acompte, qint64 bien)
+{
+    Json envoi{{"bien_id", bien}};
+    const Json corps = co_await envoyerPost(
+        cheminDossier(dossier, "acomptes/") + QStringLiteral("%1/imputation").arg(acompte), std::move(envoi));
+    co_return lireAcompteJson(objetData(corps));
+}
+
+QCoro::Task<> ClientApi::supprimerAcompte(qint64 dossier, qint64 acompte, QString motif)
+{
+    Json envoi{{"motif", enJson(motif)}};
+    co_await envoyerDelete(cheminDossier(dossier, "acomptes/") + QString::number(acompte), std::move(envoi));
+}
+
+QCoro::Task<QList<Bien>> ClientApi::creerAchatGroupe(qint64 dossier, Json donnees)
+{
+    const Json corps = co_await envoyerPost(cheminDossier(dossier, "achats-groupes"), std::move(donnees));
+    // Chaque élément doit être un bien : un intrus fait échouer la lecture au lieu d'être écarté.
+    const Json &biens = valeurSous(corps, "biens");
+    if (!biens.is_array())
+        throw ErreurFormat(QStringLiteral("Réponse : « biens » n’est pas une liste"));
+    QList<Bien> resultat;
+    for (const Json &element : biens) {
+        if (!element.is_object())
+            throw ErreurFormat(QStringLiteral("Réponse : un élément de « biens » n’est pas un objet"));
+        resultat.append(lireBienJson(element));
+    }
+    co_return resultat;
+}
+
+QCoro::Task<LectureImport> ClientApi::lireFichierImport(qint64 dossier, FichierNomme fichier)
+{
+    const Json corps = co_await envoyerFichier(cheminDossier(dossier, "registre/import/lecture"), std::move(fichier));
+    co_return lireLectureImportJson(corps);
+}
+
+QCoro::Task<AnalyseImport> ClientApi::analyserImportRegistre(qint64 dossier, FichierNomme fichier,
+                                                             ParametresImport parametres)
+{
+    const Json corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import/analyse"),
+                                                      std::move(fichier), std::move(parametres));
+    co_return lireAnalyseImportJson(corps);
+}
+
+QCoro::Task<AnalyseImport> ClientApi::importerRegistre(qint64 dossier, FichierNomme fichier,
+                                                       ParametresImport parametres)
+{
+    const Json corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import"), std::move(fichier),
+                                                      std::move(parametres));
+    co_return lireAnalyseImportJson(corps);
+}
