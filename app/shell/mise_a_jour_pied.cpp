@@ -7,12 +7,34 @@
 #include "ui/chargement.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 
 namespace {
 
 constexpr int coteBouton = 28;
+constexpr int diametreRouet = 16;
+
+// L'indicateur du kit en petit : 28 px écraseraient le libellé de 12 px. Sa minuterie fait
+// repeindre ; seul le diamètre change.
+class PetitChargement : public Chargement {
+public:
+    explicit PetitChargement(QWidget *parent) : Chargement(parent) { horloge_.start(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRectF carre((width() - diametreRouet) / 2.0, (height() - diametreRouet) / 2.0, diametreRouet,
+                           diametreRouet);
+        Chargement::peindre(p, carre, paletteCourante().accent, 0.35 + horloge_.elapsed() / 1000.0);
+    }
+
+private:
+    QElapsedTimer horloge_;
+};
 
 } // namespace
 
@@ -35,7 +57,7 @@ PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
     bouton_->setToolTip(QStringLiteral("Rechercher une mise à jour"));
     bouton_->setAccessibleName(QStringLiteral("Rechercher une mise à jour"));
     // L'indicateur prend la place du bouton, pour que rien ne bouge pendant la recherche.
-    rouet_ = new Chargement(this);
+    rouet_ = new PetitChargement(this);
     rouet_->setObjectName(QStringLiteral("pied-version-recherche"));
     rouet_->setFixedSize(coteBouton, coteBouton);
 

@@ -459,6 +459,9 @@ private Q_SLOTS:
             QTRY_COMPARE(texte(recherche, "pied-version-libelle"), QStringLiteral("Tavelin 0.9.1"));
             enRecherche.fixer(etat(StatutMaj::recherche, std::nullopt));
             QTest::qWait(30);
+            // Le premier bouton reçoit le focus à l'ouverture : la capture montre l'état de repos.
+            if (QWidget *focus = page.focusWidget())
+                focus->clearFocus();
             enregistrerCapture(&page, "maj-pied-" + suffixe);
         }
         installerPalette(paletteClaire);
