@@ -59,9 +59,11 @@ void BandeauMiseAJour::construire(Ton ton)
 
     auto *colonne = new QVBoxLayout;
     colonne->setSpacing(4);
-    titre_ = new TextePeint({}, [ton] { return styleTexte(15, QFont::Bold, couleursTon(ton).texte, 1.3); }, corps);
+    titre_ = new TextePeint(
+        {}, [ton] { return styleTexte(15, QFont::Bold, couleursTon(ton).texte, 1.3); }, corps);
     titre_->setObjectName(QStringLiteral("bandeau-maj-titre"));
-    texte_ = new TextePeint({}, [] { return styleTexte(13, QFont::Normal, paletteCourante().texte, 1.4); }, corps);
+    texte_ = new TextePeint(
+        {}, [] { return styleTexte(13, QFont::Normal, paletteCourante().texte, 1.4); }, corps);
     texte_->setObjectName(QStringLiteral("bandeau-maj-texte"));
     colonne->addWidget(titre_);
     colonne->addWidget(texte_);
@@ -85,8 +87,8 @@ void BandeauMiseAJour::construire(Ton ton)
     ligneBoutons->setSpacing(8);
     plusTard_ = bouton(QStringLiteral("Plus tard"), QStringLiteral("bandeau-maj-plus-tard"), QStringLiteral("texte"),
                        {}, boutons_);
-    fermer_ = bouton(QStringLiteral("Fermer"), QStringLiteral("bandeau-maj-fermer"), QStringLiteral("texte"), {},
-                     boutons_);
+    fermer_ =
+        bouton(QStringLiteral("Fermer"), QStringLiteral("bandeau-maj-fermer"), QStringLiteral("texte"), {}, boutons_);
     // L'icône de « Réessayer » est celle du bouton de recherche du pied.
     action_ = bouton(erreur ? QStringLiteral("Réessayer") : QStringLiteral("Installer maintenant"),
                      QStringLiteral("bandeau-maj-action"), {},
@@ -103,9 +105,9 @@ void BandeauMiseAJour::construire(Ton ton)
     connect(action_, &QPushButton::clicked, this,
             [c] { lancer(c->notificateur(miseAJourProvider).installerMiseAJour()); });
 
-    auto *nouveau = new EncadreAvis(
-        ton, QList<QWidget *>{corps},
-        erreur ? QStringLiteral("circle-exclamation-point") : QStringLiteral("download"), this);
+    auto *nouveau =
+        new EncadreAvis(ton, QList<QWidget *>{corps},
+                        erreur ? QStringLiteral("circle-exclamation-point") : QStringLiteral("download"), this);
     nouveau->setObjectName(QStringLiteral("bandeau-maj-encadre"));
     layout()->addWidget(nouveau);
     // Sans cela, le layout ne le montrerait qu'au tour suivant de la boucle d'évènements.

@@ -47,8 +47,7 @@ PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
     rangee->setSpacing(6);
 
     libelle_ = new TextePeint(
-        QStringLiteral("Tavelin"), [] { return styleTexte(12, QFont::Normal, paletteCourante().texteDiscret); },
-        this);
+        QStringLiteral("Tavelin"), [] { return styleTexte(12, QFont::Normal, paletteCourante().texteDiscret); }, this);
     libelle_->setObjectName(QStringLiteral("pied-version-libelle"));
     libelle_->definirLignesMax(1);
     libelle_->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
