@@ -1,28 +1,17 @@
 #include "shell/mise_a_jour_bandeau.h"
 
-#include "shell/mise_a_jour_peinture.h"
+#include "shell/mise_a_jour_progression.h"
 #include "shell/palette.h"
 #include "socle/taches.h"
-#include "ui/icones.h"
+#include "ui/champ_elements.h"
+#include "ui/encadre_avis.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-struct Teinte {
-    QColor texte;
-    QColor fond;
-};
-
-// Ton « err » en erreur, ton « marque » sinon.
-Teinte teinte(bool erreur)
-{
-    const Palette &p = paletteCourante();
-    return erreur ? Teinte{p.danger, p.dangerFond} : Teinte{p.accentTexte, p.accentFond};
-}
 
 bool statutDeBandeau(StatutMaj statut)
 {
@@ -30,13 +19,11 @@ bool statutDeBandeau(StatutMaj statut)
            statut == StatutMaj::installation || statut == StatutMaj::erreur;
 }
 
-QPushButton *bouton(const QString &texte, const QString &nom, const char *variante, QWidget *parent)
+QPushButton *bouton(const QString &texte, const QString &nom, const QString &variante, const QString &icone,
+                    QWidget *parent)
 {
-    auto *b = new QPushButton(texte, parent);
+    auto *b = new BoutonTeinte(texte, variante, icone, nullptr, parent);
     b->setObjectName(nom);
-    if (variante)
-        b->setProperty("variante", variante);
-    b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
@@ -46,59 +33,9 @@ BandeauMiseAJour::BandeauMiseAJour(Conteneur &conteneur, QWidget *parent) : QWid
 {
     setObjectName(QStringLiteral("bandeau-maj"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(16, 14, 16, 14);
-    rangee->setSpacing(12);
-
-    icone_ = new IconeMaj(
-        20, [this] { return teinte(enErreur()).texte; }, this);
-    rangee->addWidget(icone_, 0, Qt::AlignTop);
-
-    auto *colonne = new QVBoxLayout;
-    colonne->setSpacing(4);
-    titre_ = new TexteMaj([this] { return teinte(enErreur()).texte; }, 15, QFont::Bold, true, this);
-    titre_->setObjectName(QStringLiteral("bandeau-maj-titre"));
-    texte_ = new TexteMaj([] { return paletteCourante().texte; }, 13, QFont::Normal, true, this);
-    texte_->setObjectName(QStringLiteral("bandeau-maj-texte"));
-    colonne->addWidget(titre_);
-    colonne->addWidget(texte_);
-    for (int i = 0; i < notesMax; ++i) {
-        auto *note = new TexteMaj([] { return paletteCourante().texteSecondaire; }, 13, QFont::Normal, true, this);
-        note->setObjectName(QStringLiteral("bandeau-maj-note"));
-        colonne->addWidget(note);
-        notes_ << note;
-    }
-    barre_ = new BarreMaj(
-        [this] {
-            QColor piste = teinte(enErreur()).texte;
-            piste.setAlphaF(0.22f);
-            return piste;
-        },
-        [] { return paletteCourante().accent; }, this);
-    barre_->setObjectName(QStringLiteral("bandeau-maj-progression"));
-    colonne->addSpacing(4);
-    colonne->addWidget(barre_);
-    rangee->addLayout(colonne, 1);
-
-    boutons_ = new QWidget(this);
-    auto *ligneBoutons = new QHBoxLayout(boutons_);
-    ligneBoutons->setContentsMargins(0, 0, 0, 0);
-    ligneBoutons->setSpacing(8);
-    plusTard_ = bouton(QStringLiteral("Plus tard"), QStringLiteral("bandeau-maj-plus-tard"), "texte", boutons_);
-    fermer_ = bouton(QStringLiteral("Fermer"), QStringLiteral("bandeau-maj-fermer"), "texte", boutons_);
-    action_ = bouton(QString(), QStringLiteral("bandeau-maj-action"), nullptr, boutons_);
-    ligneBoutons->addWidget(plusTard_);
-    ligneBoutons->addWidget(fermer_);
-    ligneBoutons->addWidget(action_);
-    rangee->addWidget(boutons_, 0, Qt::AlignVCenter);
-
-    Conteneur *c = &conteneur;
-    auto ignorer = [c] { c->notificateur(miseAJourProvider).ignorerMiseAJour(); };
-    connect(plusTard_, &QPushButton::clicked, this, ignorer);
-    connect(fermer_, &QPushButton::clicked, this, ignorer);
-    connect(action_, &QPushButton::clicked, this,
-            [c] { lancer(c->notificateur(miseAJourProvider).installerMiseAJour()); });
+    auto *cadre = new QVBoxLayout(this);
+    cadre->setContentsMargins(0, 0, 0, 0);
+    construire(Ton::marque);
 
     abonnement_.surveiller(miseAJourProvider, [this](const EtatMiseAJour &etat) {
         etat_ = etat;
@@ -112,6 +49,79 @@ BandeauMiseAJour::BandeauMiseAJour(Conteneur &conteneur, QWidget *parent) : QWid
     });
 }
 
+void BandeauMiseAJour::construire(Ton ton)
+{
+    const bool erreur = ton == Ton::err;
+    auto *corps = new QWidget;
+    auto *rangee = new QHBoxLayout(corps);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(12);
+
+    auto *colonne = new QVBoxLayout;
+    colonne->setSpacing(4);
+    titre_ = new TextePeint(
+        {}, [ton] { return styleTexte(15, QFont::Bold, couleursTon(ton).texte, 1.3); }, corps);
+    titre_->setObjectName(QStringLiteral("bandeau-maj-titre"));
+    texte_ = new TextePeint(
+        {}, [] { return styleTexte(13, QFont::Normal, paletteCourante().texte, 1.4); }, corps);
+    texte_->setObjectName(QStringLiteral("bandeau-maj-texte"));
+    colonne->addWidget(titre_);
+    colonne->addWidget(texte_);
+    notes_.clear();
+    for (int i = 0; i < notesMax; ++i) {
+        auto *note = new TextePeint(
+            {}, [] { return styleTexte(13, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, corps);
+        note->setObjectName(QStringLiteral("bandeau-maj-note"));
+        colonne->addWidget(note);
+        notes_ << note;
+    }
+    barre_ = new BarreProgressionMaj(corps);
+    barre_->setObjectName(QStringLiteral("bandeau-maj-progression"));
+    colonne->addSpacing(4);
+    colonne->addWidget(barre_);
+    rangee->addLayout(colonne, 1);
+
+    boutons_ = new QWidget(corps);
+    auto *ligneBoutons = new QHBoxLayout(boutons_);
+    ligneBoutons->setContentsMargins(0, 0, 0, 0);
+    ligneBoutons->setSpacing(8);
+    plusTard_ = bouton(QStringLiteral("Plus tard"), QStringLiteral("bandeau-maj-plus-tard"), QStringLiteral("texte"),
+                       {}, boutons_);
+    fermer_ =
+        bouton(QStringLiteral("Fermer"), QStringLiteral("bandeau-maj-fermer"), QStringLiteral("texte"), {}, boutons_);
+    // L'icône de « Réessayer » est celle du bouton de recherche du pied.
+    action_ = bouton(erreur ? QStringLiteral("Réessayer") : QStringLiteral("Installer maintenant"),
+                     QStringLiteral("bandeau-maj-action"), {},
+                     erreur ? QStringLiteral("refresh-cw") : QStringLiteral("download"), boutons_);
+    ligneBoutons->addWidget(plusTard_);
+    ligneBoutons->addWidget(fermer_);
+    ligneBoutons->addWidget(action_);
+    rangee->addWidget(boutons_, 0, Qt::AlignVCenter);
+
+    Conteneur *c = &abonnement_.conteneur();
+    auto ignorer = [c] { c->notificateur(miseAJourProvider).ignorerMiseAJour(); };
+    connect(plusTard_, &QPushButton::clicked, this, ignorer);
+    connect(fermer_, &QPushButton::clicked, this, ignorer);
+    connect(action_, &QPushButton::clicked, this,
+            [c] { lancer(c->notificateur(miseAJourProvider).installerMiseAJour()); });
+
+    auto *nouveau =
+        new EncadreAvis(ton, QList<QWidget *>{corps},
+                        erreur ? QStringLiteral("circle-exclamation-point") : QStringLiteral("download"), this);
+    nouveau->setObjectName(QStringLiteral("bandeau-maj-encadre"));
+    layout()->addWidget(nouveau);
+    // Sans cela, le layout ne le montrerait qu'au tour suivant de la boucle d'évènements.
+    nouveau->show();
+    if (encadre_) {
+        // Le clic qui a changé l'état peut venir d'un bouton de l'ancien encadré : on le
+        // détache tout de suite (les recherches ne le trouvent plus) et on le détruit plus tard.
+        encadre_->hide();
+        encadre_->setParent(nullptr);
+        encadre_->deleteLater();
+    }
+    encadre_ = nouveau;
+}
+
 void BandeauMiseAJour::afficher()
 {
     const auto &manifeste = etat_.manifeste;
@@ -122,6 +132,9 @@ void BandeauMiseAJour::afficher()
         setVisible(visible);
     if (!visible)
         return;
+    const Ton ton = enErreur() ? Ton::err : Ton::marque;
+    if (encadre_->ton() != ton)
+        construire(ton);
     const QString v = manifeste->version;
     QString titre;
     QString texte;
@@ -163,12 +176,6 @@ void BandeauMiseAJour::afficher()
     boutons_->setVisible(!enCours);
     plusTard_->setVisible(!manifeste->mandatory && !enErreur());
     fermer_->setVisible(enErreur());
-    action_->setText(enErreur() ? QStringLiteral("Réessayer") : QStringLiteral("Installer maintenant"));
-    // Blanc sur l'accent dans les deux palettes : l'icône ne dépend pas du thème.
-    action_->setIcon(
-        iconeTeinte(enErreur() ? QStringLiteral("refresh-cw") : QStringLiteral("download"), blancSurAccent()));
-    icone_->definirNom(enErreur() ? QStringLiteral("circle-exclamation-point") : QStringLiteral("download"));
-    update();
 }
 
 bool BandeauMiseAJour::event(QEvent *evenement)
@@ -177,13 +184,4 @@ bool BandeauMiseAJour::event(QEvent *evenement)
     if (evenement->type() == QEvent::ParentChange)
         afficher();
     return traite;
-}
-
-void BandeauMiseAJour::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(teinte(enErreur()).fond);
-    p.drawRoundedRect(QRectF(rect()), 14, 14);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/mise_a_jour_notificateur.h"
 #include "socle/abonnement.h"
+#include "ui/tons.h"
 
 #include <QList>
 #include <QWidget>
@@ -9,9 +10,9 @@
 #include <optional>
 
 class QPushButton;
-class TexteMaj;
-class IconeMaj;
-class BarreMaj;
+class EncadreAvis;
+class TextePeint;
+class BarreProgressionMaj;
 
 // Le bandeau de mise à jour ("bandeau-maj"), en tête de la colonne des pages et de l'écran
 // de connexion. Il ne prend aucune place quand il n'a rien à montrer.
@@ -24,21 +25,23 @@ public:
 
 protected:
     bool event(QEvent *evenement) override;
-    void paintEvent(QPaintEvent *evenement) override;
 
 private:
     void afficher();
+    // L'encadré, son icône et le bouton principal dépendent du ton : on les refait quand il
+    // change (erreur ou non), ce qui est rare.
+    void construire(Ton ton);
     bool enErreur() const { return etat_.statut == StatutMaj::erreur; }
 
     Abonnement abonnement_;
     EtatMiseAJour etat_;
     std::optional<QString> versionInstallee_;
 
-    IconeMaj *icone_ = nullptr;
-    TexteMaj *titre_ = nullptr;
-    TexteMaj *texte_ = nullptr;
-    QList<TexteMaj *> notes_;
-    BarreMaj *barre_ = nullptr;
+    EncadreAvis *encadre_ = nullptr;
+    TextePeint *titre_ = nullptr;
+    TextePeint *texte_ = nullptr;
+    QList<TextePeint *> notes_;
+    BarreProgressionMaj *barre_ = nullptr;
     QWidget *boutons_ = nullptr;
     QPushButton *plusTard_ = nullptr;
     QPushButton *fermer_ = nullptr;

@@ -1,11 +1,42 @@
 #include "shell/mise_a_jour_pied.h"
 
-#include "shell/mise_a_jour_peinture.h"
 #include "shell/palette.h"
 #include "socle/taches.h"
+#include "ui/barre_messages.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/styles_texte_vues.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
+
+namespace {
+
+constexpr int coteBouton = 28;
+constexpr int diametreRouet = 16;
+
+// L'indicateur du kit en petit : 28 px écraseraient le libellé de 12 px. Sa minuterie fait
+// repeindre ; seul le diamètre change.
+class PetitChargement : public Chargement {
+public:
+    explicit PetitChargement(QWidget *parent) : Chargement(parent) { horloge_.start(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRectF carre((width() - diametreRouet) / 2.0, (height() - diametreRouet) / 2.0, diametreRouet,
+                           diametreRouet);
+        Chargement::peindre(p, carre, paletteCourante().accent, 0.35 + horloge_.elapsed() / 1000.0);
+    }
+
+private:
+    QElapsedTimer horloge_;
+};
+
+} // namespace
 
 PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
     : QWidget(parent), abonnement_(conteneur), centre_(centre)
@@ -15,30 +46,28 @@ PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(6);
 
-    libelle_ = new TexteMaj([] { return paletteCourante().texteDiscret; }, 12, QFont::Normal, false, this);
+    libelle_ = new TextePeint(
+        QStringLiteral("Tavelin"), [] { return styleTexte(12, QFont::Normal, paletteCourante().texteDiscret); }, this);
     libelle_->setObjectName(QStringLiteral("pied-version-libelle"));
-    bouton_ = new BoutonIconeMaj(QStringLiteral("refresh-cw"), 28, this);
+    libelle_->definirLignesMax(1);
+    libelle_->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
+    bouton_ = new BoutonIcone(QStringLiteral("refresh-cw"), &Palette::texteSecondaire, coteBouton, 16, this);
     bouton_->setObjectName(QStringLiteral("rechercher-maj"));
     bouton_->setToolTip(QStringLiteral("Rechercher une mise à jour"));
     bouton_->setAccessibleName(QStringLiteral("Rechercher une mise à jour"));
-    // Le rouet occupe la place du bouton, pour que rien ne bouge pendant la recherche.
-    auto *placeRouet = new QWidget(this);
-    placeRouet->setFixedSize(28, 28);
-    auto *grilleRouet = new QHBoxLayout(placeRouet);
-    grilleRouet->setContentsMargins(0, 0, 0, 0);
-    rouet_ = new RouetMaj(
-        14, [] { return paletteCourante().texteDiscret; }, placeRouet);
+    // L'indicateur prend la place du bouton, pour que rien ne bouge pendant la recherche.
+    rouet_ = new PetitChargement(this);
     rouet_->setObjectName(QStringLiteral("pied-version-recherche"));
-    grilleRouet->addWidget(rouet_, 0, Qt::AlignCenter);
+    rouet_->setFixedSize(coteBouton, coteBouton);
 
     if (centre)
         rangee->addStretch(1);
     rangee->addWidget(libelle_, centre ? 0 : 1);
     rangee->addWidget(bouton_);
-    rangee->addWidget(placeRouet);
+    rangee->addWidget(rouet_);
     if (centre)
         rangee->addStretch(1);
-    placeRouet->hide();
+    rouet_->hide();
 
     connect(bouton_, &QAbstractButton::clicked, this, [this] { lancer(rechercherMiseAJourManuellement()); });
 
@@ -63,7 +92,7 @@ void PiedVersion::afficherRecherche(bool enRecherche)
         return;
     enRecherche_ = enRecherche;
     bouton_->setVisible(!enRecherche);
-    rouet_->parentWidget()->setVisible(enRecherche);
+    rouet_->setVisible(enRecherche);
 }
 
 QCoro::Task<> PiedVersion::rechercherMiseAJourManuellement()
@@ -74,8 +103,9 @@ QCoro::Task<> PiedVersion::rechercherMiseAJourManuellement()
     if (!moi)
         co_return;
     const EtatMiseAJour etat = conteneur.lire(miseAJourProvider);
+    // montrerMessage et non afficherMessage : ici une erreur reste 4 s, comme un succès.
     if (etat.statut == StatutMaj::aJour)
-        Q_EMIT messageDemande(QStringLiteral("Tavelin est à jour."), false, dureeMessageMs);
+        montrerMessage(this, QStringLiteral("Tavelin est à jour."));
     else if (etat.statut == StatutMaj::erreur && etat.message)
-        Q_EMIT messageDemande(*etat.message, true, dureeMessageMs);
+        montrerMessage(this, *etat.message, true);
 }

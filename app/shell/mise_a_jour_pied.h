@@ -8,9 +8,9 @@
 
 #include <optional>
 
-class TexteMaj;
-class RouetMaj;
-class BoutonIconeMaj;
+class BoutonIcone;
+class Chargement;
+class TextePeint;
 
 // Le pied de version : "Tavelin" et la version installée, avec le bouton de recherche
 // manuelle ("rechercher-maj"), ou un rouet pendant une recherche. centre : faux dans la
@@ -18,19 +18,13 @@ class BoutonIconeMaj;
 class PiedVersion : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int dureeMessageMs = 4000;
-
     explicit PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent = nullptr);
 
     bool centre() const { return centre_; }
 
     // L'action du bouton : recherche manuelle, puis « à jour » ou l'erreur dans la barre de
-    // messages (4 s dans les deux cas).
+    // messages de la fenêtre, 4 s dans les deux cas (une erreur n'y reste pas plus longtemps).
     QCoro::Task<> rechercherMiseAJourManuellement();
-
-Q_SIGNALS:
-    // Remplace le message de la barre de messages par celui-ci pendant dureeMs.
-    void messageDemande(const QString &texte, bool erreur, int dureeMs);
 
 private:
     void afficherVersion(const EtatAsync<VersionInstallee> &version);
@@ -39,7 +33,7 @@ private:
     Abonnement abonnement_;
     bool centre_;
     std::optional<bool> enRecherche_;
-    TexteMaj *libelle_ = nullptr;
-    RouetMaj *rouet_ = nullptr;
-    BoutonIconeMaj *bouton_ = nullptr;
+    TextePeint *libelle_ = nullptr;
+    Chargement *rouet_ = nullptr;
+    BoutonIcone *bouton_ = nullptr;
 };

@@ -1,14 +1,17 @@
 #include "shell/mise_a_jour_bandeau.h"
-#include "shell/mise_a_jour_peinture.h"
 #include "shell/mise_a_jour_pied.h"
+#include "shell/mise_a_jour_progression.h"
 #include "shell/palette.h"
 #include "shell/theme.h"
+#include "ui/barre_messages.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/styles_texte_vues.h"
 
 #include "support/capture.h"
 #include "tst_mise_a_jour_outils.h"
 
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -80,14 +83,14 @@ struct Hote {
 
 QString texte(QWidget *vue, const char *nom)
 {
-    auto *t = vue->findChild<TexteMaj *>(QString::fromLatin1(nom));
+    auto *t = vue->findChild<TextePeint *>(QString::fromLatin1(nom));
     return t && t->isVisible() ? t->texte() : QString();
 }
 
 QStringList notesVisibles(QWidget *vue)
 {
     QStringList notes;
-    for (TexteMaj *t : vue->findChildren<TexteMaj *>(QStringLiteral("bandeau-maj-note")))
+    for (TextePeint *t : vue->findChildren<TextePeint *>(QStringLiteral("bandeau-maj-note")))
         if (t->isVisible())
             notes << t->texte();
     return notes;
@@ -208,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(visibles, boutons);
         if (!action.isEmpty())
             QCOMPARE(bandeau->findChild<QPushButton *>("bandeau-maj-action")->text(), action);
-        auto *progression = bandeau->findChild<BarreMaj *>("bandeau-maj-progression");
+        auto *progression = bandeau->findChild<BarreProgressionMaj *>("bandeau-maj-progression");
         QCOMPARE(progression->isVisible(), barre >= 0);
         if (barre >= 0) {
             QCOMPARE(progression->indeterminee(), barre == 1);
@@ -313,10 +316,10 @@ private Q_SLOTS:
         hote.page.show();
         QCOMPARE(pied->objectName(), QStringLiteral("pied-version"));
         QTRY_COMPARE(texte(pied, "pied-version-libelle"), QStringLiteral("Tavelin 0.9.1"));
-        auto *bouton = pied->findChild<BoutonIconeMaj *>("rechercher-maj");
+        auto *bouton = pied->findChild<BoutonIcone *>("rechercher-maj");
         QVERIFY(bouton && bouton->isVisible());
         QCOMPARE(bouton->toolTip(), QStringLiteral("Rechercher une mise à jour"));
-        auto *rouet = pied->findChild<RouetMaj *>("pied-version-recherche");
+        auto *rouet = pied->findChild<Chargement *>("pied-version-recherche");
         QVERIFY(!rouet->isVisible());
 
         banc.fixer(etat(StatutMaj::recherche, std::nullopt));
@@ -367,21 +370,28 @@ private Q_SLOTS:
         else
             banc.publier(Reponse::erreur(500, "panne"));
         Hote hote;
+        auto *barre = new BarreMessages(*banc.conteneur, &hote.page);
         auto *bandeau = hote.placer(new BandeauMiseAJour(*banc.conteneur));
         auto *pied = hote.placer(new PiedVersion(*banc.conteneur, true));
         hote.page.show();
-        QSignalSpy messages(pied, &PiedVersion::messageDemande);
+        const QString ancien = QStringLiteral("Message précédent.");
+        barre->afficher({ancien, false, 60s});
         auto fin = suivreFin(pied->rechercherMiseAJourManuellement());
         QTRY_VERIFY(*fin);
         if (message.isEmpty()) {
-            QCOMPARE(messages.size(), 0);
+            QCOMPARE(barre->texteCourant(), ancien);
             QTRY_VERIFY(bandeau->isVisible());
             return;
         }
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0][0].toString(), message);
-        QCOMPARE(messages[0][1].toBool(), erreur);
-        QCOMPARE(messages[0][2].toInt(), 4000);
+        // Le message remplace l'ancien sur-le-champ et reste 4 s, erreur comprise.
+        QVERIFY(barre->messageVisible());
+        QCOMPARE(barre->texteCourant(), message);
+        QCOMPARE(barre->erreurCourante(), erreur);
+        QCOMPARE(barre->enAttente(), 0);
+        banc.horloge->avancer(3999ms);
+        QVERIFY(barre->messageVisible());
+        banc.horloge->avancer(1ms);
+        QVERIFY(!barre->messageVisible());
         QVERIFY(!bandeau->isVisible());
     }
 
@@ -390,15 +400,16 @@ private Q_SLOTS:
     {
         Banc banc(false);
         banc.publier(Reponse::erreur(500, "panne").apres(150));
-        auto *pied = new PiedVersion(*banc.conteneur, false);
-        pied->show();
-        QSignalSpy messages(pied, &PiedVersion::messageDemande);
-        QTest::mouseClick(pied->findChild<BoutonIconeMaj *>("rechercher-maj"), Qt::LeftButton);
+        Hote hote(260);
+        auto *barre = new BarreMessages(*banc.conteneur, &hote.page);
+        auto *pied = hote.placer(new PiedVersion(*banc.conteneur, false));
+        hote.page.show();
+        QTest::mouseClick(pied->findChild<BoutonIcone *>("rechercher-maj"), Qt::LeftButton);
         QCOMPARE(banc.etat().statut, StatutMaj::recherche);
         delete pied;
         QTRY_COMPARE(banc.etat().statut, StatutMaj::erreur);
         QTest::qWait(20);
-        QCOMPARE(messages.size(), 0);
+        QVERIFY(!barre->messageVisible());
     }
 
     void captures()
@@ -448,6 +459,9 @@ private Q_SLOTS:
             QTRY_COMPARE(texte(recherche, "pied-version-libelle"), QStringLiteral("Tavelin 0.9.1"));
             enRecherche.fixer(etat(StatutMaj::recherche, std::nullopt));
             QTest::qWait(30);
+            // Le premier bouton reçoit le focus à l'ouverture : la capture montre l'état de repos.
+            if (QWidget *focus = page.focusWidget())
+                focus->clearFocus();
             enregistrerCapture(&page, "maj-pied-" + suffixe);
         }
         installerPalette(paletteClaire);
