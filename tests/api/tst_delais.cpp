@@ -1,6 +1,8 @@
 // Délais de connexion, d'envoi et de réception, tenus par nos minuteries : une horloge
 // manuelle les fait échoir sans attendre, contre de vrais serveurs de la boucle locale.
 
+#include <sys/ioctl.h>
+
 #include "outils_api.h"
 
 #include "support/horloge_manuelle.h"
@@ -170,7 +172,17 @@ void TestDelais::envoiCale()
 
     QCoro::Task<Json> tache = client->envoyerFichier(QStringLiteral("/dossiers/1/biens/2/pieces"), gros);
     QTRY_VERIFY(!sourd.connexions.isEmpty());
-    laisserTourner(400); // le temps que les tampons se remplissent
+    // L'envoi a calé quand la file de réception du noyau ne grandit plus : avant, chaque
+    // octet parti relancerait le délai d'envoi (sous charge, cela prend plus longtemps).
+    qint64 precedent = -1;
+    for (int essai = 0; essai < 60; ++essai) {
+        laisserTourner(250);
+        int enFile = 0;
+        ::ioctl(int(sourd.connexions.first()->socketDescriptor()), FIONREAD, &enFile);
+        if (enFile == precedent)
+            break;
+        precedent = enFile;
+    }
     horloge_->avancer(179s);
     laisserTourner();
     QVERIFY(!tache.isReady());
