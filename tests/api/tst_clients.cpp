@@ -105,6 +105,9 @@ void TestClients::fabriquePrendLesMinuteriesDuConteneur()
     const std::optional<ErreurApi> e = erreurApiDe(std::move(tache));
     QVERIFY(e);
     QCOMPARE(e->message(), QStringLiteral("Le serveur met trop de temps à répondre. Réessayez dans un instant."));
+    // Et « maintenant » vient de la même horloge (échéance d'enrôlement, période du journal).
+    horloge->fixer(QDateTime(QDate(2026, 3, 29), QTime(3, 30)));
+    QCOMPARE(client->maintenant(), QDateTime(QDate(2026, 3, 29), QTime(3, 30)));
 }
 
 QTEST_GUILESS_MAIN(TestClients)
