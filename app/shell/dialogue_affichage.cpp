@@ -10,6 +10,7 @@
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -134,7 +135,7 @@ void SegmentChoix::paintEvent(QPaintEvent *)
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(zone, 8, 8);
     }
-    if (hasFocus()) {
+    if (hasFocus() && focusClavier_) {
         peintre.setPen(QPen(p.accent, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
@@ -162,6 +163,18 @@ void SegmentChoix::changeEvent(QEvent *evenement)
         update();
     }
     QAbstractButton::changeEvent(evenement);
+}
+
+void SegmentChoix::focusInEvent(QFocusEvent *evenement)
+{
+    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(evenement);
+}
+
+void SegmentChoix::focusOutEvent(QFocusEvent *evenement)
+{
+    focusClavier_ = false;
+    QAbstractButton::focusOutEvent(evenement);
 }
 
 void SegmentChoix::enterEvent(QEnterEvent *evenement)

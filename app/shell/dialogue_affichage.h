@@ -29,9 +29,14 @@ protected:
     void changeEvent(QEvent *evenement) override;
     void enterEvent(QEnterEvent *evenement) override;
     void leaveEvent(QEvent *evenement) override;
+    void focusInEvent(QFocusEvent *evenement) override;
+    void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
     QString icone_;
+    // L'anneau de focus ne se montre que pour un focus venu du clavier : sinon il se
+    // confondrait avec la mise en avant du segment choisi.
+    bool focusClavier_ = false;
     bool choisi_ = false;
     bool survol_ = false;
 };

@@ -175,6 +175,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), banc.segment(QStringLiteral("choix-taille-0.9")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(banc.reglages(), (ReglagesAffichage{ModeTheme::clair, 0.9}));
+        QTest::qWait(20);
+        enregistrerCapture(banc.dialogue(), QStringLiteral("dialogue-affichage-clavier"));
         // Échap ferme sans rien changer de plus : les choix sont déjà enregistrés.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc.racine), 0);
