@@ -39,10 +39,19 @@ QString iconeTheme(ModeTheme mode)
     return {};
 }
 
-QFont policeSegment() { return police(13, QFont::DemiBold); }
+QFont policeSegment()
+{
+    return police(13, QFont::DemiBold);
+}
 
-StyleTexte styleRubrique() { return styleTexte(12, QFont::DemiBold, paletteCourante().texteDiscret); }
-StyleTexte styleApercu() { return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4); }
+StyleTexte styleRubrique()
+{
+    return styleTexte(12, QFont::DemiBold, paletteCourante().texteDiscret);
+}
+StyleTexte styleApercu()
+{
+    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+}
 
 // Rangée horizontale des segments d'un choix, sur un fond commun.
 class ChoixSegmente : public QWidget {

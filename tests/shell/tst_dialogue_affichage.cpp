@@ -85,8 +85,8 @@ private Q_SLOTS:
             themes << s->text();
         for (SegmentChoix *s : d->segmentsTaille())
             tailles << s->text();
-        QCOMPARE(themes, (QStringList{QStringLiteral("Comme le système"), QStringLiteral("Clair"),
-                                      QStringLiteral("Sombre")}));
+        QCOMPARE(themes,
+                 (QStringList{QStringLiteral("Comme le système"), QStringLiteral("Clair"), QStringLiteral("Sombre")}));
         QCOMPARE(tailles, (QStringList{QStringLiteral("Petite"), QStringLiteral("Normale"), QStringLiteral("Grande"),
                                        QStringLiteral("Très grande")}));
         for (SegmentChoix *s : d->segmentsTheme())
@@ -136,9 +136,10 @@ private Q_SLOTS:
         // Le dialogue reste ouvert et montre le choix, seul.
         QCOMPARE(banc.dialogue(), banc.racine.findChild<DialogueAffichage *>());
         QCOMPARE(HoteDialogues::nombreOuverts(&banc.racine), 1);
-        QTRY_VERIFY(banc.seulChoisi(segment.startsWith(QStringLiteral("choix-theme")) ? banc.dialogue()->segmentsTheme()
-                                                                                   : banc.dialogue()->segmentsTaille(),
-                                segment));
+        QTRY_VERIFY(banc.seulChoisi(segment.startsWith(QStringLiteral("choix-theme"))
+                                        ? banc.dialogue()->segmentsTheme()
+                                        : banc.dialogue()->segmentsTaille(),
+                                    segment));
     }
 
     void laValeurEnVigueurNEcritRien()
