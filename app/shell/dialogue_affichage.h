@@ -1,0 +1,73 @@
+#pragma once
+
+#include "shell/reglages_affichage.h"
+#include "socle/abonnement.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <QList>
+
+#include <functional>
+
+class BoutonAction;
+
+// Un segment d'un choix segmenté : icône facultative et libellé, peint dans la palette du
+// moment ; choisi, il est mis en avant (sans coche).
+class SegmentChoix : public QAbstractButton {
+    Q_OBJECT
+public:
+    SegmentChoix(const QString &libelle, const QString &icone, QWidget *parent = nullptr);
+    void definirChoisi(bool choisi);
+    bool choisi() const { return choisi_; }
+    QString icone() const { return icone_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+    void enterEvent(QEnterEvent *evenement) override;
+    void leaveEvent(QEvent *evenement) override;
+    void focusInEvent(QFocusEvent *evenement) override;
+    void focusOutEvent(QFocusEvent *evenement) override;
+
+private:
+    QString icone_;
+    // L'anneau de focus ne se montre que pour un focus venu du clavier : sinon il se
+    // confondrait avec la mise en avant du segment choisi.
+    bool focusClavier_ = false;
+    bool choisi_ = false;
+    bool survol_ = false;
+};
+
+// Le dialogue « Affichage » ("fenetre-affichage") : thème et taille du texte de cet
+// ordinateur. Chaque choix s'applique et s'enregistre aussitôt ; il n'y a que « Fermer ».
+// Le dialogue n'a pas d'état à lui : il suit reglagesAffichageProvider.
+class DialogueAffichage : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    explicit DialogueAffichage(Conteneur &conteneur, QWidget *parent = nullptr);
+
+    // Segments dans l'ordre de ModeTheme et de taillesTexte.
+    const QList<SegmentChoix *> &segmentsTheme() const { return segmentsTheme_; }
+    const QList<SegmentChoix *> &segmentsTaille() const { return segmentsTaille_; }
+    BoutonAction *boutonFermer() const { return fermer_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+private:
+    void afficher(const ReglagesAffichage &reglages);
+    void choisir(const ReglagesAffichage &nouveaux);
+
+    Conteneur &conteneur_;
+    Abonnement abonnement_;
+    QList<SegmentChoix *> segmentsTheme_;
+    QList<SegmentChoix *> segmentsTaille_;
+    BoutonAction *fermer_;
+};
+
+// Ouvre le dialogue d'affichage au-dessus de la fenêtre de `contexte` et attend sa fermeture.
+QCoro::Task<> ouvrirDialogueAffichage(QWidget *contexte, Conteneur &conteneur);
