@@ -1,0 +1,69 @@
+#pragma once
+
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QTextEdit>
+
+#include <optional>
+
+class BoutonAction;
+class BoutonTeinte;
+class TexteVif;
+
+// L'empreinte groupée, sélectionnable pour la copier, en chasse fixe avec un interligne de 1,5.
+// Police et couleur sont relues à chaque peinture (changement de thème ou de taille du texte).
+class TexteEmpreinte : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TexteEmpreinte(const QString &texte, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
+
+private:
+    void synchroniser();
+    void appliquerInterligne();
+
+    QString feuille_;
+    QFont police_;
+};
+
+// La confirmation d'un certificat propre au serveur, au premier contact ou quand il a changé.
+// Résultat : vrai pour « Les empreintes sont identiques », faux pour « Annuler ».
+class DialogueCertificat : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    // `empreinte` : 64 chiffres hexadécimaux majuscules ; `change` : ce poste en avait retenu
+    // une autre pour ce serveur.
+    DialogueCertificat(const QString &empreinte, bool change, QWidget *parent = nullptr);
+
+    TexteVif *titre() const { return titre_; }
+    TexteVif *explication() const { return explication_; }
+    TexteEmpreinte *empreinte() const { return empreinte_; }
+    BoutonTeinte *boutonAnnuler() const { return annuler_; }
+    BoutonAction *boutonIdentiques() const { return identiques_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+private:
+    TexteVif *titre_;
+    TexteVif *explication_;
+    TexteEmpreinte *empreinte_;
+    BoutonTeinte *annuler_;
+    BoutonAction *identiques_;
+};
+
+// Ouvre la confirmation au-dessus de la fenêtre de `contexte` : vrai si l'utilisateur confirme,
+// faux s'il refuse, rien si le dialogue est fermé autrement (Échap, clic hors de la carte).
+// Tout ce qui n'est pas vrai vaut refus.
+QCoro::Task<std::optional<bool>> confirmerCertificat(QWidget *contexte, QString empreinte, bool change);
