@@ -1,0 +1,6 @@
+#include "shell/raccourcis.h"
+
+QCoro::Task<> ouvrirDialogueRaccourcis(QWidget *, Conteneur &)
+{
+    co_return;
+}
