@@ -1,0 +1,13 @@
+#include "closing/exercices_provider.h"
+
+#include "api/client_api.h"
+#include "api/session_providers.h"
+
+const ProviderAsync<QList<Exercice>> exercicesProvider{[](Ref &ref) -> QCoro::Task<QList<Exercice>> {
+                                                           const DossierAutorisePtr dossier =
+                                                               ref.surveiller(dossierCourantProvider);
+                                                           const std::shared_ptr<ClientApi> client =
+                                                               ref.surveiller(clientApiProvider);
+                                                           co_return co_await client->listerExercices(dossier->id);
+                                                       },
+                                                       OptionsProvider{.nom = "exercicesProvider"}};
