@@ -2,7 +2,11 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QStackedWidget>
+
+// Activée par QT_LOGGING_RULES="tavelin.routeur.debug=true" : suivre les écrans hors de l'interface.
+Q_LOGGING_CATEGORY(journalRouteur, "tavelin.routeur", QtWarningMsg)
 
 Routeur::Routeur(Conteneur &conteneur, std::vector<Route> routes, std::vector<RouteMiseEnPage> misesEnPage,
                  QString locationInitiale, Redirection redirection)
@@ -51,6 +55,7 @@ void Routeur::naviguer(QString location)
             if (!correspondance_)
                 if (auto c = correspondre(r.motif, location_))
                     correspondance_ = c;
+    qCDebug(journalRouteur).noquote() << "location" << location_;
     montrer();
     Q_EMIT locationChangee(location_);
 }
