@@ -48,6 +48,9 @@ void BandeauSauvegardes::recevoir(const EtatAsync<std::optional<EtatSauvegardes>
         connect(bouton, &QPushButton::clicked, this, [this, c] { lancer(ouvrirDialogueSauvegardes(this, *c)); });
         auto *nouveau = new EncadreAvis(ton, QList<QWidget *>{rangee}, QStringLiteral("database-backup"), this);
         nouveau->setObjectName(QStringLiteral("bandeau-sauvegardes"));
+        // L’icône se centre sur le bouton de la rangée, pas sur la première ligne du texte.
+        if (auto *icone = nouveau->findChild<IconePeinte *>(QStringLiteral("encadre-avis-icone")))
+            icone->definirHauteurBoite([bouton] { return qreal(bouton->sizeHint().height()); });
         layout()->addWidget(nouveau);
         if (encadre_) {
             encadre_->hide();

@@ -60,6 +60,9 @@ BandeauMotDePasseProvisoire::BandeauMotDePasseProvisoire(Conteneur &conteneur, Q
     disposition->addWidget(bouton_, 0, Qt::AlignVCenter);
     encadre_ = new EncadreAvis(Ton::warn, QList<QWidget *>{rangee}, QStringLiteral("lock"), this);
     encadre_->setObjectName(QStringLiteral("bandeau-mot-de-passe"));
+    // L’icône se centre sur le bouton de la rangée, pas sur la première ligne du texte.
+    if (auto *icone = encadre_->findChild<IconePeinte *>(QStringLiteral("encadre-avis-icone")))
+        icone->definirHauteurBoite([b = bouton_] { return qreal(b->sizeHint().height()); });
     cadre->addWidget(encadre_);
 
     Conteneur *c = &conteneur;
