@@ -1,0 +1,42 @@
+#include "admin/journal_providers.h"
+
+#include "api/client_api.h"
+#include "api/session_providers.h"
+
+namespace {
+
+qint64 idDossier(const DossierAutorisePtr &acces)
+{
+    return acces->id;
+}
+
+} // namespace
+
+FiltreJournal NotificateurFiltreJournal::construire()
+{
+    ref().selectionner(dossierCourantProvider, idDossier);
+    return FiltreJournal{};
+}
+
+void NotificateurFiltreJournal::appliquerFiltreJournal(FiltreJournal filtre)
+{
+    if (filtre == etat())
+        return;
+    definirEtat(std::move(filtre));
+    ref().conteneur().notificateur(numeroPageJournalProvider).definirPage(1);
+}
+
+const ProviderNotifier<NotificateurFiltreJournal> filtreJournalProvider{
+    OptionsProvider{.nom = "filtreJournalProvider"}};
+
+const ProviderNotifier<NumeroPage> numeroPageJournalProvider{OptionsProvider{.nom = "numeroPageJournalProvider"}};
+
+const ProviderAsync<PageJournal> pageJournalProvider{
+    [](Ref &ref) -> QCoro::Task<PageJournal> {
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const qint64 dossier = ref.selectionner(dossierCourantProvider, idDossier);
+        const FiltreJournal filtre = ref.surveiller(filtreJournalProvider);
+        const qint64 page = ref.surveiller(numeroPageJournalProvider);
+        co_return co_await client->listerJournal(dossier, filtre, page);
+    },
+    OptionsProvider{.nom = "pageJournalProvider"}};

@@ -1,0 +1,15 @@
+#include "register/numero_page.h"
+
+#include "api/session_providers.h"
+#include "model/pagination.h"
+
+qint64 NumeroPage::construire()
+{
+    ref().selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+    return 1;
+}
+
+qint64 NumeroPage::allerALaPage(qint64 n)
+{
+    return ::allerALaPage([this](qint64 page) { definirEtat(page); }, n);
+}
