@@ -3,18 +3,9 @@
 #include "api/client_api.h"
 #include "api/session_providers.h"
 
-namespace {
-
-qint64 idDossier(const DossierAutorisePtr &acces)
-{
-    return acces->id;
-}
-
-} // namespace
-
 FiltreJournal NotificateurFiltreJournal::construire()
 {
-    ref().selectionner(dossierCourantProvider, idDossier);
+    surveillerIdDossier(ref());
     return FiltreJournal{};
 }
 
@@ -34,7 +25,7 @@ const ProviderNotifier<NumeroPage> numeroPageJournalProvider{OptionsProvider{.no
 const ProviderAsync<PageJournal> pageJournalProvider{
     [](Ref &ref) -> QCoro::Task<PageJournal> {
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
-        const qint64 dossier = ref.selectionner(dossierCourantProvider, idDossier);
+        const qint64 dossier = surveillerIdDossier(ref);
         const FiltreJournal filtre = ref.surveiller(filtreJournalProvider);
         const qint64 page = ref.surveiller(numeroPageJournalProvider);
         co_return co_await client->listerJournal(dossier, filtre, page);

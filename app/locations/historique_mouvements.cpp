@@ -5,7 +5,7 @@
 
 FiltreMouvements NotificateurFiltreMouvements::construire()
 {
-    ref().selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+    surveillerIdDossier(ref());
     return FiltreMouvements{};
 }
 

@@ -4,7 +4,7 @@
 
 FiltreRegistre NotificateurFiltreRegistre::construire()
 {
-    ref().selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+    surveillerIdDossier(ref());
     return FiltreRegistre{};
 }
 

@@ -3,9 +3,14 @@
 #include "api/session_providers.h"
 #include "model/pagination.h"
 
+qint64 surveillerIdDossier(Ref &ref)
+{
+    return ref.selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+}
+
 qint64 NumeroPage::construire()
 {
-    ref().selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+    surveillerIdDossier(ref());
     return 1;
 }
 

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+// L'id du dossier courant, seul suivi : des droits relus pour le même dossier ne changent rien.
+qint64 surveillerIdDossier(Ref &ref);
+
 // Numéro de page d'une liste paginée : 1 au départ, et de nouveau 1 quand on change de
 // dossier. Chaque liste (registre, journal, historique des mouvements) a son provider.
 class NumeroPage : public Notificateur<qint64> {
