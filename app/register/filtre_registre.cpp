@@ -4,7 +4,7 @@
 
 FiltreRegistre NotificateurFiltreRegistre::construire()
 {
-    ref().selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+    surveillerIdDossier(ref());
     return FiltreRegistre{};
 }
 
@@ -12,8 +12,13 @@ void NotificateurFiltreRegistre::changerFiltre(FiltreRegistre filtre)
 {
     if (filtre == etat())
         return;
+    // Les deux écritures précèdent la relecture de la page, qui demande donc la page 1 du
+    // nouveau filtre et jamais l'ancien numéro.
     definirEtat(std::move(filtre));
+    ref().conteneur().notificateur(numeroPageRegistreProvider).definirPage(1);
 }
 
 const ProviderNotifier<NotificateurFiltreRegistre> filtreRegistreProvider{
     OptionsProvider{.nom = "filtreRegistreProvider"}};
+
+const ProviderNotifier<NumeroPage> numeroPageRegistreProvider{OptionsProvider{.nom = "numeroPageRegistreProvider"}};

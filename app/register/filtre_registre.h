@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/filtres.h"
+#include "register/numero_page.h"
 #include "socle/conteneur.h"
 
 // Le filtre du registre, remis à sa valeur par défaut à chaque changement de dossier.
@@ -12,3 +13,5 @@ public:
 };
 
 extern const ProviderNotifier<NotificateurFiltreRegistre> filtreRegistreProvider;
+// La page du registre ; gardée tant que le dossier reste le même.
+extern const ProviderNotifier<NumeroPage> numeroPageRegistreProvider;

@@ -1,0 +1,29 @@
+#include "inventory/campagnes_providers.h"
+
+#include "api/client_api.h"
+#include "api/session_providers.h"
+
+const ProviderAsync<QList<Campagne>> campagnesProvider{[](Ref &ref) -> QCoro::Task<QList<Campagne>> {
+                                                           const DossierAutorisePtr dossier =
+                                                               ref.surveiller(dossierCourantProvider);
+                                                           const std::shared_ptr<ClientApi> client =
+                                                               ref.surveiller(clientApiProvider);
+                                                           co_return co_await client->listerCampagnes(dossier->id);
+                                                       },
+                                                       OptionsProvider{.nom = "campagnesProvider"}};
+
+const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider{
+    [](Ref &ref, qint64 campagne) -> QCoro::Task<Campagne> {
+        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        co_return co_await client->lireCampagne(dossier->id, campagne);
+    },
+    OptionsProvider{.nom = "campagneProvider"}};
+
+const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvider{
+    [](Ref &ref, qint64 campagne) -> QCoro::Task<QList<Ecart>> {
+        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        co_return co_await client->listerEcarts(dossier->id, campagne);
+    },
+    OptionsProvider{.nom = "ecartsCampagneProvider"}};

@@ -1,0 +1,33 @@
+#include "locations/historique_mouvements.h"
+
+#include "api/client_api.h"
+#include "api/session_providers.h"
+
+FiltreMouvements NotificateurFiltreMouvements::construire()
+{
+    surveillerIdDossier(ref());
+    return FiltreMouvements{};
+}
+
+void NotificateurFiltreMouvements::changerFiltreMouvements(FiltreMouvements filtre)
+{
+    if (filtre == etat())
+        return;
+    definirEtat(std::move(filtre));
+    ref().conteneur().notificateur(numeroPageMouvementsProvider).definirPage(1);
+}
+
+const ProviderNotifier<NotificateurFiltreMouvements> filtreMouvementsProvider{
+    OptionsProvider{.nom = "filtreMouvementsProvider"}};
+
+const ProviderNotifier<NumeroPage> numeroPageMouvementsProvider{OptionsProvider{.nom = "numeroPageMouvementsProvider"}};
+
+const ProviderAsync<PageMouvements> historiqueMouvementsProvider{
+    [](Ref &ref) -> QCoro::Task<PageMouvements> {
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const FiltreMouvements filtre = ref.surveiller(filtreMouvementsProvider);
+        const qint64 page = ref.surveiller(numeroPageMouvementsProvider);
+        co_return co_await client->listerMouvements(dossier->id, filtre, page);
+    },
+    OptionsProvider{.nom = "historiqueMouvementsProvider"}};
