@@ -72,6 +72,15 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), paletteCourante().fond); }
 };
 
+// La colonne, de largeur fixe : sa hauteur est celle que demandent ses textes à cette largeur,
+// si bien que la page défile au lieu d'écraser la carte quand la fenêtre est basse.
+class ColonneConnexion : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {largeurColonne, heightForWidth(largeurColonne)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 EcranConnexion::EcranConnexion(Conteneur &conteneur, QWidget *parent)
@@ -89,17 +98,15 @@ EcranConnexion::EcranConnexion(Conteneur &conteneur, QWidget *parent)
     auto *page = new FondPage;
     auto *centrage = new QHBoxLayout(page);
     centrage->setContentsMargins(24, 40, 24, 32);
-    auto *colonne = new QWidget(page);
-    colonne->setMaximumWidth(largeurColonne);
-    colonne->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centrage->addStretch(1);
-    centrage->addWidget(colonne, 100);
-    centrage->addStretch(1);
+    auto *colonne = new ColonneConnexion(page);
+    // Largeur fixe : la hauteur des textes qui passent à la ligne se calcule alors juste.
+    colonne->setFixedWidth(largeurColonne);
+    // Alignée : la colonne garde sa hauteur, le reste de la page va autour d'elle.
+    centrage->addWidget(colonne, 0, Qt::AlignHCenter | Qt::AlignVCenter);
 
     auto *pile = new QVBoxLayout(colonne);
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(0);
-    pile->addStretch(1);
     pile->addWidget(new BlocMarque(44, colonne), 0, Qt::AlignHCenter);
     pile->addSpacing(28);
     pile->addWidget(new Carte(construireCarte(), 24, false, colonne));
@@ -111,7 +118,6 @@ EcranConnexion::EcranConnexion(Conteneur &conteneur, QWidget *parent)
     pile->addWidget(aide_);
     pile->addSpacing(20);
     pile->addWidget(new PiedVersion(conteneur, true, colonne));
-    pile->addStretch(1);
     defilement->setWidget(page);
     racine->addWidget(defilement, 1);
 
@@ -155,10 +161,9 @@ QWidget *EcranConnexion::construireCarte()
     avisCloud_->setObjectName(QStringLiteral("cloud-injoignable"));
     pile->addWidget(avisCloud_);
 
-    auto *emplacement = new QWidget(contenu);
-    emplacementMessage_ = new QVBoxLayout(emplacement);
+    emplacementMessage_ = new QVBoxLayout;
     emplacementMessage_->setContentsMargins(0, 0, 0, 0);
-    pile->addWidget(emplacement);
+    pile->addLayout(emplacementMessage_);
 
     avisServeurNeuf_ = construireAvisServeurNeuf();
     pile->addWidget(avisServeurNeuf_);

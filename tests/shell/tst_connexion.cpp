@@ -478,6 +478,7 @@ private Q_SLOTS:
                 banc.cliquer("connexion-mode-cloud");
                 banc.champ("connexion-email")->setFocus();
                 QVERIFY(banc.visible("cloud-injoignable"));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 enregistrerCapture(banc.fenetre.get(), QStringLiteral("connexion-heberge") + suffixe);
             }
             {
@@ -494,6 +495,7 @@ private Q_SLOTS:
                 banc.taper("connexion-mot-de-passe", QStringLiteral("secret"));
                 banc.cliquer("se-connecter");
                 QTRY_VERIFY(banc.visible("connexion-erreur"));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 enregistrerCapture(banc.fenetre.get(), QStringLiteral("connexion-entreprise") + suffixe);
             }
         }
