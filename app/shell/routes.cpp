@@ -1,6 +1,7 @@
 #include "shell/routes.h"
 
 #include "api/session_providers.h"
+#include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
 #include "shell/redirection.h"
@@ -32,7 +33,8 @@ std::vector<Route> routesPrincipales()
     return {
         {QStringLiteral("/demarrage"),
          [](Conteneur &, const Correspondance &) -> QWidget * { return new EcranDemarrage; }},
-        routeProvisoire("/connexion", QStringLiteral("Connexion"), "ecran-connexion"),
+        {QStringLiteral("/connexion"),
+         [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranConnexion(c); }},
         routeProvisoire("/dossiers", QStringLiteral("Choix du dossier"), "ecran-choix-dossier"),
     };
 }

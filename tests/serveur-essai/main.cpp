@@ -2,6 +2,7 @@
 // en bout et pour essayer le client sans vrai serveur. N'écoute que sur la boucle locale.
 
 #include "routes_fichiers.h"
+#include "sessions_essai.h"
 #include "support/serveur_factice.h"
 
 #include <QCommandLineParser>
@@ -19,7 +20,7 @@ void ecrire(const QString &ligne)
     std::fflush(stderr);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +28,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tavelin-serveur-essai"));
 
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Serveur d’essai Tavelin : un dossier d’exemple servi sous /api."));
+    options.setApplicationDescription(
+        QStringLiteral("Serveur d’essai Tavelin : un dossier d’exemple servi sous /api."));
     options.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port d’écoute (0 : un port libre)."),
                                   QStringLiteral("N"), QStringLiteral("8765"));
@@ -67,6 +69,8 @@ int main(int argc, char *argv[])
         ecrire(QStringLiteral("Données d’essai illisibles : %1").arg(erreur));
         return 1;
     }
+    // Après le tableau : ces routes remplacent celles des fichiers.
+    poserRoutesSession(serveur, dossier);
     QObject::connect(&serveur, &ServeurFactice::requeteRecue, [](const RequeteRecue &requete) {
         const QString requeteBrute =
             requete.requeteBrute.isEmpty() ? QString() : u'?' + QString::fromUtf8(requete.requeteBrute);
@@ -79,6 +83,7 @@ int main(int argc, char *argv[])
         ecrire(QStringLiteral("Écoute impossible sur %1, port %2 (déjà pris ?).").arg(hote.toString()).arg(numeroPort));
         return 1;
     }
-    ecrire(QStringLiteral("Serveur d’essai Tavelin à l’écoute sur %1/api (données : %2)").arg(serveur.adresse(), dossier));
+    ecrire(
+        QStringLiteral("Serveur d’essai Tavelin à l’écoute sur %1/api (données : %2)").arg(serveur.adresse(), dossier));
     return application.exec();
 }

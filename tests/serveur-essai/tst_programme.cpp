@@ -93,8 +93,36 @@ Reponse envoyer(const QByteArray &methode, const QString &url)
     chrono.start();
     while (!r->isFinished() && chrono.elapsed() < 10000)
         QTest::qWait(5);
-    return {r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(),
-            r->rawHeader("Content-Type"), r->rawHeader("Content-Disposition")};
+    return {r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->rawHeader("Content-Type"),
+            r->rawHeader("Content-Disposition")};
+}
+
+// Une requête JSON, avec le jeton "Bearer" quand il est donné.
+Reponse envoyerJson(const QByteArray &methode, const QString &url, const Json &corps = Json(),
+                    const QString &jeton = {})
+{
+    QNetworkAccessManager reseau;
+    QNetworkRequest requete{QUrl(url)};
+    requete.setRawHeader("Accept", "application/json");
+    if (!jeton.isEmpty())
+        requete.setRawHeader("Authorization", "Bearer " + jeton.toLatin1());
+    QByteArray octets;
+    if (!corps.is_null()) {
+        requete.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        octets = encoderJson(corps);
+    }
+    std::unique_ptr<QNetworkReply> r(reseau.sendCustomRequest(requete, methode, octets));
+    QElapsedTimer chrono;
+    chrono.start();
+    while (!r->isFinished() && chrono.elapsed() < 10000)
+        QTest::qWait(5);
+    return {r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->rawHeader("Content-Type"),
+            r->rawHeader("Content-Disposition")};
+}
+
+Json corpsJson(const Reponse &r)
+{
+    return Json::parse(r.corps.toStdString(), nullptr, false);
 }
 
 Json lireFichierJson(const QString &chemin)
@@ -105,7 +133,10 @@ Json lireFichierJson(const QString &chemin)
     return analyserJson(fichier.readAll());
 }
 
-Json lireDonnee(const QString &relatif) { return lireFichierJson(QDir(donneesLivrees).filePath(relatif)); }
+Json lireDonnee(const QString &relatif)
+{
+    return lireFichierJson(QDir(donneesLivrees).filePath(relatif));
+}
 
 bool ecrireFichier(const QString &chemin, const QByteArray &octets)
 {
@@ -114,9 +145,12 @@ bool ecrireFichier(const QString &chemin, const QByteArray &octets)
 }
 
 // Un montant en francs entiers : un entier JSON, ou null.
-bool estMontant(const Json &valeur) { return valeur.is_null() || valeur.is_number_integer(); }
+bool estMontant(const Json &valeur)
+{
+    return valeur.is_null() || valeur.is_number_integer();
+}
 
-}  // namespace
+} // namespace
 
 class TestProgrammeEssai : public QObject {
     Q_OBJECT
@@ -133,6 +167,12 @@ private slots:
     void tableauDesRoutesIllisible_data();
     void tableauDesRoutesIllisible();
     void portDejaPris();
+    void connexionDesComptes_data();
+    void connexionDesComptes();
+    void motDePasseFaux_data();
+    void motDePasseFaux();
+    void deconnexionRevoqueLeJeton();
+    void changementDuMotDePasse();
 };
 
 void TestProgrammeEssai::demarreEtSertLeDossier()
@@ -155,7 +195,8 @@ void TestProgrammeEssai::demarreEtSertLeDossier()
 
     // Chaque requête est tracée sur la sortie d'erreur avec son statut.
     envoyer("GET", api + QStringLiteral("/dossiers/1/biens?page=1&racines=1"));
-    QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/installation → 200")), qPrintable(serveur.journal()));
+    QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/installation → 200")),
+                 qPrintable(serveur.journal()));
     QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/dossiers/1/biens?page=1&racines=1 → 200")),
                  qPrintable(serveur.journal()));
 }
@@ -172,6 +213,8 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
     QDirIterator parcours(donneesLivrees, QDir::Files, QDirIterator::Subdirectories);
     while (parcours.hasNext())
         fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
+    // Les comptes sont lus par les routes de la session (voir connexionDesComptes).
+    QVERIFY(fichiers.remove(QStringLiteral("comptes.json")));
     // Les tableaux des routes : "routes.json" et un "routes-<domaine>.json" par domaine.
     QStringList tableaux{QStringLiteral("routes.json")};
     tableaux += QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files, QDir::Name);
@@ -213,7 +256,7 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
             if (fichier.endsWith(QStringLiteral(".json"))) {
                 const Json attendu = lireDonnee(fichier);
                 QVERIFY2(attendu.is_object(), qPrintable(fichier));
-                QCOMPARE(r.corps, encoderJson(attendu));  // même ordre des clés
+                QCOMPARE(r.corps, encoderJson(attendu)); // même ordre des clés
             }
             servis.insert(fichier);
         }
@@ -370,7 +413,7 @@ void TestProgrammeEssai::argumentsRefuses()
 
 void TestProgrammeEssai::tableauDesRoutesIllisible_data()
 {
-    QTest::addColumn<QByteArray>("routes");  // vide : pas de fichier routes.json
+    QTest::addColumn<QByteArray>("routes"); // vide : pas de fichier routes.json
 
     QTest::addRow("absent") << QByteArray();
     QTest::addRow("pas du JSON") << QByteArray("{\"GET /api/a\": ");
@@ -409,6 +452,157 @@ void TestProgrammeEssai::portDejaPris()
     QVERIFY2(second.journal().contains(QStringLiteral("Écoute impossible")), qPrintable(second.journal()));
     // Le premier sert toujours.
     QCOMPARE(envoyer("GET", api + QStringLiteral("/installation")).statut, 200);
+}
+
+void TestProgrammeEssai::connexionDesComptes_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("motDePasse");
+    QTest::addColumn<bool>("administrateur");
+    QTest::addColumn<bool>("voirMontants");
+    QTest::addColumn<QStringList>("permissions");
+    const QStringList toutes{"acces.gerer",       "amortissements.calculer", "biens.modifier",
+                             "biens.proposer",    "biens.qualifier",         "biens.voir",
+                             "dossier.regler",    "ecritures.exporter",      "etats.voir",
+                             "etiquettes.gerer",  "exercices.cloturer",      "inventaires.compter",
+                             "inventaires.gerer", "inventaires.valider",     "journal.voir",
+                             "lieux.gerer",       "sorties.demander",        "sorties.valider"};
+    // L'e-mail est lu sans ses blancs ni ses capitales, comme le client l'envoie d'ailleurs.
+    QTest::addRow("administratrice") << "awa@exemple.ci"
+                                     << "Awa-Essai-2026" << true << true << toutes;
+    QTest::addRow("agent d'inventaire") << " Koffi@Exemple.CI "
+                                        << "Koffi-Essai-2026" << false << false << QStringList{"inventaires.compter"};
+}
+
+void TestProgrammeEssai::connexionDesComptes()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, motDePasse);
+    QFETCH(bool, administrateur);
+    QFETCH(bool, voirMontants);
+    QFETCH(QStringList, permissions);
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+
+    const Json corps{{"email", versStdString(email)},
+                     {"mot_de_passe", versStdString(motDePasse)},
+                     {"appareil", "Tavelin bureau · PC Windows POSTE-ESSAI"}};
+    const Reponse premiere = envoyerJson("POST", api + QStringLiteral("/connexion"), corps);
+    QCOMPARE(premiere.statut, 200);
+    const Json lu = corpsJson(premiere);
+    QVERIFY(lu.is_object() && lu["jeton"].is_string());
+    const QString jeton = versQString(lu["jeton"].get<std::string>());
+    QVERIFY(jeton.size() >= 32);
+    QCOMPARE(lu["utilisateur"]["email"].get<std::string>(), email.trimmed().toLower().toStdString());
+    QCOMPARE(lu["utilisateur"]["administrateur"].get<bool>(), administrateur);
+    QVERIFY(lu["espace"].is_null());
+    QCOMPARE(lu["dossiers"].size(), std::size_t(1));
+    const Json &dossier = lu["dossiers"][0];
+    QCOMPARE(dossier["id"].get<int>(), 1);
+    QCOMPARE(versQString(dossier["nom"].get<std::string>()), QStringLiteral("Société Exemple SARL"));
+    QCOMPARE(dossier["voir_montants"].get<bool>(), voirMontants);
+    QStringList recues;
+    for (const Json &p : dossier["permissions"])
+        recues << versQString(p.get<std::string>());
+    recues.sort();
+    QCOMPARE(recues, permissions);
+
+    // Le jeton ouvre /moi, qui rend le même profil.
+    const Reponse moi = envoyerJson("GET", api + QStringLiteral("/moi"), Json(), jeton);
+    QCOMPARE(moi.statut, 200);
+    Json attendu = lu;
+    attendu.erase("jeton");
+    QCOMPARE(moi.corps, encoderJson(attendu));
+
+    // Un nouveau jeton à chaque connexion.
+    const Reponse seconde = envoyerJson("POST", api + QStringLiteral("/connexion"), corps);
+    QCOMPARE(seconde.statut, 200);
+    QVERIFY(versQString(corpsJson(seconde)["jeton"].get<std::string>()) != jeton);
+}
+
+void TestProgrammeEssai::motDePasseFaux_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("motDePasse");
+    QTest::addColumn<QString>("champ");
+    QTest::addRow("mot de passe faux") << "awa@exemple.ci"
+                                       << "Koffi-Essai-2026"
+                                       << "mot_de_passe";
+    QTest::addRow("compte inconnu") << "personne@exemple.ci"
+                                    << "Awa-Essai-2026"
+                                    << "mot_de_passe";
+    QTest::addRow("sans e-mail") << "  "
+                                 << "Awa-Essai-2026"
+                                 << "email";
+}
+
+void TestProgrammeEssai::motDePasseFaux()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, motDePasse);
+    QFETCH(QString, champ);
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+
+    const Json corps{{"email", versStdString(email)}, {"mot_de_passe", versStdString(motDePasse)}, {"appareil", "x"}};
+    const Reponse r = envoyerJson("POST", api + QStringLiteral("/connexion"), corps);
+    QCOMPARE(r.statut, 422);
+    const Json lu = corpsJson(r);
+    QVERIFY(!lu.contains("jeton"));
+    QVERIFY(lu["message"].is_string() && !lu["message"].get<std::string>().empty());
+    QVERIFY(lu["errors"][champ.toStdString()].is_array());
+    QCOMPARE(lu["errors"].size(), std::size_t(1));
+    // Sans jeton, /moi refuse.
+    QCOMPARE(envoyerJson("GET", api + QStringLiteral("/moi")).statut, 401);
+}
+
+void TestProgrammeEssai::deconnexionRevoqueLeJeton()
+{
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+    const Json corps{{"email", "koffi@exemple.ci"}, {"mot_de_passe", "Koffi-Essai-2026"}, {"appareil", "x"}};
+    const QString premier = versQString(
+        corpsJson(envoyerJson("POST", api + QStringLiteral("/connexion"), corps))["jeton"].get<std::string>());
+    const QString second = versQString(
+        corpsJson(envoyerJson("POST", api + QStringLiteral("/connexion"), corps))["jeton"].get<std::string>());
+
+    const Reponse fin = envoyerJson("POST", api + QStringLiteral("/deconnexion"), Json(), premier);
+    QCOMPARE(fin.statut, 200);
+    QVERIFY(corpsJson(fin).is_object());
+    QCOMPARE(envoyerJson("GET", api + QStringLiteral("/moi"), Json(), premier).statut, 401);
+    QCOMPARE(envoyerJson("POST", api + QStringLiteral("/deconnexion"), Json(), premier).statut, 401);
+    // L'autre connexion du même compte reste ouverte.
+    QCOMPARE(envoyerJson("GET", api + QStringLiteral("/moi"), Json(), second).statut, 200);
+}
+
+void TestProgrammeEssai::changementDuMotDePasse()
+{
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+    const Json corps{{"email", "awa@exemple.ci"}, {"mot_de_passe", "Awa-Essai-2026"}, {"appareil", "x"}};
+    const QString jeton = versQString(
+        corpsJson(envoyerJson("POST", api + QStringLiteral("/connexion"), corps))["jeton"].get<std::string>());
+
+    const Reponse refuse = envoyerJson("POST", api + QStringLiteral("/mot-de-passe"),
+                                       Json{{"actuel", "pas-le-bon"}, {"nouveau", "Nouveau-2026-x"}}, jeton);
+    QCOMPARE(refuse.statut, 422);
+    QVERIFY(corpsJson(refuse)["errors"]["actuel"].is_array());
+
+    const Reponse change = envoyerJson("POST", api + QStringLiteral("/mot-de-passe"),
+                                       Json{{"actuel", "Awa-Essai-2026"}, {"nouveau", "Nouveau-2026-x"}}, jeton);
+    QCOMPARE(change.statut, 200);
+    const Json profil = corpsJson(change);
+    QCOMPARE(profil["utilisateur"]["mot_de_passe_provisoire"].get<bool>(), false);
+    QCOMPARE(profil["utilisateur"]["id"].get<int>(), 1);
+    // L'ancien mot de passe ne sert plus, le nouveau oui.
+    QCOMPARE(envoyerJson("POST", api + QStringLiteral("/connexion"), corps).statut, 422);
+    Json nouveau = corps;
+    nouveau["mot_de_passe"] = "Nouveau-2026-x";
+    QCOMPARE(envoyerJson("POST", api + QStringLiteral("/connexion"), nouveau).statut, 200);
 }
 
 QTEST_GUILESS_MAIN(TestProgrammeEssai)

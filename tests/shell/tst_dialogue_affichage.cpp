@@ -221,8 +221,8 @@ private Q_SLOTS:
         QCoro::waitFor(notificateur.modifierReglagesAffichage(banc.reglages().avecTaille(1.3)));
         QTest::qWait(20);
         QVERIFY(banc.seulChoisi(d->segmentsTaille(), QStringLiteral("choix-taille-1.3")));
-        QVERIFY(d->height() > hauteurAvant);
-        QVERIFY(apercu->height() > apercuAvant);
+        QTRY_VERIFY(d->height() > hauteurAvant);
+        QTRY_VERIFY(apercu->height() > apercuAvant);
         QCOMPARE(apercu->style().police.pixelSize(), qRound(14 * 1.3));
         enregistrerCapture(&banc.racine, QStringLiteral("dialogue-affichage-sombre-1.3"));
 

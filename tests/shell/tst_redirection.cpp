@@ -3,6 +3,8 @@
 #include "api/outils_api.h"
 
 #include "api/session_providers.h"
+#include "shell/ecran_connexion.h"
+#include "shell/ecran_connexion_etat.h"
 #include "shell/ecrans_provisoires.h"
 #include "shell/redirection.h"
 #include "shell/routes.h"
@@ -232,9 +234,13 @@ void TestRedirection::revocationRameneALaConnexion()
     QTRY_COMPARE(location(), QStringLiteral("/connexion"));
     laisserTourner(50);
     QCOMPARE(locations_, QStringList{"/connexion"});
-    QCOMPARE(conteneur_->notificateur(sessionProvider).message(),
-             std::optional<QString>(
-                 QStringLiteral("Votre session a pris fin (jeton révoqué ou compte désactivé) : reconnectez-vous.")));
+    // L'écran de connexion a pris le message du détenteur pour le montrer, une fois.
+    auto *ecran = qobject_cast<EcranConnexion *>(routeur_->pageCourante());
+    QVERIFY(ecran);
+    QTRY_COMPARE(ecran->etat()->message,
+                 std::optional<QString>(
+                     QStringLiteral("Votre session a pris fin (jeton révoqué ou compte désactivé) : reconnectez-vous.")));
+    QVERIFY(!conteneur_->notificateur(sessionProvider).message());
     QVERIFY(!services_.stockage->valeurs.contains(StockageSession::cleSession));
 }
 
