@@ -3,6 +3,7 @@
 #include "api/session_providers.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
+#include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::vector<Route> routesPrincipales()
 RouteMiseEnPage routeEcransDossier()
 {
     return {
-        [](Conteneur &) -> CadreMiseEnPage * { return new CadreProvisoire; },
+        [](Conteneur &conteneur) -> CadreMiseEnPage * { return new MiseEnPage(conteneur); },
         {
             routeProvisoire("/tableau", QStringLiteral("Tableau de bord"), "ecran-tableau"),
             routeProvisoire("/registre", QStringLiteral("Registre des immobilisations"), "ecran-registre"),
