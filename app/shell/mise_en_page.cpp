@@ -166,7 +166,8 @@ QWidget *MiseEnPage::construireBarreLaterale(const Session &session, const Dossi
     dansMenu->setSpacing(4);
     const auto ajouter = [&](const EntreeNavigation &entree) {
         auto *tuile = new TuileNavigation(entree, false, menu);
-        tuile->setObjectName(QStringLiteral("menu") + QString(entree.route).replace(QLatin1Char('/'), QLatin1Char('-')));
+        tuile->setObjectName(QStringLiteral("menu") +
+                             QString(entree.route).replace(QLatin1Char('/'), QLatin1Char('-')));
         const QString route = entree.route;
         connect(tuile, &QAbstractButton::clicked, this,
                 [this, route] { conteneur_.lire(routeurProvider)->aller(route); });
@@ -188,8 +189,9 @@ QWidget *MiseEnPage::construireBarreLaterale(const Session &session, const Dossi
     defilement->setWidgetResizable(true);
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement->viewport()->setAutoFillBackground(false);
-    menu->setAutoFillBackground(false);
+    // Le menu défile sur le fond de la barre, sans fond à lui.
+    defilement->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport, QWidget#menu-navigation "
+                                             "{ background: transparent; }"));
     defilement->setWidget(menu);
     colonne->addWidget(defilement, 1);
 
@@ -214,7 +216,7 @@ QWidget *MiseEnPage::construireEntete(const Session &session, const DossierAutor
     if (!session.profil->espace)
         colonne->addWidget(new BandeauSauvegardes(conteneur_, marges));
     if (acces->exemple) {
-        auto *avis = new EncadreAvis(Ton::info, QStringList{texteExemple}, QStringLiteral("book-open"));
+        auto *avis = new EncadreAvis(Ton::info, QStringList{texteExemple}, QStringLiteral("eye"));
         avis->setObjectName(QStringLiteral("bandeau-exemple"));
         colonne->addWidget(avecMarges(avis));
     }

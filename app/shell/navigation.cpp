@@ -291,8 +291,9 @@ QSize BlocServeurConnecte::sizeHint() const
 {
     const QFontMetricsF titre(policeTitreBloc());
     const QFontMetricsF hote(policeHoteBloc());
-    const qreal largeur = 2 * margeBloc + taillePoint + ecartPoint +
-                          qMax(titre.horizontalAdvance(QStringLiteral("Serveur connecté")), hote.horizontalAdvance(hote_));
+    const qreal largeur =
+        2 * margeBloc + taillePoint + ecartPoint +
+        qMax(titre.horizontalAdvance(QStringLiteral("Serveur connecté")), hote.horizontalAdvance(hote_));
     const qreal hauteur = 2 * margeBloc + titre.height() + 2 + hote.height();
     return {int(std::ceil(largeur)), int(std::ceil(hauteur))};
 }

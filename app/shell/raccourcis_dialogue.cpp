@@ -22,6 +22,8 @@ StyleTexte styleTouches()
     StyleTexte style = styleChasseFixe(13);
     style.police.setWeight(QFont::DemiBold);
     style.couleur = paletteCourante().texte;
+    // Même hauteur de ligne que la description : les deux premières lignes se centrent pareil.
+    style.hauteurLigne = 14 * 1.4 / 13;
     return style;
 }
 
@@ -74,8 +76,6 @@ DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(pare
         auto *t = new TextePeint(touches, styleTouches, this);
         t->setObjectName(QStringLiteral("raccourcis-touches"));
         t->setFixedWidth(largeurTouches);
-        // Les touches se centrent sur la première ligne de la description.
-        t->setContentsMargins(0, 2, 0, 0);
         auto *d = new TextePeint(description, styleDescription, this);
         d->setObjectName(QStringLiteral("raccourcis-description"));
         grille->addWidget(t, rang, 0, Qt::AlignTop);

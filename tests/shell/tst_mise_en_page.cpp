@@ -7,6 +7,7 @@
 #include "shell/barre_superieure.h"
 #include "shell/ecrans_provisoires.h"
 #include "shell/raccourcis.h"
+#include "shell/theme.h"
 #include "support/capture.h"
 #include "ui/encadre_avis.h"
 #include "ui/styles_texte_vues.h"
@@ -24,7 +25,7 @@ QStringList libelles(const QList<TuileNavigation *> &tuiles)
     return liste;
 }
 
-const QStringList tousLesDroits{"biens.voir",   "inventaires.gerer", "etats.voir",   "etiquettes.gerer",
+const QStringList tousLesDroits{"biens.voir",   "inventaires.gerer", "etats.voir",    "etiquettes.gerer",
                                 "journal.voir", "acces.gerer",       "dossier.regler"};
 
 // Position verticale d'une vue dans la fenêtre.
@@ -39,6 +40,7 @@ class TestMiseEnPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { chargerPolices(); }
     void init() { appliquerPalette(paletteClaire); }
 
     void autorisation_data()
@@ -79,14 +81,20 @@ private Q_SLOTS:
         QTest::addRow("voir les biens") << QStringList{"biens.voir"}
                                         << QStringList{"Tableau de bord", "Registre des biens", "Lieux", "Mouvements"}
                                         << false;
-        QTest::addRow("qualifier") << QStringList{"biens.qualifier"}
-                                   << QStringList{"Tableau de bord", "Paramètres"} << true;
+        QTest::addRow("qualifier") << QStringList{"biens.qualifier"} << QStringList{"Tableau de bord", "Paramètres"}
+                                   << true;
         QTest::addRow("gérer les accès") << QStringList{"acces.gerer"}
                                          << QStringList{"Tableau de bord", "Utilisateurs et droits"} << true;
-        QTest::addRow("tous") << tousLesDroits
-                              << QStringList{"Tableau de bord", "Registre des biens", "Lieux", "Mouvements",
-                                             "Inventaires", "Clôture et états", "Étiquettes", "Journal",
-                                             "Utilisateurs et droits", "Paramètres"}
+        QTest::addRow("tous") << tousLesDroits << QStringList{"Tableau de bord",
+                                                              "Registre des biens",
+                                                              "Lieux",
+                                                              "Mouvements",
+                                                              "Inventaires",
+                                                              "Clôture et états",
+                                                              "Étiquettes",
+                                                              "Journal",
+                                                              "Utilisateurs et droits",
+                                                              "Paramètres"}
                               << true;
     }
     void menuSelonDroits()
@@ -101,10 +109,9 @@ private Q_SLOTS:
         QCOMPARE(filet != nullptr, separateur);
         if (filet) {
             // Le filet sépare le menu principal du groupe du bas.
-            TuileNavigation *premierBas = banc.tuiles()[menu.size() - (menu.contains("Utilisateurs et droits") &&
-                                                                               menu.contains("Paramètres")
-                                                                           ? 2
-                                                                           : 1)];
+            TuileNavigation *premierBas =
+                banc.tuiles()[menu.size() -
+                              (menu.contains("Utilisateurs et droits") && menu.contains("Paramètres") ? 2 : 1)];
             QVERIFY(filet->y() < premierBas->y());
             QVERIFY(filet->y() > banc.tuiles()[0]->y());
         }
@@ -131,11 +138,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("courante");
-        QTest::addRow("tableau") << "/tableau" << "Tableau de bord";
-        QTest::addRow("registre") << "/registre" << "Registre des biens";
-        QTest::addRow("fiche d'un bien") << "/biens/12" << "Registre des biens";
-        QTest::addRow("campagne") << "/inventaires/3" << "Inventaires";
-        QTest::addRow("journal") << "/journal" << "Journal";
+        QTest::addRow("tableau") << "/tableau"
+                                 << "Tableau de bord";
+        QTest::addRow("registre") << "/registre"
+                                  << "Registre des biens";
+        QTest::addRow("fiche d'un bien") << "/biens/12"
+                                         << "Registre des biens";
+        QTest::addRow("campagne") << "/inventaires/3"
+                                  << "Inventaires";
+        QTest::addRow("journal") << "/journal"
+                                 << "Journal";
         // Les entrées du bas ne sont jamais marquées, même sur leur écran.
         QTest::addRow("paramètres") << "/parametres" << QString();
         QTest::addRow("utilisateurs") << "/utilisateurs" << QString();
@@ -169,10 +181,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("route");
-        QTest::addRow("registre") << "/registre" << "/registre";
-        QTest::addRow("bien sans id") << "/biens/abc" << "/registre";
+        QTest::addRow("registre") << "/registre"
+                                  << "/registre";
+        QTest::addRow("bien sans id") << "/biens/abc"
+                                      << "/registre";
         QTest::addRow("biens sans barre") << "/biens" << QString();
-        QTest::addRow("mouvements") << "/mouvements" << "/mouvements";
+        QTest::addRow("mouvements") << "/mouvements"
+                                    << "/mouvements";
         QTest::addRow("démarrage") << "/demarrage" << QString();
     }
     void routeCouranteSeule()
@@ -227,7 +242,8 @@ private Q_SLOTS:
     {
         BancMiseEnPage banc;
         banc.ouvrir({.permissions = {"biens.voir"}, .exemple = true});
-        for (const QString &location : {QStringLiteral("/tableau"), QStringLiteral("/lieux"), QStringLiteral("/biens/4")}) {
+        for (const QString &location :
+             {QStringLiteral("/tableau"), QStringLiteral("/lieux"), QStringLiteral("/biens/4")}) {
             banc.routeur().aller(location);
             QCoreApplication::processEvents();
             auto *avis = banc.miseEnPage()->findChild<EncadreAvis *>(QStringLiteral("bandeau-exemple"));
@@ -267,13 +283,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("hote");
-        QTest::addRow("port explicite") << "https://immobilisations.exemple.ci:8443" << "immobilisations.exemple.ci:8443";
-        QTest::addRow("sans port") << "https://immobilisations.exemple.ci" << "immobilisations.exemple.ci";
-        QTest::addRow("port par défaut écrit") << "https://serveur.exemple.ci:443" << "serveur.exemple.ci:443";
-        QTest::addRow("chemin") << "http://10.0.0.5:8080/tavelin" << "10.0.0.5:8080";
-        QTest::addRow("IPv6") << "http://[fe80::1]:8080" << "[fe80::1]:8080";
-        QTest::addRow("pas une URI") << "serveur compta" << "serveur compta";
-        QTest::addRow("vide") << "" << "";
+        QTest::addRow("port explicite") << "https://immobilisations.exemple.ci:8443"
+                                        << "immobilisations.exemple.ci:8443";
+        QTest::addRow("sans port") << "https://immobilisations.exemple.ci"
+                                   << "immobilisations.exemple.ci";
+        QTest::addRow("port par défaut écrit") << "https://serveur.exemple.ci:443"
+                                               << "serveur.exemple.ci:443";
+        QTest::addRow("chemin") << "http://10.0.0.5:8080/tavelin"
+                                << "10.0.0.5:8080";
+        QTest::addRow("IPv6") << "http://[fe80::1]:8080"
+                              << "[fe80::1]:8080";
+        QTest::addRow("pas une URI") << "serveur compta"
+                                     << "serveur compta";
+        QTest::addRow("vide") << ""
+                              << "";
     }
     void hoteServeur()
     {
@@ -286,8 +309,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("adresse");
         QTest::addColumn<QString>("hote");
-        QTest::addRow("avec port") << "https://127.0.0.1:8443" << "127.0.0.1:8443";
-        QTest::addRow("sans port") << "http://localhost" << "localhost";
+        QTest::addRow("avec port") << "https://127.0.0.1:8443"
+                                   << "127.0.0.1:8443";
+        QTest::addRow("sans port") << "http://localhost"
+                                   << "localhost";
     }
     void serveurConnecteDansLaBarre()
     {

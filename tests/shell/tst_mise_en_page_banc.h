@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-// Note les touches qui arrivent jusqu'à la vue (après le filtre de l'application).
+// Note les touches (hors modificateurs) qui arrivent jusqu'à la vue (après le filtre de l'application).
 class EspionTouches : public QObject {
 public:
     QList<int> recues;
@@ -34,8 +34,12 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *evenement) override
     {
-        if (evenement->type() == QEvent::KeyPress)
-            recues << static_cast<QKeyEvent *>(evenement)->key();
+        if (evenement->type() != QEvent::KeyPress)
+            return false;
+        // Les modificateurs que QTest presse seuls avant la touche ne comptent pas.
+        const int touche = static_cast<QKeyEvent *>(evenement)->key();
+        if (touche != Qt::Key_Control && touche != Qt::Key_Shift && touche != Qt::Key_Alt && touche != Qt::Key_Meta)
+            recues << touche;
         return false;
     }
 };
@@ -64,8 +68,7 @@ struct BancMiseEnPage {
             surcharges.push_back(std::move(s));
         surcharges.push_back(surcharger(reglagesMiseAJourProvider,
                                         ReglagesMiseAJour{serveur.adresse(), QStringLiteral("windows"), {}, {}}));
-        surcharges.push_back(
-            surcharger(modeSombrePlateformeProvider, std::function<bool()>([] { return false; })));
+        surcharges.push_back(surcharger(modeSombrePlateformeProvider, std::function<bool()>([] { return false; })));
         for (auto &s : autres)
             surcharges.push_back(std::move(s));
         conteneur = std::make_unique<Conteneur>(std::move(surcharges));
@@ -98,8 +101,9 @@ struct BancMiseEnPage {
         for (const QString &p : options.permissions)
             acces.permissions.insert(p);
         acces.exemple = options.exemple;
-        Profil profil{.utilisateur = {.id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")},
-                      .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
+        Profil profil{
+            .utilisateur = {.id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")},
+            .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
         if (options.espace)
             profil.espace = Espace{.id = 9, .nom = QStringLiteral("Cabinet Koné")};
         return {.adresse = options.adresse.isEmpty() ? serveur.adresse() : options.adresse,
