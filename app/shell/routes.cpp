@@ -4,6 +4,7 @@
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
+#include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<Route> routesPrincipales()
 RouteMiseEnPage routeEcransDossier()
 {
     return {
-        [](Conteneur &) -> CadreMiseEnPage * { return new CadreProvisoire; },
+        [](Conteneur &conteneur) -> CadreMiseEnPage * { return new MiseEnPage(conteneur); },
         {
             routeProvisoire("/tableau", QStringLiteral("Tableau de bord"), "ecran-tableau"),
             routeProvisoire("/registre", QStringLiteral("Registre des immobilisations"), "ecran-registre"),

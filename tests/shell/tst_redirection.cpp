@@ -6,6 +6,7 @@
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_connexion_etat.h"
 #include "shell/ecrans_provisoires.h"
+#include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 #include "shell/routes.h"
 #include "support/serveur_factice.h"
@@ -154,7 +155,7 @@ void TestRedirection::demarrageSansSession()
     for (const QString &page : pages_)
         QVERIFY2(page == QStringLiteral("ecran-demarrage") || page == QStringLiteral("ecran-connexion"),
                  qPrintable(page));
-    QVERIFY(!vue_->findChild<CadreProvisoire *>());
+    QVERIFY(!vue_->findChild<MiseEnPage *>());
 }
 
 void TestRedirection::sessionGardeeJusquAuTableau()
@@ -171,10 +172,10 @@ void TestRedirection::sessionGardeeJusquAuTableau()
     QCOMPARE(routeur_->pageCourante()->objectName(), QStringLiteral("ecran-demarrage"));
     QTRY_COMPARE(location(), QStringLiteral("/tableau"));
     QCOMPARE(locations_, (QStringList{"/demarrage", "/tableau"}));
-    auto *cadre = vue_->findChild<CadreProvisoire *>();
+    auto *cadre = vue_->findChild<MiseEnPage *>();
     QVERIFY(cadre);
     QCOMPARE(routeur_->pageCourante()->objectName(), QStringLiteral("ecran-tableau"));
-    QCOMPARE(routeur_->pageCourante()->parentWidget(), cadre);
+    QVERIFY(cadre->isAncestorOf(routeur_->pageCourante()));
 
     routeur_->aller(QStringLiteral("/connexion"));
     QCOMPARE(location(), QStringLiteral("/tableau"));
@@ -195,7 +196,7 @@ void TestRedirection::sessionGardeeJusquAuTableau()
     routeur_->aller(QStringLiteral("/biens/12"));
     QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(12));
     // La mise en page reste en place d'un écran de dossier à l'autre.
-    QCOMPARE(vue_->findChild<CadreProvisoire *>(), cadre);
+    QCOMPARE(vue_->findChild<MiseEnPage *>(), cadre);
 
     // Quitter le dossier ramène au choix du dossier.
     attendre(conteneur_->notificateur(sessionProvider).choisirDossier(std::nullopt));
@@ -211,7 +212,7 @@ void TestRedirection::sansSessionAucunEcranDeDossier()
     QCOMPARE(location(), QStringLiteral("/connexion"));
     routeur_->aller(QStringLiteral("/tableau"));
     QCOMPARE(location(), QStringLiteral("/connexion"));
-    QVERIFY(!vue_->findChild<CadreProvisoire *>());
+    QVERIFY(!vue_->findChild<MiseEnPage *>());
 }
 
 void TestRedirection::revocationRameneALaConnexion()

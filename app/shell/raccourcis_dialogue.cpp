@@ -1,0 +1,114 @@
+#include "shell/raccourcis_dialogue.h"
+
+#include "shell/palette.h"
+#include "shell/raccourcis.h"
+#include "shell/theme.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int largeurContenu = 560;
+constexpr int largeurTouches = 170;
+constexpr int marge = 24;
+
+StyleTexte styleTouches()
+{
+    StyleTexte style = styleChasseFixe(13);
+    style.police.setWeight(QFont::DemiBold);
+    style.couleur = paletteCourante().texte;
+    // Même hauteur de ligne que la description : les deux premières lignes se centrent pareil.
+    style.hauteurLigne = 14 * 1.4 / 13;
+    return style;
+}
+
+StyleTexte styleDescription()
+{
+    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+}
+
+} // namespace
+
+const QList<QPair<QString, QString>> &DialogueRaccourcis::lignes()
+{
+    static const QList<QPair<QString, QString>> liste{
+        {QStringLiteral("Ctrl+1 à Ctrl+9"), QStringLiteral("Aller aux écrans du menu, dans l’ordre")},
+        {QStringLiteral("Ctrl+K"),
+         QStringLiteral("Chercher dans le registre (numéro, désignation, n° de série, étiquette lue à la douchette)")},
+        {QStringLiteral("Ctrl+N"), QStringLiteral("Nouveau bien")},
+        {QStringLiteral("F5 ou Ctrl+R"), QStringLiteral("Actualiser les données de l’écran")},
+        {QStringLiteral("Ctrl+↵"), QStringLiteral("Enregistrer la fenêtre de saisie ouverte")},
+        {QStringLiteral("Échap"), QStringLiteral("Fermer la fenêtre ouverte sans enregistrer")},
+        {QStringLiteral("F1"), QStringLiteral("Glossaire des termes comptables")},
+        {QStringLiteral("Ctrl+/"), QStringLiteral("Cette liste des raccourcis")},
+        {QStringLiteral("Ctrl++ · Ctrl+− · Ctrl+0"), QStringLiteral("Agrandir, réduire, rétablir la taille du texte")},
+        {QStringLiteral("Ctrl+⇧L"), QStringLiteral("Passer du thème clair au sombre et inversement")},
+    };
+    return liste;
+}
+
+DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(parent)
+{
+    setObjectName(QStringLiteral("raccourcis"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(marge, marge, marge, 20);
+    colonne->setSpacing(0);
+
+    auto *titre = new TextePeint(QStringLiteral("Raccourcis clavier"), styleTitre, this);
+    titre->setObjectName(QStringLiteral("raccourcis-titre"));
+    colonne->addWidget(titre);
+    colonne->addSpacing(14);
+
+    auto *grille = new QGridLayout;
+    grille->setContentsMargins(0, 0, 0, 0);
+    grille->setHorizontalSpacing(0);
+    // 6 px au-dessus et au-dessous de chaque ligne.
+    grille->setVerticalSpacing(12);
+    grille->setColumnMinimumWidth(0, largeurTouches);
+    grille->setColumnStretch(1, 1);
+    int rang = 0;
+    for (const auto &[touches, description] : lignes()) {
+        auto *t = new TextePeint(touches, styleTouches, this);
+        t->setObjectName(QStringLiteral("raccourcis-touches"));
+        t->setFixedWidth(largeurTouches);
+        auto *d = new TextePeint(description, styleDescription, this);
+        d->setObjectName(QStringLiteral("raccourcis-description"));
+        grille->addWidget(t, rang, 0, Qt::AlignTop);
+        grille->addWidget(d, rang, 1);
+        ++rang;
+    }
+    colonne->addSpacing(6);
+    colonne->addLayout(grille);
+    colonne->addSpacing(6);
+
+    colonne->addSpacing(20);
+    auto *pied = new QHBoxLayout;
+    pied->addStretch(1);
+    fermer_ = new BoutonAction(QStringLiteral("Fermer"), this);
+    fermer_->setObjectName(QStringLiteral("raccourcis-fermer"));
+    pied->addWidget(fermer_);
+    colonne->addLayout(pied);
+    connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
+}
+
+QSize DialogueRaccourcis::sizeHint() const
+{
+    const int largeur = qMax(largeurContenu + 2 * marge, layout()->minimumSize().width());
+    return {largeur, heightForWidth(largeur)};
+}
+
+int DialogueRaccourcis::heightForWidth(int largeur) const
+{
+    return layout()->totalHeightForWidth(largeur);
+}
+
+QCoro::Task<> ouvrirDialogueRaccourcis(QWidget *contexte, Conteneur &)
+{
+    auto *dialogue = new DialogueRaccourcis;
+    co_await HoteDialogues::ouvrir(contexte, dialogue);
+}
