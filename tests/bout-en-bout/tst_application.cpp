@@ -1,0 +1,186 @@
+// L'application entière (vue racine, vrai conteneur, vrai client HTTP) contre le serveur
+// d'essai démarré pour l'occasion : démarrage, connexion par l'écran, dossier, tableau de bord.
+
+#include "shell/demarrage.h"
+#include "shell/routes.h"
+#include "socle/conteneur.h"
+#include "socle/ui/routeur.h"
+#include "support/capture.h"
+#include "support/services_factices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Le serveur d'essai sur un port libre de la boucle locale.
+class ServeurEssai {
+public:
+    bool demarrer()
+    {
+        const QString programme =
+            qEnvironmentVariable("TAVELIN_BINAIRES") + QStringLiteral("/tests/serveur-essai/tavelin-serveur-essai");
+        processus_.setProcessChannelMode(QProcess::SeparateChannels);
+        processus_.start(programme, {QStringLiteral("--adresse"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                     QStringLiteral("0")});
+        if (!processus_.waitForStarted(5000))
+            return false;
+        static const QRegularExpression ecoute(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)/api"));
+        QByteArray journal;
+        for (int i = 0; i < 100 && adresse_.isEmpty(); ++i) {
+            processus_.waitForReadyRead(100);
+            journal += processus_.readAllStandardError();
+            const auto trouve = ecoute.match(QString::fromUtf8(journal));
+            if (trouve.hasMatch())
+                adresse_ = trouve.captured(1);
+        }
+        return !adresse_.isEmpty();
+    }
+    ~ServeurEssai()
+    {
+        processus_.terminate();
+        if (!processus_.waitForFinished(3000))
+            processus_.kill();
+        processus_.waitForFinished(3000);
+    }
+    const QString &adresse() const { return adresse_; }
+
+private:
+    QProcess processus_;
+    QString adresse_;
+};
+
+template <class T = QWidget>
+T *trouver(QWidget *racine, const QString &nom)
+{
+    return racine->findChild<T *>(nom);
+}
+
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        serveur_ = std::make_unique<ServeurEssai>();
+        QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
+        services_ = std::make_unique<ServicesFactices>();
+        conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
+        fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
+        fenetre_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
+    }
+
+    void cleanup()
+    {
+        fenetre_.reset();
+        conteneur_.reset();
+        services_.reset();
+        serveur_.reset();
+    }
+
+    void connexionJusquAuTableauDeBord_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("motDePasse");
+        QTest::addColumn<QStringList>("menu");
+        QTest::addColumn<QString>("capture");
+        QTest::addRow("tous les droits")
+            << QStringLiteral("awa@exemple.ci") << QStringLiteral("Awa-Essai-2026")
+            << QStringList{QStringLiteral("Tableau de bord"), QStringLiteral("Registre des biens"),
+                           QStringLiteral("Lieux"),           QStringLiteral("Mouvements"),
+                           QStringLiteral("Inventaires"),     QStringLiteral("Clôture et états"),
+                           QStringLiteral("Étiquettes"),      QStringLiteral("Journal"),
+                           QStringLiteral("Utilisateurs et droits"), QStringLiteral("Paramètres")}
+            << QStringLiteral("bout-en-bout-tableau-complet");
+        QTest::addRow("comptage seul") << QStringLiteral("  Koffi@Exemple.ci ") << QStringLiteral("Koffi-Essai-2026")
+                                       << QStringList{QStringLiteral("Tableau de bord"), QStringLiteral("Inventaires")}
+                                       << QStringLiteral("bout-en-bout-tableau-comptage");
+    }
+
+    void connexionJusquAuTableauDeBord()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, motDePasse);
+        QFETCH(QStringList, menu);
+        QFETCH(QString, capture);
+        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+
+        // Sans session gardée : l'écran de connexion, puis le serveur de l'entreprise (le service
+        // hébergé du build de test ne répond pas).
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
+        auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
+        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
+
+        adresse->setFocus();
+        QTest::keyClicks(adresse, serveur_->adresse());
+        auto *courriel = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"));
+        auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
+        QVERIFY(courriel && secret);
+        courriel->setFocus();
+        QTest::keyClicks(courriel, email);
+        secret->setFocus();
+        QTest::keyClicks(secret, motDePasse);
+        QTest::keyClick(secret, Qt::Key_Return);
+
+        // Un seul dossier : il s'ouvre de lui-même, et le tableau de bord s'affiche.
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
+        QWidget *miseEnPage = trouver(fenetre_.get(), QStringLiteral("mise-en-page"));
+        QVERIFY(miseEnPage);
+        QStringList libelles;
+        QTRY_VERIFY_WITH_TIMEOUT(!(libelles = libellesMenu(miseEnPage)).isEmpty(), 5000);
+        QCOMPARE(libelles, menu);
+
+        QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
+        QTest::qWait(50);
+        enregistrerCapture(fenetre_.get(), capture);
+
+        // L'adresse et l'e-mail sont retenus pour la prochaine fois.
+        QCOMPARE(services_->stockage->valeurs.value(QStringLiteral("tavelin.email")), email.trimmed().toLower());
+        QCOMPARE(services_->stockage->valeurs.value(QStringLiteral("tavelin.adresse")), serveur_->adresse());
+        QVERIFY(services_->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
+    }
+
+    void motDePasseRefuseResteSurLaConnexion()
+    {
+        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
+        auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
+        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
+        adresse->setText(serveur_->adresse());
+        trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"))->setText(QStringLiteral("awa@exemple.ci"));
+        auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
+        secret->setText(QStringLiteral("pas-le-bon"));
+        QTest::keyClick(secret, Qt::Key_Return);
+        // L'erreur vient sous le mot de passe ; on reste sur l'écran, sans session.
+        QTRY_VERIFY_WITH_TIMEOUT(texteVisibleContient(fenetre_.get(), QStringLiteral("mot de passe")), 10000);
+        QCOMPARE(routeur->location(), QStringLiteral("/connexion"));
+        QVERIFY(!services_->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
+    }
+
+private:
+    static QStringList libellesMenu(QWidget *miseEnPage);
+    static bool texteVisibleContient(QWidget *racine, const QString &morceau);
+    bool tableauCharge() const;
+
+    std::unique_ptr<ServeurEssai> serveur_;
+    std::unique_ptr<ServicesFactices> services_;
+    std::unique_ptr<Conteneur> conteneur_;
+    std::unique_ptr<FenetrePrincipale> fenetre_;
+};
+
+#include "tst_application_outils.h"
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
