@@ -71,6 +71,14 @@ EntreeMenu trait()
     return e;
 }
 
+// L'anneau de focus ne se montre que pour un focus venu du clavier, pas pour celui que la
+// fenêtre donne à son ouverture ou au retour d'un menu.
+bool focusVenuDuClavier(const QFocusEvent *evenement)
+{
+    return evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason ||
+           evenement->reason() == Qt::ShortcutFocusReason;
+}
+
 // Premier caractère d'un mot, paire de substitution comprise.
 QString premierCaractere(const QString &mot)
 {
@@ -192,8 +200,8 @@ BoutonDossier::BoutonDossier(const QString &nom, bool plusieurs, QWidget *parent
 
 QSize BoutonDossier::sizeHint() const
 {
-    qreal largeur = 2 * margeDossier + coteIconeDossier + ecartDossier +
-                    QFontMetricsF(policeDossier()).horizontalAdvance(text());
+    qreal largeur =
+        2 * margeDossier + coteIconeDossier + ecartDossier + QFontMetricsF(policeDossier()).horizontalAdvance(text());
     if (plusieurs_)
         largeur += ecartDossier + coteChevron;
     return {qMin(largeurDossierMax, int(std::ceil(largeur)) + 1), hauteurDossier};
@@ -214,7 +222,7 @@ void BoutonDossier::paintEvent(QPaintEvent *)
     const Palette &pal = paletteCourante();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool focusClavier = hasFocus() && !isDown();
+    const bool focusClavier = hasFocus() && focusClavier_ && !isDown();
     const QRectF zone = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(focusClavier ? pal.accent : pal.bordureForte, focusClavier ? 2 : 1));
     p.setBrush(isEnabled() && (survol_ || isDown()) ? pal.surfaceDouce : pal.surface);
@@ -272,6 +280,14 @@ void BoutonDossier::leaveEvent(QEvent *evenement)
     QAbstractButton::leaveEvent(evenement);
 }
 
+void BoutonDossier::focusInEvent(QFocusEvent *evenement)
+{
+    // Au retour d'un menu, le bouton garde l'anneau qu'il avait.
+    if (evenement->reason() != Qt::PopupFocusReason)
+        focusClavier_ = focusVenuDuClavier(evenement);
+    QAbstractButton::focusInEvent(evenement);
+}
+
 // --- BoutonCompte
 
 BoutonCompte::BoutonCompte(const QString &initiales, QWidget *parent) : QAbstractButton(parent)
@@ -299,9 +315,10 @@ void BoutonCompte::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(pal.accentFond);
     p.drawEllipse(zone);
-    if ((hasFocus() && !isDown()) || survol_) {
+    const bool focusClavier = hasFocus() && focusClavier_ && !isDown();
+    if (focusClavier || survol_) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(hasFocus() ? pal.accent : pal.accentBordure, 2));
+        p.setPen(QPen(focusClavier ? pal.accent : pal.accentBordure, 2));
         p.drawEllipse(zone.adjusted(1, 1, -1, -1));
     }
     const QFont f = police(13, QFont::Bold);
@@ -344,6 +361,14 @@ void BoutonCompte::leaveEvent(QEvent *evenement)
     QAbstractButton::leaveEvent(evenement);
 }
 
+void BoutonCompte::focusInEvent(QFocusEvent *evenement)
+{
+    // Au retour d'un menu, le bouton garde l'anneau qu'il avait.
+    if (evenement->reason() != Qt::PopupFocusReason)
+        focusClavier_ = focusVenuDuClavier(evenement);
+    QAbstractButton::focusInEvent(evenement);
+}
+
 // --- BarreSuperieure
 
 BarreSuperieure::BarreSuperieure(Conteneur &conteneur, const Session &session, DossierAutorisePtr acces,
@@ -366,8 +391,9 @@ BarreSuperieure::BarreSuperieure(Conteneur &conteneur, const Session &session, D
     // La pastille de l'exercice prend place ici (index 2) quand il y en a une.
     rangee->addStretch(1);
 
-    utilisateur_ = new TextePeint(profil.utilisateur.nom + separateur + acces_->roleLibelle,
-                                  [] { return styleTexte(13, QFont::Normal, paletteCourante().texteDiscret); }, this);
+    utilisateur_ = new TextePeint(
+        profil.utilisateur.nom + separateur + acces_->roleLibelle,
+        [] { return styleTexte(13, QFont::Normal, paletteCourante().texteDiscret); }, this);
     utilisateur_->setObjectName(QStringLiteral("barre-utilisateur"));
     utilisateur_->definirLignesMax(1);
     utilisateur_->definirAlignement(Qt::AlignRight | Qt::AlignVCenter);

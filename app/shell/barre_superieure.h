@@ -54,10 +54,12 @@ protected:
     void changeEvent(QEvent *evenement) override;
     void enterEvent(QEnterEvent *evenement) override;
     void leaveEvent(QEvent *evenement) override;
+    void focusInEvent(QFocusEvent *evenement) override;
 
 private:
     bool plusieurs_;
     bool survol_ = false;
+    bool focusClavier_ = false;
 };
 
 // Le bouton rond du compte ("barre-compte") aux initiales de l'utilisateur.
@@ -74,9 +76,11 @@ protected:
     void changeEvent(QEvent *evenement) override;
     void enterEvent(QEnterEvent *evenement) override;
     void leaveEvent(QEvent *evenement) override;
+    void focusInEvent(QFocusEvent *evenement) override;
 
 private:
     bool survol_ = false;
+    bool focusClavier_ = false;
 };
 
 // La barre au-dessus de chaque écran de dossier : dossier courant, exercice, utilisateur,

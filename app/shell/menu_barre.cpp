@@ -268,9 +268,10 @@ void MenuBarre::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF carte = QRectF(rect()).adjusted(ombre, ombre, -ombre, -ombre);
     // Ombre douce : quelques anneaux du voile des dialogues, de plus en plus transparents.
+    const qreal base = voileDialogue().alphaF();
     QColor teinte = voileDialogue();
     for (int i = ombre; i > 0; i -= 2) {
-        teinte.setAlphaF(0.025 * (ombre - i + 2) / 2.0);
+        teinte.setAlphaF(base * 0.035);
         p.setPen(Qt::NoPen);
         p.setBrush(teinte);
         p.drawRoundedRect(carte.adjusted(-i / 2.0, -i / 2.0 + 2, i / 2.0, i / 2.0 + 2), rayonCarte + i / 2.0,

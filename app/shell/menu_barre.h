@@ -14,12 +14,12 @@ struct EntreeMenu {
     enum class Sorte { action, texte, separateur };
 
     Sorte sorte = Sorte::action;
-    QString valeur;     // rendue au choix ; vide pour une entrée non sélectionnable
+    QString valeur; // rendue au choix ; vide pour une entrée non sélectionnable
     QString libelle;
-    QString detail;     // seconde ligne, plus discrète (le rôle d'un dossier)
-    QString icone;      // 18 px à gauche du libellé ; vide : aucune
-    QString raccourci;  // indication à droite
-    QString cle;        // objectName de la ligne
+    QString detail;       // seconde ligne, plus discrète (le rôle d'un dossier)
+    QString icone;        // 18 px à gauche du libellé ; vide : aucune
+    QString raccourci;    // indication à droite
+    QString cle;          // objectName de la ligne
     bool enAvant = false; // libellé en poids 700 (le dossier courant)
 
     bool operator==(const EntreeMenu &) const = default;

@@ -57,7 +57,8 @@ Json exerciceJson(int a, const char *statut)
 
 Json dossierJson(qint64 id, const char *nom, const char *role)
 {
-    return Json{{"id", id}, {"code", "D" + std::to_string(id)}, {"nom", nom}, {"role", "admin"}, {"role_libelle", role}};
+    return Json{
+        {"id", id}, {"code", "D" + std::to_string(id)}, {"nom", nom}, {"role", "admin"}, {"role_libelle", role}};
 }
 
 Json profilJson(const Json &dossiers, bool administrateur)
@@ -85,8 +86,8 @@ public:
         serveur.repondre("GET", "/api/moi", Reponse::json(profilJson(dossiers, administrateur)));
         serveur.repondre("POST", "/api/deconnexion", Reponse::vide());
         serveur.repondre("GET", "/api/dossiers/{id}/exercices",
-                         exercices.value_or(Reponse::json(
-                             Json{{"data", Json::array({exerciceJson(2023, "cloture"), exerciceJson(2024, "ouvert")})}})));
+                         exercices.value_or(Reponse::json(Json{
+                             {"data", Json::array({exerciceJson(2023, "cloture"), exerciceJson(2024, "ouvert")})}})));
         const Session gardee{.adresse = serveur.adresse(),
                              .jeton = QStringLiteral("j"),
                              .profil = lireProfilJson(profilJson(dossiers, administrateur)),
@@ -105,8 +106,8 @@ public:
         colonne->setSpacing(0);
         vueRouteur = routeur->vue();
         QTRY_COMPARE(routeur->location(), QStringLiteral("/tableau"));
-        barre = new BarreSuperieure(*conteneur, *gestionnaire().sessionCourante(),
-                                    conteneur->lire(dossierCourantProvider));
+        barre =
+            new BarreSuperieure(*conteneur, *gestionnaire().sessionCourante(), conteneur->lire(dossierCourantProvider));
         colonne->addWidget(barre);
         colonne->addWidget(vueRouteur, 1);
         fenetre.show();
@@ -191,17 +192,17 @@ private Q_SLOTS:
             << std::optional(QList{annee(2022, true), annee(2023, true)}) << jour(2025, 6, 1) << "2023";
         // La fin est repoussée d'un jour : le lendemain de la fin compte encore, toute la journée.
         QTest::addRow("lendemain de la fin")
-            << std::optional(QList{annee(2022, true), annee(2023, true), annee(2024, false)})
-            << jour(2024, 1, 1, 18) << "2023";
+            << std::optional(QList{annee(2022, true), annee(2023, true), annee(2024, false)}) << jour(2024, 1, 1, 18)
+            << "2023";
         QTest::addRow("surlendemain de la fin")
             << std::optional(QList{annee(2022, true), annee(2023, true)}) << jour(2023, 1, 2) << "2023";
         QTest::addRow("surlendemain, un ouvert plus ancien")
             << std::optional(QList{annee(2021, false), annee(2022, true)}) << jour(2023, 1, 2) << "2021";
         // Deux exercices qui se recouvrent : le premier de la liste.
-        QTest::addRow("recouvrement")
-            << std::optional(QList{exercice("A", QDate(2024, 1, 1), QDate(2024, 12, 31), false),
-                                   exercice("B", QDate(2024, 7, 1), QDate(2025, 6, 30), false)})
-            << jour(2024, 9, 1) << "A";
+        QTest::addRow("recouvrement") << std::optional(
+                                             QList{exercice("A", QDate(2024, 1, 1), QDate(2024, 12, 31), false),
+                                                   exercice("B", QDate(2024, 7, 1), QDate(2025, 6, 30), false)})
+                                      << jour(2024, 9, 1) << "A";
         QTest::addRow("liste vide") << std::optional(QList<Exercice>{}) << jour(2025, 6, 1) << "";
         QTest::addRow("aucune liste") << std::optional<QList<Exercice>>() << jour(2025, 6, 1) << "";
     }
@@ -361,6 +362,26 @@ private Q_SLOTS:
         QCOMPARE(banc.dossierCourant(), std::optional<qint64>(3));
     }
 
+    // Au-delà de 460 px, le menu défile et la ligne choisie au clavier reste en vue.
+    void longueListeDeDossiers()
+    {
+        Json dossiers = Json::array();
+        for (int i = 1; i <= 14; ++i)
+            dossiers.push_back(dossierJson(i, ("Dossier " + std::to_string(i)).c_str(), "Comptable"));
+        dossiers[2] = dossierJson(3, "Pharmacie du Plateau", "Administrateur du dossier");
+        Banc banc(dossiers);
+        MenuBarre *menu = banc.barre->ouvrirMenuDossiers();
+        QVERIFY(menu);
+        const QRect carte = menu->rect().adjusted(10, 10, -10, -10);
+        QVERIFY(carte.height() <= 460);
+        QTest::keyClick(menu, Qt::Key_End);
+        LigneMenu *derniere = menu->lignes().last();
+        QCOMPARE(menu->courante(), derniere);
+        QTRY_VERIFY(carte.contains(QRect(derniere->mapTo(menu, QPoint(0, 0)), derniere->size())));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(banc.dossierCourant(), std::optional<qint64>(14));
+    }
+
     void choisirUnDossier_data()
     {
         QTest::addColumn<QString>("valeur");
@@ -465,8 +486,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ligne");
         QTest::addColumn<QString>("dialogue");
-        QTest::addRow("affichage") << "menu-affichage" << "fenetre-affichage";
-        QTest::addRow("glossaire") << "menu-glossaire" << "glossaire";
+        QTest::addRow("affichage") << "menu-affichage"
+                                   << "fenetre-affichage";
+        QTest::addRow("glossaire") << "menu-glossaire"
+                                   << "glossaire";
     }
 
     void dialogues()
