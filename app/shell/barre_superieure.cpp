@@ -452,6 +452,7 @@ MenuBarre *BarreSuperieure::ouvrirMenuDossiers()
                                });
     menu->setObjectName(QStringLiteral("menu-dossiers"));
     menu->definirLargeurMin(qMax(largeurMenuDossiersMin, dossier_->width()));
+    menu->definirLargeurMax(largeurDossierMax);
     menu->definirHauteurMax(hauteurMenuDossiersMax);
     menu_ = menu;
     menu->ouvrir(MenuBarre::Alignement::gauche);

@@ -183,7 +183,8 @@ MenuBarre::MenuBarre(QWidget *bouton, const QList<EntreeMenu> &entrees, std::fun
     setFocusPolicy(Qt::StrongFocus);
 
     auto *disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(ombre, ombre, ombre, ombre);
+    // Le rembourrage est hors de la zone qui défile : les lignes s'y coupent net, loin du bord arrondi.
+    disposition->setContentsMargins(ombre + rembourrage, ombre + rembourrage, ombre + rembourrage, ombre + rembourrage);
     zone_ = new QScrollArea;
     zone_->setFrameShape(QFrame::NoFrame);
     zone_->setWidgetResizable(true);
@@ -192,9 +193,8 @@ MenuBarre::MenuBarre(QWidget *bouton, const QList<EntreeMenu> &entrees, std::fun
     zone_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     zone_->viewport()->setAutoFillBackground(false);
     auto *contenu = new QWidget;
-    contenu->setAutoFillBackground(false);
     auto *colonne = new QVBoxLayout(contenu);
-    colonne->setContentsMargins(rembourrage, rembourrage, rembourrage, rembourrage);
+    colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
     for (const EntreeMenu &entree : entrees) {
         auto *ligne = new LigneMenu(entree, contenu);
@@ -208,6 +208,8 @@ MenuBarre::MenuBarre(QWidget *bouton, const QList<EntreeMenu> &entrees, std::fun
     }
     colonne->addStretch(1);
     zone_->setWidget(contenu);
+    // setWidget remet le remplissage du fond : la carte peinte en dessous doit rester visible.
+    contenu->setAutoFillBackground(false);
     disposition->addWidget(zone_);
     if (courante_ >= 0)
         lignes_.at(courante_)->definirCourante(true);
@@ -233,7 +235,10 @@ QSize MenuBarre::tailleVoulue() const
         h = hauteurMax_ + 2 * ombre;
         largeur += zone_->verticalScrollBar()->sizeHint().width();
     }
-    return {qMax(largeurMin_ + 2 * ombre, largeur + cadre), h};
+    int l = qMax(largeurMin_, largeur + 2 * rembourrage);
+    if (largeurMax_ > 0)
+        l = qMin(l, qMax(largeurMin_, largeurMax_));
+    return {l + 2 * ombre, h};
 }
 
 void MenuBarre::ouvrir(Alignement alignement)
@@ -258,7 +263,7 @@ void MenuBarre::ouvrir(Alignement alignement)
     show();
     setFocus(Qt::PopupFocusReason);
     if (courante_ >= 0)
-        zone_->ensureWidgetVisible(lignes_.at(courante_), 0, rembourrage);
+        zone_->ensureWidgetVisible(lignes_.at(courante_), 0, 0);
 }
 
 void MenuBarre::paintEvent(QPaintEvent *)
@@ -321,7 +326,7 @@ void MenuBarre::rendreCourante(int index)
         lignes_.at(i)->definirCourante(i == index);
     courante_ = index;
     if (index >= 0)
-        zone_->ensureWidgetVisible(lignes_.at(index), 0, rembourrage);
+        zone_->ensureWidgetVisible(lignes_.at(index), 0, 0);
 }
 
 void MenuBarre::deplacer(int pas)

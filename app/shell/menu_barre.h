@@ -66,6 +66,8 @@ public:
               QWidget *parent = nullptr);
 
     void definirLargeurMin(int largeur) { largeurMin_ = largeur; }
+    // Largeur et hauteur de la carte ; au-delà, les libellés sont coupés et les lignes défilent.
+    void definirLargeurMax(int largeur) { largeurMax_ = largeur; }
     void definirHauteurMax(int hauteur) { hauteurMax_ = hauteur; }
     // Ouvre le menu sous le bouton, aligné sur son bord gauche ou droit.
     void ouvrir(Alignement alignement);
@@ -90,6 +92,7 @@ private:
     std::function<void(QString)> surChoix_;
     int courante_ = -1;
     int largeurMin_ = 0;
+    int largeurMax_ = 0;
     int hauteurMax_ = 0;
     bool fait_ = false;
 };

@@ -368,8 +368,14 @@ private Q_SLOTS:
         Json dossiers = Json::array();
         for (int i = 1; i <= 14; ++i)
             dossiers.push_back(dossierJson(i, ("Dossier " + std::to_string(i)).c_str(), "Comptable"));
-        dossiers[2] = dossierJson(3, "Pharmacie du Plateau", "Administrateur du dossier");
+        dossiers[2] = dossierJson(3,
+                                  "Société Ivoirienne de Distribution Pharmaceutique et de Matériel Médical du "
+                                  "Plateau et de Cocody",
+                                  "Administrateur du dossier");
         Banc banc(dossiers);
+        // Un nom trop long est coupé : le bouton ne dépasse pas 460 px.
+        QCOMPARE(banc.barre->boutonDossier()->width(), 460);
+        banc.fenetre.resize(1100, 600);
         MenuBarre *menu = banc.barre->ouvrirMenuDossiers();
         QVERIFY(menu);
         const QRect carte = menu->rect().adjusted(10, 10, -10, -10);
@@ -378,6 +384,7 @@ private Q_SLOTS:
         LigneMenu *derniere = menu->lignes().last();
         QCOMPARE(menu->courante(), derniere);
         QTRY_VERIFY(carte.contains(QRect(derniere->mapTo(menu, QPoint(0, 0)), derniere->size())));
+        banc.capturer(QStringLiteral("barre-superieure-longue-liste-clair"));
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_COMPARE(banc.dossierCourant(), std::optional<qint64>(14));
     }
@@ -550,6 +557,7 @@ private Q_SLOTS:
         }
         {
             Banc banc(unDossier);
+            QTRY_VERIFY(banc.barre->pastilleExercice());
             banc.capturer(QStringLiteral("barre-superieure-un-dossier") + suffixe);
         }
         appliquerPalette(paletteClaire);
