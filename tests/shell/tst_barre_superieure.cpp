@@ -253,7 +253,8 @@ private Q_SLOTS:
             QCOMPARE(banc.barre->findChild<Pastille *>(QStringLiteral("barre-exercice")),
                      banc.barre->pastilleExercice());
             QVERIFY(banc.barre->pastilleExercice()->isVisible());
-            QCOMPARE(banc.barre->pastilleExercice()->height(), 28);
+            // La pastille vient d'être insérée : la disposition la place au tour suivant.
+            QTRY_COMPARE(banc.barre->pastilleExercice()->height(), 28);
         }
     }
 
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(compte->size(), QSize(36, 36));
         // Le nom, l'exercice, puis l'utilisateur à droite, le bouton du compte tout au bout.
         QTRY_VERIFY(banc.barre->pastilleExercice());
-        QVERIFY(bouton->geometry().right() < banc.barre->pastilleExercice()->geometry().left());
+        QTRY_VERIFY(bouton->geometry().right() < banc.barre->pastilleExercice()->geometry().left());
         QVERIFY(banc.barre->texteUtilisateur()->geometry().right() < compte->geometry().left());
         QCOMPARE(compte->geometry().right(), banc.barre->width() - 28 - 1);
     }
