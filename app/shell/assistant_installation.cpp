@@ -20,6 +20,22 @@
 
 #include <exception>
 
+namespace {
+
+// Le bouton principal de la page : 44 px de haut au moins, plus haut que celui des dialogues.
+class BoutonSuivant : public BoutonAction {
+public:
+    using BoutonAction::BoutonAction;
+    QSize sizeHint() const override
+    {
+        const QSize base = BoutonAction::sizeHint();
+        return {qMax(base.width(), 150), qMax(base.height(), 44)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
+
 AssistantInstallation::AssistantInstallation(Conteneur &conteneur, QString adresse, std::optional<QString> empreinte,
                                              QWidget *parent)
     : DialogueSuperpose(parent), conteneur_(conteneur), adresse_(std::move(adresse)), empreinte_(std::move(empreinte))
@@ -110,10 +126,8 @@ AssistantInstallation::AssistantInstallation(Conteneur &conteneur, QString adres
     retour_->setObjectName(QStringLiteral("premier-demarrage-retour"));
     boutons->addWidget(retour_);
     boutons->addStretch(1);
-    suivant_ = new BoutonAction(QStringLiteral("Continuer"));
+    suivant_ = new BoutonSuivant(QStringLiteral("Continuer"));
     suivant_->setObjectName(QStringLiteral("premier-demarrage-suivant"));
-    suivant_->setMinimumHeight(44);
-    suivant_->setMinimumWidth(150);
     boutons->addWidget(suivant_);
     contenu->addLayout(boutons);
 
