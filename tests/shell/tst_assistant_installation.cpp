@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(banc.demarrer());
         banc.fenetre.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&banc.fenetre));
-        AssistantInstallation *page = banc.ouvrir(QStringLiteral("127.0.0.1:8443"));
+        AssistantInstallation *page = banc.ouvrir(banc.serveur.adresse());
         QVERIFY(page);
         // La page couvre toute la fenêtre.
         QCOMPARE(page->mapTo(&banc.fenetre, QPoint(0, 0)), QPoint(0, 0));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(page->vueEtape(i)->isVisibleTo(page), i == etape);
         QTRY_COMPARE(QApplication::focusWidget(), banc.ligne(qPrintable(premierChamp)));
-        QCOMPARE(static_cast<TexteVif *>(banc.vue("premier-demarrage-adresse"))->texte(), QStringLiteral("127.0.0.1:8443"));
+        QCOMPARE(static_cast<TexteVif *>(banc.vue("premier-demarrage-adresse"))->texte(), banc.serveur.adresse());
     }
 
     // Un œil montre les deux mots de passe, l'autre les masque.
@@ -331,10 +331,12 @@ private Q_SLOTS:
         installerPalette(sombre ? paletteSombre : paletteClaire);
         const QString suffixe = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
         BancAssistant banc;
+        // Assez haut pour montrer l'étape du dossier entière.
+        banc.fenetre.resize(1000, 1060);
         QVERIFY(banc.demarrer());
         Json refus{{"message", "Le code d’installation ne correspond pas : recopiez celui du journal du serveur."}};
         banc.serveur.repondre("POST", "/api/installation", Reponse::json(refus, 500));
-        QVERIFY(banc.ouvrir(QStringLiteral("192.168.1.20:8443")));
+        QVERIFY(banc.ouvrir(banc.serveur.adresse()));
         QTest::qWait(0);
         enregistrerCapture(&banc.fenetre, QStringLiteral("assistant-installation-code") + suffixe);
 
