@@ -250,6 +250,7 @@ void AssistantInstallation::actualiser()
             encadre->setObjectName(QStringLiteral("premier-demarrage-erreur"));
             boite->addWidget(encadre);
             zoneAvis_->addWidget(avis_);
+            avis_->show();
         }
         avisMontre_ = etat_.message;
     }
