@@ -22,14 +22,16 @@
 
 namespace {
 
-// Le bouton principal de la page : 44 px de haut au moins, plus haut que celui des dialogues.
+// Le bouton principal de la page : 44 px de haut au moins, et la largeur de son plus long
+// libellé, pour ne pas changer de taille d'une étape à l'autre.
 class BoutonSuivant : public BoutonAction {
 public:
     using BoutonAction::BoutonAction;
     QSize sizeHint() const override
     {
         const QSize base = BoutonAction::sizeHint();
-        return {qMax(base.width(), 150), qMax(base.height(), 44)};
+        const int libelle = fontMetrics().horizontalAdvance(QStringLiteral("Installer le serveur"));
+        return {qMax(base.width(), libelle + 48), qMax(base.height(), 44)};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };

@@ -48,7 +48,8 @@ class SaisieMotDePasse : public QLineEdit {
 public:
     explicit SaisieMotDePasse(QWidget *parent = nullptr) : QLineEdit(parent)
     {
-        cadenas_ = new IconePeinte(QStringLiteral("lock"), [] { return paletteCourante().texteDiscret; }, 16, this);
+        cadenas_ = new IconePeinte(
+            QStringLiteral("lock"), [] { return paletteCourante().texteDiscret; }, 16, this);
         setTextMargins(22, 0, 28, 0);
     }
     void placerOeil(QWidget *oeil) { yeux_ << oeil; }
@@ -61,8 +62,7 @@ protected:
         cadenas_->setGeometry(12, (height() - taille.height()) / 2, taille.width(), taille.height());
         for (QWidget *oeil : std::as_const(yeux_)) {
             const QSize cote = oeil->sizeHint();
-            oeil->setGeometry(width() - cote.width() - 6, (height() - cote.height()) / 2, cote.width(),
-                              cote.height());
+            oeil->setGeometry(width() - cote.width() - 6, (height() - cote.height()) / 2, cote.width(), cote.height());
         }
     }
 
@@ -128,7 +128,8 @@ void BarreEtapesInstallation::paintEvent(QPaintEvent *)
         peintre.setFont(fonte);
         peintre.setPen(i <= etape_ ? p.texte : p.texteDiscret);
         const QRectF zone(x, hauteurBarre + ecartLibelle, largeur, mesure.height());
-        peintre.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter, mesure.elidedText(noms.at(i), Qt::ElideRight, largeur));
+        peintre.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter,
+                         mesure.elidedText(noms.at(i), Qt::ElideRight, largeur));
     }
 }
 
@@ -316,7 +317,7 @@ EtapeCompteInstallation::EtapeCompteInstallation(EtatAssistantInstallation &etat
     confirmation_ = new ChampMotDePasse(QStringLiteral("Confirmer le mot de passe"), std::nullopt, this);
     confirmation_->setObjectName(QStringLiteral("premier-demarrage-confirmation"));
     const std::pair<ChampMotDePasse *, ControleurTexte *> paires[] = {{motDePasse_, &etat.motDePasse},
-                                                                     {confirmation_, &etat.confirmation}};
+                                                                      {confirmation_, &etat.confirmation}};
     for (const auto &[champ, controleur] : paires) {
         lierControleur(champ->ligne(), controleur);
         connect(champ, &ChampMotDePasse::basculer, this, &EtapeCompteInstallation::basculerMotDePasse);
@@ -386,10 +387,11 @@ EtapeDossierInstallation::EtapeDossierInstallation(EtatAssistantInstallation &et
     attacher(CleChampInstallation::raisonSociale, raison);
     ajouter(raison);
 
-    auto *mois = new ChampChoix<int>({.libelle = QStringLiteral("Début de l’exercice"),
-                                      .valeur = etat.moisOuverture,
-                                      .options = optionsMois(),
-                                      .surChangement = [e](std::optional<int> v) { e->moisOuverture = v.value_or(1); }});
+    auto *mois =
+        new ChampChoix<int>({.libelle = QStringLiteral("Début de l’exercice"),
+                             .valeur = etat.moisOuverture,
+                             .options = optionsMois(),
+                             .surChangement = [e](std::optional<int> v) { e->moisOuverture = v.value_or(1); }});
     mois->setObjectName(QStringLiteral("premier-demarrage-mois"));
     auto *prorata = new ChampChoix<QString>(
         {.libelle = QStringLiteral("Prorata de la première annuité"),
@@ -401,9 +403,10 @@ EtapeDossierInstallation::EtapeDossierInstallation(EtatAssistantInstallation &et
     attacher(CleChampInstallation::moisOuverture, mois);
     ajouter(new GrilleChamps({mois, prorata}, 2, this));
 
-    auto *note = new TexteVif(QStringLiteral("Familles et seuil du pack Côte d’Ivoire (9 familles, seuil de 300 000 F), "
-                                             "modifiables ensuite dans Paramètres."),
-                              {12.5, QFont::Normal, &Palette::texteDiscret, 1.45}, this);
+    auto *note =
+        new TexteVif(QStringLiteral("Familles et seuil du pack Côte d’Ivoire (9 familles, seuil de 300 000 F), "
+                                    "modifiables ensuite dans Paramètres."),
+                     {12.5, QFont::Normal, &Palette::texteDiscret, 1.45}, this);
     note->setObjectName(QStringLiteral("premier-demarrage-note"));
     ajouter(note);
 }

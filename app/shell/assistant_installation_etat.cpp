@@ -21,8 +21,8 @@ int signesCode(const QString &code)
 const QStringList &clesChampsInstallation()
 {
     using namespace CleChampInstallation;
-    static const QStringList cles{code,         nom,        email,         motDePasse,   confirmation,
-                                  dossierNom,   dossierCode, raisonSociale, moisOuverture};
+    static const QStringList cles{code,       nom,         email,         motDePasse,   confirmation,
+                                  dossierNom, dossierCode, raisonSociale, moisOuverture};
     return cles;
 }
 
@@ -93,9 +93,8 @@ void retenirErreursInstallation(EtatAssistantInstallation &etat, const ErreurApi
     etat.erreursChamps = erreur.erreursChamps();
     const QStringList cles = etat.erreursChamps.keys();
     // Une erreur qu'aucun champ ne montre passerait inaperçue : le message va alors dans l'avis.
-    const bool montreeSousUnChamp = std::any_of(cles.cbegin(), cles.cend(), [](const QString &cle) {
-        return clesChampsInstallation().contains(cle);
-    });
+    const bool montreeSousUnChamp = std::any_of(
+        cles.cbegin(), cles.cend(), [](const QString &cle) { return clesChampsInstallation().contains(cle); });
     etat.message = montreeSousUnChamp ? std::nullopt : std::optional<QString>(erreur.message());
     if (!cles.isEmpty()) {
         int etape = EtapeInstallation::derniere;

@@ -41,13 +41,13 @@ Saisies compte(const QString &nom, const QString &email, const QString &motDePas
 
 Saisies dossier(const QString &nom, const QString &code)
 {
-    return {{QStringLiteral("premier-demarrage-dossier-nom"), nom}, {QStringLiteral("premier-demarrage-dossier-code"), code}};
+    return {{QStringLiteral("premier-demarrage-dossier-nom"), nom},
+            {QStringLiteral("premier-demarrage-dossier-code"), code}};
 }
 
 enum Geste { clicRetour, echap, entree };
 
 } // namespace
-
 
 class TestAssistantInstallation : public QObject {
     Q_OBJECT
@@ -74,28 +74,31 @@ private Q_SLOTS:
 
         QTest::addRow("code en minuscules avec espaces, 12 signes")
             << 0 << Saisies{{code, QStringLiteral("k7qp 2m9d x4ta")}} << ErreursMontrees{};
-        QTest::addRow("code de 11 signes") << 0 << Saisies{{code, QStringLiteral("K7QP-2M9D-X4T")}}
-                                           << ErreursMontrees{{code, messageCode}};
+        QTest::addRow("code de 11 signes")
+            << 0 << Saisies{{code, QStringLiteral("K7QP-2M9D-X4T")}} << ErreursMontrees{{code, messageCode}};
         QTest::addRow("séparateurs sans assez de signes")
             << 0 << Saisies{{code, QStringLiteral("K7QP----2M9D----X4T.")}} << ErreursMontrees{{code, messageCode}};
-        QTest::addRow("code de 13 signes") << 0 << Saisies{{code, QStringLiteral("K7QP2M9DX4TA5")}}
-                                           << ErreursMontrees{};
+        QTest::addRow("code de 13 signes")
+            << 0 << Saisies{{code, QStringLiteral("K7QP2M9DX4TA5")}} << ErreursMontrees{};
         QTest::addRow("code vide") << 0 << Saisies{} << ErreursMontrees{{code, messageCode}};
 
         QTest::addRow("compte vide : ni confirmation tant que le mot de passe est court")
-            << 1 << compte({}, {}, {}, {}) << ErreursMontrees{{nom, messageNom}, {email, messageEmail}, {mdp, messageLongueur}};
+            << 1 << compte({}, {}, {}, {})
+            << ErreursMontrees{{nom, messageNom}, {email, messageEmail}, {mdp, messageLongueur}};
         QTest::addRow("9 caractères, confirmation différente : la longueur seule")
-            << 1 << compte(QStringLiteral("Awa Koné"), QStringLiteral("awa.kone@exemple.ci"), QStringLiteral("Baobab-24"),
-                           QStringLiteral("autre chose"))
+            << 1
+            << compte(QStringLiteral("Awa Koné"), QStringLiteral("awa.kone@exemple.ci"), QStringLiteral("Baobab-24"),
+                      QStringLiteral("autre chose"))
             << ErreursMontrees{{mdp, messageLongueur}};
         QTest::addRow("10 caractères, confirmation différente : la confirmation seule")
-            << 1 << compte(QStringLiteral("Awa Koné"), QStringLiteral("awa.kone@exemple.ci"), QStringLiteral("Baobab-202"),
-                           QStringLiteral("Baobab-203"))
+            << 1
+            << compte(QStringLiteral("Awa Koné"), QStringLiteral("awa.kone@exemple.ci"), QStringLiteral("Baobab-202"),
+                      QStringLiteral("Baobab-203"))
             << ErreursMontrees{{conf, messageConfirmation}};
-        QTest::addRow("nom fait de blancs")
-            << 1 << compte(QStringLiteral("   "), QStringLiteral("awa.kone@exemple.ci"), QStringLiteral("Baobab-2024"),
-                           QStringLiteral("Baobab-2024"))
-            << ErreursMontrees{{nom, messageNom}};
+        QTest::addRow("nom fait de blancs") << 1
+                                            << compte(QStringLiteral("   "), QStringLiteral("awa.kone@exemple.ci"),
+                                                      QStringLiteral("Baobab-2024"), QStringLiteral("Baobab-2024"))
+                                            << ErreursMontrees{{nom, messageNom}};
         for (const char *mauvais : {"awa.kone@exemple", "awa kone@exemple.ci", "awa@kone@exemple.ci", "@exemple.ci"})
             QTest::addRow("e-mail refusé : %s", mauvais)
                 << 1
@@ -104,17 +107,18 @@ private Q_SLOTS:
                 << ErreursMontrees{{email, messageEmail}};
         QTest::addRow("e-mail entouré de blancs, mot de passe à blancs compris")
             << 1
-            << compte(QStringLiteral("Awa Koné"), QStringLiteral("  awa.kone@exemple.ci "), QStringLiteral(" Baobab-24"),
-                      QStringLiteral(" Baobab-24"))
+            << compte(QStringLiteral("Awa Koné"), QStringLiteral("  awa.kone@exemple.ci "),
+                      QStringLiteral(" Baobab-24"), QStringLiteral(" Baobab-24"))
             << ErreursMontrees{};
 
         QTest::addRow("dossier sans nom, code à trait d’union")
-            << 2 << dossier({}, QStringLiteral("TD-N")) << ErreursMontrees{{dNom, messageDossierNom}, {dCode, messageDossierCode}};
+            << 2 << dossier({}, QStringLiteral("TD-N"))
+            << ErreursMontrees{{dNom, messageDossierNom}, {dCode, messageDossierCode}};
         QTest::addRow("code d’une lettre") << 2 << dossier(QStringLiteral("Transports du Nord"), QStringLiteral("T"))
-                                          << ErreursMontrees{{dCode, messageDossierCode}};
-        QTest::addRow("code de 13 signes") << 2
-                                          << dossier(QStringLiteral("Transports du Nord"), QStringLiteral("ABCDEFGHIJKLM"))
-                                          << ErreursMontrees{{dCode, messageDossierCode}};
+                                           << ErreursMontrees{{dCode, messageDossierCode}};
+        QTest::addRow("code de 13 signes")
+            << 2 << dossier(QStringLiteral("Transports du Nord"), QStringLiteral("ABCDEFGHIJKLM"))
+            << ErreursMontrees{{dCode, messageDossierCode}};
         QTest::addRow("code en minuscules et chiffres")
             << 2 << dossier(QStringLiteral("Transports du Nord"), QStringLiteral("tdn2")) << ErreursMontrees{};
     }
@@ -138,7 +142,8 @@ private Q_SLOTS:
             const std::optional<QString> montre = banc.erreurMontree(qPrintable(champ));
             const std::optional<QString> voulu =
                 attendu.contains(champ) ? std::optional<QString>(attendu.value(champ)) : std::nullopt;
-            QVERIFY2(montre == voulu, qPrintable(champ + QStringLiteral(" : ") + montre.value_or(QStringLiteral("rien"))));
+            QVERIFY2(montre == voulu,
+                     qPrintable(champ + QStringLiteral(" : ") + montre.value_or(QStringLiteral("rien"))));
         }
         QVERIFY(!banc.avisMontre());
         if (!attendu.isEmpty()) {
@@ -215,7 +220,9 @@ private Q_SLOTS:
         const QPointer<AssistantInstallation> suivi(page);
         banc.services.stockage->journal.clear();
 
-        QLineEdit *champ = depart == 0 ? banc.ligne("premier-demarrage-code") : depart == 1 ? banc.ligne("premier-demarrage-confirmation") : banc.ligne("premier-demarrage-dossier-nom");
+        QLineEdit *champ = depart == 0   ? banc.ligne("premier-demarrage-code")
+                           : depart == 1 ? banc.ligne("premier-demarrage-confirmation")
+                                         : banc.ligne("premier-demarrage-dossier-nom");
         switch (geste) {
         case clicRetour:
             banc.cliquer(page->boutonRetour());
@@ -292,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(banc.ouvrir(banc.serveur.adresse()));
         banc.allerA(1);
         auto *motDePasse = banc.page()->findChild<ChampMotDePasse *>(QStringLiteral("premier-demarrage-mot-de-passe"));
-        auto *confirmation = banc.page()->findChild<ChampMotDePasse *>(QStringLiteral("premier-demarrage-confirmation"));
+        auto *confirmation =
+            banc.page()->findChild<ChampMotDePasse *>(QStringLiteral("premier-demarrage-confirmation"));
         QVERIFY(motDePasse && confirmation);
         for (ChampMotDePasse *champ : {motDePasse, confirmation}) {
             QCOMPARE(champ->ligne()->echoMode(), QLineEdit::Password);

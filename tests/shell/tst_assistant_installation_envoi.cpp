@@ -51,7 +51,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dossierAttendu");
         QTest::addRow("empreinte confirmée, sans raison sociale, choix par défaut")
             << true << QStringLiteral("   ") << -1 << -1 << QString()
-            << QStringLiteral(R"({"nom":"Transports du Nord","code":"TDN","mois_ouverture_exercice":1,"prorata":"mois"})");
+            << QStringLiteral(
+                   R"({"nom":"Transports du Nord","code":"TDN","mois_ouverture_exercice":1,"prorata":"mois"})");
         QTest::addRow("empreinte déjà retenue, raison sociale, juillet au jour près, code en minuscules")
             << false << QStringLiteral("  Transports du Nord SARL ") << 6 << 1 << QStringLiteral(" tdn2 ")
             << QStringLiteral(R"({"nom":"Transports du Nord","code":"TDN2","raison_sociale":"Transports du Nord SARL",)"
@@ -91,7 +92,9 @@ private Q_SLOTS:
             banc.taper("premier-demarrage-dossier-code", codeDossier);
         banc.taper("premier-demarrage-raison-sociale", raisonSociale);
         if (entreeMois >= 0)
-            banc.page()->findChild<ChampChoixBase *>(QStringLiteral("premier-demarrage-mois"))->choisirEntree(entreeMois);
+            banc.page()
+                ->findChild<ChampChoixBase *>(QStringLiteral("premier-demarrage-mois"))
+                ->choisirEntree(entreeMois);
         if (entreeProrata >= 0)
             banc.page()
                 ->findChild<ChampChoixBase *>(QStringLiteral("premier-demarrage-prorata"))
@@ -164,8 +167,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("avis");
         QTest::addRow("422, e-mail déjà pris : retour au compte")
             << 422
-            << QStringLiteral(R"({"message":"Les données sont invalides.","errors":{"email":["Cette adresse sert déjà."]}})")
-            << 1 << QStringLiteral("premier-demarrage-email") << QStringLiteral("Cette adresse sert déjà.") << QString();
+            << QStringLiteral(
+                   R"({"message":"Les données sont invalides.","errors":{"email":["Cette adresse sert déjà."]}})")
+            << 1 << QStringLiteral("premier-demarrage-email") << QStringLiteral("Cette adresse sert déjà.")
+            << QString();
         QTest::addRow("422, code et dossier : la première étape concernée")
             << 422
             << QStringLiteral(R"({"message":"Les données sont invalides.","errors":{"dossier.code":["Code pris."],)"
@@ -177,11 +182,11 @@ private Q_SLOTS:
             << QString() << QStringLiteral("Le pack comptable est introuvable.");
         QTest::addRow("422 sous une clé qu’aucun champ ne montre : le message dans l’avis")
             << 422
-            << QStringLiteral(R"({"message":"Le libellé de l’appareil est trop long.","errors":{"appareil":["Trop long."]}})")
+            << QStringLiteral(
+                   R"({"message":"Le libellé de l’appareil est trop long.","errors":{"appareil":["Trop long."]}})")
             << 1 << QString() << QString() << QStringLiteral("Le libellé de l’appareil est trop long.");
         QTest::addRow("422 sous une clé de dossier inconnue")
-            << 422
-            << QStringLiteral(R"({"message":"Pays inconnu.","errors":{"dossier.pays":["Pays inconnu."]}})") << 2
+            << 422 << QStringLiteral(R"({"message":"Pays inconnu.","errors":{"dossier.pays":["Pays inconnu."]}})") << 2
             << QString() << QString() << QStringLiteral("Pays inconnu.");
         QTest::addRow("500 : le message sur l’étape en cours")
             << 500 << QStringLiteral(R"({"message":"Le serveur n’a pas pu créer la base."})") << 2 << QString()
