@@ -45,8 +45,14 @@ struct BancAssistant {
     }
     ~BancAssistant()
     {
-        // La page et ses tâches partent avant le conteneur qu'elles tiennent.
-        delete HoteDialogues::dessus(&fenetre);
+        // La page part avant le conteneur qu'elle tient, fermée comme l'hôte le veut : annulée,
+        // puis son voile détruit (un dialogue détruit en direct laisserait l'hôte suivre le focus
+        // d'un objet à moitié détruit).
+        if (AssistantInstallation *ouverte = page()) {
+            QWidget *voile = ouverte->parentWidget();
+            ouverte->annuler();
+            delete voile;
+        }
         fenetre.hide();
     }
 
