@@ -216,9 +216,11 @@ QCoro::Task<Session> GestionnaireSession::installer(QString adresse, DonneesInst
     }
 
     const QString appareil = ref().lire(libelleAppareilProvider);
+    // Le nom tel que tapé dans l'assistant : blancs de tête et de fin ôtés ici.
+    const QString nom = donnees.nom.trimmed();
     const std::shared_ptr<ClientApi> serveur = client(base, std::nullopt, fp);
-    const ResultatConnexion resultat = co_await serveur->creerInstallation(appareil, donnees.code, donnees.dossier,
-                                                                           courriel, donnees.motDePasse, donnees.nom);
+    const ResultatConnexion resultat =
+        co_await serveur->creerInstallation(appareil, donnees.code, donnees.dossier, courriel, donnees.motDePasse, nom);
     verifierVie(vie);
     co_await coffre->memoriserIdentifiants(adresse.trimmed(), courriel);
     verifierVie(vie);

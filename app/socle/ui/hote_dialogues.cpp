@@ -63,6 +63,10 @@ public:
     {
         if (!dialogue_)
             return;
+        if (dialogue_->pleinePage()) {
+            dialogue_->setGeometry(rect());
+            return;
+        }
         const QSize indication = dialogue_->sizeHint().expandedTo(dialogue_->minimumSizeHint());
         const int largeur = qMin(indication.width(), width() - 48);
         const int hauteur = qMin(dialogue_->hasHeightForWidth() ? dialogue_->heightForWidth(largeur) : indication.height(),
@@ -82,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent *) override { placer(); }
     void paintEvent(QPaintEvent *) override
     {
+        if (dialogue_ && dialogue_->pleinePage())
+            return;
         QPainter p(this);
         p.fillRect(rect(), voileDialogue());
     }
@@ -184,6 +190,10 @@ void DialogueSuperpose::keyPressEvent(QKeyEvent *evenement)
 void DialogueSuperpose::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (pleinePage_) {
+        p.fillRect(rect(), paletteCourante().fond);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath forme;
     forme.addRoundedRect(QRectF(rect()), 20, 20);

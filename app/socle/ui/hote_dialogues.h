@@ -18,6 +18,9 @@ public:
     void definirFermableParClicExterieur(bool oui) { fermableParClicExterieur_ = oui; }
     bool fermableParEchap() const { return fermableParEchap_; }
     bool fermableParClicExterieur() const { return fermableParClicExterieur_; }
+    // Pleine page : le dialogue couvre toute la fenêtre, sur le fond de page, sans voile.
+    void definirPleinePage(bool oui) { pleinePage_ = oui; }
+    bool pleinePage() const { return pleinePage_; }
 
     void terminer(std::any resultat);
     void annuler();
@@ -36,6 +39,7 @@ private:
 
     bool fermableParEchap_ = true;
     bool fermableParClicExterieur_ = true;
+    bool pleinePage_ = false;
     bool termine_ = false;
     std::optional<std::any> resultat_;
 };
