@@ -4,6 +4,7 @@
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
 #include "shell/redirection.h"
+#include "shell/tableau_de_bord_ecran.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ RouteMiseEnPage routeEcransDossier()
     return {
         [](Conteneur &) -> CadreMiseEnPage * { return new CadreProvisoire; },
         {
-            routeProvisoire("/tableau", QStringLiteral("Tableau de bord"), "ecran-tableau"),
+            {QStringLiteral("/tableau"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
             routeProvisoire("/registre", QStringLiteral("Registre des immobilisations"), "ecran-registre"),
             routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
             routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
