@@ -42,10 +42,8 @@ IconePeinte *icone(const QString &nom, QColor Palette::*couleur, int taille)
 // Hauteur d'une vue posée sur `largeur`.
 int hauteurSur(const QWidget *vue, int largeur)
 {
-    int h = vue->hasHeightForWidth() ? vue->heightForWidth(largeur) : -1;
-    if (h < 0)
-        h = vue->sizeHint().height();
-    return qMax(h, vue->minimumSizeHint().height());
+    const int h = vue->hasHeightForWidth() ? vue->heightForWidth(largeur) : -1;
+    return h >= 0 ? h : vue->sizeHint().height();
 }
 
 // Les lignes d'une carte, séparées par des traits d'un pixel.

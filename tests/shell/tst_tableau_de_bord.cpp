@@ -388,7 +388,15 @@ void TestTableauDeBord::captures()
     for (const Cas &c : cas) {
         installerPaletteEssai(*c.palette);
         BancTableauDeBord banc;
-        OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()), OptionsAcces{.voirMontants = c.voirMontants});
+        Json tableau = tableauEssai();
+        if (!c.voirMontants) {
+            // Le serveur ne donne alors aucun montant.
+            for (const char *cle : {"valeur_origine", "valeur_nette", "dotations"})
+                tableau["chiffres"].erase(cle);
+            for (Json &poste : tableau["chiffres"]["postes"])
+                poste.erase("vnc");
+        }
+        OUVRIR_TABLEAU(banc, Reponse::json(tableau), OptionsAcces{.voirMontants = c.voirMontants});
         banc.vue->resize(c.largeur, 900);
         QTest::qWait(50);
         QVERIFY(!enregistrerCapture(banc.vue.get(), QString::fromLatin1(c.nom)).isEmpty());
