@@ -9,8 +9,7 @@
 
 namespace {
 
-QWidget *interieur(const QString &titre, const std::optional<QString> &sousTitre, QWidget *accessoire,
-                   QWidget *contenu)
+QWidget *interieur(const QString &titre, const std::optional<QString> &sousTitre, QWidget *accessoire, QWidget *contenu)
 {
     auto *vue = new QWidget;
     auto *colonne = new QVBoxLayout(vue);
@@ -22,8 +21,7 @@ QWidget *interieur(const QString &titre, const std::optional<QString> &sousTitre
     entete->setSpacing(12);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(3);
-    auto *vueTitre =
-        new TextePeint(titre, [] { return styleTexte(16, QFont::Bold, paletteCourante().texte, 1.3); });
+    auto *vueTitre = new TextePeint(titre, [] { return styleTexte(16, QFont::Bold, paletteCourante().texte, 1.3); });
     vueTitre->setObjectName(QStringLiteral("carte-section-titre"));
     textes->addWidget(vueTitre);
     if (sousTitre) {

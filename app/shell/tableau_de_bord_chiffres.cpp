@@ -65,8 +65,8 @@ QList<CarteChiffre *> construireCartes(const ChiffresTableauDeBord &c, const Exe
     cartes << new CarteChiffre(QStringLiteral("Valeur d’origine"), montantCourt(origine), formaterMontant(origine));
     std::optional<QString> partNette;
     if (origine >= 1)
-        partNette = entier(std::llround(double(nette) * 100.0 / double(origine))) +
-                    QStringLiteral(" % de la valeur d’origine");
+        partNette =
+            entier(std::llround(double(nette) * 100.0 / double(origine))) + QStringLiteral(" % de la valeur d’origine");
     cartes << new CarteChiffre(QStringLiteral("Valeur nette comptable"), montantCourt(nette), partNette);
     const qint64 amortis = c.totalementAmortis.value_or(0);
     const QString sousTitreDotations =
@@ -90,7 +90,8 @@ TextePeint *texte(const QString &contenu, double pixels, QFont::Weight poids, QC
 
 IconePeinte *icone(const QString &nom, QColor Palette::*couleur, int taille)
 {
-    return new IconePeinte(nom, [couleur] { return paletteCourante().*couleur; }, taille);
+    return new IconePeinte(
+        nom, [couleur] { return paletteCourante().*couleur; }, taille);
 }
 
 } // namespace
@@ -270,8 +271,8 @@ QWidget *contenuCampagne(Conteneur &conteneur, const InventaireTableauDeBord &c)
         colonne->addSpacing(6);
         auto *rangee = new QHBoxLayout;
         rangee->setSpacing(12);
-        auto *part = texte(attendus == 0 ? QStringLiteral("—") : entier(pourcentagePlancher(trouves, attendus)) +
-                                                                      QStringLiteral(" %"),
+        auto *part = texte(attendus == 0 ? QStringLiteral("—")
+                                         : entier(pourcentagePlancher(trouves, attendus)) + QStringLiteral(" %"),
                            30, QFont::ExtraBold, &Palette::texte, 1, 1.15);
         part->setObjectName(QStringLiteral("inventaire-part"));
         part->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -367,8 +368,9 @@ QWidget *contenuPostes(const ChiffresTableauDeBord &c)
         rangee->addWidget(libelle, 1);
         rangee->addSpacing(12);
         const QString texteValeur =
-            montants ? montantCourt(valeur)
-                     : formaterNombre(poste.biens) + (poste.biens < 2 ? QStringLiteral(" bien") : QStringLiteral(" biens"));
+            montants
+                ? montantCourt(valeur)
+                : formaterNombre(poste.biens) + (poste.biens < 2 ? QStringLiteral(" bien") : QStringLiteral(" biens"));
         auto *vueValeur = texte(texteValeur, 13, QFont::DemiBold, &Palette::texte, 1);
         vueValeur->setObjectName(QStringLiteral("poste-valeur"));
         vueValeur->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

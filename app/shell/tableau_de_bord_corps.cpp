@@ -13,8 +13,8 @@
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +36,8 @@ TextePeint *texte(const QString &contenu, double pixels, QFont::Weight poids, QC
 
 IconePeinte *icone(const QString &nom, QColor Palette::*couleur, int taille)
 {
-    return new IconePeinte(nom, [couleur] { return paletteCourante().*couleur; }, taille);
+    return new IconePeinte(
+        nom, [couleur] { return paletteCourante().*couleur; }, taille);
 }
 
 // Hauteur d'une vue posée sur `largeur`.
@@ -88,9 +89,8 @@ void allerVersCible(Conteneur &conteneur, const CibleNavigation &cible)
     }
     if (ecran == QStringLiteral("registre")) {
         // Seul le statut change : recherche, lieu, famille, état, parent et ensemble restent.
-        const FiltreRegistre filtre =
-            copierFiltreRegistre(conteneur.lire(filtreRegistreProvider),
-                                 {.statut = cible.statut.value_or(QStringLiteral("actif"))});
+        const FiltreRegistre filtre = copierFiltreRegistre(conteneur.lire(filtreRegistreProvider),
+                                                           {.statut = cible.statut.value_or(QStringLiteral("actif"))});
         conteneur.notificateur(filtreRegistreProvider).changerFiltre(filtre);
         aller(conteneur, QStringLiteral("/registre"));
         return;
@@ -181,9 +181,10 @@ LigneTache::LigneTache(Conteneur &conteneur, const TacheAFaire &tache, Ton ton, 
         ligne->addWidget(new TexteElement(element.texte, element.detail.value_or(QString())), 1);
         if (element.cible) {
             // Le renvoi n'est écrit que là où le clic mène quelque part.
-            auto *renvoi = texte(element.cible->ecran == QStringLiteral("campagne") ? QStringLiteral("Ouvrir la campagne")
-                                                                                   : QStringLiteral("Ouvrir la fiche"),
-                                 12.5, QFont::DemiBold, &Palette::accentTexte, 1);
+            auto *renvoi =
+                texte(element.cible->ecran == QStringLiteral("campagne") ? QStringLiteral("Ouvrir la campagne")
+                                                                         : QStringLiteral("Ouvrir la fiche"),
+                      12.5, QFont::DemiBold, &Palette::accentTexte, 1);
             renvoi->setObjectName(QStringLiteral("element-renvoi"));
             renvoi->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             ligne->addWidget(renvoi, 0, Qt::AlignTop);
@@ -245,9 +246,9 @@ Pastille *pastilleNombre(const QList<TacheAFaire> &taches)
 
 CarteAFaire::CarteAFaire(Conteneur &conteneur, const QList<TacheAFaire> &taches, QWidget *parent)
     : CarteSection(QStringLiteral("À faire"),
-                   taches.isEmpty()
-                       ? std::nullopt
-                       : std::optional<QString>(QStringLiteral("Ce qui vous attend dans ce dossier, d’après votre rôle.")),
+                   taches.isEmpty() ? std::nullopt
+                                    : std::optional<QString>(
+                                          QStringLiteral("Ce qui vous attend dans ce dossier, d’après votre rôle.")),
                    pastilleNombre(taches), contenuAFaire(conteneur, taches), parent)
 {
     setObjectName(QStringLiteral("carte-a-faire"));
@@ -281,15 +282,15 @@ QWidget *ligneActivite(Conteneur &conteneur, const ActiviteRecente &activite)
         QString ligne = activite.objet->texte;
         if (activite.objet->detail)
             ligne += QStringLiteral(" · ") + *activite.objet->detail;
-        auto *objet = texte(ligne, 12.5, QFont::Normal, cliquable ? &Palette::accentTexte : &Palette::texteSecondaire,
-                            2);
+        auto *objet =
+            texte(ligne, 12.5, QFont::Normal, cliquable ? &Palette::accentTexte : &Palette::texteSecondaire, 2);
         objet->setObjectName(QStringLiteral("activite-objet"));
         milieu->addWidget(objet);
     }
     rangee->addLayout(milieu, 1);
 
-    auto *par = texte(activite.par.value_or(QStringLiteral("Système")), 12.5, QFont::Normal,
-                      &Palette::texteSecondaire, 1);
+    auto *par =
+        texte(activite.par.value_or(QStringLiteral("Système")), 12.5, QFont::Normal, &Palette::texteSecondaire, 1);
     par->setObjectName(QStringLiteral("activite-par"));
     par->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rangee->addWidget(par, 0, Qt::AlignTop);
@@ -308,8 +309,8 @@ QWidget *contenuActivite(Conteneur &conteneur, const QList<ActiviteRecente> &lig
         auto *vue = new QWidget;
         auto *cadre = new QVBoxLayout(vue);
         cadre->setContentsMargins(margeCote, 20, margeCote, 22);
-        auto *vide =
-            texte(QStringLiteral("Rien n’est encore inscrit au journal."), 13.5, QFont::Normal, &Palette::texteSecondaire);
+        auto *vide = texte(QStringLiteral("Rien n’est encore inscrit au journal."), 13.5, QFont::Normal,
+                           &Palette::texteSecondaire);
         vide->setObjectName(QStringLiteral("activite-vide"));
         cadre->addWidget(vide);
         return vue;

@@ -46,11 +46,11 @@ EnteteTableauDeBord::EnteteTableauDeBord(QWidget *parent) : QWidget(parent)
     QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
     politique.setHeightForWidth(true);
     setSizePolicy(politique);
-    titre_ = new TextePeint(QStringLiteral("Tableau de bord"), [] { return styleTitrePage(); }, this);
+    titre_ = new TextePeint(
+        QStringLiteral("Tableau de bord"), [] { return styleTitrePage(); }, this);
     titre_->setObjectName(QStringLiteral("tableau-titre"));
-    sousTitre_ = new TextePeint(QString(), [] {
-        return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.45);
-    }, this);
+    sousTitre_ = new TextePeint(
+        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.45); }, this);
     sousTitre_->setObjectName(QStringLiteral("tableau-sous-titre"));
     actualiser_ = new BoutonTeinte(QStringLiteral("Actualiser"), QStringLiteral("contour"),
                                    QStringLiteral("refresh-cw"), &Palette::texte, this);
@@ -174,8 +174,9 @@ EcranTableauDeBord::EcranTableauDeBord(Conteneur &conteneur, QWidget *parent)
     connect(entete_->actualiser(), &QPushButton::clicked, this,
             [this] { conteneur_.invalider(tableauDeBordProvider); });
 
-    abonnement_.ecouter(dossierCourantProvider,
-                        [this](const DossierAutorisePtr &) { afficher(conteneur_.lire(tableauDeBordProvider), false); });
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) {
+        afficher(conteneur_.lire(tableauDeBordProvider), false);
+    });
     abonnement_.surveiller(tableauDeBordProvider,
                            [this](const EtatAsync<TableauDeBord> &etat) { afficher(etat, true); });
 }

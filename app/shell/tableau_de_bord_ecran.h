@@ -5,8 +5,8 @@
 // vient du tableau de bord lu pour le dossier courant.
 
 #include "model/session.h"
-#include "shell/tableau_de_bord_corps.h"
 #include "model/tableau_de_bord.h"
+#include "shell/tableau_de_bord_corps.h"
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
 

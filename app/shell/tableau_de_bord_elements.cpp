@@ -208,9 +208,8 @@ qreal TexteElement::disposer(qreal largeur, QPainter *peintre) const
             // La seconde ligne refaite seule, coupée d'une ellipse.
             const qsizetype debut = disposition.lineAt(1).textStart();
             const QString reste = complet.mid(debut);
-            const QString court =
-                QFontMetricsF(policeElement(debut < texte_.size() ? QFont::DemiBold : QFont::Normal))
-                    .elidedText(reste, Qt::ElideRight, largeur);
+            const QString court = QFontMetricsF(policeElement(debut < texte_.size() ? QFont::DemiBold : QFont::Normal))
+                                      .elidedText(reste, Qt::ElideRight, largeur);
             QTextLayout fin(court, policeElement(QFont::Normal));
             auto plages = formats(debut, court.size());
             fin.setFormats(plages);

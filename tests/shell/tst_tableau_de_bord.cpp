@@ -67,12 +67,10 @@ void TestTableauDeBord::sousTitre_data()
     QTest::addColumn<QString>("exercice");
     QTest::addColumn<QString>("attendu");
 
-    QTest::addRow("montants montrés")
-        << true << R"({"libelle": "2024", "fin": "2024-12-31", "statut": "ouvert"})"
-        << "Pharmacie du Plateau · exercice 2024, valeurs au 31/12/2024.";
-    QTest::addRow("montants cachés")
-        << false << R"({"libelle": "2024", "fin": "2024-12-31", "statut": "ouvert"})"
-        << "Pharmacie du Plateau · exercice 2024.";
+    QTest::addRow("montants montrés") << true << R"({"libelle": "2024", "fin": "2024-12-31", "statut": "ouvert"})"
+                                      << "Pharmacie du Plateau · exercice 2024, valeurs au 31/12/2024.";
+    QTest::addRow("montants cachés") << false << R"({"libelle": "2024", "fin": "2024-12-31", "statut": "ouvert"})"
+                                     << "Pharmacie du Plateau · exercice 2024.";
     QTest::addRow("sans fin") << true << R"({"libelle": "2024", "statut": "ouvert"})"
                               << "Pharmacie du Plateau · exercice 2024, valeurs au —.";
     QTest::addRow("clôturé") << true << R"({"libelle": "2023", "fin": "2023-12-31", "statut": "cloture"})"
@@ -114,7 +112,8 @@ void TestTableauDeBord::echecSansTableauPuisReessai()
     BancTableauDeBord banc;
     banc.demarrer(Reponse::erreur(500, QStringLiteral("Le tableau de bord est indisponible.")));
     QTRY_VERIFY(banc.trouver<PanneauErreur>("panneau-erreur"));
-    QCOMPARE(banc.trouver<PanneauErreur>("panneau-erreur")->texte(), QStringLiteral("Le tableau de bord est indisponible."));
+    QCOMPARE(banc.trouver<PanneauErreur>("panneau-erreur")->texte(),
+             QStringLiteral("Le tableau de bord est indisponible."));
     QVERIFY(!banc.corps());
     QCOMPARE(banc.sousTitre(), QStringLiteral("Pharmacie du Plateau"));
     QCOMPARE(banc.lectures(), 1);
@@ -190,9 +189,8 @@ void TestTableauDeBord::allerVersCible()
     BancTableauDeBord banc;
     OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
     auto &filtre = banc.conteneur->notificateur(filtreRegistreProvider);
-    filtre.changerFiltre(copierFiltreRegistre(FiltreRegistre{}, {.q = QStringLiteral("pompe"),
-                                                                 .statut = QStringLiteral("brouillon"),
-                                                                 .lieu = 12}));
+    filtre.changerFiltre(copierFiltreRegistre(
+        FiltreRegistre{}, {.q = QStringLiteral("pompe"), .statut = QStringLiteral("brouillon"), .lieu = 12}));
 
     ::allerVersCible(*banc.conteneur, cible);
     QCOMPARE(banc.location(), location);
@@ -244,7 +242,9 @@ void TestTableauDeBord::autres()
     QFETCH(int, elements);
     QFETCH(QStringList, attendu);
     BancTableauDeBord banc;
-    const Json tache{{"cle", "biens_a_qualifier"}, {"nombre", nombre}, {"titre", "Biens à qualifier"},
+    const Json tache{{"cle", "biens_a_qualifier"},
+                     {"nombre", nombre},
+                     {"titre", "Biens à qualifier"},
                      {"elements", ::elements(elements)}};
     OUVRIR_TABLEAU(banc, Reponse::json(tableauAvecTaches(Json::array({tache}))));
     QCOMPARE(banc.textes("tache-autres"), attendu);
@@ -377,6 +377,7 @@ void TestTableauDeBord::captures()
         const Palette *palette;
         int largeur;
         bool voirMontants;
+        bool campagne = false;
     };
     const Cas cas[] = {
         {"tableau-de-bord-clair-large", &paletteClaire, 1360, true},
@@ -384,6 +385,7 @@ void TestTableauDeBord::captures()
         {"tableau-de-bord-clair-etroit", &paletteClaire, 720, true},
         {"tableau-de-bord-sombre-etroit", &paletteSombre, 720, true},
         {"tableau-de-bord-clair-sans-montants", &paletteClaire, 1100, false},
+        {"tableau-de-bord-sombre-campagne", &paletteSombre, 1200, true, true},
     };
     for (const Cas &c : cas) {
         installerPaletteEssai(*c.palette);
@@ -396,6 +398,15 @@ void TestTableauDeBord::captures()
             for (Json &poste : tableau["chiffres"]["postes"])
                 poste.erase("vnc");
         }
+        if (c.campagne)
+            tableau["inventaire"] = Json{{"id", 2},
+                                         {"libelle", "Inventaire de fin d’exercice 2024"},
+                                         {"statut", "ouverte"},
+                                         {"date_arrete", "2024-12-31"},
+                                         {"zones", 6},
+                                         {"zones_closes", 2},
+                                         {"attendus", 412},
+                                         {"trouves", 287}};
         OUVRIR_TABLEAU(banc, Reponse::json(tableau), OptionsAcces{.voirMontants = c.voirMontants});
         banc.vue->resize(c.largeur, 900);
         QTest::qWait(50);

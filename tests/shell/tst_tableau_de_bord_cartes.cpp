@@ -107,8 +107,8 @@ void TestCartesTableauDeBord::chiffresDuDossierEssai()
 {
     BancTableauDeBord banc;
     OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
-    QCOMPARE(titresCartes(banc), (QStringList{"Biens suivis", "Valeur d’origine", "Valeur nette comptable",
-                                              "Dotations Exercice 2024"}));
+    QCOMPARE(titresCartes(banc),
+             (QStringList{"Biens suivis", "Valeur d’origine", "Valeur nette comptable", "Dotations Exercice 2024"}));
     const CarteChiffre *biens = carte(banc, QStringLiteral("Biens suivis"));
     QCOMPARE(biens->valeur(), QStringLiteral("4"));
     QCOMPARE(biens->sousTitre(), std::optional<QString>("au registre"));
@@ -141,8 +141,7 @@ void TestCartesTableauDeBord::montantsCaches()
     if (sansValeurOrigine)
         tableau["chiffres"].erase("valeur_origine");
     OUVRIR_TABLEAU(banc, Reponse::json(tableau), OptionsAcces{.voirMontants = voirMontants});
-    QCOMPARE(titresCartes(banc),
-             (QStringList{"Biens suivis", "Fiches à compléter", "Sortis du registre", "Montants"}));
+    QCOMPARE(titresCartes(banc), (QStringList{"Biens suivis", "Fiches à compléter", "Sortis du registre", "Montants"}));
     QCOMPARE(carte(banc, QStringLiteral("Fiches à compléter"))->valeur(), QStringLiteral("3"));
     QCOMPARE(carte(banc, QStringLiteral("Fiches à compléter"))->sousTitre(),
              std::optional<QString>("pas encore au registre"));
@@ -163,24 +162,26 @@ void TestCartesTableauDeBord::sousTitresDesChiffres_data()
     QTest::addColumn<std::optional<QString>>("sousTitre");
 
     QTest::addRow("valeur d'origine 0") << R"({"valeur_origine": 0, "valeur_nette": 0})"
-                                        << "Valeur nette comptable" << "0 F" << std::optional<QString>();
+                                        << "Valeur nette comptable"
+                                        << "0 F" << std::optional<QString>();
     QTest::addRow("valeur nette absente") << R"({"valeur_origine": 800, "valeur_nette": null})"
-                                          << "Valeur nette comptable" << "0 F"
-                                          << std::optional<QString>("0 % de la valeur d’origine");
+                                          << "Valeur nette comptable"
+                                          << "0 F" << std::optional<QString>("0 % de la valeur d’origine");
     QTest::addRow("part arrondie, demi vers le haut") << R"({"valeur_origine": 200, "valeur_nette": 1})"
-                                                      << "Valeur nette comptable" << "1 F"
-                                                      << std::optional<QString>("1 % de la valeur d’origine");
+                                                      << "Valeur nette comptable"
+                                                      << "1 F" << std::optional<QString>("1 % de la valeur d’origine");
     QTest::addRow("un bien amorti") << R"({"totalement_amortis": 1})"
                                     << "Dotations Exercice 2024" << nnbsp("4_079_722 F")
                                     << std::optional<QString>("plan comptable · 1 bien amorti");
     QTest::addRow("deux biens amortis") << R"({"totalement_amortis": 2, "dotations": null})"
-                                        << "Dotations Exercice 2024" << "0 F"
-                                        << std::optional<QString>("plan comptable · 2 biens amortis");
-    QTest::addRow("composants et sortis") << R"({"biens": 12500, "composants": 2, "sortis": 1})"
-                                          << "Biens suivis" << nnbsp("12_500")
-                                          << std::optional<QString>("dont 2 composants · 1 sortis");
+                                        << "Dotations Exercice 2024"
+                                        << "0 F" << std::optional<QString>("plan comptable · 2 biens amortis");
+    QTest::addRow("composants et sortis")
+        << R"({"biens": 12500, "composants": 2, "sortis": 1})"
+        << "Biens suivis" << nnbsp("12_500") << std::optional<QString>("dont 2 composants · 1 sortis");
     QTest::addRow("composants seuls") << R"({"composants": 3})"
-                                      << "Biens suivis" << "4" << std::optional<QString>("dont 3 composants");
+                                      << "Biens suivis"
+                                      << "4" << std::optional<QString>("dont 3 composants");
 }
 
 void TestCartesTableauDeBord::sousTitresDesChiffres()
@@ -253,9 +254,9 @@ void TestCartesTableauDeBord::carteInventaire_data()
         << R"({"id": 4, "libelle": "Inventaire 2024", "statut": "brouillon", "attendus": 40, "zones": 1})"
         << "Préparation" << QStringList{"0 %"} << QStringList{"0 biens trouvés sur 40 attendus"} << QList<double>{0.0}
         << "1 zone à compter, équipes à former";
-    QTest::addRow("brouillon, zones")
-        << R"({"id": 4, "libelle": "Inventaire 2024", "statut": "autre", "zones": 6})"
-        << "Préparation" << QStringList{} << QStringList{} << QList<double>{} << "6 zones à compter, équipes à former";
+    QTest::addRow("brouillon, zones") << R"({"id": 4, "libelle": "Inventaire 2024", "statut": "autre", "zones": 6})"
+                                      << "Préparation" << QStringList{} << QStringList{} << QList<double>{}
+                                      << "6 zones à compter, équipes à former";
     QTest::addRow("un écart")
         << R"({"id": 4, "libelle": "Inventaire 2024", "statut": "terrain_clos", "ecarts_a_decider": 1})"
         << "Rapprochement" << QStringList{} << QStringList{} << QList<double>{} << "1 écart à décider";
@@ -336,9 +337,10 @@ void TestCartesTableauDeBord::clicsInventaire()
     }
     {
         BancTableauDeBord banc;
-        OUVRIR_TABLEAU(banc, Reponse::json(tableauAvecInventaire(
-                                 Json{{"id", 17}, {"libelle", "Inventaire 2024"}, {"statut", "ouverte"},
-                                      {"date_arrete", "2024-12-31"}})));
+        OUVRIR_TABLEAU(
+            banc,
+            Reponse::json(tableauAvecInventaire(Json{
+                {"id", 17}, {"libelle", "Inventaire 2024"}, {"statut", "ouverte"}, {"date_arrete", "2024-12-31"}})));
         QCOMPARE(banc.textes("inventaire-arrete"), QStringList{"Arrêté au 31/12/2024"});
         QTest::mouseClick(banc.trouver<ZoneCliquable>("inventaire-campagne"), Qt::LeftButton);
         QCOMPARE(banc.location(), QStringLiteral("/inventaires/17"));
@@ -354,25 +356,22 @@ void TestCartesTableauDeBord::postesBilan_data()
     QTest::addColumn<QList<double>>("parts");
 
     const std::optional<QString> sousTitreMontants = QStringLiteral("Postes AE à AN, fin d’exercice");
-    QTest::addRow("montants")
-        << R"([{"code": "AM", "libelle": "Matériel", "biens": 2, "vnc": 2500000},
+    QTest::addRow("montants") << R"([{"code": "AM", "libelle": "Matériel", "biens": 2, "vnc": 2500000},
               {"code": "AN", "libelle": "Transport", "biens": 1, "vnc": 17500000}])"
-        << "Valeur nette par poste du bilan" << sousTitreMontants
-        << QStringList{nnbsp("2_500_000 F"), "18 M F"} << QList<double>{0.125, 0.875};
+                              << "Valeur nette par poste du bilan" << sousTitreMontants
+                              << QStringList{nnbsp("2_500_000 F"), "18 M F"} << QList<double>{0.125, 0.875};
     // Le premier poste décide : sans vnc, compte des biens même si un autre en porte.
-    QTest::addRow("premier sans vnc")
-        << R"([{"code": "AJ", "libelle": "Bâtiments", "biens": 1},
+    QTest::addRow("premier sans vnc") << R"([{"code": "AJ", "libelle": "Bâtiments", "biens": 1},
               {"code": "AM", "libelle": "Matériel", "biens": 3, "vnc": 900000}])"
-        << "Biens par poste du bilan" << std::optional<QString>() << QStringList{"1 bien", "3 biens"}
-        << QList<double>{0.25, 0.75};
+                                      << "Biens par poste du bilan" << std::optional<QString>()
+                                      << QStringList{"1 bien", "3 biens"} << QList<double>{0.25, 0.75};
     QTest::addRow("zéro bien") << R"([{"code": "AE", "libelle": "Frais", "biens": 0}])"
                                << "Biens par poste du bilan" << std::optional<QString>() << QStringList{"0 bien"}
                                << QList<double>{0.0};
-    QTest::addRow("vnc toutes nulles")
-        << R"([{"code": "AM", "libelle": "Matériel", "biens": 2, "vnc": 0},
+    QTest::addRow("vnc toutes nulles") << R"([{"code": "AM", "libelle": "Matériel", "biens": 2, "vnc": 0},
               {"code": "AN", "libelle": "Transport", "biens": 1, "vnc": 0}])"
-        << "Valeur nette par poste du bilan" << sousTitreMontants << QStringList{"0 F", "0 F"}
-        << QList<double>{0.0, 0.0};
+                                       << "Valeur nette par poste du bilan" << sousTitreMontants
+                                       << QStringList{"0 F", "0 F"} << QList<double>{0.0, 0.0};
 }
 
 void TestCartesTableauDeBord::postesBilan()
