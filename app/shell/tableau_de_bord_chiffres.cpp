@@ -78,22 +78,6 @@ QList<CarteChiffre *> construireCartes(const ChiffresTableauDeBord &c, const Exe
     return cartes;
 }
 
-TextePeint *texte(const QString &contenu, double pixels, QFont::Weight poids, QColor Palette::*couleur,
-                  int lignesMax = 0, double interligne = 1.35)
-{
-    auto *vue = new TextePeint(contenu, [pixels, poids, couleur, interligne] {
-        return styleTexte(pixels, poids, paletteCourante().*couleur, interligne);
-    });
-    vue->definirLignesMax(lignesMax);
-    return vue;
-}
-
-IconePeinte *icone(const QString &nom, QColor Palette::*couleur, int taille)
-{
-    return new IconePeinte(
-        nom, [couleur] { return paletteCourante().*couleur; }, taille);
-}
-
 } // namespace
 
 QString montantCourt(qint64 montant)
@@ -109,12 +93,9 @@ QString montantCourt(qint64 montant)
 BandeauChiffresTableauDeBord::BandeauChiffresTableauDeBord(const ChiffresTableauDeBord &chiffres,
                                                            const ExerciceTableauDeBord &exercice, bool voirMontants,
                                                            QWidget *parent)
-    : QWidget(parent), cartes_(construireCartes(chiffres, exercice, voirMontants))
+    : VueDisposee(parent), cartes_(construireCartes(chiffres, exercice, voirMontants))
 {
     setObjectName(QStringLiteral("tableau-chiffres"));
-    QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    politique.setHeightForWidth(true);
-    setSizePolicy(politique);
     for (CarteChiffre *carte : cartes_)
         carte->setParent(this);
 }
@@ -152,27 +133,6 @@ QSize BandeauChiffresTableauDeBord::sizeHint() const
 QSize BandeauChiffresTableauDeBord::minimumSizeHint() const
 {
     return {200, disposer(200, false)};
-}
-
-int BandeauChiffresTableauDeBord::heightForWidth(int largeur) const
-{
-    return disposer(largeur, false);
-}
-
-bool BandeauChiffresTableauDeBord::event(QEvent *evenement)
-{
-    if (evenement->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        disposer(width(), true);
-        return true;
-    }
-    return QWidget::event(evenement);
-}
-
-void BandeauChiffresTableauDeBord::resizeEvent(QResizeEvent *evenement)
-{
-    QWidget::resizeEvent(evenement);
-    disposer(width(), true);
 }
 
 // --- CarteInventaire
@@ -225,8 +185,8 @@ QWidget *contenuSansCampagne(Conteneur &conteneur)
     auto *colonne = new QVBoxLayout(vue);
     colonne->setContentsMargins(20, 18, 20, 20);
     colonne->setSpacing(14);
-    auto *message = texte(QStringLiteral("Aucune campagne en cours. Le dernier procès-verbal est signé."), 13.5,
-                          QFont::Normal, &Palette::texteSecondaire, 0, 1.45);
+    auto *message = texteTableau(QStringLiteral("Aucune campagne en cours. Le dernier procès-verbal est signé."), 13.5,
+                                 QFont::Normal, &Palette::texteSecondaire, 0, 1.45);
     message->setObjectName(QStringLiteral("inventaire-aucune-campagne"));
     colonne->addWidget(message);
     auto *bouton = new BoutonTeinte(QStringLiteral("Voir les campagnes"), QStringLiteral("contour"),
@@ -252,15 +212,16 @@ QWidget *contenuCampagne(Conteneur &conteneur, const InventaireTableauDeBord &c)
 
     auto *rangeeTitre = new QHBoxLayout;
     rangeeTitre->setSpacing(8);
-    auto *libelle = texte(c.libelle, 15, QFont::Bold, &Palette::texte, 2, 1.3);
+    auto *libelle = texteTableau(c.libelle, 15, QFont::Bold, &Palette::texte, 2, 1.3);
     libelle->setObjectName(QStringLiteral("inventaire-libelle"));
     rangeeTitre->addWidget(libelle, 1);
-    rangeeTitre->addWidget(icone(QStringLiteral("chevron-right"), &Palette::texteDiscret, 18), 0, Qt::AlignVCenter);
+    rangeeTitre->addWidget(iconeTableau(QStringLiteral("chevron-right"), &Palette::texteDiscret, 18), 0,
+                           Qt::AlignVCenter);
     colonne->addLayout(rangeeTitre);
 
     if (c.dateArrete) {
-        auto *arrete = texte(QStringLiteral("Arrêté au ") + formaterDate(c.dateArrete), 12.5, QFont::Normal,
-                             &Palette::texteDiscret, 1);
+        auto *arrete = texteTableau(QStringLiteral("Arrêté au ") + formaterDate(c.dateArrete), 12.5, QFont::Normal,
+                                    &Palette::texteDiscret, 1);
         arrete->setObjectName(QStringLiteral("inventaire-arrete"));
         colonne->addWidget(arrete);
     }
@@ -271,15 +232,15 @@ QWidget *contenuCampagne(Conteneur &conteneur, const InventaireTableauDeBord &c)
         colonne->addSpacing(6);
         auto *rangee = new QHBoxLayout;
         rangee->setSpacing(12);
-        auto *part = texte(attendus == 0 ? QStringLiteral("—")
-                                         : entier(pourcentagePlancher(trouves, attendus)) + QStringLiteral(" %"),
-                           30, QFont::ExtraBold, &Palette::texte, 1, 1.15);
+        auto *part = texteTableau(attendus == 0 ? QStringLiteral("—")
+                                                : entier(pourcentagePlancher(trouves, attendus)) + QStringLiteral(" %"),
+                                  30, QFont::ExtraBold, &Palette::texte, 1, 1.15);
         part->setObjectName(QStringLiteral("inventaire-part"));
         part->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         rangee->addWidget(part, 0, Qt::AlignVCenter);
-        auto *compte = texte(formaterNombre(trouves) + QStringLiteral(" biens trouvés sur ") +
-                                 formaterNombre(attendus) + QStringLiteral(" attendus"),
-                             13, QFont::Normal, &Palette::texteSecondaire, 2);
+        auto *compte = texteTableau(formaterNombre(trouves) + QStringLiteral(" biens trouvés sur ") +
+                                        formaterNombre(attendus) + QStringLiteral(" attendus"),
+                                    13, QFont::Normal, &Palette::texteSecondaire, 2);
         compte->setObjectName(QStringLiteral("inventaire-compte"));
         rangee->addWidget(compte, 1, Qt::AlignVCenter);
         colonne->addLayout(rangee);
@@ -292,11 +253,12 @@ QWidget *contenuCampagne(Conteneur &conteneur, const InventaireTableauDeBord &c)
     colonne->addSpacing(6);
     auto *etat = new QHBoxLayout;
     etat->setSpacing(8);
-    auto *pictogramme = icone(c.statut == StatutCampagne::ouverte ? icones_shell::lieux : QStringLiteral("list-checks"),
-                              &Palette::texteSecondaire, 15);
+    auto *pictogramme =
+        iconeTableau(c.statut == StatutCampagne::ouverte ? icones_shell::lieux : QStringLiteral("list-checks"),
+                     &Palette::texteSecondaire, 15);
     pictogramme->setObjectName(QStringLiteral("inventaire-etat-icone"));
     etat->addWidget(pictogramme, 0, Qt::AlignVCenter);
-    auto *texteEtat = texte(texteEtatCampagne(c), 13, QFont::Medium, &Palette::texteSecondaire, 2);
+    auto *texteEtat = texteTableau(texteEtatCampagne(c), 13, QFont::Medium, &Palette::texteSecondaire, 2);
     texteEtat->setObjectName(QStringLiteral("inventaire-etat"));
     etat->addWidget(texteEtat, 1, Qt::AlignVCenter);
     colonne->addLayout(etat);
@@ -363,7 +325,7 @@ QWidget *contenuPostes(const ChiffresTableauDeBord &c)
         code->setFixedWidth(colonneCode);
         code->setObjectName(QStringLiteral("poste-code"));
         rangee->addWidget(code, 0, Qt::AlignTop);
-        auto *libelle = texte(poste.libelle, 13, QFont::Medium, &Palette::texte, 2);
+        auto *libelle = texteTableau(poste.libelle, 13, QFont::Medium, &Palette::texte, 2);
         libelle->setObjectName(QStringLiteral("poste-libelle"));
         rangee->addWidget(libelle, 1);
         rangee->addSpacing(12);
@@ -371,7 +333,7 @@ QWidget *contenuPostes(const ChiffresTableauDeBord &c)
             montants
                 ? montantCourt(valeur)
                 : formaterNombre(poste.biens) + (poste.biens < 2 ? QStringLiteral(" bien") : QStringLiteral(" biens"));
-        auto *vueValeur = texte(texteValeur, 13, QFont::DemiBold, &Palette::texte, 1);
+        auto *vueValeur = texteTableau(texteValeur, 13, QFont::DemiBold, &Palette::texte, 1);
         vueValeur->setObjectName(QStringLiteral("poste-valeur"));
         vueValeur->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         rangee->addWidget(vueValeur, 0, Qt::AlignTop);

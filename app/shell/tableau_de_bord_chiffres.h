@@ -5,6 +5,7 @@
 
 #include "model/tableau_de_bord.h"
 #include "shell/carte_section.h"
+#include "shell/tableau_de_bord_elements.h"
 
 #include <QList>
 #include <QWidget>
@@ -20,7 +21,7 @@ QString montantCourt(qint64 montant);
 
 // Les quatre chiffres clés, 4 par rangée à partir de 760 px de large, sinon 2 ; 14 px entre
 // les cartes dans les deux sens.
-class BandeauChiffresTableauDeBord : public QWidget {
+class BandeauChiffresTableauDeBord : public VueDisposee {
     Q_OBJECT
 public:
     BandeauChiffresTableauDeBord(const ChiffresTableauDeBord &chiffres, const ExerciceTableauDeBord &exercice,
@@ -31,19 +32,14 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
     static constexpr int largeurQuatre = 760;
     static constexpr int ecart = 14;
 
 protected:
-    bool event(QEvent *evenement) override;
-    void resizeEvent(QResizeEvent *evenement) override;
+    int disposer(int largeur, bool placer) const override;
 
 private:
-    // Place les cartes sur `largeur` quand `placer` est vrai ; rend la hauteur.
-    int disposer(int largeur, bool placer) const;
     QList<CarteChiffre *> cartes_;
 };
 

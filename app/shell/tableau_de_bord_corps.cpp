@@ -24,22 +24,6 @@ void aller(Conteneur &conteneur, const QString &location)
     conteneur.lire(routeurProvider)->aller(location);
 }
 
-TextePeint *texte(const QString &contenu, double pixels, QFont::Weight poids, QColor Palette::*couleur,
-                  int lignesMax = 0, double interligne = 1.35)
-{
-    auto *vue = new TextePeint(contenu, [pixels, poids, couleur, interligne] {
-        return styleTexte(pixels, poids, paletteCourante().*couleur, interligne);
-    });
-    vue->definirLignesMax(lignesMax);
-    return vue;
-}
-
-IconePeinte *icone(const QString &nom, QColor Palette::*couleur, int taille)
-{
-    return new IconePeinte(
-        nom, [couleur] { return paletteCourante().*couleur; }, taille);
-}
-
 // Hauteur d'une vue posée sur `largeur`.
 int hauteurSur(const QWidget *vue, int largeur)
 {
@@ -152,18 +136,18 @@ LigneTache::LigneTache(Conteneur &conteneur, const TacheAFaire &tache, Ton ton, 
     rangee->addWidget(new CarreIcone(nomIcone, ton), 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
-    auto *titre = texte(tache.titre, 14, QFont::DemiBold, &Palette::texte, 0, 1.35);
+    auto *titre = texteTableau(tache.titre, 14, QFont::DemiBold, &Palette::texte, 0, 1.35);
     titre->setObjectName(QStringLiteral("tache-titre"));
     textes->addWidget(titre);
     if (tache.detail) {
-        auto *detail = texte(*tache.detail, 12.5, QFont::Normal, &Palette::texteSecondaire, 0, 1.4);
+        auto *detail = texteTableau(*tache.detail, 12.5, QFont::Normal, &Palette::texteSecondaire, 0, 1.4);
         detail->setObjectName(QStringLiteral("tache-detail"));
         textes->addWidget(detail);
     }
     textes->addStretch(1);
     rangee->addLayout(textes, 1);
     if (cliquable) {
-        auto *chevron = icone(QStringLiteral("chevron-right"), &Palette::texteDiscret, 18);
+        auto *chevron = iconeTableau(QStringLiteral("chevron-right"), &Palette::texteDiscret, 18);
         chevron->setObjectName(QStringLiteral("tache-chevron"));
         rangee->addWidget(chevron, 0, Qt::AlignVCenter);
         const CibleNavigation cible = *tache.cible;
@@ -182,9 +166,9 @@ LigneTache::LigneTache(Conteneur &conteneur, const TacheAFaire &tache, Ton ton, 
         if (element.cible) {
             // Le renvoi n'est écrit que là où le clic mène quelque part.
             auto *renvoi =
-                texte(element.cible->ecran == QStringLiteral("campagne") ? QStringLiteral("Ouvrir la campagne")
-                                                                         : QStringLiteral("Ouvrir la fiche"),
-                      12.5, QFont::DemiBold, &Palette::accentTexte, 1);
+                texteTableau(element.cible->ecran == QStringLiteral("campagne") ? QStringLiteral("Ouvrir la campagne")
+                                                                                : QStringLiteral("Ouvrir la fiche"),
+                             12.5, QFont::DemiBold, &Palette::accentTexte, 1);
             renvoi->setObjectName(QStringLiteral("element-renvoi"));
             renvoi->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             ligne->addWidget(renvoi, 0, Qt::AlignTop);
@@ -197,8 +181,8 @@ LigneTache::LigneTache(Conteneur &conteneur, const TacheAFaire &tache, Ton ton, 
 
     const qint64 autres = tache.nombre - tache.elements.size();
     if (!tache.elements.isEmpty() && autres > 0) {
-        auto *reste = texte(QStringLiteral("et ") + QString::number(autres) + QStringLiteral(" autres."), 12.5,
-                            QFont::Normal, &Palette::texteDiscret, 1);
+        auto *reste = texteTableau(QStringLiteral("et ") + QString::number(autres) + QStringLiteral(" autres."), 12.5,
+                                   QFont::Normal, &Palette::texteDiscret, 1);
         reste->setObjectName(QStringLiteral("tache-autres"));
         auto *cadre = new QHBoxLayout;
         cadre->setContentsMargins(retraitElements, 3, margeCote, 0);
@@ -221,9 +205,9 @@ QWidget *contenuAFaire(Conteneur &conteneur, const QList<TacheAFaire> &taches)
         auto *rangee = new QHBoxLayout(vue);
         rangee->setContentsMargins(margeCote, 22, margeCote, 24);
         rangee->setSpacing(10);
-        rangee->addWidget(icone(QStringLiteral("circle-check"), &Palette::succes, 20), 0, Qt::AlignVCenter);
-        rangee->addWidget(texte(QStringLiteral("Rien ne vous attend dans ce dossier pour le moment."), 13.5,
-                                QFont::Normal, &Palette::texteSecondaire),
+        rangee->addWidget(iconeTableau(QStringLiteral("circle-check"), &Palette::succes, 20), 0, Qt::AlignVCenter);
+        rangee->addWidget(texteTableau(QStringLiteral("Rien ne vous attend dans ce dossier pour le moment."), 13.5,
+                                       QFont::Normal, &Palette::texteSecondaire),
                           1, Qt::AlignVCenter);
         return vue;
     }
@@ -268,14 +252,14 @@ QWidget *ligneActivite(Conteneur &conteneur, const ActiviteRecente &activite)
     rangee->setContentsMargins(margeCote, 12, margeCote, 12);
     rangee->setSpacing(14);
 
-    auto *quand = texte(formaterDateHeure(activite.quand), 12.5, QFont::Normal, &Palette::texteDiscret, 1);
+    auto *quand = texteTableau(formaterDateHeure(activite.quand), 12.5, QFont::Normal, &Palette::texteDiscret, 1);
     quand->setObjectName(QStringLiteral("activite-quand"));
     quand->setFixedWidth(132);
     rangee->addWidget(quand, 0, Qt::AlignTop);
 
     auto *milieu = new QVBoxLayout;
     milieu->setSpacing(2);
-    auto *libelle = texte(activite.libelle, 13, QFont::DemiBold, &Palette::texte, 0);
+    auto *libelle = texteTableau(activite.libelle, 13, QFont::DemiBold, &Palette::texte, 0);
     libelle->setObjectName(QStringLiteral("activite-libelle"));
     milieu->addWidget(libelle);
     if (activite.objet) {
@@ -283,14 +267,14 @@ QWidget *ligneActivite(Conteneur &conteneur, const ActiviteRecente &activite)
         if (activite.objet->detail)
             ligne += QStringLiteral(" · ") + *activite.objet->detail;
         auto *objet =
-            texte(ligne, 12.5, QFont::Normal, cliquable ? &Palette::accentTexte : &Palette::texteSecondaire, 2);
+            texteTableau(ligne, 12.5, QFont::Normal, cliquable ? &Palette::accentTexte : &Palette::texteSecondaire, 2);
         objet->setObjectName(QStringLiteral("activite-objet"));
         milieu->addWidget(objet);
     }
     rangee->addLayout(milieu, 1);
 
-    auto *par =
-        texte(activite.par.value_or(QStringLiteral("Système")), 12.5, QFont::Normal, &Palette::texteSecondaire, 1);
+    auto *par = texteTableau(activite.par.value_or(QStringLiteral("Système")), 12.5, QFont::Normal,
+                             &Palette::texteSecondaire, 1);
     par->setObjectName(QStringLiteral("activite-par"));
     par->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rangee->addWidget(par, 0, Qt::AlignTop);
@@ -309,8 +293,8 @@ QWidget *contenuActivite(Conteneur &conteneur, const QList<ActiviteRecente> &lig
         auto *vue = new QWidget;
         auto *cadre = new QVBoxLayout(vue);
         cadre->setContentsMargins(margeCote, 20, margeCote, 22);
-        auto *vide = texte(QStringLiteral("Rien n’est encore inscrit au journal."), 13.5, QFont::Normal,
-                           &Palette::texteSecondaire);
+        auto *vide = texteTableau(QStringLiteral("Rien n’est encore inscrit au journal."), 13.5, QFont::Normal,
+                                  &Palette::texteSecondaire);
         vide->setObjectName(QStringLiteral("activite-vide"));
         cadre->addWidget(vide);
         return vue;
@@ -352,12 +336,9 @@ QWidget *colonne(const QList<QWidget *> &cartes, const char *nom)
 
 CorpsTableauDeBord::CorpsTableauDeBord(Conteneur &conteneur, const TableauDeBord &tableau, const DossierAutorise &acces,
                                        QWidget *parent)
-    : QWidget(parent)
+    : VueDisposee(parent)
 {
     setObjectName(QStringLiteral("tableau-corps"));
-    QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    politique.setHeightForWidth(true);
-    setSizePolicy(politique);
 
     if (tableau.chiffres)
         bandeau_ = new BandeauChiffresTableauDeBord(*tableau.chiffres, tableau.exercice, acces.voirMontants, this);
@@ -422,26 +403,4 @@ QSize CorpsTableauDeBord::sizeHint() const
 QSize CorpsTableauDeBord::minimumSizeHint() const
 {
     return {280, 0};
-}
-
-int CorpsTableauDeBord::heightForWidth(int largeur) const
-{
-    return disposer(largeur, false);
-}
-
-bool CorpsTableauDeBord::event(QEvent *evenement)
-{
-    // Un enfant dont la taille voulue change demande une nouvelle disposition.
-    if (evenement->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        disposer(width(), true);
-        return true;
-    }
-    return QWidget::event(evenement);
-}
-
-void CorpsTableauDeBord::resizeEvent(QResizeEvent *evenement)
-{
-    QWidget::resizeEvent(evenement);
-    disposer(width(), true);
 }

@@ -6,6 +6,7 @@
 #include "model/session.h"
 #include "model/tableau_de_bord.h"
 #include "shell/carte_section.h"
+#include "shell/tableau_de_bord_elements.h"
 #include "ui/tons.h"
 
 #include <QList>
@@ -13,7 +14,6 @@
 
 class BandeauChiffresTableauDeBord;
 class Conteneur;
-class ZoneCliquable;
 
 // Va à l'écran que désigne la cible ; une cible que l'écran ne connaît pas, ou un bien ou
 // une campagne sans id, ne fait rien. Une cible du registre pose d'abord son filtre de statut.
@@ -56,7 +56,7 @@ public:
 // Les cartes du tableau de bord : le bandeau des chiffres en haut, puis la colonne principale
 // (à faire, activité) et la colonne latérale (inventaire, postes du bilan), côte à côte dans
 // le rapport 7:5 à partir de 980 px de large, l'une sous l'autre en dessous.
-class CorpsTableauDeBord : public QWidget {
+class CorpsTableauDeBord : public VueDisposee {
     Q_OBJECT
 public:
     CorpsTableauDeBord(Conteneur &conteneur, const TableauDeBord &tableau, const DossierAutorise &acces,
@@ -71,19 +71,14 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
     static constexpr int largeurDeuxColonnes = 980;
     static constexpr int ecart = 20;
 
 protected:
-    bool event(QEvent *evenement) override;
-    void resizeEvent(QResizeEvent *evenement) override;
+    int disposer(int largeur, bool placer) const override;
 
 private:
-    int disposer(int largeur, bool placer) const;
-
     BandeauChiffresTableauDeBord *bandeau_ = nullptr;
     QWidget *principale_ = nullptr;
     QWidget *laterale_ = nullptr;

@@ -40,12 +40,9 @@ constexpr int ecartRangees = 14;
 
 } // namespace
 
-EnteteTableauDeBord::EnteteTableauDeBord(QWidget *parent) : QWidget(parent)
+EnteteTableauDeBord::EnteteTableauDeBord(QWidget *parent) : VueDisposee(parent)
 {
     setObjectName(QStringLiteral("tableau-entete"));
-    QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    politique.setHeightForWidth(true);
-    setSizePolicy(politique);
     titre_ = new TextePeint(
         QStringLiteral("Tableau de bord"), [] { return styleTitrePage(); }, this);
     titre_->setObjectName(QStringLiteral("tableau-titre"));
@@ -101,27 +98,6 @@ QSize EnteteTableauDeBord::sizeHint() const
 QSize EnteteTableauDeBord::minimumSizeHint() const
 {
     return {actualiser_->sizeHint().width(), disposer(actualiser_->sizeHint().width(), false)};
-}
-
-int EnteteTableauDeBord::heightForWidth(int largeur) const
-{
-    return disposer(largeur, false);
-}
-
-bool EnteteTableauDeBord::event(QEvent *evenement)
-{
-    if (evenement->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        disposer(width(), true);
-        return true;
-    }
-    return QWidget::event(evenement);
-}
-
-void EnteteTableauDeBord::resizeEvent(QResizeEvent *evenement)
-{
-    QWidget::resizeEvent(evenement);
-    disposer(width(), true);
 }
 
 // --- EcranTableauDeBord

@@ -24,7 +24,7 @@ class TextePeint;
 QString sousTitreTableauDeBord(const DossierAutorise &acces, const TableauDeBord *tableau);
 
 // Titre et bouton sur une rangée, le bouton passant sous le titre quand la page est étroite.
-class EnteteTableauDeBord : public QWidget {
+class EnteteTableauDeBord : public VueDisposee {
     Q_OBJECT
 public:
     explicit EnteteTableauDeBord(QWidget *parent = nullptr);
@@ -36,15 +36,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 protected:
-    bool event(QEvent *evenement) override;
-    void resizeEvent(QResizeEvent *evenement) override;
+    int disposer(int largeur, bool placer) const override;
 
 private:
-    int disposer(int largeur, bool placer) const;
     int largeurTitres() const;
 
     TextePeint *titre_;

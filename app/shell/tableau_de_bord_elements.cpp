@@ -3,6 +3,7 @@
 #include "shell/palette.h"
 #include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -12,6 +13,48 @@
 #include <QTextLayout>
 
 #include <cmath>
+
+TextePeint *texteTableau(const QString &contenu, double pixels, QFont::Weight poids, QColor Palette::*couleur,
+                         int lignesMax, double interligne)
+{
+    auto *vue = new TextePeint(contenu, [pixels, poids, couleur, interligne] {
+        return styleTexte(pixels, poids, paletteCourante().*couleur, interligne);
+    });
+    vue->definirLignesMax(lignesMax);
+    return vue;
+}
+
+IconePeinte *iconeTableau(const QString &nom, QColor Palette::*couleur, int taille)
+{
+    return new IconePeinte(
+        nom, [couleur] { return paletteCourante().*couleur; }, taille);
+}
+
+// --- VueDisposee
+
+VueDisposee::VueDisposee(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politique.setHeightForWidth(true);
+    setSizePolicy(politique);
+}
+
+bool VueDisposee::event(QEvent *evenement)
+{
+    // Sans layout Qt, la demande d'un enfant dont la taille voulue change arrive ici.
+    if (evenement->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        disposer(width(), true);
+        return true;
+    }
+    return QWidget::event(evenement);
+}
+
+void VueDisposee::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    disposer(width(), true);
+}
 
 // --- ZoneCliquable
 

@@ -3,11 +3,38 @@
 // Petites pièces du tableau de bord : une zone cliquable qui porte une ligne entière, le carré
 // teinté d'une icône, une barre de proportion et le texte d'un élément en deux styles.
 
+#include "shell/palette.h"
 #include "ui/tons.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QString>
 #include <QWidget>
+
+class IconePeinte;
+class TextePeint;
+
+// Texte peint dont la taille, le poids et le rôle de couleur sont relus à chaque peinture ;
+// lignesMax 0 : autant de lignes qu'il en faut.
+TextePeint *texteTableau(const QString &contenu, double pixels, QFont::Weight poids, QColor Palette::*couleur,
+                         int lignesMax = 0, double interligne = 1.35);
+IconePeinte *iconeTableau(const QString &nom, QColor Palette::*couleur, int taille);
+
+// Vue qui place elle-même ses enfants selon sa largeur, sa hauteur suivant la largeur. Elle se
+// redispose quand un enfant change de taille voulue.
+class VueDisposee : public QWidget {
+    Q_OBJECT
+public:
+    explicit VueDisposee(QWidget *parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override { return disposer(largeur, false); }
+
+protected:
+    // Place les enfants sur `largeur` quand `placer` est vrai ; rend la hauteur occupée.
+    virtual int disposer(int largeur, bool placer) const = 0;
+    bool event(QEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
+};
 
 // Une ligne entière qui se clique (souris, Entrée ou Espace au clavier) et se met en valeur au
 // survol. Sans clic, elle ne prend ni le focus ni la souris : ses enfants s'affichent seuls.
