@@ -133,7 +133,7 @@ EcranTableauDeBord::EcranTableauDeBord(Conteneur &conteneur, QWidget *parent)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tableau-page"));
     auto *colonne = new QVBoxLayout(page);
-    colonne->setContentsMargins(32, 28, 32, 36);
+    colonne->setContentsMargins(margePage, 28, margePage, 36);
     colonne->setSpacing(24);
     entete_ = new EnteteTableauDeBord;
     colonne->addWidget(entete_);

@@ -58,6 +58,9 @@ public:
     // Le corps montré, nul sans tableau de bord.
     CorpsTableauDeBord *corps() const { return corps_; }
 
+    // Marge de la page à gauche et à droite.
+    static constexpr int margePage = 32;
+
 private:
     void afficher(const EtatAsync<TableauDeBord> &etat, bool nouvelleLecture);
     void remplacerCorps(QWidget *vue);

@@ -24,6 +24,7 @@
 #include "ui/styles_texte_vues.h"
 
 #include <QFile>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -116,6 +117,11 @@ public:
     // Redimensionne la fenêtre pour que le corps ait exactement cette largeur.
     void largeurCorps(int largeur)
     {
+        // Le corps vient d'arriver : attendre qu'il ait pris sa place dans la page, sinon sa
+        // largeur est encore celle d'une vue neuve.
+        QScrollArea *defilement = ecran()->defilement();
+        QTRY_VERIFY(defilement->widget()->width() == defilement->viewport()->width() &&
+                    corps()->width() == defilement->widget()->width() - 2 * EcranTableauDeBord::margePage);
         const int ecart = vue->width() - corps()->width();
         vue->resize(largeur + ecart, vue->height());
     }
