@@ -6,6 +6,7 @@
 #include "shell/ecrans_provisoires.h"
 #include "shell/mise_en_page.h"
 #include "shell/redirection.h"
+#include "shell/tableau_de_bord_ecran.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ RouteMiseEnPage routeEcransDossier()
     return {
         [](Conteneur &conteneur) -> CadreMiseEnPage * { return new MiseEnPage(conteneur); },
         {
-            routeProvisoire("/tableau", QStringLiteral("Tableau de bord"), "ecran-tableau"),
+            {QStringLiteral("/tableau"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
             routeProvisoire("/registre", QStringLiteral("Registre des immobilisations"), "ecran-registre"),
             routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
             routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
