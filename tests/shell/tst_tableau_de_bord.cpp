@@ -104,7 +104,7 @@ void TestTableauDeBord::chargementPuisTableau()
     QVERIFY(!banc.corps());
     QTRY_VERIFY(banc.corps());
     QTRY_VERIFY(!banc.trouver("tableau-chargement"));
-    QCOMPARE(banc.sousTitre(), QStringLiteral("Pharmacie du Plateau · exercice Exercice 2024, valeurs au 31/12/2024."));
+    QCOMPARE(banc.sousTitre(), QStringLiteral("Pharmacie du Plateau · exercice 2024, valeurs au 31/12/2024."));
 }
 
 void TestTableauDeBord::echecSansTableauPuisReessai()

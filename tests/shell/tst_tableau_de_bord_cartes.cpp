@@ -108,7 +108,7 @@ void TestCartesTableauDeBord::chiffresDuDossierEssai()
     BancTableauDeBord banc;
     OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
     QCOMPARE(titresCartes(banc),
-             (QStringList{"Biens suivis", "Valeur d’origine", "Valeur nette comptable", "Dotations Exercice 2024"}));
+             (QStringList{"Biens suivis", "Valeur d’origine", "Valeur nette comptable", "Dotations 2024"}));
     const CarteChiffre *biens = carte(banc, QStringLiteral("Biens suivis"));
     QCOMPARE(biens->valeur(), QStringLiteral("4"));
     QCOMPARE(biens->sousTitre(), std::optional<QString>("au registre"));
@@ -119,7 +119,7 @@ void TestCartesTableauDeBord::chiffresDuDossierEssai()
     QCOMPARE(nette->valeur(), QStringLiteral("11 M F"));
     // 11 466 945 / 20 550 000 = 55,8 %.
     QCOMPARE(nette->sousTitre(), std::optional<QString>("56 % de la valeur d’origine"));
-    const CarteChiffre *dotations = carte(banc, QStringLiteral("Dotations Exercice 2024"));
+    const CarteChiffre *dotations = carte(banc, QStringLiteral("Dotations 2024"));
     QCOMPARE(dotations->valeur(), nnbsp("4_079_722 F"));
     QCOMPARE(dotations->sousTitre(), std::optional<QString>("amortissements, plan comptable"));
 }
@@ -171,10 +171,10 @@ void TestCartesTableauDeBord::sousTitresDesChiffres_data()
                                                       << "Valeur nette comptable"
                                                       << "1 F" << std::optional<QString>("1 % de la valeur d’origine");
     QTest::addRow("un bien amorti") << R"({"totalement_amortis": 1})"
-                                    << "Dotations Exercice 2024" << nnbsp("4_079_722 F")
+                                    << "Dotations 2024" << nnbsp("4_079_722 F")
                                     << std::optional<QString>("plan comptable · 1 bien amorti");
     QTest::addRow("deux biens amortis") << R"({"totalement_amortis": 2, "dotations": null})"
-                                        << "Dotations Exercice 2024"
+                                        << "Dotations 2024"
                                         << "0 F" << std::optional<QString>("plan comptable · 2 biens amortis");
     QTest::addRow("composants et sortis")
         << R"({"biens": 12500, "composants": 2, "sortis": 1})"
