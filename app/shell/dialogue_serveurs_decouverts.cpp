@@ -101,10 +101,15 @@ void EntreeServeurDecouvert::keyPressEvent(QKeyEvent *evenement)
         click();
         return;
     }
-    // Flèches : au dialogue, qui passe d'une entrée à l'autre.
-    if (evenement->key() == Qt::Key_Up || evenement->key() == Qt::Key_Down) {
-        evenement->ignore();
+    switch (evenement->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        Q_EMIT navigation(evenement->key());
         return;
+    default:
+        break;
     }
     QAbstractButton::keyPressEvent(evenement);
 }
@@ -126,6 +131,7 @@ DialogueServeursDecouverts::DialogueServeursDecouverts(const std::vector<Serveur
 
     zone_ = new QScrollArea(this);
     zone_->setFrameShape(QFrame::NoFrame);
+    zone_->setFocusPolicy(Qt::NoFocus);
     zone_->setWidgetResizable(true);
     zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone_->viewport()->setAutoFillBackground(false);
@@ -140,9 +146,12 @@ DialogueServeursDecouverts::DialogueServeursDecouverts(const std::vector<Serveur
         lignes->addWidget(entree);
         entrees_ << entree;
         connect(entree, &QAbstractButton::clicked, this, [this, entree] { terminer(entree->serveur()); });
+        connect(entree, &EntreeServeurDecouvert::navigation, this, &DialogueServeursDecouverts::naviguer);
     }
     lignes->addStretch(1);
     zone_->setWidget(liste_);
+    // setWidget remplit le fond de la liste : elle garde celui du dialogue.
+    liste_->setAutoFillBackground(false);
     colonne->addWidget(zone_, 1);
     for (int i = 1; i < entrees_.size(); ++i)
         setTabOrder(entrees_[i - 1], entrees_[i]);
@@ -163,20 +172,34 @@ void DialogueServeursDecouverts::deplacerFocus(int pas)
     allerA(courant < 0 ? 0 : courant + pas);
 }
 
+void DialogueServeursDecouverts::naviguer(int touche)
+{
+    switch (touche) {
+    case Qt::Key_Down:
+        deplacerFocus(1);
+        break;
+    case Qt::Key_Up:
+        deplacerFocus(-1);
+        break;
+    case Qt::Key_Home:
+        allerA(0);
+        break;
+    case Qt::Key_End:
+        allerA(int(entrees_.size()) - 1);
+        break;
+    default:
+        break;
+    }
+}
+
 void DialogueServeursDecouverts::keyPressEvent(QKeyEvent *evenement)
 {
     switch (evenement->key()) {
     case Qt::Key_Down:
-        deplacerFocus(1);
-        return;
     case Qt::Key_Up:
-        deplacerFocus(-1);
-        return;
     case Qt::Key_Home:
-        allerA(0);
-        return;
     case Qt::Key_End:
-        allerA(int(entrees_.size()) - 1);
+        naviguer(evenement->key());
         return;
     default:
         DialogueSuperpose::keyPressEvent(evenement);

@@ -20,6 +20,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+Q_SIGNALS:
+    // Flèches, Début, Fin : le dialogue déplace le focus (la zone défilante les prendrait).
+    void navigation(int touche);
+
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void enterEvent(QEnterEvent *evenement) override;
@@ -50,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
+    void naviguer(int touche);
     void deplacerFocus(int pas);
     void allerA(int index);
 
