@@ -24,7 +24,7 @@ QString schemaSelonTxt(const std::optional<EnregistrementMdns> &txt)
 }
 
 // Le premier enregistrement d'une question ; elle est fermée aussitôt après.
-QCoro::Task<std::optional<EnregistrementMdns>> premier(ClientMdns &client, quint16 type, QString nom,
+QCoro::Task<std::optional<EnregistrementMdns>> premier(ClientMdns &client, quint16 type, const QString &nom,
                                                        std::chrono::milliseconds limite)
 {
     std::unique_ptr<RechercheMdns> recherche = client.chercher(type, nom, limite);
@@ -95,6 +95,12 @@ QCoro::Task<std::vector<ServeurDecouvert>> decouvrirServeurs(std::chrono::millis
     }
     client.arreter();
     co_return trier(parNom);
+}
+
+QCoro::Task<std::vector<ServeurDecouvert>> decouvrirServeurs(std::chrono::milliseconds duree)
+{
+    const ContexteDecouverte systeme;
+    return decouvrirServeurs(duree, systeme);
 }
 
 const Provider<FabriqueSocketsMdns> fabriqueSocketsMdnsProvider{

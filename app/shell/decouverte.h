@@ -41,8 +41,11 @@ struct ContexteDecouverte {
 
 // Écoute les annonces pendant `duree`, résout chaque instance tour à tour et rend les serveurs
 // triés par nom (codes de caractère). Une panne de socket rend ceux trouvés jusque-là.
-QCoro::Task<std::vector<ServeurDecouvert>> decouvrirServeurs(std::chrono::milliseconds duree = std::chrono::seconds(3),
-                                                             ContexteDecouverte contexte = {});
+QCoro::Task<std::vector<ServeurDecouvert>> decouvrirServeurs(std::chrono::milliseconds duree,
+                                                             ContexteDecouverte contexte);
+// Avec l'horloge, les minuteries et les sockets du système. (Pas d'argument par défaut sur la
+// coroutine : g++ 12 y détruirait deux fois le contexte temporaire.)
+QCoro::Task<std::vector<ServeurDecouvert>> decouvrirServeurs(std::chrono::milliseconds duree = std::chrono::seconds(3));
 
 // « Serveurs trouvés sur le réseau » : la liste à choisir ; rien quand elle est fermée.
 QCoro::Task<std::optional<ServeurDecouvert>> choisirServeurDecouvert(QWidget *contexte,

@@ -289,7 +289,8 @@ private Q_SLOTS:
         std::exception_ptr erreur;
         auto tache = [](Scenario *sc, bool *f, std::vector<ServeurDecouvert> *t, std::exception_ptr *e) -> QCoro::Task<> {
             try {
-                *t = co_await decouvrirServeurs(3s, sc->contexte());
+                const ContexteDecouverte contexte = sc->contexte();
+                *t = co_await decouvrirServeurs(3s, contexte);
             } catch (...) {
                 *e = std::current_exception();
             }
