@@ -44,8 +44,8 @@ std::vector<ServeurDecouvert> trier(const std::map<QString, ServeurDecouvert> &p
     return serveurs;
 }
 
-QCoro::Task<> chercherInstances(ClientMdns &client, const ContexteDecouverte &contexte,
-                                std::chrono::milliseconds duree, std::map<QString, ServeurDecouvert> &parNom)
+QCoro::Task<> chercherInstances(ClientMdns &client, const ContexteDecouverte &contexte, std::chrono::milliseconds duree,
+                                std::map<QString, ServeurDecouvert> &parNom)
 {
     using namespace std::chrono_literals;
     const QDateTime echeance = contexte.horloge->maintenant().addMSecs(duree.count());
@@ -65,8 +65,8 @@ QCoro::Task<> chercherInstances(ClientMdns &client, const ContexteDecouverte &co
         if (a)
             hote = a->adresse.toString();
         const std::optional<EnregistrementMdns> txt = co_await premier(client, mdns::typeTxt, nomComplet, 1s);
-        const QString url = schemaSelonTxt(txt) + QStringLiteral("://") + hote + QLatin1Char(':') +
-                            QString::number(srv->port);
+        const QString url =
+            schemaSelonTxt(txt) + QStringLiteral("://") + hote + QLatin1Char(':') + QString::number(srv->port);
         // Le premier trouvé garde son nom, sauf s'il n'est joignable que par la boucle locale.
         const auto tenu = parNom.find(nom);
         if (tenu == parNom.end())
@@ -116,6 +116,7 @@ QCoro::Task<std::optional<ServeurDecouvert>> choisirServeurDecouvert(QWidget *co
                                                                      std::vector<ServeurDecouvert> serveurs)
 {
     auto *dialogue = new DialogueServeursDecouverts(serveurs);
-    const std::optional<ServeurDecouvert> choix = co_await HoteDialogues::ouvrirPour<ServeurDecouvert>(contexte, dialogue);
+    const std::optional<ServeurDecouvert> choix =
+        co_await HoteDialogues::ouvrirPour<ServeurDecouvert>(contexte, dialogue);
     co_return choix;
 }

@@ -23,8 +23,14 @@ constexpr int ecartIcone = 16;
 constexpr double tailleNom = 15;
 constexpr double tailleAdresse = 13;
 
-QFont policeNom() { return police(tailleNom, QFont::DemiBold); }
-QFont policeAdresse() { return police(tailleAdresse); }
+QFont policeNom()
+{
+    return police(tailleNom, QFont::DemiBold);
+}
+QFont policeAdresse()
+{
+    return police(tailleAdresse);
+}
 
 } // namespace
 
@@ -78,7 +84,8 @@ void EntreeServeurDecouvert::paintEvent(QPaintEvent *)
     peintre.setFont(policeAdresse());
     peintre.setPen(p.texteDiscret);
     peintre.drawText(QRectF(gauche, haut + mesureNom.height() + 2, largeur, mesureAdresse.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, mesureAdresse.elidedText(serveur_.url, Qt::ElideMiddle, largeur));
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     mesureAdresse.elidedText(serveur_.url, Qt::ElideMiddle, largeur));
 }
 
 void EntreeServeurDecouvert::enterEvent(QEnterEvent *evenement)
@@ -123,8 +130,8 @@ DialogueServeursDecouverts::DialogueServeursDecouverts(const std::vector<Serveur
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, marge, marge, 16);
     colonne->setSpacing(0);
-    titre_ = new TexteVif(QStringLiteral("Serveurs trouvés sur le réseau"), {20, QFont::Bold, &Palette::texte, 1.25},
-                          this);
+    titre_ =
+        new TexteVif(QStringLiteral("Serveurs trouvés sur le réseau"), {20, QFont::Bold, &Palette::texte, 1.25}, this);
     titre_->setObjectName(QStringLiteral("serveurs-titre"));
     colonne->addWidget(titre_);
     colonne->addSpacing(12);
@@ -216,8 +223,8 @@ int DialogueServeursDecouverts::heightForWidth(int largeur) const
 {
     const QMargins bords = layout()->contentsMargins();
     const int interieur = largeur - bords.left() - bords.right();
-    const int hauteur = bords.top() + titre_->heightForWidth(interieur) + 12 + liste_->sizeHint().height() +
-                        bords.bottom();
+    const int hauteur =
+        bords.top() + titre_->heightForWidth(interieur) + 12 + liste_->sizeHint().height() + bords.bottom();
     // Au-delà des trois quarts de la fenêtre, la liste défile.
     return bornerHauteurDialogue(this, hauteur, 0.75);
 }

@@ -319,9 +319,8 @@ struct ClientMdns::Interne {
 void ClientMdns::Interne::purgerCache()
 {
     const QDateTime maintenant = horloge->maintenant();
-    std::erase_if(cache, [&](const EntreeCache &c) {
-        return c.recu.addSecs(qint64(c.enregistrement.ttl)) <= maintenant;
-    });
+    std::erase_if(cache,
+                  [&](const EntreeCache &c) { return c.recu.addSecs(qint64(c.enregistrement.ttl)) <= maintenant; });
 }
 
 void ClientMdns::Interne::recevoir(const Datagramme &d)
@@ -403,8 +402,7 @@ void ClientMdns::demarrer(const ParametresMdns &parametres)
     interne_->socket = std::move(socket);
 }
 
-std::unique_ptr<RechercheMdns> ClientMdns::chercher(quint16 type, const QString &nom,
-                                                    std::chrono::milliseconds limite)
+std::unique_ptr<RechercheMdns> ClientMdns::chercher(quint16 type, const QString &nom, std::chrono::milliseconds limite)
 {
     Interne &i = *interne_;
     if (!i.socket)

@@ -27,7 +27,10 @@ inline constexpr quint16 typeTxt = 16;
 inline constexpr quint16 typeSrv = 33;
 inline constexpr quint16 classeIn = 1;
 inline constexpr quint16 port = 5353;
-inline const QHostAddress groupeIpv4() { return QHostAddress(QStringLiteral("224.0.0.251")); }
+inline const QHostAddress groupeIpv4()
+{
+    return QHostAddress(QStringLiteral("224.0.0.251"));
+}
 } // namespace mdns
 
 // Échec du socket : création, liaison, groupe injoignable, envoi impossible.
@@ -79,8 +82,8 @@ struct OptionsSocketMdns {
 };
 
 // Lève ErreurSocketMdns quand le socket ne peut être ouvert.
-using FabriqueSocketsMdns =
-    std::function<std::unique_ptr<SocketMdns>(const QHostAddress &hote, quint16 port, const OptionsSocketMdns &options)>;
+using FabriqueSocketsMdns = std::function<std::unique_ptr<SocketMdns>(const QHostAddress &hote, quint16 port,
+                                                                      const OptionsSocketMdns &options)>;
 
 // Un paquet DNS : lecture (compression des noms comprise) et écriture d'une question.
 namespace paquetMdns {

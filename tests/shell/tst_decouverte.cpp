@@ -123,10 +123,10 @@ private Q_SLOTS:
         QTest::addRow("tls=0 parmi d'autres lignes")
             << Lignes(QList<QByteArray>{"version=2", "tls=0", "nom=Compta"}) << QStringLiteral("http://10.0.0.5:8443");
         QTest::addRow("tls=1") << Lignes(QList<QByteArray>{"tls=1"}) << QStringLiteral("https://10.0.0.5:8443");
-        QTest::addRow("TLS=0 en capitales") << Lignes(QList<QByteArray>{"TLS=0"})
-                                             << QStringLiteral("https://10.0.0.5:8443");
-        QTest::addRow("tls=0 suivi d'un espace") << Lignes(QList<QByteArray>{"tls=0 "})
-                                                  << QStringLiteral("https://10.0.0.5:8443");
+        QTest::addRow("TLS=0 en capitales")
+            << Lignes(QList<QByteArray>{"TLS=0"}) << QStringLiteral("https://10.0.0.5:8443");
+        QTest::addRow("tls=0 suivi d'un espace")
+            << Lignes(QList<QByteArray>{"tls=0 "}) << QStringLiteral("https://10.0.0.5:8443");
         QTest::addRow("TXT vide") << Lignes(QList<QByteArray>{""}) << QStringLiteral("https://10.0.0.5:8443");
         QTest::addRow("sans TXT") << Lignes() << QStringLiteral("https://10.0.0.5:8443");
     }
@@ -144,9 +144,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("etiquette");
         QTest::addColumn<QString>("nom");
-        QTest::addRow("espaces échappés") << QStringLiteral("Compta\\ Si\\ège\\ Nord") << QStringLiteral("Compta Si\\ège Nord");
+        QTest::addRow("espaces échappés")
+            << QStringLiteral("Compta\\ Si\\ège\\ Nord") << QStringLiteral("Compta Si\\ège Nord");
         QTest::addRow("espaces simples") << QStringLiteral("Compta Nord") << QStringLiteral("Compta Nord");
-        QTest::addRow("accents et apostrophe") << QStringLiteral("Société d’Abidjan") << QStringLiteral("Société d’Abidjan");
+        QTest::addRow("accents et apostrophe")
+            << QStringLiteral("Société d’Abidjan") << QStringLiteral("Société d’Abidjan");
     }
 
     void nomAffiche()
@@ -177,10 +179,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("premiere");
         QTest::addColumn<QString>("seconde");
         QTest::addColumn<QString>("url");
-        QTest::addRow("le premier gagne") << "10.0.0.1" << "10.0.0.2" << "https://10.0.0.1:8443";
-        QTest::addRow("une boucle locale cède") << "127.0.0.1" << "10.0.0.2" << "https://10.0.0.2:8443";
-        QTest::addRow("on ne cède pas à une boucle") << "10.0.0.1" << "127.0.0.1" << "https://10.0.0.1:8443";
-        QTest::addRow("boucle après boucle") << "127.0.0.1" << "127.0.1.1" << "https://127.0.1.1:8443";
+        QTest::addRow("le premier gagne") << "10.0.0.1"
+                                          << "10.0.0.2"
+                                          << "https://10.0.0.1:8443";
+        QTest::addRow("une boucle locale cède") << "127.0.0.1"
+                                                << "10.0.0.2"
+                                                << "https://10.0.0.2:8443";
+        QTest::addRow("on ne cède pas à une boucle") << "10.0.0.1"
+                                                     << "127.0.0.1"
+                                                     << "https://10.0.0.1:8443";
+        QTest::addRow("boucle après boucle") << "127.0.0.1"
+                                             << "127.0.1.1"
+                                             << "https://127.0.1.1:8443";
     }
 
     void doublons()
@@ -193,8 +203,8 @@ private Q_SLOTS:
         s.annoncer({QStringLiteral("Compta\\ Nord"), QStringLiteral("un.local"), 8443, premiere});
         s.annoncer({QStringLiteral("Compta Nord"), QStringLiteral("deux.local"), 8443, seconde});
         s.annoncer({QStringLiteral("Autre"), QStringLiteral("autre.local"), 9000, QStringLiteral("10.0.0.9")});
-        QCOMPARE(decrire(s.decouvrir()),
-                 (QStringList{QStringLiteral("Autre = https://10.0.0.9:9000"), QStringLiteral("Compta Nord = ") + url}));
+        QCOMPARE(decrire(s.decouvrir()), (QStringList{QStringLiteral("Autre = https://10.0.0.9:9000"),
+                                                      QStringLiteral("Compta Nord = ") + url}));
     }
 
     void instancesIncompletes()
@@ -208,7 +218,7 @@ private Q_SLOTS:
         sansSrv.avecSrv = false;
         s.annoncer(sansSrv);
         QCOMPARE(decrire(s.decouvrir()), (QStringList{QStringLiteral("Complet = https://10.0.0.7:8443"),
-                                                        QStringLiteral("Sans adresse = http://nord.local:8080")}));
+                                                      QStringLiteral("Sans adresse = http://nord.local:8080")}));
     }
 
     // Sans supplément : chaque question reçoit sa propre réponse.
@@ -217,17 +227,19 @@ private Q_SLOTS:
         Scenario s;
         const Nom inst = instance(QStringLiteral("Compta"));
         const Nom hote = nom(QStringLiteral("compta.local"));
-        s.reseau->quandQuestion(mdns::typePtr, QStringLiteral("_tavelin._tcp.local"), Paquet().reponse(ptr(inst)).octets());
+        s.reseau->quandQuestion(mdns::typePtr, QStringLiteral("_tavelin._tcp.local"),
+                                Paquet().reponse(ptr(inst)).octets());
         s.reseau->quandQuestion(mdns::typeSrv, texte(inst), Paquet().reponse(srv(inst, hote, 8080)).octets());
-        s.reseau->quandQuestion(mdns::typeA, texte(hote), Paquet().reponse(a(hote, QStringLiteral("10.2.0.1"))).octets());
+        s.reseau->quandQuestion(mdns::typeA, texte(hote),
+                                Paquet().reponse(a(hote, QStringLiteral("10.2.0.1"))).octets());
         s.reseau->quandQuestion(mdns::typeTxt, texte(inst), Paquet().reponse(txt(inst, {"tls=0"})).octets());
         QCOMPARE(decrire(s.decouvrir()), QStringList{QStringLiteral("Compta = http://10.2.0.1:8080")});
         QStringList questions;
         for (const Question &q : s.reseau->questions)
             questions << QStringLiteral("%1 %2").arg(q.type).arg(q.nom);
-        QCOMPARE(questions, (QStringList{QStringLiteral("12 _tavelin._tcp.local"),
-                                         QStringLiteral("33 Compta._tavelin._tcp.local"), QStringLiteral("1 compta.local"),
-                                         QStringLiteral("16 Compta._tavelin._tcp.local")}));
+        QCOMPARE(questions,
+                 (QStringList{QStringLiteral("12 _tavelin._tcp.local"), QStringLiteral("33 Compta._tavelin._tcp.local"),
+                              QStringLiteral("1 compta.local"), QStringLiteral("16 Compta._tavelin._tcp.local")}));
         // Le client est arrêté : plus de socket.
         QVERIFY(!s.reseau->socket);
     }
@@ -238,9 +250,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("attendu");
         // « Lent » attend 1 s son adresse et 1 s son TXT : le tour de « Rapide » vient après 2 s.
         QTest::addRow("tour après l'échéance") << 1500 << QStringList{QStringLiteral("Lent = https://lent.local:8443")};
-        QTest::addRow("tour avant l'échéance")
-            << 2500
-            << QStringList{QStringLiteral("Lent = https://lent.local:8443"), QStringLiteral("Rapide = https://10.0.0.5:8443")};
+        QTest::addRow("tour avant l'échéance") << 2500
+                                               << QStringList{QStringLiteral("Lent = https://lent.local:8443"),
+                                                              QStringLiteral("Rapide = https://10.0.0.5:8443")};
     }
 
     void echeance()
@@ -287,7 +299,8 @@ private Q_SLOTS:
         bool fini = false;
         std::vector<ServeurDecouvert> trouves;
         std::exception_ptr erreur;
-        auto tache = [](Scenario *sc, bool *f, std::vector<ServeurDecouvert> *t, std::exception_ptr *e) -> QCoro::Task<> {
+        auto tache = [](Scenario *sc, bool *f, std::vector<ServeurDecouvert> *t,
+                        std::exception_ptr *e) -> QCoro::Task<> {
             try {
                 const ContexteDecouverte contexte = sc->contexte();
                 *t = co_await decouvrirServeurs(3s, contexte);

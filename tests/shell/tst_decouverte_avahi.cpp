@@ -130,20 +130,22 @@ public:
             {QStringLiteral("link"), QStringLiteral("add"), vethServeur, QStringLiteral("netns"), serveur,
              QStringLiteral("type"), QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), vethClient,
              QStringLiteral("netns"), client},
-            {QStringLiteral("-n"), serveur, QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.77.0.1/24"),
-             QStringLiteral("dev"), vethServeur},
-            {QStringLiteral("-n"), client, QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.77.0.2/24"),
-             QStringLiteral("dev"), vethClient},
-            {QStringLiteral("-n"), serveur, QStringLiteral("link"), QStringLiteral("set"), vethServeur, QStringLiteral("up")},
-            {QStringLiteral("-n"), client, QStringLiteral("link"), QStringLiteral("set"), vethClient, QStringLiteral("up")},
+            {QStringLiteral("-n"), serveur, QStringLiteral("addr"), QStringLiteral("add"),
+             QStringLiteral("10.77.0.1/24"), QStringLiteral("dev"), vethServeur},
+            {QStringLiteral("-n"), client, QStringLiteral("addr"), QStringLiteral("add"),
+             QStringLiteral("10.77.0.2/24"), QStringLiteral("dev"), vethClient},
+            {QStringLiteral("-n"), serveur, QStringLiteral("link"), QStringLiteral("set"), vethServeur,
+             QStringLiteral("up")},
+            {QStringLiteral("-n"), client, QStringLiteral("link"), QStringLiteral("set"), vethClient,
+             QStringLiteral("up")},
             {QStringLiteral("-n"), serveur, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
              QStringLiteral("up")},
             {QStringLiteral("-n"), client, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
              QStringLiteral("up")},
-            {QStringLiteral("-n"), serveur, QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("224.0.0.0/4"),
-             QStringLiteral("dev"), vethServeur},
-            {QStringLiteral("-n"), client, QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("224.0.0.0/4"),
-             QStringLiteral("dev"), vethClient},
+            {QStringLiteral("-n"), serveur, QStringLiteral("route"), QStringLiteral("add"),
+             QStringLiteral("224.0.0.0/4"), QStringLiteral("dev"), vethServeur},
+            {QStringLiteral("-n"), client, QStringLiteral("route"), QStringLiteral("add"),
+             QStringLiteral("224.0.0.0/4"), QStringLiteral("dev"), vethClient},
         };
         for (const QStringList &etape : etapes) {
             QString sortie;
@@ -180,9 +182,10 @@ public:
         avahi.setProcessChannelMode(QProcess::MergedChannels);
         avahi.setChildProcessModifier(mourirAvecLeParent);
         QObject::connect(&avahi, &QProcess::readyRead, [this] { journal += QString::fromLocal8Bit(avahi.readAll()); });
-        avahi.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), serveur,
-                                           QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--propagation"),
-                                           QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+        avahi.start(QStringLiteral("ip"),
+                    {QStringLiteral("netns"), QStringLiteral("exec"), serveur, QStringLiteral("unshare"),
+                     QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                     QStringLiteral("sh"), QStringLiteral("-c"), script});
         return avahi.waitForStarted(5000);
     }
 
@@ -232,7 +235,8 @@ private Q_SLOTS:
             QSKIP("Essai avec avahi sauté : il faut être root pour créer des espaces de noms réseau.");
         for (const char *outil : {"ip", "unshare", "avahi-daemon", "mount"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty() &&
-                QStandardPaths::findExecutable(QString::fromLatin1(outil), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                QStandardPaths::findExecutable(QString::fromLatin1(outil),
+                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
                     .isEmpty())
                 QSKIP(qPrintable(QStringLiteral("Essai avec avahi sauté : « %1 » introuvable (paquets avahi-daemon, "
                                                 "iproute2, util-linux).")
@@ -245,7 +249,11 @@ private Q_SLOTS:
             QSKIP(qPrintable(QStringLiteral("Essai avec avahi sauté : ") + raison));
         }
         const std::vector<Service> services{
-            {"http.service", QStringLiteral("Tavelin HTTP"), 8080, {QStringLiteral("version=1"), QStringLiteral("tls=0")}, {}},
+            {"http.service",
+             QStringLiteral("Tavelin HTTP"),
+             8080,
+             {QStringLiteral("version=1"), QStringLiteral("tls=0")},
+             {}},
             {"espaces.service", QStringLiteral("Compta Siège Nord"), 8443, {QStringLiteral("tls=1")}, {}},
             // Même nom affiché, deux noms DNS : l'un n'est joignable que par la boucle locale.
             {"boucle.service", QStringLiteral("Agence Sud"), 9443, {}, QStringLiteral("boucle-essai.local")},
@@ -263,16 +271,17 @@ private Q_SLOTS:
     {
         QProcess aide;
         aide.setChildProcessModifier(mourirAvecLeParent);
-        aide.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), banc_->client,
-                                          QCoreApplication::applicationFilePath(), QStringLiteral("--decouvrir"),
-                                          QStringLiteral("3000")});
+        aide.start(QStringLiteral("ip"),
+                   {QStringLiteral("netns"), QStringLiteral("exec"), banc_->client,
+                    QCoreApplication::applicationFilePath(), QStringLiteral("--decouvrir"), QStringLiteral("3000")});
         QVERIFY(aide.waitForFinished(30000));
         const QByteArray sortie = aide.readAllStandardOutput();
         QVERIFY2(aide.exitCode() == 0, aide.readAllStandardError().constData());
         const QJsonArray liste = QJsonDocument::fromJson(sortie.trimmed()).array();
         QStringList trouves;
         for (const auto &v : liste)
-            trouves << v[QStringLiteral("nom")].toString() + QStringLiteral(" = ") + v[QStringLiteral("url")].toString();
+            trouves << v[QStringLiteral("nom")].toString() + QStringLiteral(" = ") +
+                           v[QStringLiteral("url")].toString();
         QCOMPARE(trouves, (QStringList{QStringLiteral("Agence Sud = https://10.77.0.1:9444"),
                                        QStringLiteral("Compta Siège Nord = https://10.77.0.1:8443"),
                                        QStringLiteral("Tavelin HTTP = http://10.77.0.1:8080")}));
@@ -284,7 +293,8 @@ private Q_SLOTS:
         const QStringList jointures = banc_->journal.split(QLatin1Char('\n')).filter(QStringLiteral("Joining mDNS"));
         QVERIFY2(!jointures.isEmpty(), qPrintable(banc_->journal));
         for (const QString &ligne : jointures)
-            QVERIFY2(ligne.contains(QStringLiteral("interface ") + banc_->vethServeur + QLatin1Char('.')), qPrintable(ligne));
+            QVERIFY2(ligne.contains(QStringLiteral("interface ") + banc_->vethServeur + QLatin1Char('.')),
+                     qPrintable(ligne));
     }
 
     void cleanupTestCase() { banc_.reset(); }

@@ -23,7 +23,8 @@ QString decrire(const EnregistrementMdns &e)
     case mdns::typeA:
         return QStringLiteral("A %1 -> %2").arg(e.nom, e.adresse.toString());
     case mdns::typeTxt:
-        return QStringLiteral("TXT %1 -> [%2]").arg(e.nom, QString(e.texte).replace(QLatin1Char('\n'), QLatin1Char('|')));
+        return QStringLiteral("TXT %1 -> [%2]")
+            .arg(e.nom, QString(e.texte).replace(QLatin1Char('\n'), QLatin1Char('|')));
     default:
         return QStringLiteral("%1 %2").arg(e.type).arg(e.nom);
     }
@@ -104,8 +105,8 @@ private Q_SLOTS:
                    .reponse(a(nom(QStringLiteral("nord.local")), QStringLiteral("10.1.2.3")))
                    .octets()
             << QStringList{QStringLiteral("28 nord.local"), QStringLiteral("A nord.local -> 10.1.2.3")};
-        QTest::addRow("question, pas réponse") << annonceComplete().drapeaux(0).octets()
-                                               << QStringList{QStringLiteral("<refusé>")};
+        QTest::addRow("question, pas réponse")
+            << annonceComplete().drapeaux(0).octets() << QStringList{QStringLiteral("<refusé>")};
         QTest::addRow("code d'erreur") << annonceComplete().drapeaux(0x8403).octets()
                                        << QStringList{QStringLiteral("<refusé>")};
         QTest::addRow("tronqué") << annonceComplete().octets().chopped(3) << QStringList{QStringLiteral("<refusé>")};
@@ -115,8 +116,8 @@ private Q_SLOTS:
                                             << QStringList{QStringLiteral("<refusé>")};
         QTest::addRow("pointeur en avant") << entete + octets({0xC0, 20, 0, 1, 0, 1, 0, 0, 0, 120, 0, 4, 1, 2, 3, 4})
                                            << QStringList{QStringLiteral("<refusé>")};
-        QTest::addRow("étiquette hors du paquet") << entete + octets({40, 'a', 'b'})
-                                                  << QStringList{QStringLiteral("<refusé>")};
+        QTest::addRow("étiquette hors du paquet")
+            << entete + octets({40, 'a', 'b'}) << QStringList{QStringLiteral("<refusé>")};
     }
 
     void lecture()
@@ -128,10 +129,12 @@ private Q_SLOTS:
 
     void questionMulticast()
     {
-        const QByteArray attendu = octets({0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 8, '_', 't', 'a', 'v', 'e', 'l', 'i', 'n', 4,
-                                           '_', 't', 'c', 'p', 5, 'l', 'o', 'c', 'a', 'l', 0, 0, 12, 0, 1});
-        QCOMPARE(paquetMdns::ecrireQuestion(mdns::typePtr, paquetMdns::etiquettesDe(QStringLiteral("_tavelin._tcp.local"))),
-                 attendu);
+        const QByteArray attendu =
+            octets({0,   0,   0, 0,   0,   1,   0,   0, 0,   0,   0,   0,   8,   '_', 't', 'a', 'v', 'e', 'l',
+                    'i', 'n', 4, '_', 't', 'c', 'p', 5, 'l', 'o', 'c', 'a', 'l', 0,   0,   12,  0,   1});
+        QCOMPARE(
+            paquetMdns::ecrireQuestion(mdns::typePtr, paquetMdns::etiquettesDe(QStringLiteral("_tavelin._tcp.local"))),
+            attendu);
     }
 
     void demarrageEtQuestion()
@@ -169,9 +172,10 @@ private Q_SLOTS:
         b.horloge->avancer(100ms);
         // Arrivé après la limite : hors du flot.
         b.reseau->recevoir(Paquet().reponse(ptr(instance(QStringLiteral("Tard")))).octets());
-        QCOMPARE(b.tout(*recherche), (QStringList{QStringLiteral("PTR _tavelin._tcp.local -> Un._tavelin._tcp.local"),
-                                                 QStringLiteral("PTR _tavelin._tcp.local -> Deux._tavelin._tcp.local"),
-                                                 QStringLiteral("PTR _tavelin._tcp.local -> Trois._tavelin._tcp.local")}));
+        QCOMPARE(b.tout(*recherche),
+                 (QStringList{QStringLiteral("PTR _tavelin._tcp.local -> Un._tavelin._tcp.local"),
+                              QStringLiteral("PTR _tavelin._tcp.local -> Deux._tavelin._tcp.local"),
+                              QStringLiteral("PTR _tavelin._tcp.local -> Trois._tavelin._tcp.local")}));
     }
 
     void cacheRepondEnPremier()

@@ -15,10 +15,10 @@
 
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,9 +53,9 @@ struct Rr {
     quint16 type = 0;
     quint32 ttl = 120;
     bool flush = false;
-    Nom cible;           // PTR, SRV
-    quint16 port = 0;    // SRV
-    quint32 ipv4 = 0;    // A
+    Nom cible;                 // PTR, SRV
+    quint16 port = 0;          // SRV
+    quint32 ipv4 = 0;          // A
     QList<QByteArray> chaines; // TXT
 };
 
