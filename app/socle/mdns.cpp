@@ -6,6 +6,7 @@
 #include <QNetworkInterface>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <coroutine>
 #include <deque>
 #include <utility>
