@@ -57,8 +57,7 @@ private:
     QString adresse_;
 };
 
-template <class T = QWidget>
-T *trouver(QWidget *racine, const QString &nom)
+template <class T = QWidget> T *trouver(QWidget *racine, const QString &nom)
 {
     return racine->findChild<T *>(nom);
 }
@@ -95,17 +94,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("motDePasse");
         QTest::addColumn<QStringList>("menu");
+        QTest::addColumn<QString>("chiffre");
         QTest::addColumn<QString>("capture");
-        QTest::addRow("tous les droits")
-            << QStringLiteral("awa@exemple.ci") << QStringLiteral("Awa-Essai-2026")
-            << QStringList{QStringLiteral("Tableau de bord"), QStringLiteral("Registre des biens"),
-                           QStringLiteral("Lieux"),           QStringLiteral("Mouvements"),
-                           QStringLiteral("Inventaires"),     QStringLiteral("Clôture et états"),
-                           QStringLiteral("Étiquettes"),      QStringLiteral("Journal"),
-                           QStringLiteral("Utilisateurs et droits"), QStringLiteral("Paramètres")}
-            << QStringLiteral("bout-en-bout-tableau-complet");
+        QTest::addRow("tous les droits") << QStringLiteral("awa@exemple.ci") << QStringLiteral("Awa-Essai-2026")
+                                         << QStringList{QStringLiteral("Tableau de bord"),
+                                                        QStringLiteral("Registre des biens"),
+                                                        QStringLiteral("Lieux"),
+                                                        QStringLiteral("Mouvements"),
+                                                        QStringLiteral("Inventaires"),
+                                                        QStringLiteral("Clôture et états"),
+                                                        QStringLiteral("Étiquettes"),
+                                                        QStringLiteral("Journal"),
+                                                        QStringLiteral("Utilisateurs et droits"),
+                                                        QStringLiteral("Paramètres")}
+                                         << QStringLiteral("20 550 000 F")
+                                         << QStringLiteral("bout-en-bout-tableau-complet");
         QTest::addRow("comptage seul") << QStringLiteral("  Koffi@Exemple.ci ") << QStringLiteral("Koffi-Essai-2026")
                                        << QStringList{QStringLiteral("Tableau de bord"), QStringLiteral("Inventaires")}
+                                       << QStringLiteral("Non affichés")
                                        << QStringLiteral("bout-en-bout-tableau-comptage");
     }
 
@@ -114,6 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, motDePasse);
         QFETCH(QStringList, menu);
+        QFETCH(QString, chiffre);
         QFETCH(QString, capture);
         const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
 
@@ -143,6 +150,8 @@ private Q_SLOTS:
         QCOMPARE(libelles, menu);
 
         QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
+        // Les chiffres viennent du serveur d'essai, montants compris seulement pour qui les voit.
+        QVERIFY2(texteVisibleContient(fenetre_.get(), chiffre), qPrintable(chiffre));
         QTest::qWait(50);
         enregistrerCapture(fenetre_.get(), capture);
 
@@ -159,7 +168,8 @@ private Q_SLOTS:
         auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
         QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
         adresse->setText(serveur_->adresse());
-        trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"))->setText(QStringLiteral("awa@exemple.ci"));
+        trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"))
+            ->setText(QStringLiteral("awa@exemple.ci"));
         auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
         secret->setText(QStringLiteral("pas-le-bon"));
         QTest::keyClick(secret, Qt::Key_Return);

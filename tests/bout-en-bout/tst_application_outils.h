@@ -3,6 +3,7 @@
 // Lecture de ce que l'application montre, pour le test de bout en bout.
 
 #include "shell/navigation.h"
+#include "ui/carte_chiffre.h"
 #include "ui/champ_elements.h"
 #include "ui/styles_texte_vues.h"
 
@@ -24,6 +25,9 @@ inline bool TestApplication::texteVisibleContient(QWidget *racine, const QString
             return true;
     for (auto *t : racine->findChildren<TextePeint *>())
         if (t->isVisible() && t->texte().contains(morceau, Qt::CaseInsensitive))
+            return true;
+    for (auto *c : racine->findChildren<CarteChiffre *>())
+        if (c->isVisible() && (c->valeur().contains(morceau) || c->sousTitre().value_or(QString()).contains(morceau)))
             return true;
     for (auto *t : racine->findChildren<QLabel *>())
         if (t->isVisible() && t->text().contains(morceau, Qt::CaseInsensitive))

@@ -79,6 +79,27 @@ std::optional<Json> compteDuJeton(const EtatSessions &etat, const RequeteRecue &
     return lireCompte(etat, *trouve);
 }
 
+// Le tableau de bord dépend des droits : sans montants, le serveur n'en envoie aucun.
+Reponse tableauDeBord(const EtatSessions &etat, const QString &dossierDonnees, const RequeteRecue &requete)
+{
+    bool montants = true;
+    if (const std::optional<Json> compte = compteDuJeton(etat, requete)) {
+        const Json dossiers = compte->value("profil", Json::object()).value("dossiers", Json::array());
+        for (const Json &dossier : dossiers)
+            if (dossier.is_object() && dossier.value("id", 0) == 1)
+                montants = dossier.value("voir_montants", false);
+    }
+    const QString nom =
+        montants ? QStringLiteral("tableau-de-bord.json") : QStringLiteral("tableau-de-bord-sans-montants.json");
+    QFile fichier(QDir(dossierDonnees).filePath(QStringLiteral("dossiers/1/") + nom));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return Reponse::erreur(404, QStringLiteral("Ressource introuvable."));
+    const Json corps = Json::parse(fichier.readAll().toStdString(), nullptr, false);
+    if (corps.is_discarded())
+        return Reponse::erreur(500, QStringLiteral("Donnée d’essai illisible : %1.").arg(nom));
+    return Reponse::json(corps);
+}
+
 Reponse nonConnecte()
 {
     return Reponse::erreur(401, QStringLiteral("Jeton absent ou révoqué : reconnectez-vous."));
@@ -104,6 +125,10 @@ void poserRoutesSession(ServeurFactice &serveur, const QString &dossierDonnees)
         corps["jeton"] = versStdString(jeton);
         return Reponse::json(corps);
     });
+
+    serveur.repondreAvec(
+        "GET", QStringLiteral("/api/dossiers/1/tableau-de-bord"),
+        [etat, dossierDonnees](const RequeteRecue &requete) { return tableauDeBord(*etat, dossierDonnees, requete); });
 
     serveur.repondreAvec("GET", QStringLiteral("/api/moi"), [etat](const RequeteRecue &requete) {
         const std::optional<Json> compte = compteDuJeton(*etat, requete);

@@ -215,6 +215,8 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
         fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
     // Les comptes sont lus par les routes de la session (voir connexionDesComptes).
     QVERIFY(fichiers.remove(QStringLiteral("comptes.json")));
+    // Servi à la place du tableau de bord à un compte qui ne voit pas les montants.
+    QVERIFY(fichiers.remove(QStringLiteral("dossiers/1/tableau-de-bord-sans-montants.json")));
     // Les tableaux des routes : "routes.json" et un "routes-<domaine>.json" par domaine.
     QStringList tableaux{QStringLiteral("routes.json")};
     tableaux += QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files, QDir::Name);
@@ -514,6 +516,14 @@ void TestProgrammeEssai::connexionDesComptes()
     Json attendu = lu;
     attendu.erase("jeton");
     QCOMPARE(moi.corps, encoderJson(attendu));
+
+    // Le tableau de bord ne porte des montants que pour qui peut les voir.
+    const Reponse tableau = envoyerJson("GET", api + QStringLiteral("/dossiers/1/tableau-de-bord"), Json(), jeton);
+    QCOMPARE(tableau.statut, 200);
+    const Json chiffres = corpsJson(tableau)["chiffres"];
+    QCOMPARE(chiffres.contains("valeur_origine"), voirMontants);
+    QCOMPARE(chiffres["postes"][0].contains("vnc"), voirMontants);
+    QCOMPARE(chiffres["biens"].get<int>(), 4);
 
     // Un nouveau jeton à chaque connexion.
     const Reponse seconde = envoyerJson("POST", api + QStringLiteral("/connexion"), corps);
