@@ -4,6 +4,7 @@
 #include "api/ui/mot_de_passe.h"
 #include "closing/exercices_provider.h"
 #include "shell/dialogue_affichage.h"
+#include "shell/icones_shell.h"
 #include "shell/palette.h"
 #include "shell/raccourcis.h"
 #include "shell/routes.h"
@@ -50,13 +51,13 @@ QFont policeDossier()
     return police(13, QFont::DemiBold);
 }
 
-EntreeMenu action(const QString &libelle, const char *valeur, const char *icone, const char *cle = nullptr,
+EntreeMenu action(const QString &libelle, const char *valeur, const QString &icone, const char *cle = nullptr,
                   const char *raccourci = nullptr)
 {
     EntreeMenu e;
     e.libelle = libelle;
     e.valeur = QString::fromLatin1(valeur);
-    e.icone = QString::fromLatin1(icone);
+    e.icone = icone;
     if (cle)
         e.cle = QString::fromLatin1(cle);
     if (raccourci)
@@ -147,12 +148,15 @@ QList<EntreeMenu> menuCompte(const Profil &profil)
     email.libelle = profil.utilisateur.email;
     entrees << email << trait();
     if (profil.dossiers.size() >= 2 || profil.utilisateur.administrateur)
-        entrees << action(QStringLiteral("Tous mes dossiers"), "dossiers", "folder-open");
-    entrees << action(QStringLiteral("Affichage (thème, taille du texte)"), "affichage", "sun-moon", "menu-affichage")
-            << action(QStringLiteral("Glossaire"), "glossaire", "book-open", "menu-glossaire", "F1")
-            << action(QStringLiteral("Raccourcis clavier"), "raccourcis", "keyboard", "menu-raccourcis", "Ctrl+/")
-            << action(QStringLiteral("Changer mon mot de passe"), "mot-de-passe", "key", "menu-mot-de-passe") << trait()
-            << action(QStringLiteral("Se déconnecter"), "deconnexion", "log-out");
+        entrees << action(QStringLiteral("Tous mes dossiers"), "dossiers", icones_shell::tousMesDossiers);
+    entrees << action(QStringLiteral("Affichage (thème, taille du texte)"), "affichage", icones_shell::affichage,
+                      "menu-affichage")
+            << action(QStringLiteral("Glossaire"), "glossaire", icones_shell::glossaire, "menu-glossaire", "F1")
+            << action(QStringLiteral("Raccourcis clavier"), "raccourcis", icones_shell::raccourcis, "menu-raccourcis",
+                      "Ctrl+/")
+            << action(QStringLiteral("Changer mon mot de passe"), "mot-de-passe", icones_shell::motDePasse,
+                      "menu-mot-de-passe")
+            << trait() << action(QStringLiteral("Se déconnecter"), "deconnexion", icones_shell::deconnexion);
     return entrees;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/navigation.h"
 
 #include "api/session_providers.h"
+#include "shell/icones_shell.h"
 #include "shell/palette.h"
 #include "shell/theme.h"
 #include "ui/icones.h"
@@ -75,21 +76,19 @@ void installerAccessibilite()
 const QList<EntreeNavigation> &entreesNavigation()
 {
     static const QList<EntreeNavigation> entrees{
-        {QStringLiteral("Tableau de bord"), QStringLiteral("layout-dashboard"), QStringLiteral("/tableau"),
-         std::nullopt},
-        {QStringLiteral("Registre des biens"), QStringLiteral("book-open"), QStringLiteral("/registre"),
+        {QStringLiteral("Tableau de bord"), icones_shell::tableauDeBord, QStringLiteral("/tableau"), std::nullopt},
+        {QStringLiteral("Registre des biens"), icones_shell::registre, QStringLiteral("/registre"),
          QStringLiteral("biens.voir")},
-        {QStringLiteral("Lieux"), QStringLiteral("map-pin"), QStringLiteral("/lieux"), QStringLiteral("biens.voir")},
-        {QStringLiteral("Mouvements"), QStringLiteral("arrow-right-left"), QStringLiteral("/mouvements"),
+        {QStringLiteral("Lieux"), icones_shell::lieux, QStringLiteral("/lieux"), QStringLiteral("biens.voir")},
+        {QStringLiteral("Mouvements"), icones_shell::mouvements, QStringLiteral("/mouvements"),
          QStringLiteral("biens.voir")},
-        {QStringLiteral("Inventaires"), QStringLiteral("clipboard-check"), QStringLiteral("/inventaires"),
+        {QStringLiteral("Inventaires"), icones_shell::inventaires, QStringLiteral("/inventaires"),
          QStringLiteral("inventaires.gerer|inventaires.valider|inventaires.compter")},
-        {QStringLiteral("Clôture et états"), QStringLiteral("file-check"), QStringLiteral("/cloture"),
+        {QStringLiteral("Clôture et états"), icones_shell::cloture, QStringLiteral("/cloture"),
          QStringLiteral("etats.voir")},
-        {QStringLiteral("Étiquettes"), QStringLiteral("tags"), QStringLiteral("/etiquettes"),
+        {QStringLiteral("Étiquettes"), icones_shell::etiquettes, QStringLiteral("/etiquettes"),
          QStringLiteral("etiquettes.gerer")},
-        {QStringLiteral("Journal"), QStringLiteral("scroll-text"), QStringLiteral("/journal"),
-         QStringLiteral("journal.voir")},
+        {QStringLiteral("Journal"), icones_shell::journal, QStringLiteral("/journal"), QStringLiteral("journal.voir")},
     };
     return entrees;
 }
@@ -97,9 +96,9 @@ const QList<EntreeNavigation> &entreesNavigation()
 const QList<EntreeNavigation> &entreesNavigationBas()
 {
     static const QList<EntreeNavigation> entrees{
-        {QStringLiteral("Utilisateurs et droits"), QStringLiteral("users"), QStringLiteral("/utilisateurs"),
+        {QStringLiteral("Utilisateurs et droits"), icones_shell::utilisateurs, QStringLiteral("/utilisateurs"),
          QStringLiteral("acces.gerer")},
-        {QStringLiteral("Paramètres"), QStringLiteral("settings"), QStringLiteral("/parametres"),
+        {QStringLiteral("Paramètres"), icones_shell::parametres, QStringLiteral("/parametres"),
          QStringLiteral("dossier.regler|biens.qualifier")},
     };
     return entrees;

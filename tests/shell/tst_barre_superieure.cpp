@@ -498,6 +498,10 @@ private Q_SLOTS:
                                    << "fenetre-affichage";
         QTest::addRow("glossaire") << "menu-glossaire"
                                    << "glossaire";
+        QTest::addRow("raccourcis") << "menu-raccourcis"
+                                    << "raccourcis";
+        QTest::addRow("mot de passe") << "menu-mot-de-passe"
+                                      << "dialogue-mot-de-passe";
     }
 
     void dialogues()
