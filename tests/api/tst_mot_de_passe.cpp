@@ -211,6 +211,10 @@ private Q_SLOTS:
             << QStringLiteral("Ce n’est pas votre mot de passe.") << QString();
         QTest::addRow("message seul") << 429 << QByteArray(R"({"message":"Trop d’essais : patientez une minute."})")
                                       << QString() << QStringLiteral("Trop d’essais : patientez une minute.");
+        // Une clé qu'aucun champ ne montre : le message ne doit pas se perdre.
+        QTest::addRow("erreur d'un champ absent")
+            << 422 << QByteArray(R"({"message":"Compte verrouillé.","errors":{"compte":["Compte verrouillé."]}})")
+            << QString() << QStringLiteral("Compte verrouillé.");
     }
 
     void refusDuServeur()
@@ -300,6 +304,35 @@ private Q_SLOTS:
         QVERIFY(services_.stockage->journal.contains(QStringLiteral("ecrire tavelin.session")));
         QVERIFY(services_.stockage->valeurs.value(QStringLiteral("tavelin.session"))
                     .contains(QStringLiteral("\"mot_de_passe_provisoire\":false")));
+    }
+
+    // Échap pendant l'envoi ferme le dialogue, mais le changement fait sur le serveur arrive
+    // quand même dans la session : le bandeau du mot de passe provisoire disparaît.
+    void fermeturePendantLEnvoi()
+    {
+        Reponse lente = Reponse::json(profilJson(7, false));
+        lente.delaiMs = 300;
+        serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"), lente);
+        *conteneur_->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
+        auto *bandeau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins());
+        colonne_->addWidget(bandeau);
+        colonne_->addStretch(1);
+        ouvrirSessionProvisoire(QStringLiteral("J1"));
+        montrer();
+        QTRY_VERIFY(bandeau->isVisible());
+        Resultat resultat;
+        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        DialogueMotDePasse *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        saisir(dialogue, QStringLiteral("provisoire"), QStringLiteral("une phrase courte"));
+        dialogue->enregistrerMotDePasse();
+        QVERIFY(dialogue->etat().occupe);
+        QTest::keyClick(dialogue->champ(QStringLiteral("actuel"))->ligne(), Qt::Key_Escape);
+        QTRY_VERIFY(resultat.fini);
+        QTRY_VERIFY(!bandeau->isVisible());
+        const Session *session = conteneur_->notificateur(sessionProvider).sessionCourante();
+        QVERIFY(session && !session->profil->utilisateur.motDePasseProvisoire);
+        QCOMPARE(session->jeton, QStringLiteral("J1"));
     }
 
     // Le bandeau ouvre le dialogue de lui-même une fois par lancement, quel que soit l'écran.

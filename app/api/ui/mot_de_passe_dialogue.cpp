@@ -1,5 +1,7 @@
 #include "api/ui/mot_de_passe_dialogue.h"
 
+#include <algorithm>
+
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "shell/palette.h"
@@ -168,8 +170,11 @@ QCoro::Task<> DialogueMotDePasse::envoyer(QString actuel, QString nouveau)
     try {
         const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
         QCoro::Task<ProfilPtr> changement = client->changerMotDePasse(actuel, nouveau);
+        const std::weak_ptr<int> conteneurVivant = conteneur->jetonVie();
         const ProfilPtr profil = co_await std::move(changement);
-        if (!vivant)
+        // Le mot de passe est changé sur le serveur : la session prend le nouveau profil même si
+        // le dialogue a été fermé entre-temps, sinon le bandeau du mot de passe provisoire resterait.
+        if (conteneurVivant.expired())
             co_return;
         QCoro::Task<> remplacement = conteneur->notificateur(sessionProvider).remplacerProfil(profil);
         co_await std::move(remplacement);
@@ -179,7 +184,13 @@ QCoro::Task<> DialogueMotDePasse::envoyer(QString actuel, QString nouveau)
         etat_.occupe = false;
         etat_.erreursChamps = erreur.erreursChamps();
         etat_.erreur.reset();
-        if (etat_.erreursChamps.isEmpty())
+        // Une erreur rangée sous une clé qu'aucun champ ne montre serait perdue : son message
+        // va aussi dans la ligne d'erreur.
+        const QStringList cles = etat_.erreursChamps.keys();
+        const bool surUnChamp = std::any_of(cles.cbegin(), cles.cend(), [](const QString &cle) {
+            return cle == u"actuel" || cle == u"nouveau" || cle == u"confirmation";
+        });
+        if (!surUnChamp)
             etat_.erreur = erreur.message();
         appliquer();
         co_return;
