@@ -277,6 +277,13 @@ ClientApiHttp::ClientApiHttp(const QString &adresse, OptionsClientApi options,
 
 ClientApiHttp::~ClientApiHttp()
 {
+    // Un propriétaire qui ne partage pas le client peut le détruire en plein échange : chaque
+    // requête en vol est interrompue (finished part tout de suite), sinon sa coroutine ne
+    // reprendrait jamais et ses délais viseraient une réponse libérée.
+    enVie_.reset();
+    const QList<QNetworkReply *> enVol = reseau_->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reponse : enVol)
+        reponse->abort();
     // Le gestionnaire peut être au milieu d'une émission de signal : libération différée.
     reseau_->deleteLater();
 }
@@ -314,16 +321,20 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     if (https_)
         demande.setSslConfiguration(configurationTls_);
 
+    const std::weak_ptr<const bool> enVie = enVie_;
     QNetworkReply *reponse = emettre(*reseau_, demande, requete);
     SuiviEchange suivi(*this, reponse, requete.delais, *minuteries_);
     co_await reponse;
     suivi.terminer();
+    // Lue dès finished : au tour suivant, un client détruit a emporté la réponse avec lui.
+    Issue issue = issueDe(*reponse, suivi.sorteImposee());
+    reponse->deleteLater();
     // QCoro reprend pendant l'émission de finished : rien n'est libéré avant le tour suivant.
     co_await tourSuivant();
 
-    Issue issue = issueDe(*reponse, suivi.sorteImposee());
-    reponse->deleteLater();
-    if (issue.echec)
-        throw traduireErreur(*this, *issue.echec);
-    co_return std::move(*issue.reponse);
+    if (!issue.echec)
+        co_return std::move(*issue.reponse);
+    if (enVie.expired())
+        throw ErreurApi(QStringLiteral("Impossible de joindre le serveur Tavelin (requête interrompue)."));
+    throw traduireErreur(*this, *issue.echec);
 }

@@ -64,4 +64,6 @@ private:
     bool https_ = false;
     QSslConfiguration configurationTls_;
     QNetworkAccessManager *reseau_;
+    // Expire à la destruction : une requête interrompue par elle ne touche plus au client.
+    std::shared_ptr<const bool> enVie_ = std::make_shared<const bool>(true);
 };
