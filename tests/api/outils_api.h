@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -32,24 +33,27 @@ public:
 
 namespace detail_essai {
 
-struct Attente {
+// Partagée avec la coroutine de suivi : quand le délai d'essai échoit, la tâche suivie
+// peut finir bien plus tard (au démontage du test) et doit encore trouver où écrire.
+template <typename T> struct Attente {
     QEventLoop boucle;
     bool fini = false;
     std::exception_ptr erreur;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> resultat{};
 };
 
-template <typename T, typename R> QCoro::Task<> suivre(Attente &attente, R &resultat, QCoro::Task<T> tache)
+template <typename T> QCoro::Task<> suivre(std::shared_ptr<Attente<T>> attente, QCoro::Task<T> tache)
 {
     try {
         if constexpr (std::is_void_v<T>)
             co_await std::move(tache);
         else
-            resultat = co_await std::move(tache);
+            attente->resultat = co_await std::move(tache);
     } catch (...) {
-        attente.erreur = std::current_exception();
+        attente->erreur = std::current_exception();
     }
-    attente.fini = true;
-    attente.boucle.quit();
+    attente->fini = true;
+    attente->boucle.quit();
 }
 
 } // namespace detail_essai
@@ -58,19 +62,18 @@ template <typename T, typename R> QCoro::Task<> suivre(Attente &attente, R &resu
 // exception. (QCoro::waitFor ne revient jamais d'une tâche qui échoue.)
 template <typename T> T attendre(QCoro::Task<T> tache, int delaiMs = 15000)
 {
-    detail_essai::Attente attente;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> resultat{};
-    auto suivi = detail_essai::suivre(attente, resultat, std::move(tache));
-    if (!attente.fini) {
-        QTimer::singleShot(delaiMs, &attente.boucle, [&] { attente.boucle.quit(); });
-        attente.boucle.exec();
+    const auto attente = std::make_shared<detail_essai::Attente<T>>();
+    auto suivi = detail_essai::suivre(attente, std::move(tache));
+    if (!attente->fini) {
+        QTimer::singleShot(delaiMs, &attente->boucle, [boucle = &attente->boucle] { boucle->quit(); });
+        attente->boucle.exec();
     }
-    if (!attente.fini)
+    if (!attente->fini)
         throw std::runtime_error("tâche toujours en cours à la fin du délai d'essai");
-    if (attente.erreur)
-        std::rethrow_exception(attente.erreur);
+    if (attente->erreur)
+        std::rethrow_exception(attente->erreur);
     if constexpr (!std::is_void_v<T>)
-        return std::move(*resultat);
+        return std::move(*attente->resultat);
 }
 
 // L'ErreurApi d'une tâche qui doit échouer ; rien si elle réussit ou échoue autrement.
