@@ -172,15 +172,16 @@ void TestDelais::envoiCale()
 
     QCoro::Task<Json> tache = client->envoyerFichier(QStringLiteral("/dossiers/1/biens/2/pieces"), gros);
     QTRY_VERIFY(!sourd.connexions.isEmpty());
-    // L'envoi a calé quand la file de réception du noyau ne grandit plus : avant, chaque
-    // octet parti relancerait le délai d'envoi (sous charge, cela prend plus longtemps).
+    // L'envoi a calé quand la file de réception du noyau ne grandit plus depuis une seconde :
+    // avant, chaque octet parti relancerait le délai d'envoi. Sous charge, le fil HTTP du
+    // client peut encore écrire un peu après un premier relevé stable.
     qint64 precedent = -1;
-    for (int essai = 0; essai < 60; ++essai) {
+    int relevesStables = 0;
+    for (int essai = 0; essai < 80 && relevesStables < 4; ++essai) {
         laisserTourner(250);
         int enFile = 0;
         ::ioctl(int(sourd.connexions.first()->socketDescriptor()), FIONREAD, &enFile);
-        if (enFile == precedent)
-            break;
+        relevesStables = enFile == precedent ? relevesStables + 1 : 0;
         precedent = enFile;
     }
     horloge_->avancer(179s);
