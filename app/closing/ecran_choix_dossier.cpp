@@ -257,6 +257,14 @@ void EcranChoixDossier::reconstruireListe()
         tuiles_.append(tuile);
     }
     aucun_->setVisible(tuiles_.isEmpty());
+    // Les tuiles, créées après les boutons, prennent leur place dans l'ordre de Tab : de la
+    // recherche aux tuiles, puis aux boutons.
+    QList<QWidget *> ordre{recherche_};
+    for (TuileDossier *tuile : std::as_const(tuiles_))
+        ordre << tuile;
+    ordre << nouveau_ << sauvegardes_ << actualiser_ << deconnecter_;
+    for (qsizetype i = 1; i < ordre.size(); ++i)
+        QWidget::setTabOrder(ordre.at(i - 1), ordre.at(i));
 }
 
 void EcranChoixDossier::choisir(qint64 dossier)

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int hauteurTuile = 64;
-constexpr int coteCarre = 40;
+constexpr int coteCarre = 44;
 constexpr int marge = 12;
 constexpr int tailleChevron = 18;
 

@@ -143,6 +143,7 @@ void FormulaireNouveauDossier::creerLeDossier()
     if (!erreurs.isEmpty()) {
         etat_.erreursChamps = erreurs;
         appliquer();
+        focaliserErreur();
         return;
     }
     etat_.enCours = true;
@@ -176,6 +177,7 @@ QCoro::Task<> FormulaireNouveauDossier::envoyer(QString nom, QString code, std::
             std::any_of(cles.cbegin(), cles.cend(), [](const QString &cle) { return clesMontrees.contains(cle); });
         etat_.erreur = surUnChamp ? std::nullopt : std::optional<QString>(erreur.message());
         appliquer();
+        focaliserErreur();
         co_return;
     } catch (...) {
         // L'échec inattendu part au rapporteur ; le formulaire redevient utilisable.
@@ -187,6 +189,18 @@ QCoro::Task<> FormulaireNouveauDossier::envoyer(QString nom, QString code, std::
     }
     if (vivant)
         terminer(id);
+}
+
+void FormulaireNouveauDossier::focaliserErreur()
+{
+    // Les saisies, désactivées pendant l'envoi, ont perdu le focus : il revient au premier champ
+    // en erreur, sinon au nom.
+    for (ChampTexte *champ : {nom_, code_, raisonSociale_})
+        if (etat_.erreursChamps.contains(champ->objectName())) {
+            champ->ligne()->setFocus();
+            return;
+        }
+    nom_->ligne()->setFocus();
 }
 
 void FormulaireNouveauDossier::appliquer()

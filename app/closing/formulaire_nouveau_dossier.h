@@ -58,6 +58,7 @@ public:
 private:
     QCoro::Task<> envoyer(QString nom, QString code, std::optional<QString> raisonSociale);
     void appliquer();
+    void focaliserErreur();
 
     Conteneur &conteneur_;
     EtatFormulaireNouveauDossier etat_;

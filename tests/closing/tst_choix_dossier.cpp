@@ -9,6 +9,7 @@
 #include "ui/encadre_avis.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -275,6 +276,23 @@ private Q_SLOTS:
         const Session gardee =
             lireSessionJson(analyserJson(banc.services.stockage->valeurs.value(StockageSession::cleSession).toUtf8()));
         QCOMPARE(gardee.dossier, std::optional<qint64>(2));
+    }
+
+    void ordreDuClavier()
+    {
+        BancChoix banc(profilJson(dossiersJson(7), true));
+        QVERIFY(banc.pret);
+        QLineEdit *champ = banc.ecran()->champRecherche();
+        champ->setFocus();
+        // Filtrée puis reconstruite, la liste garde sa place entre la recherche et les boutons.
+        taper(champ, QStringLiteral("du"));
+        QCOMPARE(banc.idsMontres(), (QList<qint64>{1, 2}));
+        QTest::keyClick(champ, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), banc.tuile(1));
+        QTest::keyClick(banc.tuile(1), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), banc.tuile(2));
+        QTest::keyClick(banc.tuile(2), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), banc.trouver<QWidget>(QStringLiteral("nouveau-dossier")));
     }
 
     void actualiserEchoue()

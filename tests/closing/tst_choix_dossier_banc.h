@@ -131,7 +131,14 @@ public:
         return vue && vue->isVisibleTo(&fenetre);
     }
 
-    TuileDossier *tuile(qint64 id) const { return trouver<TuileDossier>(QStringLiteral("tuile-dossier-%1").arg(id)); }
+    // La tuile montrée de ce dossier (les anciennes, en attente de destruction, ne comptent pas).
+    TuileDossier *tuile(qint64 id) const
+    {
+        for (TuileDossier *t : ecran()->tuiles())
+            if (t->dossier()->id == id)
+                return t;
+        return nullptr;
+    }
 
     // Les ids des tuiles montrées, dans l'ordre.
     QList<qint64> idsMontres() const

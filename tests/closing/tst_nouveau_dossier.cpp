@@ -13,6 +13,7 @@
 #include "ui/encadre_avis.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -307,6 +308,11 @@ private Q_SLOTS:
         QCOMPARE(f->champCode()->ligne()->text(), QStringLiteral("PDP"));
         QVERIFY(f->boutonAction()->isEnabled());
         QVERIFY(f->champNom()->ligne()->isEnabled());
+        // Le focus revient à une saisie : le premier champ en erreur, sinon le nom.
+        QLineEdit *attendu = !sousCode.isEmpty()     ? f->champCode()->ligne()
+                             : !sousRaison.isEmpty() ? f->champRaisonSociale()->ligne()
+                                                     : f->champNom()->ligne();
+        QTRY_COMPARE(QApplication::focusWidget(), attendu);
     }
 
     void creationPuisChoix()
