@@ -213,6 +213,9 @@ void FormulaireNouveauDossier::appliquer()
     modele_->definirErreur(erreurDe(etat_.erreursChamps, QStringLiteral("modele_dossier_id")));
     definirErreur(etat_.erreur);
     definirEnCours(etat_.enCours);
+    // Comme « Annuler » pendant l'envoi : Échap ne ferme pas sur un dossier peut-être déjà créé,
+    // que l'écran ne choisirait jamais.
+    definirFermableParEchap(!etat_.enCours);
 }
 
 QCoro::Task<std::optional<qint64>> ouvrirFormulaireNouveauDossier(QWidget *contexte, Conteneur &conteneur,

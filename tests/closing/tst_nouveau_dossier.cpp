@@ -338,6 +338,26 @@ private Q_SLOTS:
         QVERIFY(!HoteDialogues::dessus(&banc.fenetre));
     }
 
+    void echapPendantLEnvoi()
+    {
+        BancChoix banc(profilJson(deuxDossiers, true));
+        QVERIFY(banc.pret);
+        banc.serveur.repondre("POST", "/api/dossiers", Reponse::json(Json{{"id", 9}}, 201).apres(200));
+        Json apres = deuxDossiers;
+        apres.push_back(dossierJson(9, "BKA", "Boulangerie Akwaba"));
+        banc.serveur.repondre("GET", "/api/moi", Reponse::json(profilJson(apres, true)));
+        FormulaireNouveauDossier *f = ouvrirFormulaire(banc);
+        QVERIFY(f);
+        taper(f->champNom()->ligne(), QStringLiteral("Boulangerie Akwaba"));
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QVERIFY(f->etat().enCours);
+        QTest::keyClick(f, Qt::Key_Escape);
+        QCOMPARE(formulaireOuvert(banc), f);
+        // La création aboutit : le dossier créé est choisi.
+        QTRY_COMPARE(banc.location(), QStringLiteral("/tableau"));
+        QCOMPARE(banc.dossierCourant(), std::optional<qint64>(9));
+    }
+
     void relectureEchoueApresCreation()
     {
         BancChoix banc(profilJson(deuxDossiers, true));
