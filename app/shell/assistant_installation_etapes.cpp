@@ -1,6 +1,7 @@
 #include "shell/assistant_installation_etapes.h"
 
 #include "closing/dossier_courant.h"
+#include "closing/mois.h"
 #include "shell/assistant_installation_etat.h"
 #include "shell/palette.h"
 #include "shell/theme.h"
@@ -339,12 +340,7 @@ void EtapeCompteInstallation::definirMotDePasseVisible(bool visible)
 
 QList<std::pair<int, QString>> EtapeDossierInstallation::optionsMois()
 {
-    static const char *const mois[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
-                                       "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
-    QList<std::pair<int, QString>> options;
-    for (int i = 0; i < 12; ++i)
-        options.append({i + 1, QStringLiteral("1er ") + QString::fromUtf8(mois[i])});
-    return options;
+    return optionsPremierMois();
 }
 
 EtapeDossierInstallation::EtapeDossierInstallation(EtatAssistantInstallation &etat, QWidget *parent)

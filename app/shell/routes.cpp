@@ -1,6 +1,7 @@
 #include "shell/routes.h"
 
 #include "api/session_providers.h"
+#include "closing/ecran_choix_dossier.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
@@ -37,7 +38,8 @@ std::vector<Route> routesPrincipales()
          [](Conteneur &, const Correspondance &) -> QWidget * { return new EcranDemarrage; }},
         {QStringLiteral("/connexion"),
          [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranConnexion(c); }},
-        routeProvisoire("/dossiers", QStringLiteral("Choix du dossier"), "ecran-choix-dossier"),
+        {QStringLiteral("/dossiers"),
+         [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranChoixDossier(c); }},
     };
 }
 

@@ -1,0 +1,228 @@
+#include "closing/formulaire_nouveau_dossier.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "closing/dossier_courant.h"
+#include "closing/mois.h"
+#include "socle/taches.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/grille_champs.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+std::optional<QString> erreurDe(const QMap<QString, QString> &erreurs, const QString &cle)
+{
+    const auto it = erreurs.constFind(cle);
+    if (it == erreurs.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+// Les clés sous lesquelles un champ du formulaire montre l'erreur du serveur.
+const QStringList clesMontrees{QStringLiteral("nom"), QStringLiteral("code"), QStringLiteral("raison_sociale"),
+                               QStringLiteral("mois_ouverture_exercice"), QStringLiteral("modele_dossier_id")};
+
+} // namespace
+
+QMap<QString, QString> erreursNouveauDossier(const QString &nom, const QString &code)
+{
+    static const QRegularExpression motifCode(QStringLiteral("^[A-Za-z0-9]{2,10}$"));
+    QMap<QString, QString> erreurs;
+    if (nom.trimmed().isEmpty())
+        erreurs.insert(QStringLiteral("nom"), QStringLiteral("Indiquez le nom du dossier (l’entreprise)."));
+    if (!motifCode.match(code.trimmed()).hasMatch())
+        erreurs.insert(QStringLiteral("code"),
+                       QStringLiteral("De 2 à 10 lettres ou chiffres : il préfixe les numéros d’étiquette."));
+    return erreurs;
+}
+
+FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<DossierAutorisePtr> dossiers,
+                                                   QWidget *parent)
+    : CadreDialogue(
+          [] {
+              ArgumentsCadre a;
+              a.titre = QStringLiteral("Nouveau dossier");
+              a.sousTitre = QStringLiteral("Une entreprise suivie, avec sa propre base : registre, lieux, exercices. "
+                                           "Vous en serez l’administrateur.");
+              a.libelleAction = QStringLiteral("Créer le dossier");
+              a.largeurMax = largeur;
+              return a;
+          }(),
+          parent),
+      conteneur_(conteneur)
+{
+    setObjectName(QStringLiteral("dialogue-nouveau-dossier"));
+    boutonAction()->setObjectName(QStringLiteral("creer-dossier"));
+    etat_.nom = new ControleurTexte(this);
+    etat_.code = new ControleurTexte(this);
+    etat_.raisonSociale = new ControleurTexte(this);
+
+    EtatFormulaireNouveauDossier *e = &etat_;
+    nom_ = new ChampTexte({.libelle = QStringLiteral("Nom"),
+                           .controleur = etat_.nom,
+                           .obligatoire = true,
+                           .indice = QStringLiteral("Pharmacie du Plateau"),
+                           .autofocus = true,
+                           .surChangement = [e](const QString &texte) {
+                               if (!e->codeSaisi)
+                                   e->code->definirTexte(proposerCodeDossier(texte));
+                           }});
+    nom_->setObjectName(QStringLiteral("nom"));
+    code_ = new ChampTexte({.libelle = QStringLiteral("Code"),
+                            .controleur = etat_.code,
+                            .obligatoire = true,
+                            .aide = QStringLiteral("Préfixe des étiquettes (PDP-000001-…)"),
+                            .indice = QStringLiteral("PDP"),
+                            .chasseFixe = true,
+                            // Touché à la main, même vidé : le nom ne le propose plus.
+                            .surChangement = [e](const QString &) { e->codeSaisi = true; }});
+    code_->setObjectName(QStringLiteral("code"));
+    ajouterChamp(new GrilleChamps({nom_, code_}, 2));
+
+    raisonSociale_ = new ChampTexte({.libelle = QStringLiteral("Raison sociale"),
+                                     .controleur = etat_.raisonSociale,
+                                     .aide = QStringLiteral("Telle qu’elle figure sur les états")});
+    raisonSociale_->setObjectName(QStringLiteral("raison_sociale"));
+    ajouterChamp(raisonSociale_);
+
+    mois_ = new ChampChoix<int>({.libelle = QStringLiteral("Début de l’exercice"),
+                                 .valeur = etat_.mois,
+                                 .options = optionsPremierMois(),
+                                 .surChangement = [e](std::optional<int> v) { e->mois = v.value_or(1); }});
+    mois_->setObjectName(QStringLiteral("nouveau-dossier-mois"));
+    prorata_ = new ChampChoix<QString>(
+        {.libelle = QStringLiteral("Prorata de la première annuité"),
+         .valeur = etat_.prorata,
+         .options = {{QStringLiteral("mois"), QStringLiteral("Au mois")},
+                     {QStringLiteral("jours"), QStringLiteral("Au jour près")}},
+         .surChangement = [e](std::optional<QString> v) { e->prorata = v.value_or(QStringLiteral("mois")); }});
+    prorata_->setObjectName(QStringLiteral("nouveau-dossier-prorata"));
+    ajouterChamp(new GrilleChamps({mois_, prorata_}, 2));
+
+    QList<std::pair<qint64, QString>> modeles{
+        {0, QStringLiteral("Pack Côte d’Ivoire : 9 familles, seuil de 300 000 F")}};
+    for (const DossierAutorisePtr &dossier : dossiers)
+        modeles.append({dossier->id, QStringLiteral("Comme le dossier ") + dossier->nom});
+    modele_ = new ChampChoix<qint64>(
+        {.libelle = QStringLiteral("Familles et seuil"),
+         .valeur = etat_.modele,
+         .options = modeles,
+         .surChangement = [e](std::optional<qint64> v) { e->modele = v.value_or(0); },
+         .aide = QStringLiteral("Un modèle reprend ses familles et son seuil, pas ses biens ni ses lieux.")});
+    modele_->setObjectName(QStringLiteral("modele-dossier"));
+    ajouterChamp(modele_);
+
+    auto *note = new TexteVif(
+        QStringLiteral("Pack Côte d’Ivoire : informatique et logiciels amortis fiscalement à 50 %, véhicules à "
+                       "33 1/3 %, TVA non récupérable sur les véhicules de tourisme et le mobilier. Chaque famille "
+                       "reste modifiable dans Paramètres."),
+        {12.5, QFont::Normal, &Palette::texteDiscret, 1.45});
+    note->setObjectName(QStringLiteral("nouveau-dossier-note"));
+    ajouterChamp(note);
+
+    for (ChampTexte *champ : {nom_, code_, raisonSociale_})
+        connect(champ->ligne(), &QLineEdit::returnPressed, this, [this] { creerLeDossier(); });
+    definirSurEnvoi([this] { creerLeDossier(); });
+    appliquer();
+}
+
+void FormulaireNouveauDossier::creerLeDossier()
+{
+    if (etat_.enCours)
+        return;
+    const QMap<QString, QString> erreurs = erreursNouveauDossier(etat_.nom->texte(), etat_.code->texte());
+    if (!erreurs.isEmpty()) {
+        etat_.erreursChamps = erreurs;
+        appliquer();
+        focaliserErreur();
+        return;
+    }
+    etat_.enCours = true;
+    etat_.erreur.reset();
+    etat_.erreursChamps.clear();
+    appliquer();
+    const QString raison = etat_.raisonSociale->texte().trimmed();
+    lancer(envoyer(etat_.nom->texte().trimmed(), etat_.code->texte().trimmed().toUpper(),
+                   raison.isEmpty() ? std::nullopt : std::optional<QString>(raison)));
+}
+
+QCoro::Task<> FormulaireNouveauDossier::envoyer(QString nom, QString code, std::optional<QString> raisonSociale)
+{
+    const QPointer<FormulaireNouveauDossier> vivant(this);
+    const std::optional<qint64> modele = etat_.modele != 0 ? std::optional<qint64>(etat_.modele) : std::nullopt;
+    qint64 id = 0;
+    try {
+        const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+        QCoro::Task<qint64> creation =
+            client->creerDossier(code, modele, etat_.mois, nom, etat_.prorata, std::move(raisonSociale));
+        id = co_await std::move(creation);
+    } catch (const ErreurApi &erreur) {
+        if (!vivant)
+            co_return;
+        etat_.enCours = false;
+        etat_.erreursChamps = erreur.erreursChamps();
+        // Une erreur rangée sous une clé qu'aucun champ ne montre (le prorata…) serait perdue :
+        // son message va alors dans la ligne d'erreur.
+        const QStringList cles = etat_.erreursChamps.keys();
+        const bool surUnChamp =
+            std::any_of(cles.cbegin(), cles.cend(), [](const QString &cle) { return clesMontrees.contains(cle); });
+        etat_.erreur = surUnChamp ? std::nullopt : std::optional<QString>(erreur.message());
+        appliquer();
+        focaliserErreur();
+        co_return;
+    } catch (...) {
+        // L'échec inattendu part au rapporteur ; le formulaire redevient utilisable.
+        if (vivant) {
+            etat_.enCours = false;
+            appliquer();
+        }
+        throw;
+    }
+    if (vivant)
+        terminer(id);
+}
+
+void FormulaireNouveauDossier::focaliserErreur()
+{
+    // Les saisies, désactivées pendant l'envoi, ont perdu le focus : il revient au premier champ
+    // en erreur, sinon au nom.
+    for (ChampTexte *champ : {nom_, code_, raisonSociale_})
+        if (etat_.erreursChamps.contains(champ->objectName())) {
+            champ->ligne()->setFocus();
+            return;
+        }
+    nom_->ligne()->setFocus();
+}
+
+void FormulaireNouveauDossier::appliquer()
+{
+    for (ChampTexte *champ : {nom_, code_, raisonSociale_}) {
+        champ->definirErreur(erreurDe(etat_.erreursChamps, champ->objectName()));
+        champ->ligne()->setEnabled(!etat_.enCours);
+    }
+    mois_->definirErreur(erreurDe(etat_.erreursChamps, QStringLiteral("mois_ouverture_exercice")));
+    modele_->definirErreur(erreurDe(etat_.erreursChamps, QStringLiteral("modele_dossier_id")));
+    definirErreur(etat_.erreur);
+    definirEnCours(etat_.enCours);
+    // Comme « Annuler » pendant l'envoi : Échap ne ferme pas sur un dossier peut-être déjà créé,
+    // que l'écran ne choisirait jamais.
+    definirFermableParEchap(!etat_.enCours);
+}
+
+QCoro::Task<std::optional<qint64>> ouvrirFormulaireNouveauDossier(QWidget *contexte, Conteneur &conteneur,
+                                                                  QList<DossierAutorisePtr> dossiers)
+{
+    auto *formulaire = new FormulaireNouveauDossier(conteneur, std::move(dossiers));
+    formulaire->definirFermableParClicExterieur(false);
+    QCoro::Task<std::optional<qint64>> ouverture = HoteDialogues::ouvrirPour<qint64>(contexte, formulaire);
+    co_return co_await std::move(ouverture);
+}
