@@ -2,6 +2,7 @@
 // d'essai démarré pour l'occasion : démarrage, connexion par l'écran, dossier, tableau de bord.
 
 #include "shell/demarrage.h"
+#include "shell/menu_barre.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
 #include "socle/ui/routeur.h"
@@ -151,7 +152,8 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
         // Les chiffres viennent du serveur d'essai, montants compris seulement pour qui les voit.
-        QVERIFY2(texteVisibleContient(fenetre_.get(), chiffre), qPrintable(chiffre));
+        // Les cartes se montrent un tour de boucle après leur ajout.
+        QTRY_VERIFY2_WITH_TIMEOUT(texteVisibleContient(fenetre_.get(), chiffre), qPrintable(chiffre), 5000);
         QTest::qWait(50);
         enregistrerCapture(fenetre_.get(), capture);
 
@@ -159,6 +161,39 @@ private Q_SLOTS:
         QCOMPARE(services_->stockage->valeurs.value(QStringLiteral("tavelin.email")), email.trimmed().toLower());
         QCOMPARE(services_->stockage->valeurs.value(QStringLiteral("tavelin.adresse")), serveur_->adresse());
         QVERIFY(services_->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
+    }
+
+    // Quitter le dossier par le menu du compte, puis le rouvrir depuis l'écran de choix.
+    void choixDuDossierDepuisLeMenuDuCompte()
+    {
+        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
+        auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
+        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
+        adresse->setText(serveur_->adresse());
+        trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"))
+            ->setText(QStringLiteral("awa@exemple.ci"));
+        auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
+        secret->setText(QStringLiteral("Awa-Essai-2026"));
+        QTest::keyClick(secret, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
+
+        auto *compte = trouver<QAbstractButton>(fenetre_.get(), QStringLiteral("barre-compte"));
+        QTRY_VERIFY_WITH_TIMEOUT(compte && compte->isVisible(), 5000);
+        QTest::mouseClick(compte, Qt::LeftButton);
+        LigneMenu *tous = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tous = ligneDeMenu(QStringLiteral("dossiers"))), 5000);
+        QTest::mouseClick(tous, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/dossiers"), 10000);
+
+        QAbstractButton *tuile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (tuile = trouver<QAbstractButton>(fenetre_.get(), QStringLiteral("tuile-dossier-1"))) && tuile->isVisible(),
+            10000);
+        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-choix-dossier"));
+        QTest::mouseClick(tuile, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
     }
 
     void motDePasseRefuseResteSurLaConnexion()
@@ -182,6 +217,7 @@ private Q_SLOTS:
 private:
     static QStringList libellesMenu(QWidget *miseEnPage);
     static bool texteVisibleContient(QWidget *racine, const QString &morceau);
+    static LigneMenu *ligneDeMenu(const QString &valeur);
     bool tableauCharge() const;
 
     std::unique_ptr<ServeurEssai> serveur_;

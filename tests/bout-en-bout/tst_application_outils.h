@@ -2,6 +2,7 @@
 
 // Lecture de ce que l'application montre, pour le test de bout en bout.
 
+#include "shell/menu_barre.h"
 #include "shell/navigation.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_elements.h"
@@ -39,4 +40,14 @@ inline bool TestApplication::tableauCharge() const
 {
     // Le sous-titre porte le libellé de l'exercice une fois le tableau de bord lu.
     return texteVisibleContient(fenetre_.get(), QStringLiteral("Société Exemple SARL · exercice"));
+}
+
+inline LigneMenu *TestApplication::ligneDeMenu(const QString &valeur)
+{
+    // Le menu du compte est une fenêtre surgissante à part.
+    for (QWidget *haut : QApplication::topLevelWidgets())
+        for (auto *ligne : haut->findChildren<LigneMenu *>())
+            if (ligne->isVisible() && ligne->entree().valeur == valeur)
+                return ligne;
+    return nullptr;
 }
