@@ -331,10 +331,14 @@ private Q_SLOTS:
         QTRY_COMPARE(banc.location(), QStringLiteral("/tableau"));
         QCOMPARE(banc.dossierCourant(), std::optional<qint64>(9));
         // Le profil a été relu après la création, avant le choix.
-        const QList<RequeteRecue> requetes = banc.serveur.requetes();
-        QVERIFY(requetes.size() >= 2);
-        QCOMPARE(requetes.at(0).chemin, QStringLiteral("/api/dossiers"));
-        QCOMPARE(requetes.at(1).chemin, QStringLiteral("/api/moi"));
+        // L'état des sauvegardes, lu pour le bandeau d'un administrateur, peut arriver à tout moment.
+        QStringList chemins;
+        for (const RequeteRecue &r : banc.serveur.requetes())
+            if (r.chemin != QStringLiteral("/api/sauvegardes"))
+                chemins << r.chemin;
+        QVERIFY(chemins.size() >= 2);
+        QCOMPARE(chemins.at(0), QStringLiteral("/api/dossiers"));
+        QCOMPARE(chemins.at(1), QStringLiteral("/api/moi"));
         QVERIFY(!HoteDialogues::dessus(&banc.fenetre));
     }
 
