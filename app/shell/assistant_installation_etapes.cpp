@@ -3,6 +3,7 @@
 #include "closing/dossier_courant.h"
 #include "closing/mois.h"
 #include "shell/assistant_installation_etat.h"
+#include "shell/ecran_connexion_champs.h"
 #include "shell/palette.h"
 #include "shell/theme.h"
 #include "ui/champ_elements.h"
@@ -42,34 +43,6 @@ protected:
         peintre.setBrush(paletteCourante().surfaceNeutre);
         peintre.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-};
-
-// La saisie du mot de passe, qui réserve la place du cadenas et de l'œil.
-class SaisieMotDePasse : public QLineEdit {
-public:
-    explicit SaisieMotDePasse(QWidget *parent = nullptr) : QLineEdit(parent)
-    {
-        cadenas_ = new IconePeinte(
-            QStringLiteral("lock"), [] { return paletteCourante().texteDiscret; }, 16, this);
-        setTextMargins(22, 0, 28, 0);
-    }
-    void placerOeil(QWidget *oeil) { yeux_ << oeil; }
-
-protected:
-    void resizeEvent(QResizeEvent *evenement) override
-    {
-        QLineEdit::resizeEvent(evenement);
-        const QSize taille = cadenas_->sizeHint();
-        cadenas_->setGeometry(12, (height() - taille.height()) / 2, taille.width(), taille.height());
-        for (QWidget *oeil : std::as_const(yeux_)) {
-            const QSize cote = oeil->sizeHint();
-            oeil->setGeometry(width() - cote.width() - 6, (height() - cote.height()) / 2, cote.width(), cote.height());
-        }
-    }
-
-private:
-    IconePeinte *cadenas_;
-    QList<QWidget *> yeux_;
 };
 
 TexteVif *texteEtape(const QString &texte, QWidget *parent)
@@ -146,37 +119,23 @@ void BarreEtapesInstallation::changeEvent(QEvent *evenement)
 ChampMotDePasse::ChampMotDePasse(const QString &libelle, const std::optional<QString> &aide, QWidget *parent)
     : QWidget(parent)
 {
-    auto *saisie = new SaisieMotDePasse;
+    auto *saisie = new SaisieIconee(QStringLiteral("lock"));
     ligne_ = saisie;
     ligne_->setObjectName(QStringLiteral("champ-saisie"));
     ligne_->setAccessibleName(libelle);
-    ligne_->setEchoMode(QLineEdit::Password);
     // Masqué par des « • », quel que soit le style de la plate-forme.
     ligne_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
-    montrer_ = new BoutonIcone(QStringLiteral("eye"), &Palette::texteDiscret, 32, 18, ligne_);
-    montrer_->setObjectName(QStringLiteral("mot-de-passe-afficher"));
-    montrer_->setToolTip(QStringLiteral("Afficher le mot de passe"));
-    masquer_ = new BoutonIcone(QStringLiteral("eye-off"), &Palette::texteDiscret, 32, 18, ligne_);
-    masquer_->setObjectName(QStringLiteral("mot-de-passe-masquer"));
-    masquer_->setToolTip(QStringLiteral("Masquer le mot de passe"));
-    for (BoutonIcone *oeil : {montrer_, masquer_}) {
-        // L'œil se clique ; Tab passe directement du mot de passe à la confirmation.
-        oeil->setFocusPolicy(Qt::NoFocus);
-        oeil->setCursor(Qt::PointingHandCursor);
-        saisie->placerOeil(oeil);
-        connect(oeil, &QAbstractButton::clicked, this, &ChampMotDePasse::basculer);
-    }
+    oeil_ = new BoutonFinChamp(QStringLiteral("eye"));
+    // L'œil se clique ; Tab passe directement du mot de passe à la confirmation.
+    oeil_->setFocusPolicy(Qt::NoFocus);
+    saisie->definirBouton(oeil_);
+    connect(oeil_, &QAbstractButton::clicked, this, &ChampMotDePasse::basculer);
     auto *corps = corpsChamp(ligne_, &erreur_);
     auto *cadre = new ChampLibelle(libelle, corps, aide, false, this);
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->addWidget(cadre);
     definirVisible(false);
-}
-
-BoutonIcone *ChampMotDePasse::oeil() const
-{
-    return masquer_->isVisibleTo(ligne_) ? masquer_ : montrer_;
 }
 
 void ChampMotDePasse::definirErreur(const std::optional<QString> &erreur)
@@ -187,8 +146,9 @@ void ChampMotDePasse::definirErreur(const std::optional<QString> &erreur)
 void ChampMotDePasse::definirVisible(bool visible)
 {
     ligne_->setEchoMode(visible ? QLineEdit::Normal : QLineEdit::Password);
-    montrer_->setVisible(!visible);
-    masquer_->setVisible(visible);
+    oeil_->definirIcone(visible ? QStringLiteral("eye-off") : QStringLiteral("eye"));
+    oeil_->setObjectName(visible ? QStringLiteral("mot-de-passe-masquer") : QStringLiteral("mot-de-passe-afficher"));
+    oeil_->setToolTip(visible ? QStringLiteral("Masquer le mot de passe") : QStringLiteral("Afficher le mot de passe"));
 }
 
 // --- VueEtapeInstallation

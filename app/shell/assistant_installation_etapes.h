@@ -3,6 +3,7 @@
 // Les pièces de l'assistant d'installation : la barre des trois étapes, le champ de mot de
 // passe, et la vue de chaque étape avec ses champs.
 
+#include "shell/ecran_connexion_champs.h"
 #include "ui/champ_choix.h"
 
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <optional>
 
 struct EtatAssistantInstallation;
-class BoutonIcone;
 class ChampTexte;
 class TexteVif;
 
@@ -48,8 +48,8 @@ public:
 
     QLineEdit *ligne() const { return ligne_; }
     TexteVif *texteErreur() const { return erreur_; }
-    // Le bouton de l'œil montré en ce moment.
-    BoutonIcone *oeil() const;
+    // Le bouton de l'œil, au bout de la saisie.
+    BoutonFinChamp *oeil() const { return oeil_; }
     void definirErreur(const std::optional<QString> &erreur);
     void definirVisible(bool visible);
 
@@ -60,8 +60,7 @@ Q_SIGNALS:
 private:
     QLineEdit *ligne_;
     TexteVif *erreur_;
-    BoutonIcone *montrer_;
-    BoutonIcone *masquer_;
+    BoutonFinChamp *oeil_;
 };
 
 // Une étape : ses champs, qui montrent les erreurs de leur clé.
