@@ -24,7 +24,11 @@
 #include "model/session.h"
 #include "model/tableau_de_bord.h"
 
-#define CIBLE(lecteur) CibleLecture{#lecteur, [](const Json &v) { (void)lecteur(v); }}
+#define CIBLE(lecteur)                                                                                                 \
+    CibleLecture                                                                                                       \
+    {                                                                                                                  \
+#lecteur, [](const Json &v) { (void)lecteur(v); }                                                              \
+    }
 
 namespace {
 
@@ -96,7 +100,8 @@ const CibleLecture cibles[] = {
     // Administration
     CIBLE(lireAccesDossierJson),
     CIBLE(lireAppareilTerrainJson),
-    CibleLecture{"lireEnrolementJson", [](const Json &v) { (void)lireEnrolementJson(v, QDateTime::currentDateTime()); }},
+    CibleLecture{"lireEnrolementJson",
+                 [](const Json &v) { (void)lireEnrolementJson(v, QDateTime::currentDateTime()); }},
     CIBLE(lireEtatSauvegardesJson),
     CIBLE(lireLiaisonBoiteJson),
     CIBLE(lireSondeBoiteJson),
@@ -108,4 +113,7 @@ const CibleLecture cibles[] = {
 
 } // namespace
 
-std::span<const CibleLecture> ciblesLecture() { return cibles; }
+std::span<const CibleLecture> ciblesLecture()
+{
+    return cibles;
+}

@@ -5,8 +5,7 @@
 #include <span>
 
 // Un lecteur à nourrir de valeurs JSON quelconques. Il peut lever ErreurFormat, rien d'autre.
-struct CibleLecture
-{
+struct CibleLecture {
     const char *nom;
     void (*lire)(const Json &valeur);
 };

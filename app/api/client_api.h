@@ -192,7 +192,8 @@ public:
     QCoro::Task<LectureImport> lireFichierImport(qint64 dossier, FichierNomme fichier);
     // Chaque étape renvoie tout le fichier. Les colonnes des paramètres vont de la clé de
     // rôle à l'indice de colonne : un champ "colonnes[<rôle>]" par rôle retenu.
-    QCoro::Task<AnalyseImport> analyserImportRegistre(qint64 dossier, FichierNomme fichier, ParametresImport parametres);
+    QCoro::Task<AnalyseImport> analyserImportRegistre(qint64 dossier, FichierNomme fichier,
+                                                      ParametresImport parametres);
     QCoro::Task<AnalyseImport> importerRegistre(qint64 dossier, FichierNomme fichier, ParametresImport parametres);
 
     // --- Lieux, types de lieu, familles, bons et mouvements (dossier) ---
@@ -253,8 +254,7 @@ public:
     // signataire : l'identifiant du Signataire ; empreinte : celle du procès-verbal lu.
     QCoro::Task<ProcesVerbal> signerPv(qint64 dossier, qint64 campagne, qint64 signataire, QString empreinte,
                                        bool papier, std::optional<QString> reserve, std::optional<QDate> signeLe);
-    QCoro::Task<ProcesVerbal> envoyerArchivePv(qint64 dossier, qint64 campagne, QByteArray octets,
-                                               QString nomFichier);
+    QCoro::Task<ProcesVerbal> envoyerArchivePv(qint64 dossier, qint64 campagne, QByteArray octets, QString nomFichier);
     QCoro::Task<ApercuProcesVerbal> lireApercuPv(qint64 dossier, qint64 campagne);
 
     // --- Exercices et états (dossier) ---

@@ -40,7 +40,10 @@ std::optional<QList<qint64>> lirePerimetre(const LecteurJson &l)
 
 } // namespace
 
-std::span<const RoleAcces> rolesAcces() { return tableRoles; }
+std::span<const RoleAcces> rolesAcces()
+{
+    return tableRoles;
+}
 
 const RoleAcces *trouverRoleAcces(const QString &cle)
 {

@@ -11,8 +11,7 @@
 #include <optional>
 #include <span>
 
-struct RoleAcces
-{
+struct RoleAcces {
     QString cle;
     QString libelle;
     QString description;
@@ -23,8 +22,7 @@ std::span<const RoleAcces> rolesAcces();
 // Le rôle de cette clé exacte, ou rien.
 const RoleAcces *trouverRoleAcces(const QString &cle);
 
-struct AccesDossier
-{
+struct AccesDossier {
     qint64 id = 0; // l'accès, pas l'utilisateur
     qint64 utilisateurId = 0;
     QString utilisateurNom;
@@ -35,8 +33,7 @@ struct AccesDossier
     std::optional<QList<qint64>> perimetre; // rien : tout le dossier
 };
 
-struct AppareilTerrain
-{
+struct AppareilTerrain {
     qint64 id = 0;
     QString nom;
     std::optional<QString> plateforme;
@@ -49,8 +46,7 @@ struct AppareilTerrain
 };
 
 // Code d'appairage d'un nouvel appareil, valable peu de temps.
-struct Enrolement
-{
+struct Enrolement {
     QString code; // à taper quand le QR code ne se lit pas
     QString pin;
     QString qr;

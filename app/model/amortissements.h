@@ -12,8 +12,7 @@
 
 #include <optional>
 
-struct LigneTableauAmortissement
-{
+struct LigneTableauAmortissement {
     QString libelle;
     std::optional<qint64> id; // le bien : une ligne de bien ouvre sa fiche
     std::optional<QString> numero;
@@ -24,30 +23,26 @@ struct LigneTableauAmortissement
     CarteOrdonnee<qint64> montants;
 };
 
-struct TableauAmortissement
-{
+struct TableauAmortissement {
     QList<LigneTableauAmortissement> biens;
     QList<LigneTableauAmortissement> familles;
     LigneTableauAmortissement total; // libellé « Total »
 };
 
-struct DotationsCompte
-{
+struct DotationsCompte {
     QString compte;
     qint64 comptable = 0;
     qint64 fiscal = 0;
     qint64 derogatoire = 0; // dotation positive, reprise négative
 };
 
-struct TotauxDotations
-{
+struct TotauxDotations {
     QList<DotationsCompte> lignes;
     DotationsCompte total; // jamais de compte
 };
 
 // Exercice clos dont la dotation enregistrée diffère du calcul d'aujourd'hui.
-struct EcartRecalcul
-{
+struct EcartRecalcul {
     std::optional<qint64> bien;
     std::optional<QString> numero;
     QString exercice;
@@ -56,8 +51,7 @@ struct EcartRecalcul
     qint64 calcule = 0;
 };
 
-struct ChangementDotation
-{
+struct ChangementDotation {
     std::optional<qint64> bien;
     std::optional<QString> numero;
     std::optional<QString> designation;
@@ -67,8 +61,7 @@ struct ChangementDotation
     qint64 apres = 0;
 };
 
-struct TotalRecalcul
-{
+struct TotalRecalcul {
     QString exercice;
     qint64 comptableAvant = 0;
     qint64 comptableApres = 0;
@@ -76,8 +69,7 @@ struct TotalRecalcul
     qint64 fiscalApres = 0;
 };
 
-struct RecalculDotations
-{
+struct RecalculDotations {
     qint64 biens = 0;
     QList<Anomalie> anomalies;
     QList<EcartRecalcul> ecarts;

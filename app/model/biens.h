@@ -13,31 +13,27 @@
 
 #include <optional>
 
-struct ReferenceEnsemble
-{
+struct ReferenceEnsemble {
     qint64 id = 0;
     std::optional<QString> numero;
     QString designation;
 };
 
-struct EtiquetteBien
-{
+struct EtiquetteBien {
     std::optional<QDateTime> imprimeeLe;
     std::optional<QDateTime> lueLe;
     bool aRefaire = false;
     std::optional<QString> posee; // l'étiquette vierge posée, telle que le serveur la nomme
 };
 
-struct PlanAmortissement
-{
+struct PlanAmortissement {
     QString nature;  // « comptable » ou « fiscal »
     QString methode; // « lineaire », « degressif », « accelere », « non_amortissable »
     std::optional<qint64> dureeMois;
     std::optional<Nombre> coefficient;
 };
 
-struct Depense
-{
+struct Depense {
     qint64 id = 0;
     QDateTime date;
     QString libelle;
@@ -47,8 +43,7 @@ struct Depense
     std::optional<QString> piece;
 };
 
-struct Acompte
-{
+struct Acompte {
     qint64 id = 0;
     QDateTime date;
     QString fournisseur;
@@ -61,23 +56,20 @@ struct Acompte
     std::optional<QDateTime> imputeLe;
 };
 
-struct ReferenceBien
-{
+struct ReferenceBien {
     qint64 id = 0;
     std::optional<QString> numero;
     QString designation;
 };
 
-struct AchatGroupe
-{
+struct AchatGroupe {
     QString methode; // répartition de la facture, telle que le serveur la nomme
     std::optional<QString> piece;
     std::optional<qint64> valeurEstimee;
     QList<ReferenceBien> biens;
 };
 
-struct PieceJointe
-{
+struct PieceJointe {
     qint64 id = 0;
     QString nom;
     QString nature = QStringLiteral("autre");
@@ -92,8 +84,7 @@ struct PieceJointe
     std::optional<QString> motifRetrait;
 };
 
-struct SortieBien
-{
+struct SortieBien {
     qint64 id = 0;
     QString motif;  // « cession », « mise_au_rebut », « vol », « perte », « destruction », « don »
     QString statut; // tel que le serveur le nomme
@@ -104,8 +95,7 @@ struct SortieBien
     bool aUnePiece = false;
 };
 
-struct Bien
-{
+struct Bien {
     qint64 id = 0;
     std::optional<QString> numero;
     QString designation;
@@ -154,31 +144,27 @@ struct Bien
     std::optional<AchatGroupe> achatGroupe;
 };
 
-struct PageBiens
-{
+struct PageBiens {
     QList<Bien> data;
     qint64 currentPage = 1;
     qint64 lastPage = 1;
     qint64 total = 0;
 };
 
-struct EcartExerciceClos
-{
+struct EcartExerciceClos {
     QString exercice;
     QString nature;
     qint64 enregistre = 0;
     qint64 calcule = 0;
 };
 
-struct ResultatEnregistrementBien
-{
+struct ResultatEnregistrementBien {
     Bien data;
     QList<EcartExerciceClos> ecartsExercicesClotures;
     QStringList avertissements;
 };
 
-struct LigneEcheancier
-{
+struct LigneEcheancier {
     QString exercice;
     qint64 comptable = 0;
     qint64 fiscal = 0;
@@ -186,8 +172,7 @@ struct LigneEcheancier
     qint64 vnc = 0;
 };
 
-struct EcheancierAmortissement
-{
+struct EcheancierAmortissement {
     QList<LigneEcheancier> lignes;
     QStringList avertissements;
 };

@@ -18,8 +18,7 @@ constexpr qint64 joursDepuisCivil(qint64 a, int m, int j)
     return ere * 146097 + jde - 719468;
 }
 
-struct Civil
-{
+struct Civil {
     qint64 annee;
     int mois;
     int jour;
@@ -40,15 +39,9 @@ constexpr Civil civilDepuisJours(qint64 z)
 
 constexpr qint64 jourJulien1970 = 2440588;
 
-template <typename C>
-class Analyse
-{
+template <typename C> class Analyse {
 public:
-    Analyse(const C *t, std::size_t n)
-        : t_(t)
-        , n_(n)
-    {
-    }
+    Analyse(const C *t, std::size_t n) : t_(t), n_(n) {}
 
     std::optional<QDateTime> executer()
     {
@@ -197,8 +190,8 @@ private:
         // Heure sautée au passage à l'heure d'été : on la lit avec le décalage d'avant,
         // ce qui la pousse après le saut (02:30 devient 03:30).
         const int avant = QDateTime(date.addDays(-1), heure, Qt::LocalTime).offsetFromUtc();
-        return QDateTime::fromMSecsSinceEpoch(QDateTime(date, heure, Qt::UTC).toMSecsSinceEpoch() - qint64(avant) * 1000,
-                                              Qt::LocalTime);
+        return QDateTime::fromMSecsSinceEpoch(
+            QDateTime(date, heure, Qt::UTC).toMSecsSinceEpoch() - qint64(avant) * 1000, Qt::LocalTime);
     }
 
     const C *t_;
@@ -230,4 +223,7 @@ QString formaterDateIso(const QDate &date)
         .arg(c.jour, 2, 10, QLatin1Char('0'));
 }
 
-QString formaterDateIso(const QDateTime &date) { return formaterDateIso(date.date()); }
+QString formaterDateIso(const QDateTime &date)
+{
+    return formaterDateIso(date.date());
+}

@@ -5,8 +5,7 @@
 
 namespace {
 
-struct Membre
-{
+struct Membre {
     const char *nom;
     std::string_view json;
     const char *libelle;
@@ -43,14 +42,12 @@ constexpr std::array<Membre, 4> statutsCampagne{{
     {"validee", "validee", "Validée"},
 }};
 
-template <typename E, std::size_t N>
-const Membre &membre(const std::array<Membre, N> &table, E e)
+template <typename E, std::size_t N> const Membre &membre(const std::array<Membre, N> &table, E e)
 {
     return table[std::size_t(e)];
 }
 
-template <typename E, std::size_t N>
-E lire(const std::array<Membre, N> &table, const Json &valeur, E defaut)
+template <typename E, std::size_t N> E lire(const std::array<Membre, N> &table, const Json &valeur, E defaut)
 {
     if (!valeur.is_string())
         return defaut;
@@ -66,29 +63,89 @@ QString diagnostic(const char *enumeration, const Membre &m)
     return QString::fromUtf8(enumeration) + u'.' + QString::fromUtf8(m.nom);
 }
 
-QString texte(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
+QString texte(std::string_view v)
+{
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
 
 } // namespace
 
-QString libelle(StatutBien statut) { return QString::fromUtf8(membre(statutsBien, statut).libelle); }
-QString libelle(EtatBien etat) { return QString::fromUtf8(membre(etatsBien, etat).libelle); }
-QString libelle(TypeMouvement type) { return QString::fromUtf8(membre(typesMouvement, type).libelle); }
-QString libelle(StatutBon statut) { return QString::fromUtf8(membre(statutsBon, statut).libelle); }
-QString libelle(StatutCampagne statut) { return QString::fromUtf8(membre(statutsCampagne, statut).libelle); }
+QString libelle(StatutBien statut)
+{
+    return QString::fromUtf8(membre(statutsBien, statut).libelle);
+}
+QString libelle(EtatBien etat)
+{
+    return QString::fromUtf8(membre(etatsBien, etat).libelle);
+}
+QString libelle(TypeMouvement type)
+{
+    return QString::fromUtf8(membre(typesMouvement, type).libelle);
+}
+QString libelle(StatutBon statut)
+{
+    return QString::fromUtf8(membre(statutsBon, statut).libelle);
+}
+QString libelle(StatutCampagne statut)
+{
+    return QString::fromUtf8(membre(statutsCampagne, statut).libelle);
+}
 
-QString texteJson(StatutBien statut) { return texte(membre(statutsBien, statut).json); }
-QString texteJson(EtatBien etat) { return texte(membre(etatsBien, etat).json); }
-QString texteJson(TypeMouvement type) { return texte(membre(typesMouvement, type).json); }
-QString texteJson(StatutBon statut) { return texte(membre(statutsBon, statut).json); }
+QString texteJson(StatutBien statut)
+{
+    return texte(membre(statutsBien, statut).json);
+}
+QString texteJson(EtatBien etat)
+{
+    return texte(membre(etatsBien, etat).json);
+}
+QString texteJson(TypeMouvement type)
+{
+    return texte(membre(typesMouvement, type).json);
+}
+QString texteJson(StatutBon statut)
+{
+    return texte(membre(statutsBon, statut).json);
+}
 
-QString texteDiagnostic(StatutBien statut) { return diagnostic("StatutBien", membre(statutsBien, statut)); }
-QString texteDiagnostic(EtatBien etat) { return diagnostic("EtatBien", membre(etatsBien, etat)); }
-QString texteDiagnostic(TypeMouvement type) { return diagnostic("TypeMouvement", membre(typesMouvement, type)); }
-QString texteDiagnostic(StatutBon statut) { return diagnostic("StatutBon", membre(statutsBon, statut)); }
-QString texteDiagnostic(StatutCampagne statut) { return diagnostic("StatutCampagne", membre(statutsCampagne, statut)); }
+QString texteDiagnostic(StatutBien statut)
+{
+    return diagnostic("StatutBien", membre(statutsBien, statut));
+}
+QString texteDiagnostic(EtatBien etat)
+{
+    return diagnostic("EtatBien", membre(etatsBien, etat));
+}
+QString texteDiagnostic(TypeMouvement type)
+{
+    return diagnostic("TypeMouvement", membre(typesMouvement, type));
+}
+QString texteDiagnostic(StatutBon statut)
+{
+    return diagnostic("StatutBon", membre(statutsBon, statut));
+}
+QString texteDiagnostic(StatutCampagne statut)
+{
+    return diagnostic("StatutCampagne", membre(statutsCampagne, statut));
+}
 
-StatutBien lireStatutBien(const Json &valeur) { return lire(statutsBien, valeur, StatutBien::actif); }
-EtatBien lireEtatBien(const Json &valeur) { return lire(etatsBien, valeur, EtatBien::bon); }
-TypeMouvement lireTypeMouvement(const Json &valeur) { return lire(typesMouvement, valeur, TypeMouvement::transfert); }
-StatutBon lireStatutBon(const Json &valeur) { return lire(statutsBon, valeur, StatutBon::soumis); }
-StatutCampagne lireStatutCampagne(const Json &valeur) { return lire(statutsCampagne, valeur, StatutCampagne::brouillon); }
+StatutBien lireStatutBien(const Json &valeur)
+{
+    return lire(statutsBien, valeur, StatutBien::actif);
+}
+EtatBien lireEtatBien(const Json &valeur)
+{
+    return lire(etatsBien, valeur, EtatBien::bon);
+}
+TypeMouvement lireTypeMouvement(const Json &valeur)
+{
+    return lire(typesMouvement, valeur, TypeMouvement::transfert);
+}
+StatutBon lireStatutBon(const Json &valeur)
+{
+    return lire(statutsBon, valeur, StatutBon::soumis);
+}
+StatutCampagne lireStatutCampagne(const Json &valeur)
+{
+    return lire(statutsCampagne, valeur, StatutCampagne::brouillon);
+}

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-struct CompteursEtiquettes
-{
+struct CompteursEtiquettes {
     qint64 viergesLibres = 0;
     qint64 etiquetables = 0; // biens qui doivent porter une étiquette
     qint64 aImprimer = 0;    // à refaire compris
@@ -20,8 +19,7 @@ struct CompteursEtiquettes
     qint64 lues = 0;
 };
 
-struct LotEtiquettes
-{
+struct LotEtiquettes {
     qint64 lot = 0;
     qint64 quantite = 0;
     qint64 libres = 0;
@@ -34,8 +32,7 @@ struct LotEtiquettes
 };
 
 // Une étiquette imprimée avant que son bien soit connu, qui porte un numéro réservé.
-struct EtiquetteVierge
-{
+struct EtiquetteVierge {
     QString numero;
     QString statut = QStringLiteral("libre"); // « posee », « annulee »
     std::optional<qint64> bienId;

@@ -35,4 +35,7 @@ Anomalie lireAnomalieJson(const Json &objet)
     };
 }
 
-QList<Anomalie> lireAnomalies(const Json &valeur) { return lireListeStricte(valeur, "Anomalie", lireAnomalieJson); }
+QList<Anomalie> lireAnomalies(const Json &valeur)
+{
+    return lireListeStricte(valeur, "Anomalie", lireAnomalieJson);
+}

@@ -10,8 +10,7 @@
 
 #include <optional>
 
-struct Exercice
-{
+struct Exercice {
     qint64 id = 0;
     QString libelle;
     QDateTime debut;
@@ -23,16 +22,14 @@ struct Exercice
 };
 
 // Exercice que le serveur propose d'ouvrir (pas encore d'identifiant).
-struct ExerciceOuvrable
-{
+struct ExerciceOuvrable {
     QString libelle;
     QDateTime debut;
     QDateTime fin;
 };
 
 // Bien dont l'amortissement ne se calcule pas.
-struct Anomalie
-{
+struct Anomalie {
     std::optional<qint64> bien;
     QString message;
     std::optional<QString> numero;

@@ -3,8 +3,7 @@
 namespace {
 
 // Présence puis valeur, pour que « rien » et « vide » ne se confondent pas.
-template <typename T>
-size_t hacher(size_t graine, const std::optional<T> &v)
+template <typename T> size_t hacher(size_t graine, const std::optional<T> &v)
 {
     return qHashMulti(graine, v.has_value(), v.value_or(T{}));
 }

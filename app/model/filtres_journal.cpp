@@ -3,7 +3,10 @@
 namespace {
 
 // Présence puis valeur, pour que « rien » et « vide » ne se confondent pas.
-size_t hacher(size_t graine, const std::optional<QString> &v) { return qHashMulti(graine, v.has_value(), v.value_or(QString())); }
+size_t hacher(size_t graine, const std::optional<QString> &v)
+{
+    return qHashMulti(graine, v.has_value(), v.value_or(QString()));
+}
 
 } // namespace
 
@@ -23,6 +26,12 @@ FiltreJournal copierFiltreJournal(const FiltreJournal &f, const ModificationsFil
     };
 }
 
-bool aDesFiltresActifs(const FiltreJournal &f) { return f.action || f.periode || !f.recherche.isEmpty(); }
+bool aDesFiltresActifs(const FiltreJournal &f)
+{
+    return f.action || f.periode || !f.recherche.isEmpty();
+}
 
-bool aDesFiltresActifs(const FiltreMouvements &f) { return f.type || f.periode || !f.recherche.isEmpty(); }
+bool aDesFiltresActifs(const FiltreMouvements &f)
+{
+    return f.type || f.periode || !f.recherche.isEmpty();
+}

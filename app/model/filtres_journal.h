@@ -9,8 +9,7 @@
 
 #include <optional>
 
-struct FiltreJournal
-{
+struct FiltreJournal {
     std::optional<QString> action;  // préfixe d'une famille de codes, « bien. » ; rien : toutes
     std::optional<QString> periode; // « mois », « 30j », « annee », « annee_prec », « tout » ; rien : tout
     QString recherche;              // déjà rognée ; vide : pas de recherche
@@ -19,10 +18,12 @@ struct FiltreJournal
 };
 
 size_t qHash(const FiltreJournal &filtre, size_t graine = 0) noexcept;
-inline bool estEgalFiltreJournal(const FiltreJournal &a, const FiltreJournal &b) { return a == b; }
-
-struct ModificationsFiltreJournal
+inline bool estEgalFiltreJournal(const FiltreJournal &a, const FiltreJournal &b)
 {
+    return a == b;
+}
+
+struct ModificationsFiltreJournal {
     Remplacement<QString> action;
     Remplacement<QString> periode;
     std::optional<QString> recherche;

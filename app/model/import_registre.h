@@ -12,26 +12,23 @@
 
 #include <optional>
 
-struct RoleColonne
-{
+struct RoleColonne {
     QString cle; // renvoyée avec la correspondance des colonnes
     QString libelle;
     bool obligatoire = false;
 };
 
-struct LectureImport
-{
+struct LectureImport {
     qint64 ligneEntete = 0;
-    QStringList entete;                // un titre par colonne, dans l'ordre des colonnes
-    CarteOrdonnee<qint64> colonnes;    // clé de rôle → colonne proposée, dans l'ordre du serveur
+    QStringList entete;             // un titre par colonne, dans l'ordre des colonnes
+    CarteOrdonnee<qint64> colonnes; // clé de rôle → colonne proposée, dans l'ordre du serveur
     QList<RoleColonne> roles;
-    QList<QStringList> apercu;         // premières lignes du fichier
+    QList<QStringList> apercu; // premières lignes du fichier
     qint64 lignes = 0;
     std::optional<QDateTime> dateCumul;
 };
 
-struct CompteImport
-{
+struct CompteImport {
     QString compte;
     qint64 biens = 0;
     qint64 valeurOrigine = 0;
@@ -40,8 +37,7 @@ struct CompteImport
     std::optional<qint64> ecart;
 };
 
-struct LigneImport
-{
+struct LigneImport {
     qint64 rang = 0;
     QString designation;
     QString statut; // verdict de la ligne, tel que le serveur le formule
@@ -51,8 +47,7 @@ struct LigneImport
     QStringList avertissements;
 };
 
-struct AnalyseImport
-{
+struct AnalyseImport {
     std::optional<QDateTime> dateCumul;
     qint64 tolerance = 0;
     qint64 aImporter = 0;

@@ -14,23 +14,20 @@
 #include <optional>
 
 // Compteurs d'une campagne dans l'ordre du serveur ; un compteur absent vaut 0.
-struct ResumeCampagne
-{
+struct ResumeCampagne {
     CarteOrdonnee<qint64> compteurs;
 
     qint64 valeur(const QString &nom) const { return compteurs.valeur(nom, 0); }
 };
 
-struct MembreEquipe
-{
+struct MembreEquipe {
     qint64 id = 0; // l'affectation
     qint64 userId = 0;
     QString nom;
     qint64 passage = 1; // 2 : contre-comptage
 };
 
-struct ZoneCampagne
-{
+struct ZoneCampagne {
     qint64 id = 0;
     qint64 lieuId = 0;
     QString libelle;
@@ -46,14 +43,12 @@ struct ZoneCampagne
 };
 
 // Résumé du procès-verbal d'une campagne.
-struct PvCampagne
-{
+struct PvCampagne {
     QString numero;
     bool signe = false;
 };
 
-struct Campagne
-{
+struct Campagne {
     qint64 id = 0;
     QString libelle;
     QString type = QStringLiteral("annuelle"); // « primaire », « annuelle », « tournante », « sondage »
@@ -71,15 +66,13 @@ struct Campagne
 };
 
 // Utilisateur du dossier qui peut compter ou signer.
-struct AgentInventaire
-{
+struct AgentInventaire {
     qint64 id = 0;
     QString nom;
     QString role;
 };
 
-struct Ecart
-{
+struct Ecart {
     qint64 id = 0;
     QString categorie; // « non_trouve », « deplace », « non_inscrit », ...
     QString libelle;

@@ -11,8 +11,7 @@
 
 #include <optional>
 
-struct LigneJournal
-{
+struct LigneJournal {
     std::optional<QDateTime> quand;
     std::optional<QString> utilisateurNom; // rien : le système lui-même
     QString action;                        // code d'événement, « bien.modifie »
@@ -27,16 +26,14 @@ struct LigneJournal
     std::optional<QString> objet;
 };
 
-struct PageJournal
-{
+struct PageJournal {
     QList<LigneJournal> data;
     qint64 currentPage = 1;
     qint64 lastPage = 1;
     qint64 total = 0;
 };
 
-struct VerificationJournal
-{
+struct VerificationJournal {
     bool integre = false;
     qint64 lignes = 0;
     qint64 anterieures = 0; // lignes d'avant le chaînage, scellées par la première chaînée

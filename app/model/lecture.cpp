@@ -4,11 +4,7 @@
 #include <cmath>
 #include <limits>
 
-ErreurFormat::ErreurFormat(QString message)
-    : message_(std::move(message))
-    , utf8_(message_.toStdString())
-{
-}
+ErreurFormat::ErreurFormat(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
 
 double Nombre::enDouble() const
 {
@@ -29,7 +25,10 @@ const Json &objetVide()
     return valeur;
 }
 
-bool estChiffre(QChar c) { return c >= u'0' && c <= u'9'; }
+bool estChiffre(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Signe facultatif puis chiffres décimaux, rien d'autre ; rien en cas de dépassement.
 std::optional<qint64> analyserEntier(QStringView t)
@@ -145,7 +144,10 @@ QString texteDecimal(double v)
     return QString::fromLatin1(r);
 }
 
-QString texteJson(const std::string &s) { return versQString(s); }
+QString texteJson(const std::string &s)
+{
+    return versQString(s);
+}
 
 } // namespace
 
@@ -241,7 +243,10 @@ std::optional<QDateTime> lireDate(const Json &valeur)
     return analyserDate(std::string_view(texte));
 }
 
-const Json &lireCarte(const Json &valeur) { return valeur.is_object() ? valeur : objetVide(); }
+const Json &lireCarte(const Json &valeur)
+{
+    return valeur.is_object() ? valeur : objetVide();
+}
 
 ListeCartes lireListeCartes(const Json &valeur)
 {
@@ -271,8 +276,7 @@ QStringList lireListeTextes(const Json &valeur)
 // --- LecteurJson ----------------------------------------------------------------------
 
 LecteurJson::LecteurJson(const Json &valeur, const char *enregistrement)
-    : objet_(valeur.get_ptr<const Json::object_t *>())
-    , enregistrement_(enregistrement)
+    : objet_(valeur.get_ptr<const Json::object_t *>()), enregistrement_(enregistrement)
 {
 }
 
@@ -297,13 +301,19 @@ const Json &LecteurJson::operator[](std::string_view cle) const
 void LecteurJson::echouer(std::string_view cle, const char *raison) const
 {
     throw ErreurFormat(QStringLiteral("%1 : « %2 » %3")
-                           .arg(QString::fromUtf8(enregistrement_), QString::fromUtf8(cle.data(), qsizetype(cle.size())),
-                                QString::fromUtf8(raison)));
+                           .arg(QString::fromUtf8(enregistrement_),
+                                QString::fromUtf8(cle.data(), qsizetype(cle.size())), QString::fromUtf8(raison)));
 }
 
-std::optional<qint64> LecteurJson::entier(std::string_view cle) const { return lireEntier((*this)[cle]); }
+std::optional<qint64> LecteurJson::entier(std::string_view cle) const
+{
+    return lireEntier((*this)[cle]);
+}
 
-qint64 LecteurJson::entier(std::string_view cle, qint64 defaut) const { return lireEntier((*this)[cle]).value_or(defaut); }
+qint64 LecteurJson::entier(std::string_view cle, qint64 defaut) const
+{
+    return lireEntier((*this)[cle]).value_or(defaut);
+}
 
 qint64 LecteurJson::entierRequis(std::string_view cle) const
 {
@@ -313,9 +323,15 @@ qint64 LecteurJson::entierRequis(std::string_view cle) const
     return *v;
 }
 
-std::optional<Nombre> LecteurJson::nombre(std::string_view cle) const { return lireNombre((*this)[cle]); }
+std::optional<Nombre> LecteurJson::nombre(std::string_view cle) const
+{
+    return lireNombre((*this)[cle]);
+}
 
-std::optional<QString> LecteurJson::texte(std::string_view cle) const { return lireTexte((*this)[cle]); }
+std::optional<QString> LecteurJson::texte(std::string_view cle) const
+{
+    return lireTexte((*this)[cle]);
+}
 
 QString LecteurJson::texte(std::string_view cle, const QString &defaut) const
 {
@@ -323,9 +339,15 @@ QString LecteurJson::texte(std::string_view cle, const QString &defaut) const
     return v.is_null() ? defaut : ::texteBrut(v);
 }
 
-QString LecteurJson::texteBrut(std::string_view cle) const { return ::texteBrut((*this)[cle]); }
+QString LecteurJson::texteBrut(std::string_view cle) const
+{
+    return ::texteBrut((*this)[cle]);
+}
 
-std::optional<QDateTime> LecteurJson::date(std::string_view cle) const { return lireDate((*this)[cle]); }
+std::optional<QDateTime> LecteurJson::date(std::string_view cle) const
+{
+    return lireDate((*this)[cle]);
+}
 
 QDateTime LecteurJson::dateRequise(std::string_view cle) const
 {
@@ -380,7 +402,10 @@ const Json &LecteurJson::objetRequis(std::string_view cle) const
     return v;
 }
 
-LecteurJson LecteurJson::sous(std::string_view cle) const { return LecteurJson(lireCarte((*this)[cle]), enregistrement_); }
+LecteurJson LecteurJson::sous(std::string_view cle) const
+{
+    return LecteurJson(lireCarte((*this)[cle]), enregistrement_);
+}
 
 QStringList LecteurJson::listeTextes(std::string_view cle) const
 {

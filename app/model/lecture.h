@@ -28,8 +28,7 @@
 
 // Réponse dont un enregistrement manque d'une valeur requise ou tient une valeur refusée.
 // Ce n'est pas une erreur de l'API : l'appelant décide de ce qu'il montre.
-class ErreurFormat : public std::exception
-{
+class ErreurFormat : public std::exception {
 public:
     explicit ErreurFormat(QString message);
     const QString &message() const noexcept { return message_; }
@@ -41,8 +40,7 @@ private:
 };
 
 // Nombre JSON qui garde son genre : entier (2) ou décimal (2.0).
-struct Nombre
-{
+struct Nombre {
     std::variant<qint64, double> valeur;
 
     static Nombre entier(qint64 v) { return Nombre{v}; }
@@ -55,9 +53,7 @@ struct Nombre
 };
 
 // Table associative qui garde l'ordre du serveur (jamais triée).
-template <typename V>
-struct CarteOrdonnee
-{
+template <typename V> struct CarteOrdonnee {
     QList<std::pair<QString, V>> entrees;
 
     qsizetype taille() const { return entrees.size(); }
@@ -143,8 +139,7 @@ QString formaterDateIso(const QDate &date);
 //
 // Une valeur qui n'est pas un objet se lit comme un objet vide. Le lecteur ne copie
 // rien : la valeur doit vivre aussi longtemps que lui.
-class LecteurJson
-{
+class LecteurJson {
 public:
     LecteurJson(const Json &valeur, const char *enregistrement);
     LecteurJson(Json &&, const char *) = delete;
@@ -190,8 +185,7 @@ public:
     }
 
     // Liste de R : les éléments objets, dans l'ordre du serveur, les autres écartés.
-    template <typename F>
-    auto liste(std::string_view cle, F lire) const -> QList<std::invoke_result_t<F, const Json &>>
+    template <typename F> auto liste(std::string_view cle, F lire) const -> QList<std::invoke_result_t<F, const Json &>>
     {
         QList<std::invoke_result_t<F, const Json &>> resultat;
         const Json &v = (*this)[cle];

@@ -20,7 +20,10 @@ const Json &objetStrict(const LecteurJson &l, std::string_view cle)
     return lireCarte(v);
 }
 
-QDateTime date1erJanvier2000() { return QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime); }
+QDateTime date1erJanvier2000()
+{
+    return QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
+}
 
 QDateTime dateOu1erJanvier2000(const LecteurJson &l, std::string_view cle)
 {

@@ -45,8 +45,8 @@ auto lireListeStricte(const Json &valeur, const char *enregistrement, F lire)
     resultat.reserve(qsizetype(valeur.size()));
     for (const Json &e : valeur) {
         if (!e.is_object())
-            throw ErreurFormat(QStringLiteral("%1 : élément de liste qui n’est pas un objet")
-                                   .arg(QString::fromUtf8(enregistrement)));
+            throw ErreurFormat(
+                QStringLiteral("%1 : élément de liste qui n’est pas un objet").arg(QString::fromUtf8(enregistrement)));
         resultat.append(lire(e));
     }
     return resultat;

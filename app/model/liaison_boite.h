@@ -9,10 +9,9 @@
 
 #include <optional>
 
-struct LiaisonBoite
-{
+struct LiaisonBoite {
     QString adresse;
-    QString source; // nom sous lequel ce logiciel est inscrit dans la boîte
+    QString source;    // nom sous lequel ce logiciel est inscrit dans la boîte
     QDateTime relieLe; // 1er janvier 2000 quand le serveur n'en donne pas
     std::optional<QString> box;
     std::optional<QString> version;
@@ -22,8 +21,7 @@ struct LiaisonBoite
 };
 
 // Réponse d'une boîte sondée avant d'être reliée.
-struct SondeBoite
-{
+struct SondeBoite {
     QString adresse; // renvoyée telle quelle pour relier
     std::optional<QString> nom;
     std::optional<QString> version;

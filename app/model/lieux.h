@@ -8,8 +8,7 @@
 
 #include <optional>
 
-struct Lieu
-{
+struct Lieu {
     qint64 id = 0;
     std::optional<qint64> parentId; // rien à la racine de l'arbre
     std::optional<QString> code;
@@ -22,8 +21,7 @@ struct Lieu
     std::optional<qint64> biens; // rien quand la liste n'a pas demandé les comptes
 };
 
-struct TypeLieu
-{
+struct TypeLieu {
     qint64 id = 0;
     QString libelle;
     qint64 ordre = 0;
@@ -32,8 +30,7 @@ struct TypeLieu
     qint64 lieux = 0;
 };
 
-struct Famille
-{
+struct Famille {
     qint64 id = 0;
     std::optional<QString> code;
     QString libelle;

@@ -66,11 +66,12 @@ LigneBonTransfert lireLigneBonTransfertJson(const Json &objet)
         .designation = l.texte("designation", {}),
         .marque = l.texte("marque"),
         .numeroSerie = l.texte("numero_serie"),
-        .origine = {
-            .lieuId = l.entier("lieu_origine_id"),
-            .lieu = l.texte("lieu_origine"),
-            .detenteur = l.texte("detenteur_origine"),
-        },
+        .origine =
+            {
+                .lieuId = l.entier("lieu_origine_id"),
+                .lieu = l.texte("lieu_origine"),
+                .detenteur = l.texte("detenteur_origine"),
+            },
     };
 }
 

@@ -13,21 +13,18 @@
 
 #include <optional>
 
-struct PositionBien
-{
+struct PositionBien {
     std::optional<qint64> lieuId;
     std::optional<QString> lieu; // nom du lieu tel que le serveur l'écrit
     std::optional<QString> detenteur;
 };
 
-struct SourceMouvement
-{
+struct SourceMouvement {
     QString type;
     QString texte;
 };
 
-struct Mouvement
-{
+struct Mouvement {
     TypeMouvement type = TypeMouvement::transfert;
     std::optional<QDateTime> quand; // inscription du mouvement
     std::optional<QString> par;
@@ -42,16 +39,14 @@ struct Mouvement
     std::optional<SourceMouvement> source;
 };
 
-struct PageMouvements
-{
+struct PageMouvements {
     QList<Mouvement> data;
     qint64 currentPage = 1;
     qint64 lastPage = 1;
     qint64 total = 0;
 };
 
-struct LigneBonTransfert
-{
+struct LigneBonTransfert {
     qint64 id = 0; // le bien
     std::optional<QString> numero;
     QString designation;
@@ -60,8 +55,7 @@ struct LigneBonTransfert
     PositionBien origine; // où était le bien quand le bon a été écrit
 };
 
-struct BonTransfert
-{
+struct BonTransfert {
     qint64 id = 0;
     QString numero;
     bool affectation = false; // bon d'affectation ; sinon de transfert
@@ -85,22 +79,19 @@ struct BonTransfert
     bool annuler = false;
 };
 
-struct LigneEcritureSortie
-{
+struct LigneEcritureSortie {
     QString compte;
     qint64 debit = 0;
     qint64 credit = 0;
 };
 
-struct EcritureSortie
-{
+struct EcritureSortie {
     QDateTime date;
     QString libelle;
     QList<LigneEcritureSortie> lignes;
 };
 
-struct ApercuSortie
-{
+struct ApercuSortie {
     QString exercice;
     qint64 valeurOrigine = 0;
     qint64 dotationComplementaire = 0;

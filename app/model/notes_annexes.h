@@ -12,8 +12,7 @@
 
 #include <optional>
 
-struct LigneNote
-{
+struct LigneNote {
     QString poste; // code du poste du bilan
     QString libelle;
     // Colonnes de la note par clé (« ouverture », « acquisitions », ..., « cloture »),
@@ -21,16 +20,14 @@ struct LigneNote
     CarteOrdonnee<qint64> montants;
 };
 
-struct NoteMouvements
-{
+struct NoteMouvements {
     QList<LigneNote> lignes;
     LigneNote totalIncorporelles; // « Immobilisations incorporelles »
     LigneNote totalCorporelles;   // « Immobilisations corporelles »
     LigneNote total;              // « Total »
 };
 
-struct LigneCession
-{
+struct LigneCession {
     QString poste;
     std::optional<QString> numero;
     QString designation;
@@ -43,15 +40,13 @@ struct LigneCession
     qint64 plusOuMoinsValue = 0; // plus-value positive, moins-value négative
 };
 
-struct NoteCessions
-{
+struct NoteCessions {
     QList<LigneCession> biens;
     QList<LigneNote> sousTotaux;
     LigneNote total; // « Total »
 };
 
-struct NotesAnnexes
-{
+struct NotesAnnexes {
     QList<Anomalie> anomalies; // biens laissés hors des notes
     NoteMouvements note3a;
     NoteMouvements note3c;

@@ -9,8 +9,7 @@
 
 // Range max(1, n) par « stocker » (l'état du notificateur de page) et le rend. Pas de
 // borne haute : les appelants n'offrent la page suivante que quand elle existe.
-template <std::invocable<qint64> Stocker>
-qint64 allerALaPage(Stocker &&stocker, qint64 n)
+template <std::invocable<qint64> Stocker> qint64 allerALaPage(Stocker &&stocker, qint64 n)
 {
     const qint64 page = std::max<qint64>(1, n);
     stocker(page);

@@ -47,7 +47,10 @@ SegmentNumero lireSegmentNumeroJson(const Json &objet)
     };
 }
 
-size_t qHash(const SegmentNumero &s, size_t graine) noexcept { return qHashMulti(graine, s.type, s.valeur, s.chiffres); }
+size_t qHash(const SegmentNumero &s, size_t graine) noexcept
+{
+    return qHashMulti(graine, s.type, s.valeur, s.chiffres);
+}
 
 Json versJson(const SegmentNumero &segment)
 {

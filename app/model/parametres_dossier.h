@@ -12,10 +12,9 @@
 
 // Un élément du modèle de numéro. Genres : « texte », « dossier », « famille », « site »,
 // « annee », « annee2 », « compteur », « cle ».
-struct SegmentNumero
-{
+struct SegmentNumero {
     QString type = QStringLiteral("texte");
-    QString valeur;    // texte fixe d'un élément « texte »
+    QString valeur;      // texte fixe d'un élément « texte »
     qint64 chiffres = 6; // largeur d'un « compteur »
 
     SegmentNumero avecValeur(const QString &v) const { return {type, v, chiffres}; }
@@ -25,25 +24,26 @@ struct SegmentNumero
 };
 
 size_t qHash(const SegmentNumero &segment, size_t graine = 0) noexcept;
-inline bool estEgalSegmentNumero(const SegmentNumero &a, const SegmentNumero &b) { return a == b; }
-
-struct Numerotation
+inline bool estEgalSegmentNumero(const SegmentNumero &a, const SegmentNumero &b)
 {
+    return a == b;
+}
+
+struct Numerotation {
     bool defaut = true; // code du dossier, compteur, chiffre de contrôle
     QList<SegmentNumero> segments;
     QString compteur = QStringLiteral("dossier"); // « dossier » ou « prefixe »
     QString dossier;                              // code du dossier tel qu'il entre dans les numéros
     QString exemple;                              // prochain numéro selon le serveur
-    bool viergesAuModele = true; // faux : les étiquettes vierges gardent le modèle par défaut
+    bool viergesAuModele = true;                  // faux : les étiquettes vierges gardent le modèle par défaut
 };
 
-struct ReglagesDossier
-{
+struct ReglagesDossier {
     QString raisonSociale;
     QString pays; // code, « CI »
     QString paysLibelle;
     QString devise;
-    qint64 seuilImmobilisation = 0; // 0 : pas de seuil
+    qint64 seuilImmobilisation = 0;           // 0 : pas de seuil
     QString prorata = QStringLiteral("mois"); // « mois » ou « jours »
     qint64 moisOuvertureExercice = 1;
     bool moisModifiable = false;    // aucun exercice encore ouvert

@@ -25,4 +25,7 @@ BornesPeriode bornesPeriodeFiltre(const FiltreJournal &filtre, const QDateTime &
                          maintenant);
 }
 
-QDateTime reculerDe29Jours(const QDateTime &date) { return date.addDays(-29); }
+QDateTime reculerDe29Jours(const QDateTime &date)
+{
+    return date.addDays(-29);
+}

@@ -11,8 +11,7 @@
 
 #include <optional>
 
-struct BornesPeriode
-{
+struct BornesPeriode {
     std::optional<QDate> du; // rien : la requête n'envoie pas la borne
     std::optional<QDate> au;
 

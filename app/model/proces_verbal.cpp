@@ -28,7 +28,10 @@ ProcesVerbal lireProcesVerbalJson(const Json &objet)
     };
 }
 
-ContenuProcesVerbal lireContenuProcesVerbalJson(const Json &valeur) { return {lireCarte(valeur)}; }
+ContenuProcesVerbal lireContenuProcesVerbalJson(const Json &valeur)
+{
+    return {lireCarte(valeur)};
+}
 
 ArchiveProcesVerbal lireArchiveProcesVerbalJson(const Json &objet)
 {

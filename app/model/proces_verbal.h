@@ -15,23 +15,20 @@
 // Contenu figé (ou brouillon de l'aperçu) gardé tel que reçu, jamais trié ni modifié.
 // Sections lues par nom : « dossier », « campagne », « constat », « zones », « ecarts »,
 // « equipe », « biens_de_tiers », « signataires », « observations », « bilan ».
-struct ContenuProcesVerbal
-{
+struct ContenuProcesVerbal {
     Json objet = Json::object();
 
     // La section, ou null quand elle manque.
     const Json &operator[](std::string_view section) const;
 };
 
-struct ArchiveProcesVerbal
-{
+struct ArchiveProcesVerbal {
     QDateTime archiveLe; // 1er janvier 2000 quand le serveur n'en donne pas
     std::optional<QString> par;
     std::optional<QString> box;
 };
 
-struct Signataire
-{
+struct Signataire {
     qint64 id = 0;
     QString nom;
     QString qualite;
@@ -43,11 +40,10 @@ struct Signataire
     std::optional<QString> enregistrePar;
 };
 
-struct ProcesVerbal
-{
+struct ProcesVerbal {
     QString numero; // aussi le nom du fichier archivé
     QString empreinte;
-    bool integre = false; // verdict du serveur : le contenu gardé répond encore à l'empreinte
+    bool integre = false;                        // verdict du serveur : le contenu gardé répond encore à l'empreinte
     QString statut = QStringLiteral("a_signer"); // « signe » quand tous ont signé
     QDateTime etabliLe;                          // 1er janvier 2000 quand le serveur n'en donne pas
     QString etabliPar;
@@ -59,8 +55,7 @@ struct ProcesVerbal
 };
 
 // Un signataire de l'établissement, dans l'ordre du formulaire.
-struct BrouillonSignataire
-{
+struct BrouillonSignataire {
     std::optional<qint64> userId; // rien : une personne sans compte
     QString nom;
     QString qualite;

@@ -12,8 +12,7 @@
 
 #include <optional>
 
-struct LigneRapprochement
-{
+struct LigneRapprochement {
     QString compte;
     QString nature = QStringLiteral("brut"); // « brut », « amortissements », « depreciations », « derogatoires »
     std::optional<QString> intitule;
@@ -23,16 +22,14 @@ struct LigneRapprochement
     bool auRegistre = true;
 };
 
-struct BalanceImportee
-{
+struct BalanceImportee {
     QString fichier;
     qint64 comptes = 0;
     std::optional<QDateTime> importeeLe;
     std::optional<QString> importeePar;
 };
 
-struct LectureBalance
-{
+struct LectureBalance {
     QStringList entete;
     // Rôle (« compte », « libelle », « debit », « credit », « solde ») vers l'indice de
     // colonne, dans l'ordre du serveur.
@@ -40,8 +37,7 @@ struct LectureBalance
     qint64 comptes = 0;
 };
 
-struct Rapprochement
-{
+struct Rapprochement {
     QList<LigneRapprochement> lignes;
     // Un total par nature, dans l'ordre du serveur ; jamais de compte.
     CarteOrdonnee<LigneRapprochement> totaux;

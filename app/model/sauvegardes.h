@@ -10,8 +10,7 @@
 
 #include <optional>
 
-struct DestinationSauvegarde
-{
+struct DestinationSauvegarde {
     QString destination; // clé : « local » ou « en_ligne »
     QString libelle;
     bool reglee = false;
@@ -25,8 +24,7 @@ struct DestinationSauvegarde
     std::optional<QDateTime> dernierEssai; // dernier essai de restauration
 };
 
-struct SauvegardeDossier
-{
+struct SauvegardeDossier {
     qint64 id = 0; // le dossier
     QString code;
     QString nom;
@@ -34,8 +32,7 @@ struct SauvegardeDossier
     std::optional<QDateTime> enLigne;
 };
 
-struct PassageSauvegarde
-{
+struct PassageSauvegarde {
     QString destination;
     QString type = QStringLiteral("sauvegarde"); // « essai », « restauration »
     QString statut;                              // « ok », « echec », « en_cours » ; autre : sauté
@@ -45,8 +42,7 @@ struct PassageSauvegarde
     std::optional<QString> demandePar;
 };
 
-struct EtatSauvegardes
-{
+struct EtatSauvegardes {
     bool motDePasse = false;       // le mot de passe des sauvegardes existe déjà
     std::optional<QString> alerte; // rien : tout va bien
     QList<DestinationSauvegarde> destinations;

@@ -158,7 +158,9 @@ Session copierSession(const Session &s, const ChangementsSession &c)
         .adresse = s.adresse,
         .jeton = s.jeton,
         .profil = c.profil ? c.profil : s.profil,
-        .dossier = c.sansDossier ? std::nullopt : c.dossier ? c.dossier : s.dossier,
+        .dossier = c.sansDossier ? std::nullopt
+                   : c.dossier   ? c.dossier
+                                 : s.dossier,
         .empreinte = s.empreinte,
     };
 }

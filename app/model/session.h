@@ -12,8 +12,7 @@
 #include <memory>
 #include <optional>
 
-struct UtilisateurConnecte
-{
+struct UtilisateurConnecte {
     qint64 id = 0;
     QString nom;
     QString email;
@@ -23,8 +22,7 @@ struct UtilisateurConnecte
 
 // Un dossier que l'utilisateur peut ouvrir, avec ses droits dessus. Partagé et comparé
 // par identité : ne se manipule que par DossierAutorisePtr.
-struct DossierAutorise
-{
+struct DossierAutorise {
     qint64 id = 0;
     QString code;
     QString nom;
@@ -37,24 +35,21 @@ struct DossierAutorise
 using DossierAutorisePtr = std::shared_ptr<const DossierAutorise>;
 
 // Espace d'un compte du service hébergé ; absent pour un serveur d'entreprise.
-struct Espace
-{
+struct Espace {
     qint64 id = 0;
     QString nom;
     QString statut = QStringLiteral("actif");
 };
 
 // Partagé et comparé par identité : ne se manipule que par ProfilPtr.
-struct Profil
-{
+struct Profil {
     UtilisateurConnecte utilisateur;
     QList<DossierAutorisePtr> dossiers;
     std::optional<Espace> espace;
 };
 using ProfilPtr = std::shared_ptr<const Profil>;
 
-struct Session
-{
+struct Session {
     QString adresse; // adresse normalisée du serveur
     QString jeton;
     ProfilPtr profil; // jamais nul
@@ -77,8 +72,7 @@ Json versJson(const UtilisateurConnecte &utilisateur);
 Json versJson(const DossierAutorise &dossier);
 Json versJson(const Espace &espace);
 
-struct ChangementsSession
-{
+struct ChangementsSession {
     ProfilPtr profil;              // nul : garder le profil
     std::optional<qint64> dossier; // rien : garder le dossier
     bool sansDossier = false;      // prime sur dossier

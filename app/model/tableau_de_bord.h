@@ -12,23 +12,20 @@
 
 #include <optional>
 
-struct ExerciceTableauDeBord
-{
+struct ExerciceTableauDeBord {
     QString libelle;
     std::optional<QDateTime> fin;
     bool cloture = false;
 };
 
-struct PosteChiffres
-{
+struct PosteChiffres {
     QString code; // poste du bilan, AE à AN
     QString libelle;
     qint64 biens = 0;
     std::optional<qint64> vnc; // rien quand les montants ne sont pas donnés
 };
 
-struct ChiffresTableauDeBord
-{
+struct ChiffresTableauDeBord {
     qint64 biens = 0;
     qint64 composants = 0;
     qint64 aQualifier = 0;
@@ -40,8 +37,7 @@ struct ChiffresTableauDeBord
     QList<PosteChiffres> postes;
 };
 
-struct InventaireTableauDeBord
-{
+struct InventaireTableauDeBord {
     qint64 id = 0;
     QString libelle;
     StatutCampagne statut = StatutCampagne::brouillon;
@@ -55,22 +51,19 @@ struct InventaireTableauDeBord
     std::optional<QString> pvStatut;
 };
 
-struct CibleNavigation
-{
+struct CibleNavigation {
     QString ecran; // « bien », « campagne », « registre », « etiquettes », « cloture », ...
     std::optional<qint64> id;
     std::optional<QString> statut;
 };
 
-struct ElementTache
-{
+struct ElementTache {
     QString texte;
     std::optional<QString> detail;
     std::optional<CibleNavigation> cible;
 };
 
-struct TacheAFaire
-{
+struct TacheAFaire {
     QString cle;
     qint64 nombre = 0;
     QString titre;
@@ -80,16 +73,14 @@ struct TacheAFaire
     QList<ElementTache> elements;
 };
 
-struct ActiviteRecente
-{
+struct ActiviteRecente {
     QString libelle;
     std::optional<QDateTime> quand;
     std::optional<QString> par; // rien quand c'est le système
     std::optional<ElementTache> objet;
 };
 
-struct TableauDeBord
-{
+struct TableauDeBord {
     ExerciceTableauDeBord exercice;
     std::optional<ChiffresTableauDeBord> chiffres;
     std::optional<InventaireTableauDeBord> inventaire;
@@ -97,15 +88,13 @@ struct TableauDeBord
     std::optional<QList<ActiviteRecente>> activite; // rien : pas de carte d'activité
 };
 
-struct InventaireStatistiques
-{
+struct InventaireStatistiques {
     QString libelle;
     qint64 attendus = 0;
     qint64 trouves = 0;
 };
 
-struct StatistiquesBiens
-{
+struct StatistiquesBiens {
     std::optional<QDateTime> finExercice;
     qint64 biens = 0;
     qint64 composants = 0;

@@ -12,8 +12,9 @@
 bool plateformeEnModeSombre()
 {
 #ifdef Q_OS_WIN
-    QSettings registre(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-                       QSettings::NativeFormat);
+    QSettings registre(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+        QSettings::NativeFormat);
     return registre.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0;
 #else
     // Qt 6.4 ne dit pas le mode de la plate-forme ; le thème GTK demandé l'indique souvent.

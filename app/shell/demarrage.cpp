@@ -2,8 +2,8 @@
 
 #include "shell/application.h"
 #include "shell/theme.h"
-#include "ui/barre_messages.h"
 #include "socle/services_plateforme.h"
+#include "ui/barre_messages.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -38,11 +38,20 @@ extern const Palette paletteSombre;
 const Palette &paletteCourante();
 
 // L'orange de la marque, le même dans les deux palettes.
-inline QColor orangeMarque() { return QColor(0xC2, 0x41, 0x0C); }
+inline QColor orangeMarque()
+{
+    return QColor(0xC2, 0x41, 0x0C);
+}
 // Blanc du texte sur l'accent.
-inline QColor blancSurAccent() { return QColor(0xFF, 0xFF, 0xFF); }
+inline QColor blancSurAccent()
+{
+    return QColor(0xFF, 0xFF, 0xFF);
+}
 // Voile sombre sous les dialogues superposés.
-inline QColor voileDialogue() { return QColor(0, 0, 0, 138); }
+inline QColor voileDialogue()
+{
+    return QColor(0, 0, 0, 138);
+}
 
 // Installe une palette et fait repeindre toutes les vues. Rien quand c'est déjà la même ;
 // rend vrai quand elle a changé.

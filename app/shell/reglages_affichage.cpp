@@ -135,12 +135,10 @@ QCoro::Task<> NotificateurReglagesAffichage::modifierReglagesAffichage(ReglagesA
     co_await stockage->ecrireReglagesAffichage(nouveaux);
 }
 
-const Provider<ReglagesAffichage> reglagesAffichageInitiauxProvider{
-    [](Ref &) { return reglagesAffichageParDefaut; }};
+const Provider<ReglagesAffichage> reglagesAffichageInitiauxProvider{[](Ref &) { return reglagesAffichageParDefaut; }};
 
 const ProviderNotifier<NotificateurReglagesAffichage> reglagesAffichageProvider;
 
-const Provider<std::shared_ptr<StockageReglagesAffichage>> stockageReglagesAffichageProvider{
-    [](Ref &ref) {
-        return std::make_shared<StockageReglagesAffichage>(ref.lire(infosSystemeProvider)->dossierDonneesApplication());
-    }};
+const Provider<std::shared_ptr<StockageReglagesAffichage>> stockageReglagesAffichageProvider{[](Ref &ref) {
+    return std::make_shared<StockageReglagesAffichage>(ref.lire(infosSystemeProvider)->dossierDonneesApplication());
+}};

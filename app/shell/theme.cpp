@@ -11,7 +11,10 @@ namespace {
 
 double facteur = 1.0;
 
-QString hex(const QColor &couleur) { return couleur.name(QColor::HexRgb); }
+QString hex(const QColor &couleur)
+{
+    return couleur.name(QColor::HexRgb);
+}
 
 // Indications de style que la feuille de style ne sait pas donner.
 class StyleTavelin : public QProxyStyle {
@@ -28,10 +31,19 @@ public:
 
 } // namespace
 
-double facteurTexte() { return facteur; }
-void definirFacteurTexte(double f) { facteur = f > 0 ? f : 1.0; }
+double facteurTexte()
+{
+    return facteur;
+}
+void definirFacteurTexte(double f)
+{
+    facteur = f > 0 ? f : 1.0;
+}
 
-double tailleTexte(double pixels) { return pixels * facteur; }
+double tailleTexte(double pixels)
+{
+    return pixels * facteur;
+}
 
 QFont police(double pixels, QFont::Weight poids)
 {

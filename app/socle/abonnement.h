@@ -15,8 +15,7 @@ public:
     Abonnement &operator=(const Abonnement &) = delete;
 
     // Appelle rappel(état) tout de suite, puis à chaque changement.
-    template <class P, class F>
-    void surveiller(const P &provider, F rappel)
+    template <class P, class F> void surveiller(const P &provider, F rappel)
     {
         const int id = conteneur_->ecouter(provider, rappel);
         ids_.emplace_back(&provider, id);
@@ -24,8 +23,7 @@ public:
     }
 
     // Appelle rappel(état) à chaque changement seulement.
-    template <class P, class F>
-    void ecouter(const P &provider, F rappel)
+    template <class P, class F> void ecouter(const P &provider, F rappel)
     {
         const int id = conteneur_->ecouter(provider, rappel);
         ids_.emplace_back(&provider, id);

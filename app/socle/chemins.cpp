@@ -12,7 +12,10 @@ qint64 lireParametreEntier(const QString &texte)
     return valeur;
 }
 
-qint64 Correspondance::parametreEntier(const QString &nom) const { return lireParametreEntier(parametres.value(nom)); }
+qint64 Correspondance::parametreEntier(const QString &nom) const
+{
+    return lireParametreEntier(parametres.value(nom));
+}
 
 std::optional<Correspondance> correspondre(const QString &motif, const QString &location)
 {

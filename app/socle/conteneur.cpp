@@ -59,13 +59,25 @@ detail::NoeudBase *Ref::noeudActif() const
     return noeud_;
 }
 
-bool Ref::estActif() const { return noeudActif() != nullptr; }
+bool Ref::estActif() const
+{
+    return noeudActif() != nullptr;
+}
 
-Conteneur &Ref::conteneur() { return vivant(); }
+Conteneur &Ref::conteneur()
+{
+    return vivant();
+}
 
-void Ref::invalider(const DefinitionProvider &provider) { vivant().invalider(provider); }
+void Ref::invalider(const DefinitionProvider &provider)
+{
+    vivant().invalider(provider);
+}
 
-void Ref::invalider(const FamilleBase &famille) { vivant().invalider(famille); }
+void Ref::invalider(const FamilleBase &famille)
+{
+    vivant().invalider(famille);
+}
 
 void Ref::invaliderSoi()
 {
@@ -120,7 +132,10 @@ detail::NoeudBase *Conteneur::trouver(const DefinitionProvider &provider) const
     return it == noeuds_.end() ? nullptr : it->second.get();
 }
 
-bool Conteneur::existe(const DefinitionProvider &provider) const { return trouver(provider) != nullptr; }
+bool Conteneur::existe(const DefinitionProvider &provider) const
+{
+    return trouver(provider) != nullptr;
+}
 
 detail::NoeudBase &Conteneur::creer(const DefinitionProvider &provider,
                                     const std::function<std::unique_ptr<detail::NoeudBase>()> &fabriqueParDefaut)
@@ -289,7 +304,10 @@ void Conteneur::planifier()
     });
 }
 
-void Conteneur::traiterEnAttente() { vider(); }
+void Conteneur::traiterEnAttente()
+{
+    vider();
+}
 
 void Conteneur::vider()
 {

@@ -64,8 +64,7 @@ protected:
 
 namespace detail {
 
-template <class T>
-bool egaux(const T &a, const T &b)
+template <class T> bool egaux(const T &a, const T &b)
 {
     if constexpr (std::equality_comparable<T>)
         return a == b;
@@ -122,8 +121,7 @@ public:
     Ref(Conteneur &conteneur, detail::NoeudBase *noeud, std::uint64_t generation);
 
     // Lit l'état et recalcule ce provider quand il change.
-    template <class P>
-    typename P::Etat surveiller(const P &provider);
+    template <class P> typename P::Etat surveiller(const P &provider);
 
     // Dépend d'une valeur dérivée : recalcul seulement quand elle change (==).
     template <class P, class F>
@@ -131,15 +129,12 @@ public:
         -> std::decay_t<std::invoke_result_t<F, const typename P::Etat &>>;
 
     // Lit une fois, sans dépendance.
-    template <class P>
-    typename P::Etat lire(const P &provider);
+    template <class P> typename P::Etat lire(const P &provider);
 
-    template <class P>
-    typename P::Notificateur &notificateur(const P &provider);
+    template <class P> typename P::Notificateur &notificateur(const P &provider);
 
     // Écoute sans recalcul ; l'écoute tombe au recalcul ou à la libération de ce provider.
-    template <class P, class F>
-    void ecouter(const P &provider, F rappel);
+    template <class P, class F> void ecouter(const P &provider, F rappel);
 
     void invalider(const DefinitionProvider &provider);
     void invalider(const FamilleBase &famille);
@@ -147,8 +142,7 @@ public:
     void quandLibere(std::function<void()> rappel);
 
     // Attend la fin du chargement d'un provider asynchrone et donne sa valeur (ou lève son erreur).
-    template <class P>
-    QCoro::Task<typename P::Etat::Valeur> attendre(const P &provider);
+    template <class P> QCoro::Task<typename P::Etat::Valeur> attendre(const P &provider);
 
     // Faux quand ce calcul a été remplacé par un plus récent ou que le nœud n'existe plus.
     bool estActif() const;
@@ -169,8 +163,7 @@ private:
 // ---------------------------------------------------------------------------------------
 // Définitions
 
-template <class T>
-class Provider : public DefinitionProvider {
+template <class T> class Provider : public DefinitionProvider {
 public:
     using Etat = T;
     using Constructeur = std::function<T(Ref &)>;
@@ -186,8 +179,7 @@ private:
     Constructeur constructeur_;
 };
 
-template <class T>
-class ProviderAsync : public DefinitionProvider {
+template <class T> class ProviderAsync : public DefinitionProvider {
 public:
     using Etat = EtatAsync<T>;
     using Constructeur = std::function<QCoro::Task<T>(Ref &)>;
@@ -204,8 +196,7 @@ private:
 };
 
 // Notificateur : une classe qui tient un état et des méthodes pour le changer.
-template <class T>
-class Notificateur {
+template <class T> class Notificateur {
 public:
     using Etat = T;
     virtual ~Notificateur() = default;
@@ -221,16 +212,14 @@ protected:
     void definirEtat(T nouveau);
 
 private:
-    template <class>
-    friend class NoeudNotificateur;
+    template <class> friend class NoeudNotificateur;
     std::shared_ptr<Ref> ref_;
     std::optional<T> etat_;
     detail::NoeudBase *noeud_ = nullptr;
 };
 
 // Notificateur dont l'état initial se charge de façon asynchrone.
-template <class T>
-class NotificateurAsync {
+template <class T> class NotificateurAsync {
 public:
     using Etat = EtatAsync<T>;
     using Valeur = T;
@@ -246,28 +235,25 @@ protected:
     void definirValeur(T valeur) { definirEtat(EtatAsync<T>::donnee(std::move(valeur))); }
 
 private:
-    template <class>
-    friend class NoeudNotificateurAsync;
+    template <class> friend class NoeudNotificateurAsync;
     std::shared_ptr<Ref> ref_;
     EtatAsync<T> etat_;
     detail::NoeudBase *noeud_ = nullptr;
 };
 
-template <class N>
-class ProviderNotifier : public DefinitionProvider {
+template <class N> class ProviderNotifier : public DefinitionProvider {
 public:
     using Notificateur = N;
     using Etat = typename N::Etat;
     using Constructeur = std::function<std::unique_ptr<N>()>;
     class Noeud;
 
-    explicit ProviderNotifier(Constructeur constructeur = [] { return std::make_unique<N>(); },
-                              OptionsProvider options = {})
+    explicit ProviderNotifier(
+        Constructeur constructeur = [] { return std::make_unique<N>(); }, OptionsProvider options = {})
         : DefinitionProvider(options), constructeur_(std::move(constructeur))
     {
     }
-    explicit ProviderNotifier(OptionsProvider options)
-        : ProviderNotifier([] { return std::make_unique<N>(); }, options)
+    explicit ProviderNotifier(OptionsProvider options) : ProviderNotifier([] { return std::make_unique<N>(); }, options)
     {
     }
     const Constructeur &constructeur() const { return constructeur_; }
@@ -276,16 +262,15 @@ private:
     Constructeur constructeur_;
 };
 
-template <class N>
-class ProviderNotifierAsync : public DefinitionProvider {
+template <class N> class ProviderNotifierAsync : public DefinitionProvider {
 public:
     using Notificateur = N;
     using Etat = typename N::Etat;
     using Constructeur = std::function<std::unique_ptr<N>()>;
     class Noeud;
 
-    explicit ProviderNotifierAsync(Constructeur constructeur = [] { return std::make_unique<N>(); },
-                                   OptionsProvider options = {})
+    explicit ProviderNotifierAsync(
+        Constructeur constructeur = [] { return std::make_unique<N>(); }, OptionsProvider options = {})
         : DefinitionProvider(options), constructeur_(std::move(constructeur))
     {
     }
@@ -296,8 +281,7 @@ private:
 };
 
 // ProviderFamille : une instance de provider par clé, créée à la demande. La clé doit être ordonnée (<).
-template <class K, class P>
-class ProviderFamille : public FamilleBase {
+template <class K, class P> class ProviderFamille : public FamilleBase {
 public:
     using Membre = P;
     using Cle = K;
@@ -312,8 +296,7 @@ public:
     {
         auto it = membres_.find(cle);
         if (it == membres_.end()) {
-            auto membre = std::make_unique<P>(
-                [this, cle](Ref &ref) { return constructeur_(ref, cle); }, options_);
+            auto membre = std::make_unique<P>([this, cle](Ref &ref) { return constructeur_(ref, cle); }, options_);
             rattacher(*membre);
             it = membres_.emplace(cle, std::move(membre)).first;
         }
@@ -321,8 +304,7 @@ public:
     }
 
     // Les membres créés jusqu'ici, avec leur clé.
-    template <class F>
-    void pourChaqueMembre(F f) const
+    template <class F> void pourChaqueMembre(F f) const
     {
         for (const auto &[cle, membre] : membres_)
             f(cle, *membre);
@@ -342,10 +324,8 @@ struct Surcharge {
     std::function<std::unique_ptr<detail::NoeudBase>(Conteneur &)> fabrique;
 };
 
-template <class T>
-Surcharge surcharger(const Provider<T> &provider, T valeur);
-template <class P>
-Surcharge surchargerAvec(const P &provider, typename P::Constructeur constructeur);
+template <class T> Surcharge surcharger(const Provider<T> &provider, T valeur);
+template <class P> Surcharge surchargerAvec(const P &provider, typename P::Constructeur constructeur);
 
 // ---------------------------------------------------------------------------------------
 
@@ -356,19 +336,16 @@ public:
     Conteneur(const Conteneur &) = delete;
     Conteneur &operator=(const Conteneur &) = delete;
 
-    template <class P>
-    typename P::Etat lire(const P &provider);
+    template <class P> typename P::Etat lire(const P &provider);
 
-    template <class P>
-    typename P::Notificateur &notificateur(const P &provider);
+    template <class P> typename P::Notificateur &notificateur(const P &provider);
 
     void invalider(const DefinitionProvider &provider);
     // Invalide chaque instance existante de la famille.
     void invalider(const FamilleBase &famille);
 
     // Appelle rappel(état) à chaque changement ; rend un identifiant pour retirerEcoute.
-    template <class P, class F>
-    int ecouter(const P &provider, F rappel);
+    template <class P, class F> int ecouter(const P &provider, F rappel);
     void retirerEcoute(const DefinitionProvider &provider, int identifiant);
 
     // Vrai quand ce provider a un état dans ce conteneur.
@@ -383,8 +360,7 @@ public:
     std::weak_ptr<int> jetonVie() const { return vie_; }
 
     // --- réservé aux nœuds et à Ref
-    template <class P>
-    typename P::Noeud &noeud(const P &provider);
+    template <class P> typename P::Noeud &noeud(const P &provider);
     void assurerCalcule(detail::NoeudBase &noeud);
     void signalerChangement(detail::NoeudBase &noeud);
     void marquerSale(detail::NoeudBase &noeud);

@@ -5,8 +5,7 @@
 // ---------------------------------------------------------------------------------------
 // Nœuds
 
-template <class T>
-class Provider<T>::Noeud : public detail::NoeudBase {
+template <class T> class Provider<T>::Noeud : public detail::NoeudBase {
 public:
     Noeud(Conteneur &c, const DefinitionProvider &d, Constructeur constructeur)
         : NoeudBase(c, d), constructeur_(std::move(constructeur))
@@ -71,8 +70,7 @@ QCoro::Task<> suivreTache(QCoro::Task<T> tache, N *noeud, std::weak_ptr<int> vie
 
 } // namespace detail
 
-template <class T>
-class ProviderAsync<T>::Noeud : public detail::NoeudBase {
+template <class T> class ProviderAsync<T>::Noeud : public detail::NoeudBase {
 public:
     Noeud(Conteneur &c, const DefinitionProvider &d, Constructeur constructeur)
         : NoeudBase(c, d), constructeur_(std::move(constructeur))
@@ -121,8 +119,7 @@ private:
     bool enCours_ = false;
 };
 
-template <class T>
-void Notificateur<T>::definirEtat(T nouveau)
+template <class T> void Notificateur<T>::definirEtat(T nouveau)
 {
     if (etat_ && detail::egaux(*etat_, nouveau))
         return;
@@ -131,8 +128,7 @@ void Notificateur<T>::definirEtat(T nouveau)
         noeud_->conteneur_.signalerChangement(*noeud_);
 }
 
-template <class N>
-class NoeudNotificateur : public detail::NoeudBase {
+template <class N> class NoeudNotificateur : public detail::NoeudBase {
 public:
     NoeudNotificateur(Conteneur &c, const DefinitionProvider &d, std::unique_ptr<N> notificateur)
         : NoeudBase(c, d), notificateur_(std::move(notificateur))
@@ -166,14 +162,12 @@ private:
     std::unique_ptr<N> notificateur_;
 };
 
-template <class N>
-class ProviderNotifier<N>::Noeud : public NoeudNotificateur<N> {
+template <class N> class ProviderNotifier<N>::Noeud : public NoeudNotificateur<N> {
 public:
     using NoeudNotificateur<N>::NoeudNotificateur;
 };
 
-template <class T>
-void NotificateurAsync<T>::definirEtat(EtatAsync<T> nouveau)
+template <class T> void NotificateurAsync<T>::definirEtat(EtatAsync<T> nouveau)
 {
     etat_ = std::move(nouveau);
     if (noeud_) {
@@ -184,8 +178,7 @@ void NotificateurAsync<T>::definirEtat(EtatAsync<T> nouveau)
     }
 }
 
-template <class N>
-class NoeudNotificateurAsync : public detail::NoeudBase {
+template <class N> class NoeudNotificateurAsync : public detail::NoeudBase {
 public:
     using T = typename N::Valeur;
 
@@ -233,8 +226,7 @@ private:
     std::unique_ptr<N> notificateur_;
 };
 
-template <class N>
-class ProviderNotifierAsync<N>::Noeud : public NoeudNotificateurAsync<N> {
+template <class N> class ProviderNotifierAsync<N>::Noeud : public NoeudNotificateurAsync<N> {
 public:
     using NoeudNotificateurAsync<N>::NoeudNotificateurAsync;
 };
@@ -255,30 +247,27 @@ std::unique_ptr<NoeudBase> fabriquerNoeud(Conteneur &c, const P &p, const typena
 
 } // namespace detail
 
-template <class T>
-Surcharge surcharger(const Provider<T> &provider, T valeur)
+template <class T> Surcharge surcharger(const Provider<T> &provider, T valeur)
 {
     return surchargerAvec(provider, [valeur](Ref &) { return valeur; });
 }
 
-template <class P>
-Surcharge surchargerAvec(const P &provider, typename P::Constructeur constructeur)
+template <class P> Surcharge surchargerAvec(const P &provider, typename P::Constructeur constructeur)
 {
     const P *p = &provider;
     return Surcharge{p, [p, constructeur](Conteneur &c) { return detail::fabriquerNoeud(c, *p, constructeur); }};
 }
 
-template <class P>
-typename P::Noeud &Conteneur::noeud(const P &provider)
+template <class P> typename P::Noeud &Conteneur::noeud(const P &provider)
 {
     if (auto *existant = trouver(provider))
         return static_cast<typename P::Noeud &>(*existant);
-    auto &cree = creer(provider, [this, &provider] { return detail::fabriquerNoeud(*this, provider, provider.constructeur()); });
+    auto &cree =
+        creer(provider, [this, &provider] { return detail::fabriquerNoeud(*this, provider, provider.constructeur()); });
     return static_cast<typename P::Noeud &>(cree);
 }
 
-template <class P>
-typename P::Etat Conteneur::lire(const P &provider)
+template <class P> typename P::Etat Conteneur::lire(const P &provider)
 {
     auto &n = noeud(provider);
     assurerCalcule(n);
@@ -288,16 +277,14 @@ typename P::Etat Conteneur::lire(const P &provider)
     return copie;
 }
 
-template <class P>
-typename P::Notificateur &Conteneur::notificateur(const P &provider)
+template <class P> typename P::Notificateur &Conteneur::notificateur(const P &provider)
 {
     auto &n = noeud(provider);
     assurerCalcule(n);
     return n.notificateur();
 }
 
-template <class P, class F>
-int Conteneur::ecouter(const P &provider, F rappel)
+template <class P, class F> int Conteneur::ecouter(const P &provider, F rappel)
 {
     auto &n = noeud(provider);
     assurerCalcule(n);
@@ -308,8 +295,7 @@ int Conteneur::ecouter(const P &provider, F rappel)
 // ---------------------------------------------------------------------------------------
 // Ref
 
-template <class P>
-typename P::Etat Ref::surveiller(const P &provider)
+template <class P> typename P::Etat Ref::surveiller(const P &provider)
 {
     auto *moi = noeudActif();
     if (!moi)
@@ -321,7 +307,8 @@ typename P::Etat Ref::surveiller(const P &provider)
 }
 
 template <class P, class F>
-auto Ref::selectionner(const P &provider, F selecteur) -> std::decay_t<std::invoke_result_t<F, const typename P::Etat &>>
+auto Ref::selectionner(const P &provider, F selecteur)
+    -> std::decay_t<std::invoke_result_t<F, const typename P::Etat &>>
 {
     using U = std::decay_t<std::invoke_result_t<F, const typename P::Etat &>>;
     auto *moi = noeudActif();
@@ -341,20 +328,17 @@ auto Ref::selectionner(const P &provider, F selecteur) -> std::decay_t<std::invo
     return *memoire;
 }
 
-template <class P>
-typename P::Etat Ref::lire(const P &provider)
+template <class P> typename P::Etat Ref::lire(const P &provider)
 {
     return vivant().lire(provider);
 }
 
-template <class P>
-typename P::Notificateur &Ref::notificateur(const P &provider)
+template <class P> typename P::Notificateur &Ref::notificateur(const P &provider)
 {
     return vivant().notificateur(provider);
 }
 
-template <class P, class F>
-void Ref::ecouter(const P &provider, F rappel)
+template <class P, class F> void Ref::ecouter(const P &provider, F rappel)
 {
     auto *moi = noeudActif();
     if (!moi)
@@ -384,8 +368,7 @@ struct AttenteNoeud {
 
 } // namespace detail
 
-template <class P>
-QCoro::Task<typename P::Etat::Valeur> Ref::attendre(const P &provider)
+template <class P> QCoro::Task<typename P::Etat::Valeur> Ref::attendre(const P &provider)
 {
     Conteneur *c = &vivant();
     std::weak_ptr<int> vieConteneur = c->jetonVie();

@@ -7,8 +7,7 @@
 
 // État d'une lecture asynchrone : en chargement, valeur ou erreur. Un rechargement
 // garde la valeur précédente (et une erreur aussi), pour que l'écran reste rempli.
-template <class T>
-class EtatAsync {
+template <class T> class EtatAsync {
 public:
     using Valeur = T;
 

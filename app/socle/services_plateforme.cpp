@@ -33,19 +33,28 @@ bool LanceurProcessusSysteme::lancerDetache(const QString &programme, const QStr
     return QProcess::startDetached(programme, arguments);
 }
 
-QString InfosSystemeReelles::nomHote() const { return QSysInfo::machineHostName(); }
+QString InfosSystemeReelles::nomHote() const
+{
+    return QSysInfo::machineHostName();
+}
 
-QString InfosSystemeReelles::dossierTemporaire() const { return QDir::tempPath(); }
+QString InfosSystemeReelles::dossierTemporaire() const
+{
+    return QDir::tempPath();
+}
 
 QString InfosSystemeReelles::dossierDonneesApplication() const
 {
     // GenericDataLocation : %APPDATA% (itinérant) sous Windows, ~/.local/share ailleurs.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QStringLiteral("%1/%2").arg(QString::fromUtf8(config::nomSociete),
-                                                            QString::fromUtf8(config::nomProduit)));
+    return QDir(base).filePath(
+        QStringLiteral("%1/%2").arg(QString::fromUtf8(config::nomSociete), QString::fromUtf8(config::nomProduit)));
 }
 
-void InfosSystemeReelles::quitter(int code) { QCoreApplication::exit(code); }
+void InfosSystemeReelles::quitter(int code)
+{
+    QCoreApplication::exit(code);
+}
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "socle/conteneur.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,7 +36,7 @@ public:
     virtual ~DialoguesFichiers() = default;
     // Chemin choisi pour enregistrer, ou rien si l'utilisateur annule.
     virtual QCoro::Task<std::optional<QString>> choisirEnregistrement(QString titre, QString nomSuggere,
-                                                                       QList<GroupeTypes> groupes) = 0;
+                                                                      QList<GroupeTypes> groupes) = 0;
     // Fichier choisi pour ouvrir, ou rien.
     virtual QCoro::Task<std::optional<QString>> choisirOuverture(QString titre, QList<GroupeTypes> groupes) = 0;
 };

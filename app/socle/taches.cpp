@@ -36,7 +36,10 @@ QCoro::Task<> executerEnSurete(QCoro::Task<> tache, std::function<void(std::exce
 
 } // namespace
 
-void definirRapporteurErreurs(RapporteurErreurs r) { rapporteur() = std::move(r); }
+void definirRapporteurErreurs(RapporteurErreurs r)
+{
+    rapporteur() = std::move(r);
+}
 
 void rapporterErreur(std::exception_ptr erreur)
 {

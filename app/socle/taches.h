@@ -32,12 +32,14 @@ struct TourSuivant {
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
-inline TourSuivant tourSuivant() { return {}; }
+inline TourSuivant tourSuivant()
+{
+    return {};
+}
 
 // Garde d'une vue : « n'applique son résultat que si l'écran est encore affiché ».
 // À revérifier après chaque co_await.
-template <class T>
-QPointer<T> garde(T *objet)
+template <class T> QPointer<T> garde(T *objet)
 {
     return QPointer<T>(objet);
 }

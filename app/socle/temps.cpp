@@ -41,7 +41,10 @@ struct AttenteMinuterie {
 
 } // namespace
 
-std::unique_ptr<Minuterie> FabriqueMinuteriesSysteme::creer() { return std::make_unique<MinuterieSysteme>(); }
+std::unique_ptr<Minuterie> FabriqueMinuteriesSysteme::creer()
+{
+    return std::make_unique<MinuterieSysteme>();
+}
 
 const Provider<std::shared_ptr<Horloge>> horlogeProvider{
     [](Ref &) -> std::shared_ptr<Horloge> { return std::make_shared<HorlogeSysteme>(); }};

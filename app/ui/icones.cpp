@@ -61,8 +61,7 @@ QPixmap rendreIcone(const QString &nom, const QColor &couleur, int cote)
 }
 
 // Rend à la demande, à la taille et au rapport d'écran que Qt réclame.
-class MoteurIconeTeinte : public QIconEngine
-{
+class MoteurIconeTeinte : public QIconEngine {
 public:
     MoteurIconeTeinte(const QString &nom, const QColor &couleur, const QColor &couleurDesactivee)
         : nom_(nom), couleur_(couleur), couleurDesactivee_(couleurDesactivee)
@@ -120,14 +119,14 @@ QPixmap pixmapIcone(const QString &nom, const QColor &couleur, int taille, qreal
 {
     if (taille <= 0 || !(dpr > 0) || !couleur.isValid())
         return {};
-    const QString cle = nom + QLatin1Char('|') + QString::number(couleur.rgba(), 16) + QLatin1Char('|')
-                        + QString::number(taille) + QLatin1Char('|') + QString::number(dpr);
+    const QString cle = nom + QLatin1Char('|') + QString::number(couleur.rgba(), 16) + QLatin1Char('|') +
+                        QString::number(taille) + QLatin1Char('|') + QString::number(dpr);
     QCache<QString, QPixmap> &cache = cacheIcones();
     if (const QPixmap *trouve = cache.object(cle))
         return *trouve;
 
-    const QPixmap rendu = iconeExiste(nom) ? rendreIcone(nom, couleur, std::max(1, int(std::lround(taille * dpr))))
-                                           : QPixmap();
+    const QPixmap rendu =
+        iconeExiste(nom) ? rendreIcone(nom, couleur, std::max(1, int(std::lround(taille * dpr)))) : QPixmap();
     if (rendu.isNull()) {
         avertirIconeInconnue(nom);
         return {};
@@ -158,8 +157,8 @@ void peindreIcone(QPainter &peintre, const QRectF &zone, const QString &nom, con
     // (aperçu zoomé, impression) : l'icône reste nette dans les deux cas.
     const QTransform &transformation = peintre.worldTransform();
     const qreal echelleMonde = std::sqrt(std::abs(transformation.determinant()));
-    const qreal rapport = (peintre.device() ? peintre.device()->devicePixelRatioF() : 1.0)
-                          * (echelleMonde > 0 ? echelleMonde : 1.0);
+    const qreal rapport =
+        (peintre.device() ? peintre.device()->devicePixelRatioF() : 1.0) * (echelleMonde > 0 ? echelleMonde : 1.0);
     const QPixmap rendu = pixmapIcone(nom, couleur, taille, rapport);
     if (rendu.isNull())
         return;

@@ -30,8 +30,8 @@ void LogoMarque::peindre(QPainter &p, const QRectF &carre)
     const QColor tuileClaire = paletteCourante().accentBordure;
     for (int ligne = 0; ligne < 2; ++ligne)
         for (int colonne = 0; colonne < 2; ++colonne) {
-            const QRectF tuile(carre.left() + marge + colonne * (cote + ecart), carre.top() + marge + ligne * (cote + ecart),
-                               cote, cote);
+            const QRectF tuile(carre.left() + marge + colonne * (cote + ecart),
+                               carre.top() + marge + ligne * (cote + ecart), cote, cote);
             QPainterPath chemin;
             chemin.addRoundedRect(tuile, rayon, rayon);
             p.fillPath(chemin, ligne == colonne ? blanc : tuileClaire);

@@ -25,8 +25,7 @@ std::optional<qint64> lireMontantSaisi(const QString &texte);
 std::optional<int> anneesVersMois(const QString &texte);
 
 // Texte et position du curseur d'un champ après passage d'un filtre d'édition.
-struct TexteEtCurseur
-{
+struct TexteEtCurseur {
     QString texte;
     int curseur = 0;
 
@@ -44,8 +43,7 @@ TexteEtCurseur formaterSaisieMontant(const QString &nouveauTexte);
 
 // formaterSaisieMontant branché sur un QLineEdit : le validateur réécrit le texte et
 // le curseur à chaque frappe, collage ou setText.
-class FiltreSaisieMontant : public QValidator
-{
+class FiltreSaisieMontant : public QValidator {
     Q_OBJECT
 
 public:

@@ -15,7 +15,8 @@ std::string utf8DepuisUtf16(const wchar_t *texte)
     if (texte == nullptr)
         return {};
     const int longueur = static_cast<int>(wcsnlen(texte, longueurMaximale));
-    const int taille = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, texte, longueur, nullptr, 0, nullptr, nullptr);
+    const int taille =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, texte, longueur, nullptr, 0, nullptr, nullptr);
     if (taille == 0)
         return {};
     std::string resultat(static_cast<size_t>(taille), '\0');

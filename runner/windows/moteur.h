@@ -52,8 +52,7 @@ TAVELIN_MOTEUR_API int tavelinTraiterMessageFenetre(TavelinControleurVue *contro
                                                     WPARAM wparam, LPARAM lparam, LRESULT *resultat);
 
 // Rappel appelé une fois, sur le fil de la fenêtre, quand la prochaine image est dessinée.
-TAVELIN_MOTEUR_API void tavelinApresProchaineImage(TavelinMoteur *moteur, TavelinRappelImage rappel,
-                                                   void *contexte);
+TAVELIN_MOTEUR_API void tavelinApresProchaineImage(TavelinMoteur *moteur, TavelinRappelImage rappel, void *contexte);
 TAVELIN_MOTEUR_API void tavelinRechargerPolices(TavelinMoteur *moteur);
 // Registrar d'un greffon, désigné par son nom d'enregistrement ; il vit autant que le moteur.
 TAVELIN_MOTEUR_API TavelinRegistrar *tavelinRegistrarGreffon(TavelinMoteur *moteur, const char *nomGreffon);

@@ -89,10 +89,10 @@ bool Win32Window::creer(const std::wstring &titre, const Point &origine, const T
     HMONITOR moniteur = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
     const double echelle = tavelinDpiMoniteur(moniteur) / 96.0;
 
-    HWND fenetre = CreateWindowExW(0, nomClasse, titre.c_str(), WS_OVERLAPPEDWINDOW, echelonner(origine.x, echelle),
-                                   echelonner(origine.y, echelle), echelonner(taille.largeur, echelle),
-                                   echelonner(taille.hauteur, echelle), nullptr, nullptr, GetModuleHandleW(nullptr),
-                                   this);
+    HWND fenetre =
+        CreateWindowExW(0, nomClasse, titre.c_str(), WS_OVERLAPPEDWINDOW, echelonner(origine.x, echelle),
+                        echelonner(origine.y, echelle), echelonner(taille.largeur, echelle),
+                        echelonner(taille.hauteur, echelle), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (fenetre == nullptr)
         return false;
 
@@ -191,7 +191,8 @@ void Win32Window::mettreAJourTheme(HWND fenetre)
 {
     DWORD valeur = 0;
     DWORD taille = sizeof(valeur);
-    const LSTATUS lu = RegGetValueW(HKEY_CURRENT_USER, cleTheme, valeurTheme, RRF_RT_REG_DWORD, nullptr, &valeur, &taille);
+    const LSTATUS lu =
+        RegGetValueW(HKEY_CURRENT_USER, cleTheme, valeurTheme, RRF_RT_REG_DWORD, nullptr, &valeur, &taille);
     if (lu != ERROR_SUCCESS)
         return;
     const BOOL sombre = valeur == 0 ? TRUE : FALSE;

@@ -38,9 +38,9 @@ protected:
         if (evenement->type() == QEvent::Paint && !vu_) {
             vu_ = true;
             // L'instant de la première peinture ; la mémoire est lue une fois l'image finie.
-            const auto maintenant =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+            const auto maintenant = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
             QTimer::singleShot(0, qApp, [this, maintenant] {
                 std::printf("%.3f %lld\n", double(maintenant - lancement_) / 1e6, residentKio());
                 std::fflush(stdout);

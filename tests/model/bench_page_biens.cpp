@@ -27,10 +27,19 @@ std::string date(int i, bool heure)
 
 Json pieceJointe(int i)
 {
-    return {{"id", 900000 + i}, {"nom", "facture-" + std::to_string(i) + ".pdf"}, {"nature", "facture"},
-            {"nature_libelle", "Facture d’achat"}, {"mime", "application/pdf"}, {"taille", 48213 + i},
-            {"vignette", false}, {"origine", "sortie"}, {"ajoutee_par", "Awa Traoré"}, {"ajoutee_le", date(i, true)},
-            {"retiree_le", nullptr}, {"retiree_par", nullptr}, {"motif_retrait", nullptr}};
+    return {{"id", 900000 + i},
+            {"nom", "facture-" + std::to_string(i) + ".pdf"},
+            {"nature", "facture"},
+            {"nature_libelle", "Facture d’achat"},
+            {"mime", "application/pdf"},
+            {"taille", 48213 + i},
+            {"vignette", false},
+            {"origine", "sortie"},
+            {"ajoutee_par", "Awa Traoré"},
+            {"ajoutee_le", date(i, true)},
+            {"retiree_le", nullptr},
+            {"retiree_par", nullptr},
+            {"motif_retrait", nullptr}};
 }
 
 Json bien(int i)
@@ -80,20 +89,40 @@ Json bien(int i)
           {{"nature", "fiscal"}, {"methode", "degressif"}, {"duree_mois", 36}, {"coefficient", 1.5}}}},
         {"montants_masques", false},
         {"sortie_en_attente",
-         {{"id", 5000 + i}, {"motif", "cession"}, {"statut", "demandee"}, {"date_sortie", date(i, false)},
-          {"prix_cession", 120000}, {"indemnite", nullptr}, {"cession_taxee", true}, {"note", "Vente au personnel"},
-          {"demandee_par", "Awa Traoré"}, {"decidee_par", nullptr}, {"motif_refus", nullptr},
-          {"pieces", {pieceJointe(i)}}, {"a_une_piece", true}}},
+         {{"id", 5000 + i},
+          {"motif", "cession"},
+          {"statut", "demandee"},
+          {"date_sortie", date(i, false)},
+          {"prix_cession", 120000},
+          {"indemnite", nullptr},
+          {"cession_taxee", true},
+          {"note", "Vente au personnel"},
+          {"demandee_par", "Awa Traoré"},
+          {"decidee_par", nullptr},
+          {"motif_refus", nullptr},
+          {"pieces", {pieceJointe(i)}},
+          {"a_une_piece", true}}},
         {"etiquette",
          {{"imprimee_le", date(i, true)}, {"lue_le", date(i + 1, true)}, {"a_refaire", false}, {"posee", "V-00" + n}}},
         {"en_cours", false},
         {"compte_en_cours", "2481"},
         {"depenses",
-         {{{"id", 7000 + i}, {"date", date(i, false)}, {"libelle", "Installation"}, {"montant_ht", 25000},
-           {"tva", 4500}, {"tva_deductible", true}, {"fournisseur", "Sodeci"}, {"piece", "FAC-I-" + n}}}},
+         {{{"id", 7000 + i},
+           {"date", date(i, false)},
+           {"libelle", "Installation"},
+           {"montant_ht", 25000},
+           {"tva", 4500},
+           {"tva_deductible", true},
+           {"fournisseur", "Sodeci"},
+           {"piece", "FAC-I-" + n}}}},
         {"acomptes",
-         {{{"id", 8000 + i}, {"date", date(i, false)}, {"fournisseur", "Sodeci"}, {"compte", "2511"},
-           {"montant", 200000}, {"piece", "REC-" + n}, {"note", "Acompte 30 %"},
+         {{{"id", 8000 + i},
+           {"date", date(i, false)},
+           {"fournisseur", "Sodeci"},
+           {"compte", "2511"},
+           {"montant", 200000},
+           {"piece", "REC-" + n},
+           {"note", "Acompte 30 %"},
            {"bien", {{"id", 1000 + i}, {"numero", "IMM-2024-" + n}, {"designation", "Ordinateur portable"}}},
            {"impute_le", date(i, true)}}}},
         {"achat_groupe",
@@ -129,8 +158,8 @@ int main(int argc, char **argv)
     // Le banc n'a de sens que si chaque bien porte bien tous ses champs imbriqués.
     const PageBiens essai = lirePageBiensJson(page);
     const Bien &b = essai.data.at(1);
-    if (b.plans.size() != 2 || b.depenses.size() != 1 || b.acomptes.size() != 1 || !b.achatGroupe
-        || b.achatGroupe->biens.size() != 2 || !b.sortieEnAttente || !b.ensemble || !b.etiquette.lueLe || !b.parentId) {
+    if (b.plans.size() != 2 || b.depenses.size() != 1 || b.acomptes.size() != 1 || !b.achatGroupe ||
+        b.achatGroupe->biens.size() != 2 || !b.sortieEnAttente || !b.ensemble || !b.etiquette.lueLe || !b.parentId) {
         std::fprintf(stderr, "banc mal construit\n");
         return 1;
     }

@@ -5,11 +5,13 @@
 #include <QByteArray>
 
 // Les tables de cas écrivent leurs valeurs en texte JSON.
-inline Json json(const QByteArray &texte) { return Json::parse(texte.constBegin(), texte.constEnd()); }
+inline Json json(const QByteArray &texte)
+{
+    return Json::parse(texte.constBegin(), texte.constEnd());
+}
 
 // Vrai quand la lecture lève ErreurFormat (et rien d'autre).
-template <typename F>
-bool echoue(F &&lire)
+template <typename F> bool echoue(F &&lire)
 {
     try {
         (void)lire();

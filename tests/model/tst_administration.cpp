@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestAdministration : public QObject
-{
+class TestAdministration : public QObject {
     Q_OBJECT
 
 private slots:
@@ -16,9 +15,9 @@ private slots:
         QStringList cles;
         for (const RoleAcces &r : roles)
             cles << r.cle;
-        QCOMPARE(cles, (QStringList{u"administrateur"_s, u"comptable"_s, u"collaborateur_cabinet"_s,
-                                    u"gestionnaire_actifs"_s, u"valideur"_s, u"chef_inventaire"_s, u"agent"_s,
-                                    u"auditeur"_s}));
+        QCOMPARE(cles,
+                 (QStringList{u"administrateur"_s, u"comptable"_s, u"collaborateur_cabinet"_s, u"gestionnaire_actifs"_s,
+                              u"valideur"_s, u"chef_inventaire"_s, u"agent"_s, u"auditeur"_s}));
         QCOMPARE(roles[3].libelle, u"Gestionnaire d\u2019actifs"_s);
         QCOMPARE(roles[7].libelle, u"Auditeur (lecture seule)"_s);
         QCOMPARE(roles[2].description, u"Les mêmes droits que le comptable, pour l\u2019équipe du cabinet."_s);
@@ -31,10 +30,10 @@ private slots:
         QTest::addColumn<QByteArray>("champs");
         QTest::addColumn<QString>("libelle");
 
-        QTest::addRow("libellé du serveur") << QByteArray(R"j("role": "agent", "role_libelle": "Agent (PDA)")j")
-                                            << u"Agent (PDA)"_s;
-        QTest::addRow("libellé de la table") << QByteArray(R"("role": "chef_inventaire")")
-                                             << u"Chef d\u2019inventaire"_s;
+        QTest::addRow("libellé du serveur")
+            << QByteArray(R"j("role": "agent", "role_libelle": "Agent (PDA)")j") << u"Agent (PDA)"_s;
+        QTest::addRow("libellé de la table")
+            << QByteArray(R"("role": "chef_inventaire")") << u"Chef d\u2019inventaire"_s;
         QTest::addRow("libellé null") << QByteArray(R"("role": "comptable", "role_libelle": null)") << u"Comptable"_s;
         QTest::addRow("libellé vide") << QByteArray(R"("role": "comptable", "role_libelle": "")") << QString();
         QTest::addRow("rôle inconnu") << QByteArray(R"("role": "stagiaire")") << QString();
@@ -168,7 +167,8 @@ private slots:
         QCOMPARE(vide.expireLe, QDateTime(QDate(2026, 5, 4), QTime(10, 10), Qt::LocalTime));
         // « \/ » dans le JSON : moc prendrait « // » d'une chaîne brute pour un commentaire.
         const Enrolement e = lireEnrolementJson(json(R"({"code": "K7Q2-99", "pin": 4821, "qr": "tavelin:\/\/e\/abc",
-            "agent": "Moussa"})"), maintenant);
+            "agent": "Moussa"})"),
+                                                maintenant);
         QCOMPARE(e.code, u"K7Q2-99"_s);
         QCOMPARE(e.pin, u"4821"_s);
         QCOMPARE(e.qr, u"tavelin://e/abc"_s);

@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 using Montants = QList<std::pair<QString, qint64>>;
 
-class TestAmortissements : public QObject
-{
+class TestAmortissements : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,9 +16,10 @@ private slots:
         QTest::addColumn<QByteArray>("objet");
         QTest::addColumn<QString>("libelle");
 
-        QTest::addRow("désignation") << QByteArray(R"({"designation": "Bureau", "famille": "Mobilier"})") << u"Bureau"_s;
-        QTest::addRow("désignation null") << QByteArray(R"({"designation": null, "famille": "Mobilier"})")
-                                          << u"Mobilier"_s;
+        QTest::addRow("désignation") << QByteArray(R"({"designation": "Bureau", "famille": "Mobilier"})")
+                                     << u"Bureau"_s;
+        QTest::addRow("désignation null")
+            << QByteArray(R"({"designation": null, "famille": "Mobilier"})") << u"Mobilier"_s;
         QTest::addRow("désignation vide") << QByteArray(R"({"designation": "", "famille": "Mobilier"})") << QString();
         QTest::addRow("désignation en nombre") << QByteArray(R"({"designation": 12})") << u"12"_s;
         QTest::addRow("ni l'un ni l'autre") << QByteArray("{}") << QString();
@@ -76,7 +76,8 @@ private slots:
         QTest::addColumn<bool>("echec");
 
         QTest::addRow("complet") << QByteArray(R"({"lignes": [{"compte": "2441", "comptable": 100}],
-            "total": {"compte": "9999", "comptable": 100, "fiscal": "120", "derogatoire": 20}})") << false;
+            "total": {"compte": "9999", "comptable": 100, "fiscal": "120", "derogatoire": 20}})")
+                                 << false;
         QTest::addRow("vide") << QByteArray("{}") << false;
         QTest::addRow("total en liste") << QByteArray(R"({"total": [{"comptable": 1}]})") << true;
         QTest::addRow("total en texte") << QByteArray(R"({"total": "100"})") << true;
@@ -117,8 +118,8 @@ private slots:
         QTest::addRow("changements en texte") << QByteArray(R"({"changements": "aucun"})") << true;
         QTest::addRow("totaux avec un texte") << QByteArray(R"({"totaux": ["2026"]})") << true;
         QTest::addRow("écart, numero en nombre") << QByteArray(R"({"ecarts": [{"numero": 4}]})") << true;
-        QTest::addRow("changement, désignation en nombre") << QByteArray(R"({"changements": [{"designation": 4}]})")
-                                                           << true;
+        QTest::addRow("changement, désignation en nombre")
+            << QByteArray(R"({"changements": [{"designation": 4}]})") << true;
         QTest::addRow("changement, numero null") << QByteArray(R"({"changements": [{"numero": null}]})") << false;
     }
 

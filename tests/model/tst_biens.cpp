@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestBiens : public QObject
-{
+class TestBiens : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,12 +22,12 @@ private slots:
         QVERIFY(b.plans.isEmpty() && b.depenses.isEmpty() && b.acomptes.isEmpty());
         QVERIFY(!b.dateEstimee && !b.enCours);
         QVERIFY(!b.etiquette.aRefaire && !b.etiquette.imprimeeLe && !b.etiquette.lueLe && !b.etiquette.posee);
-        QVERIFY(!b.numero && !b.parentId && !b.familleId && !b.compte && !b.lieuId && !b.marque && !b.modele
-                && !b.numeroSerie && !b.dateMiseEnService && !b.dateAcquisition && !b.dateSortie && !b.motifSortie
-                && !b.detenteur && !b.note && !b.referenceTerrain && !b.ancienNumero && !b.valeurOrigine
-                && !b.valeurResiduelle && !b.prixCession && !b.fournisseur && !b.piece && !b.montantHt && !b.tva
-                && !b.tvaDeductible && !b.ensembleId && !b.ensemble && !b.methodeValorisation && !b.valeurANeuf
-                && !b.tauxVetuste && !b.vnc && !b.sortieEnAttente && !b.compteEnCours && !b.achatGroupe);
+        QVERIFY(!b.numero && !b.parentId && !b.familleId && !b.compte && !b.lieuId && !b.marque && !b.modele &&
+                !b.numeroSerie && !b.dateMiseEnService && !b.dateAcquisition && !b.dateSortie && !b.motifSortie &&
+                !b.detenteur && !b.note && !b.referenceTerrain && !b.ancienNumero && !b.valeurOrigine &&
+                !b.valeurResiduelle && !b.prixCession && !b.fournisseur && !b.piece && !b.montantHt && !b.tva &&
+                !b.tvaDeductible && !b.ensembleId && !b.ensemble && !b.methodeValorisation && !b.valeurANeuf &&
+                !b.tauxVetuste && !b.vnc && !b.sortieEnAttente && !b.compteEnCours && !b.achatGroupe);
     }
 
     void bienComplet()
@@ -92,8 +91,8 @@ private slots:
         QTest::addRow("bien d’achat groupé sans id")
             << QByteArray(R"({"id": 1, "achat_groupe": {"id": 2, "biens": [{"numero": "x"}]}})") << true;
         QTest::addRow("dépense sans date") << QByteArray(R"({"id": 1, "depenses": [{"id": 2}]})") << true;
-        QTest::addRow("dépense à date illisible") << QByteArray(R"({"id": 1, "depenses": [{"id": 2, "date": "x"}]})")
-                                                  << true;
+        QTest::addRow("dépense à date illisible")
+            << QByteArray(R"({"id": 1, "depenses": [{"id": 2, "date": "x"}]})") << true;
         QTest::addRow("acompte sans id") << QByteArray(R"({"id": 1, "acomptes": [{"date": "2024-01-01"}]})") << true;
         QTest::addRow("plan sans rien") << QByteArray(R"({"id": 1, "plans": [{}]})") << false;
         QTest::addRow("listes qui n’en sont pas")
@@ -142,15 +141,17 @@ private slots:
         QTest::addColumn<qint64>("total");
 
         QTest::addRow("avec meta") << QByteArray(R"({"data": [{"id": 1}, {"id": 2}],
-            "meta": {"current_page": 2, "last_page": 5, "total": "83"}})") << false << 2 << 2LL << 5LL << 83LL;
+            "meta": {"current_page": 2, "last_page": 5, "total": "83"}})")
+                                   << false << 2 << 2LL << 5LL << 83LL;
         QTest::addRow("sans meta") << QByteArray(R"({"data": [{"id": 1}]})") << false << 1 << 1LL << 1LL << 0LL;
         // Contrairement à l'historique des mouvements, la page du registre ne lit que "meta".
         QTest::addRow("numéros en haut") << QByteArray(R"({"data": [], "current_page": 3, "last_page": 4,
-            "total": 9})") << false << 0 << 1LL << 1LL << 0LL;
-        QTest::addRow("élément non objet écarté") << QByteArray(R"({"data": [{"id": 1}, 5, "x"]})") << false << 1 << 1LL
-                                                  << 1LL << 0LL;
-        QTest::addRow("un bien sans id fait tout échouer") << QByteArray(R"({"data": [{"id": 1}, {"id": null}]})")
-                                                           << true << 0 << 0LL << 0LL << 0LL;
+            "total": 9})") << false << 0 << 1LL
+                                         << 1LL << 0LL;
+        QTest::addRow("élément non objet écarté")
+            << QByteArray(R"({"data": [{"id": 1}, 5, "x"]})") << false << 1 << 1LL << 1LL << 0LL;
+        QTest::addRow("un bien sans id fait tout échouer")
+            << QByteArray(R"({"data": [{"id": 1}, {"id": null}]})") << true << 0 << 0LL << 0LL << 0LL;
     }
 
     void page()
@@ -180,7 +181,8 @@ private slots:
                                       << u"bien"_s;
         QTest::addRow("ni l’une ni l’autre") << QByteArray(R"({"id": 1})") << u"autre"_s << QString() << u"bien"_s;
         QTest::addRow("libellé donné") << QByteArray(R"({"id": 1, "nature": "pv", "nature_libelle": "Procès-verbal",
-            "origine": "sortie"})") << u"pv"_s << u"Procès-verbal"_s << u"sortie"_s;
+            "origine": "sortie"})") << u"pv"_s
+                                       << u"Procès-verbal"_s << u"sortie"_s;
         QTest::addRow("libellé null") << QByteArray(R"({"id": 1, "nature": 4, "nature_libelle": null})") << u"4"_s
                                       << u"4"_s << u"bien"_s;
     }
@@ -202,11 +204,12 @@ private slots:
         QTest::addColumn<QStringList>("avertissements");
 
         QTest::addRow("complet") << QByteArray(R"({"data": {"id": 4}, "ecarts_exercices_clotures": [{"exercice": "2023",
-            "calcule": 12}], "avertissements": ["a", 2, null]})") << false << QStringList{u"a"_s, u"2"_s, u"null"_s};
+            "calcule": 12}], "avertissements": ["a", 2, null]})")
+                                 << false << QStringList{u"a"_s, u"2"_s, u"null"_s};
         QTest::addRow("sans avertissements") << QByteArray(R"({"data": {"id": 4}})") << false << QStringList();
         QTest::addRow("data absent") << QByteArray(R"({"avertissements": []})") << true << QStringList();
-        QTest::addRow("avertissement seul en texte") << QByteArray(R"({"data": {"id": 4}, "avertissements": "a"})")
-                                                     << true << QStringList();
+        QTest::addRow("avertissement seul en texte")
+            << QByteArray(R"({"data": {"id": 4}, "avertissements": "a"})") << true << QStringList();
     }
 
     void resultatEnregistrement()

@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestEcritures : public QObject
-{
+class TestEcritures : public QObject {
     Q_OBJECT
 
 private slots:

@@ -6,8 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestEnumerations : public QObject
-{
+class TestEnumerations : public QObject {
     Q_OBJECT
 
 private slots:
@@ -22,38 +21,42 @@ private slots:
 
         // Chaque ligne lit la même valeur avec les cinq lecteurs.
         QTest::addRow("sorti") << QByteArray("\"sorti\"") << u"StatutBien.sorti"_s << u"EtatBien.bon"_s
-                               << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
-        QTest::addRow("Sorti, la casse compte") << QByteArray("\"Sorti\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
-                                                << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
-                                                << u"StatutCampagne.brouillon"_s;
+                               << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
+                               << u"StatutCampagne.brouillon"_s;
+        QTest::addRow("Sorti, la casse compte")
+            << QByteArray("\"Sorti\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s << u"TypeMouvement.transfert"_s
+            << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
         QTest::addRow("nombre") << QByteArray("2") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
-                                << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
+                                << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
+                                << u"StatutCampagne.brouillon"_s;
         QTest::addRow("null") << QByteArray("null") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
                               << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
         QTest::addRow("hors_service") << QByteArray("\"hors_service\"") << u"StatutBien.actif"_s
                                       << u"EtatBien.horsService"_s << u"TypeMouvement.transfert"_s
                                       << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
-        QTest::addRow("horsService, le nom du membre") << QByteArray("\"horsService\"") << u"StatutBien.actif"_s
-                                                       << u"EtatBien.bon"_s << u"TypeMouvement.transfert"_s
-                                                       << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
+        QTest::addRow("horsService, le nom du membre")
+            << QByteArray("\"horsService\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
+            << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
         QTest::addRow("entree") << QByteArray("\"entree\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
                                 << u"TypeMouvement.entree"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
         QTest::addRow("refuse") << QByteArray("\"refuse\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
-                                << u"TypeMouvement.transfert"_s << u"StatutBon.refuse"_s << u"StatutCampagne.brouillon"_s;
-        QTest::addRow("refusé, l’accent compte") << QByteArray("\"refusé\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
-                                                 << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
-                                                 << u"StatutCampagne.brouillon"_s;
+                                << u"TypeMouvement.transfert"_s << u"StatutBon.refuse"_s
+                                << u"StatutCampagne.brouillon"_s;
+        QTest::addRow("refusé, l’accent compte")
+            << QByteArray("\"refusé\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s << u"TypeMouvement.transfert"_s
+            << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
         QTest::addRow("blanc autour") << QByteArray("\" moyen\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
                                       << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
                                       << u"StatutCampagne.brouillon"_s;
         QTest::addRow("terrain_clos") << QByteArray("\"terrain_clos\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
                                       << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
                                       << u"StatutCampagne.terrainClos"_s;
-        QTest::addRow("campagne brouillon") << QByteArray("\"brouillon\"") << u"StatutBien.brouillon"_s
-                                            << u"EtatBien.bon"_s << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
-                                            << u"StatutCampagne.brouillon"_s;
+        QTest::addRow("campagne brouillon")
+            << QByteArray("\"brouillon\"") << u"StatutBien.brouillon"_s << u"EtatBien.bon"_s
+            << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
         QTest::addRow("texte vide") << QByteArray("\"\"") << u"StatutBien.actif"_s << u"EtatBien.bon"_s
-                                    << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s << u"StatutCampagne.brouillon"_s;
+                                    << u"TypeMouvement.transfert"_s << u"StatutBon.soumis"_s
+                                    << u"StatutCampagne.brouillon"_s;
     }
 
     void lecture()
@@ -114,7 +117,8 @@ private slots:
         QCOMPARE(copierFiltreRegistre(f, {}), f);
 
         // Un rien explicite efface ; une valeur remplace ; parent et ensemble restent.
-        const FiltreRegistre g = copierFiltreRegistre(f, {.statut = std::nullopt, .famille = 4, .etat = "hors_service"});
+        const FiltreRegistre g =
+            copierFiltreRegistre(f, {.statut = std::nullopt, .famille = 4, .etat = "hors_service"});
         QCOMPARE(g.q, u"table"_s);
         QCOMPARE(g.statut, std::nullopt);
         QCOMPARE(g.lieu, 3);

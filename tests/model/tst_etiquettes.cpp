@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestEtiquettes : public QObject
-{
+class TestEtiquettes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,7 +83,8 @@ private slots:
         QTest::addRow("vide") << QByteArray("{}") << QList<qint64>{0, 0, 0, 0, 0, 0, 0};
         QTest::addRow("liste") << QByteArray("[1, 2]") << QList<qint64>{0, 0, 0, 0, 0, 0, 0};
         QTest::addRow("complet") << QByteArray(R"({"vierges_libres": 97, "etiquetables": "120", "a_imprimer": 30,
-            "a_refaire": 4.8, "imprimees": 90, "non_lues": "x", "lues": null})") << QList<qint64>{97, 120, 30, 4, 90, 0, 0};
+            "a_refaire": 4.8, "imprimees": 90, "non_lues": "x", "lues": null})")
+                                 << QList<qint64>{97, 120, 30, 4, 90, 0, 0};
     }
 
     void compteurs()

@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestExercice : public QObject
-{
+class TestExercice : public QObject {
     Q_OBJECT
 
 private slots:
@@ -18,18 +17,21 @@ private slots:
         QTest::addColumn<bool>("cloture");
 
         QTest::addRow("ouvert") << QByteArray(R"({"id": 1, "libelle": "2026", "debut": "2026-01-01",
-            "fin": "2026-12-31", "statut": "ouvert"})") << false << u"2026"_s << false;
+            "fin": "2026-12-31", "statut": "ouvert"})")
+                                << false << u"2026"_s << false;
         QTest::addRow("clos") << QByteArray(R"({"id": 1, "libelle": 2025, "debut": "2025-01-01", "fin": "2025-12-31",
-            "statut": "cloture", "cloture_le": "2026-02-15T16:00:00Z"})") << false << u"2025"_s << true;
-        QTest::addRow("sans libellé ni statut") << QByteArray(R"({"id": 1, "debut": "2026-01-01", "fin": "2026-12-31"})")
-                                                << false << u"null"_s << false;
+            "statut": "cloture", "cloture_le": "2026-02-15T16:00:00Z"})")
+                              << false << u"2025"_s << true;
+        QTest::addRow("sans libellé ni statut")
+            << QByteArray(R"({"id": 1, "debut": "2026-01-01", "fin": "2026-12-31"})") << false << u"null"_s << false;
         QTest::addRow("Cloture, majuscule") << QByteArray(R"({"id": 1, "debut": "2026-01-01", "fin": "2026-12-31",
-            "statut": "Cloture"})") << false << u"null"_s << false;
+            "statut": "Cloture"})") << false << u"null"_s
+                                            << false;
         QTest::addRow("sans début") << QByteArray(R"({"id": 1, "fin": "2026-12-31"})") << true << QString() << false;
         QTest::addRow("début null") << QByteArray(R"({"id": 1, "debut": null, "fin": "2026-12-31"})") << true
                                     << QString() << false;
-        QTest::addRow("fin jour d'abord") << QByteArray(R"({"id": 1, "debut": "2026-01-01", "fin": "31/12/2026"})")
-                                          << true << QString() << false;
+        QTest::addRow("fin jour d'abord")
+            << QByteArray(R"({"id": 1, "debut": "2026-01-01", "fin": "31/12/2026"})") << true << QString() << false;
         QTest::addRow("sans id") << QByteArray(R"({"debut": "2026-01-01", "fin": "2026-12-31"})") << true << QString()
                                  << false;
     }

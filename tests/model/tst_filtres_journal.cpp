@@ -6,8 +6,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(FiltreJournal)
 
-class TestFiltresJournal : public QObject
-{
+class TestFiltresJournal : public QObject {
     Q_OBJECT
 
 private slots:

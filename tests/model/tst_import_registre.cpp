@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestImportRegistre : public QObject
-{
+class TestImportRegistre : public QObject {
     Q_OBJECT
 
 private slots:
@@ -21,8 +20,9 @@ private slots:
         QCOMPARE(l.ligneEntete, 2);
         QCOMPARE(l.entete, (QStringList{u"Désignation"_s, QString(), u"3"_s}));
         // Ordre du serveur, pas ordre alphabétique.
-        QCOMPARE(l.colonnes.entrees, (QList<std::pair<QString, qint64>>{
-                                         {u"designation"_s, 4}, {u"valeur_origine"_s, 7}, {u"compte"_s, 0}, {u"date"_s, 0}}));
+        QCOMPARE(l.colonnes.entrees,
+                 (QList<std::pair<QString, qint64>>{
+                     {u"designation"_s, 4}, {u"valeur_origine"_s, 7}, {u"compte"_s, 0}, {u"date"_s, 0}}));
         QCOMPARE(l.colonnes.valeur(u"valeur_origine"_s), 7);
         QCOMPARE(l.roles.size(), 2);
         QVERIFY(l.roles[0].obligatoire);
@@ -96,7 +96,8 @@ private slots:
     {
         const AnalyseImport a = lireAnalyseImportJson(json(R"({"date_cumul": 2023})"));
         QVERIFY(!a.dateCumul);
-        QCOMPARE(a.aImporter + a.enErreur + a.sorties + a.ecartsCumul + a.valeurOrigine + a.cumulFichier + a.cumulCalcule,
+        QCOMPARE(a.aImporter + a.enErreur + a.sorties + a.ecartsCumul + a.valeurOrigine + a.cumulFichier +
+                     a.cumulCalcule,
                  0);
         QVERIFY(a.comptes.isEmpty() && a.lignes.isEmpty() && a.bloquants.isEmpty() && a.lieuxCrees.isEmpty());
         const LigneImport l = lireLigneImportJson(json("{}"));

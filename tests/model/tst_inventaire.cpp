@@ -11,8 +11,7 @@ const QDateTime an2000(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
 
 } // namespace
 
-class TestInventaire : public QObject
-{
+class TestInventaire : public QObject {
     Q_OBJECT
 
 private slots:
@@ -76,13 +75,14 @@ private slots:
         QTest::addColumn<QVariant>("nbZones"); // invalide = rien
         QTest::addColumn<int>("zonesLues");
 
-        QTest::addRow("compté sur la liste") << QByteArray(R"({"id": 1, "zones": [{"id": 1, "lieu_id": 2}, 5, "x"]})")
-                                             << QVariant(3LL) << 1;
+        QTest::addRow("compté sur la liste")
+            << QByteArray(R"({"id": 1, "zones": [{"id": 1, "lieu_id": 2}, 5, "x"]})") << QVariant(3LL) << 1;
         QTest::addRow("donné") << QByteArray(R"({"id": 1, "nb_zones": 5, "zones": [{"id": 1, "lieu_id": 2},
-            {"id": 2, "lieu_id": 3}]})") << QVariant(5LL) << 2;
+            {"id": 2, "lieu_id": 3}]})")
+                               << QVariant(5LL) << 2;
         QTest::addRow("donné en texte") << QByteArray(R"({"id": 1, "nb_zones": "4"})") << QVariant(4LL) << 0;
-        QTest::addRow("illisible, liste vide") << QByteArray(R"({"id": 1, "nb_zones": "x", "zones": []})")
-                                               << QVariant(0LL) << 0;
+        QTest::addRow("illisible, liste vide")
+            << QByteArray(R"({"id": 1, "nb_zones": "x", "zones": []})") << QVariant(0LL) << 0;
         QTest::addRow("ni l'un ni l'autre") << QByteArray(R"({"id": 1})") << QVariant() << 0;
         QTest::addRow("zones en objet") << QByteArray(R"({"id": 1, "zones": {"id": 1, "lieu_id": 2}})") << QVariant()
                                         << 0;
@@ -131,9 +131,10 @@ private slots:
             "resume": {"non_trouve": 2, "attendus": "10", "hors_zones": null, "trouves": 7.9, "note": "x"}})"));
         QVERIFY(c.resume);
         // L'ordre du serveur, pas l'ordre alphabétique.
-        QCOMPARE(c.resume->compteurs.entrees,
-                 (QList<std::pair<QString, qint64>>{{u"non_trouve"_s, 2}, {u"attendus"_s, 10}, {u"hors_zones"_s, 0},
-                                                    {u"trouves"_s, 7}, {u"note"_s, 0}}));
+        QCOMPARE(
+            c.resume->compteurs.entrees,
+            (QList<std::pair<QString, qint64>>{
+                {u"non_trouve"_s, 2}, {u"attendus"_s, 10}, {u"hors_zones"_s, 0}, {u"trouves"_s, 7}, {u"note"_s, 0}}));
         QCOMPARE(c.resume->valeur(u"attendus"_s), 10);
         QCOMPARE(c.resume->valeur(u"absent"_s), 0);
         QVERIFY(!lireCampagneJson(json(R"({"id": 1, "resume": [1]})")).resume);
@@ -182,8 +183,8 @@ private slots:
         QTest::addRow("zone sans id") << QByteArray(R"({"id": 1, "zones": [{"lieu_id": 2}]})");
         QTest::addRow("membre sans utilisateur")
             << QByteArray(R"({"id": 1, "zones": [{"id": 1, "lieu_id": 2, "equipe": [{"id": 4, "nom": "Awa"}]}]})");
-        QTest::addRow("membre sans id")
-            << QByteArray(R"({"id": 1, "zones": [{"id": 1, "lieu_id": 2, "equipe": [{"user_id": 4}]}]})");
+        QTest::addRow("membre sans id") << QByteArray(
+            R"({"id": 1, "zones": [{"id": 1, "lieu_id": 2, "equipe": [{"user_id": 4}]}]})");
     }
 
     void echecs()
@@ -231,10 +232,10 @@ private slots:
         QTest::addColumn<QVariant>("bienId");
 
         QTest::addRow("minimal") << QByteArray(R"({"id": 1})") << QStringList() << QVariant();
-        QTest::addRow("décisions en objet") << QByteArray(R"({"id": 1, "decisions_possibles": {"a": 1}})")
-                                            << QStringList() << QVariant();
-        QTest::addRow("décisions en texte") << QByteArray(R"({"id": 1, "decisions_possibles": "laisser"})")
-                                            << QStringList() << QVariant();
+        QTest::addRow("décisions en objet")
+            << QByteArray(R"({"id": 1, "decisions_possibles": {"a": 1}})") << QStringList() << QVariant();
+        QTest::addRow("décisions en texte")
+            << QByteArray(R"({"id": 1, "decisions_possibles": "laisser"})") << QStringList() << QVariant();
         QTest::addRow("décisions mêlées") << QByteArray(R"({"id": 1, "decisions_possibles": ["laisser", 2, null]})")
                                           << QStringList{u"laisser"_s, u"2"_s, u"null"_s} << QVariant();
         QTest::addRow("bien en texte") << QByteArray(R"({"id": 1, "bien": "IMM-4"})") << QStringList() << QVariant();

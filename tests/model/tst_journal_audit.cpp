@@ -6,8 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestJournalAudit : public QObject
-{
+class TestJournalAudit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -87,11 +86,12 @@ private slots:
         QTest::addColumn<int>("lignes");
 
         QTest::addRow("meta") << QByteArray(R"({"data": [{"id": 1}, 2, {"id": 3}],
-            "meta": {"current_page": 2, "last_page": 5, "total": 230}, "current_page": 9})") << 2LL << 5LL << 230LL << 2;
-        QTest::addRow("sans meta, page 3 en haut") << QByteArray(R"({"data": [], "current_page": 3})") << 3LL << 1LL << 0LL
-                                                   << 0;
-        QTest::addRow("meta qui n'est pas un objet") << QByteArray(R"({"meta": [1], "last_page": "4"})") << 1LL << 4LL
-                                                     << 0LL << 0;
+            "meta": {"current_page": 2, "last_page": 5, "total": 230}, "current_page": 9})")
+                              << 2LL << 5LL << 230LL << 2;
+        QTest::addRow("sans meta, page 3 en haut")
+            << QByteArray(R"({"data": [], "current_page": 3})") << 3LL << 1LL << 0LL << 0;
+        QTest::addRow("meta qui n'est pas un objet")
+            << QByteArray(R"({"meta": [1], "last_page": "4"})") << 1LL << 4LL << 0LL << 0;
         QTest::addRow("rien") << QByteArray("{}") << 1LL << 1LL << 0LL << 0;
         QTest::addRow("data en objet") << QByteArray(R"({"data": {"id": 1}})") << 1LL << 1LL << 0LL << 0;
     }
@@ -114,11 +114,13 @@ private slots:
         QTest::addColumn<QVariant>("ruptureRaison");
 
         QTest::addRow("objet vide") << QByteArray("{}") << false << QVariant() << QVariant();
-        QTest::addRow("intègre") << QByteArray(R"({"integre": true, "lignes": 120})") << true << QVariant() << QVariant();
+        QTest::addRow("intègre") << QByteArray(R"({"integre": true, "lignes": 120})") << true << QVariant()
+                                 << QVariant();
         QTest::addRow("integre en texte") << QByteArray(R"({"integre": "true"})") << false << QVariant() << QVariant();
         QTest::addRow("rupture") << QByteArray(R"({"integre": false, "rupture": {"id": "57", "raison": "empreinte"}})")
                                  << false << QVariant(57LL) << QVariant(u"empreinte"_s);
-        QTest::addRow("rupture en texte") << QByteArray(R"({"rupture": "ligne 57"})") << false << QVariant() << QVariant();
+        QTest::addRow("rupture en texte")
+            << QByteArray(R"({"rupture": "ligne 57"})") << false << QVariant() << QVariant();
     }
 
     void verification()

@@ -5,10 +5,12 @@
 // Les valeurs JSON des tables sont écrites en texte JSON et décodées par le test.
 using namespace Qt::StringLiterals;
 
-static Json j(const char *texte) { return Json::parse(texte); }
-
-class TestLecture : public QObject
+static Json j(const char *texte)
 {
+    return Json::parse(texte);
+}
+
+class TestLecture : public QObject {
     Q_OBJECT
 
 private slots:
@@ -35,8 +37,8 @@ private slots:
         QTest::addRow("null") << QByteArray("null") << QVariant();
         QTest::addRow("liste") << QByteArray("[1]") << QVariant();
         QTest::addRow("max 64 bits") << QByteArray("9223372036854775807") << QVariant(9223372036854775807LL);
-        QTest::addRow("min 64 bits en texte") << QByteArray("\"-9223372036854775808\"")
-                                              << QVariant(qint64(std::numeric_limits<qint64>::min()));
+        QTest::addRow("min 64 bits en texte")
+            << QByteArray("\"-9223372036854775808\"") << QVariant(qint64(std::numeric_limits<qint64>::min()));
         QTest::addRow("au-delà de 64 bits") << QByteArray("9223372036854775808") << QVariant();
         QTest::addRow("texte au-delà de 64 bits") << QByteArray("\"9223372036854775808\"") << QVariant();
         QTest::addRow("texte en deçà de 64 bits") << QByteArray("\"-9223372036854775809\"") << QVariant();
@@ -208,8 +210,8 @@ private slots:
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<QString>("attendu");
         QTest::addRow("ordinaire") << QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::LocalTime) << u"2024-03-05"_s;
-        QTest::addRow("année sur quatre chiffres") << QDateTime(QDate(987, 1, 9), QTime(0, 0), Qt::LocalTime)
-                                                   << u"0987-01-09"_s;
+        QTest::addRow("année sur quatre chiffres")
+            << QDateTime(QDate(987, 1, 9), QTime(0, 0), Qt::LocalTime) << u"0987-01-09"_s;
         // 23:30 UTC est déjà le lendemain à Paris : c'est le jour UTC qui est écrit.
         QTest::addRow("UTC tard le soir") << QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC) << u"2024-03-05"_s;
         QTest::addRow("année à cinq chiffres") << *analyserDate(u"+012345-06-07") << u"12345-06-07"_s;
@@ -289,8 +291,8 @@ private slots:
 
         const auto ids = l.liste("liste", [](const Json &e) { return LecteurJson(e, "Élément").entierRequis("id"); });
         QCOMPARE(ids, (QList<qint64>{1, 2}));
-        QVERIFY_THROWS_EXCEPTION(ErreurFormat,
-                                 l.listeObjets("liste", [](const Json &e) { return LecteurJson(e, "É").entierRequis("id"); }));
+        QVERIFY_THROWS_EXCEPTION(
+            ErreurFormat, l.listeObjets("liste", [](const Json &e) { return LecteurJson(e, "É").entierRequis("id"); }));
         QCOMPARE(l.listeObjetsOuRien("obj", [](const Json &) { return 0; }), std::nullopt);
         QVERIFY_THROWS_EXCEPTION(ErreurFormat, l.listeObjets("obj", [](const Json &) { return 0; }));
         QCOMPARE(l.listeObjets("absent", [](const Json &) { return 0; }), QList<int>());

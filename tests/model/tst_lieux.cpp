@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestLieux : public QObject
-{
+class TestLieux : public QObject {
     Q_OBJECT
 
 private slots:
@@ -73,13 +72,15 @@ private slots:
         QTest::addRow("méthode null") << QByteArray(R"({"id": 1, "methode": null})") << u"lineaire"_s << QVariant()
                                       << true;
         QTest::addRow("méthode nombre") << QByteArray(R"({"id": 1, "methode": 3})") << u"3"_s << QVariant() << true;
-        QTest::addRow("coefficient en texte") << QByteArray(R"({"id": 1, "methode": "degressif", "coefficient": "2.5"})")
-                                              << u"degressif"_s << QVariant(2.5) << true;
-        QTest::addRow("coefficient entier") << QByteArray(R"({"id": 1, "coefficient": 2})") << u"lineaire"_s
-                                            << QVariant(2LL) << true;
-        QTest::addRow("tva non déductible") << QByteArray(R"({"id": 1, "tva_deductible": false})") << u"lineaire"_s
-                                            << QVariant() << false;
-        QTest::addRow("tva 0") << QByteArray(R"({"id": 1, "tva_deductible": 0})") << u"lineaire"_s << QVariant() << true;
+        QTest::addRow("coefficient en texte")
+            << QByteArray(R"({"id": 1, "methode": "degressif", "coefficient": "2.5"})") << u"degressif"_s
+            << QVariant(2.5) << true;
+        QTest::addRow("coefficient entier")
+            << QByteArray(R"({"id": 1, "coefficient": 2})") << u"lineaire"_s << QVariant(2LL) << true;
+        QTest::addRow("tva non déductible")
+            << QByteArray(R"({"id": 1, "tva_deductible": false})") << u"lineaire"_s << QVariant() << false;
+        QTest::addRow("tva 0") << QByteArray(R"({"id": 1, "tva_deductible": 0})") << u"lineaire"_s << QVariant()
+                               << true;
     }
 
     void famille()

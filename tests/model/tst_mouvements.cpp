@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestMouvements : public QObject
-{
+class TestMouvements : public QObject {
     Q_OBJECT
 
 private slots:
@@ -20,8 +19,8 @@ private slots:
         QTest::addRow("source vide") << QByteArray(R"({"id": 1, "source": {}})") << u"TypeMouvement.transfert"_s << "";
         QTest::addRow("source en texte") << QByteArray(R"({"id": 1, "source": "bon"})") << u"TypeMouvement.transfert"_s
                                          << "";
-        QTest::addRow("source sans type") << QByteArray(R"({"id": 1, "source": {"id": 4}})")
-                                          << u"TypeMouvement.transfert"_s << u"null|"_s;
+        QTest::addRow("source sans type")
+            << QByteArray(R"({"id": 1, "source": {"id": 4}})") << u"TypeMouvement.transfert"_s << u"null|"_s;
         QTest::addRow("source complète") << QByteArray(R"({"id": 1, "source": {"type": "bon", "texte": "BT-4"}})")
                                          << u"TypeMouvement.transfert"_s << u"bon|BT-4"_s;
         QTest::addRow("genre inconnu") << QByteArray(R"({"id": 1, "type": "pret"})") << u"TypeMouvement.transfert"_s
@@ -93,7 +92,8 @@ private slots:
         QTest::addRow("affectation") << QByteArray(R"({"id": 1, "nature": "affectation"})") << true << false;
         QTest::addRow("nature absente") << QByteArray(R"({"id": 1})") << false << false;
         QTest::addRow("transfert") << QByteArray(R"({"id": 1, "nature": "transfert"})") << false << false;
-        QTest::addRow("Affectation, majuscule") << QByteArray(R"({"id": 1, "nature": "Affectation"})") << false << false;
+        QTest::addRow("Affectation, majuscule")
+            << QByteArray(R"({"id": 1, "nature": "Affectation"})") << false << false;
         QTest::addRow("approuver 1") << QByteArray(R"({"id": 1, "actions": {"approuver": 1}})") << false << false;
         QTest::addRow("approuver true") << QByteArray(R"({"id": 1, "actions": {"approuver": true}})") << false << true;
         QTest::addRow("actions en liste") << QByteArray(R"({"id": 1, "actions": ["approuver"]})") << false << false;

@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 using Montants = QList<std::pair<QString, qint64>>;
 
-class TestNotesAnnexes : public QObject
-{
+class TestNotesAnnexes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -25,8 +24,8 @@ private slots:
         QTest::addRow("anomalies avec un nombre") << QByteArray(R"({"anomalies": [1]})") << true;
         QTest::addRow("lignes en objet") << QByteArray(R"({"note_3a": {"lignes": {"poste": "AJ"}}})") << true;
         QTest::addRow("total en liste") << QByteArray(R"({"note_3c": {"total": []}})") << true;
-        QTest::addRow("sous-total incorporel en nombre") << QByteArray(R"({"note_3a": {"total_incorporelles": 0}})")
-                                                         << true;
+        QTest::addRow("sous-total incorporel en nombre")
+            << QByteArray(R"({"note_3a": {"total_incorporelles": 0}})") << true;
         QTest::addRow("cessions avec un texte") << QByteArray(R"({"note_3d": {"biens": ["IMM-4"]}})") << true;
         QTest::addRow("cession, numéro en nombre") << QByteArray(R"({"note_3d": {"biens": [{"numero": 4}]}})") << true;
         QTest::addRow("cession, motif en vrai") << QByteArray(R"({"note_3d": {"biens": [{"motif": true}]}})") << true;

@@ -14,12 +14,14 @@ SegmentNumero seg(const QString &type, const QString &valeur = {}, qint64 chiffr
     return {type, valeur, chiffres};
 }
 
-QByteArray texte(const Json &j) { return QByteArray::fromStdString(j.dump()); }
+QByteArray texte(const Json &j)
+{
+    return QByteArray::fromStdString(j.dump());
+}
 
 } // namespace
 
-class TestParametresDossier : public QObject
-{
+class TestParametresDossier : public QObject {
     Q_OBJECT
 
 private slots:
@@ -113,7 +115,8 @@ private slots:
         QVERIFY(!lue.defaut && !lue.viergesAuModele);
         QCOMPARE(lue.compteur, u"prefixe"_s);
         QCOMPARE(lue.exemple, u"SB-INF-00012"_s);
-        QCOMPARE(lue.segments, (QList<SegmentNumero>{seg(u"dossier"_s), seg(u"texte"_s, u"-"_s), seg(u"compteur"_s, {}, 5)}));
+        QCOMPARE(lue.segments,
+                 (QList<SegmentNumero>{seg(u"dossier"_s), seg(u"texte"_s, u"-"_s), seg(u"compteur"_s, {}, 5)}));
         // Seul le littéral false les désactive.
         QVERIFY(lireNumerotationJson(json(R"({"defaut": 0, "vierges_au_modele": "false"})")).viergesAuModele);
     }
@@ -149,7 +152,8 @@ private slots:
 
         QTest::addRow("texte") << u"texte"_s << u"-"_s << 6LL << QByteArray(R"({"type":"texte","valeur":"-"})");
         QTest::addRow("texte vide") << u"texte"_s << QString() << 4LL << QByteArray(R"({"type":"texte","valeur":""})");
-        QTest::addRow("compteur") << u"compteur"_s << u"ignoré"_s << 5LL << QByteArray(R"({"type":"compteur","chiffres":5})");
+        QTest::addRow("compteur") << u"compteur"_s << u"ignoré"_s << 5LL
+                                  << QByteArray(R"({"type":"compteur","chiffres":5})");
         QTest::addRow("dossier") << u"dossier"_s << u"ignoré"_s << 3LL << QByteArray(R"({"type":"dossier"})");
         QTest::addRow("cle") << u"cle"_s << QString() << 6LL << QByteArray(R"({"type":"cle"})");
         QTest::addRow("annee2") << u"annee2"_s << QString() << 6LL << QByteArray(R"({"type":"annee2"})");

@@ -6,15 +6,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateTime local(int a, int m, int j, int h = 0, int min = 0) { return QDateTime(QDate(a, m, j), QTime(h, min), Qt::LocalTime); }
+QDateTime local(int a, int m, int j, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(a, m, j), QTime(h, min), Qt::LocalTime);
+}
 
 // Date invalide : pas de borne.
-QDate borne(const std::optional<QDate> &d) { return d.value_or(QDate()); }
+QDate borne(const std::optional<QDate> &d)
+{
+    return d.value_or(QDate());
+}
 
 } // namespace
 
-class TestPeriodes : public QObject
-{
+class TestPeriodes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -32,12 +37,14 @@ private slots:
         QTest::addColumn<QDate>("du");
         QTest::addColumn<QDate>("au");
 
-        QTest::addRow("mois") << QVariant(u"mois"_s) << local(2026, 3, 15, 14, 30) << QDate(2026, 3, 1) << QDate(2026, 3, 15);
-        QTest::addRow("mois, premier jour") << QVariant(u"mois"_s) << local(2026, 3, 1) << QDate(2026, 3, 1)
-                                            << QDate(2026, 3, 1);
-        QTest::addRow("30j sur mars") << QVariant(u"30j"_s) << local(2026, 3, 1) << QDate(2026, 1, 31) << QDate(2026, 3, 1);
-        QTest::addRow("30j, année bissextile") << QVariant(u"30j"_s) << local(2024, 3, 1, 9) << QDate(2024, 2, 1)
-                                               << QDate(2024, 3, 1);
+        QTest::addRow("mois") << QVariant(u"mois"_s) << local(2026, 3, 15, 14, 30) << QDate(2026, 3, 1)
+                              << QDate(2026, 3, 15);
+        QTest::addRow("mois, premier jour")
+            << QVariant(u"mois"_s) << local(2026, 3, 1) << QDate(2026, 3, 1) << QDate(2026, 3, 1);
+        QTest::addRow("30j sur mars") << QVariant(u"30j"_s) << local(2026, 3, 1) << QDate(2026, 1, 31)
+                                      << QDate(2026, 3, 1);
+        QTest::addRow("30j, année bissextile")
+            << QVariant(u"30j"_s) << local(2024, 3, 1, 9) << QDate(2024, 2, 1) << QDate(2024, 3, 1);
         // Passage à l'heure d'été le 29 mars 2026 : 29 × 24 h avant minuit local
         // tomberaient la veille à 23 h.
         QTest::addRow("30j, le jour du passage à l'heure d'été")
@@ -49,10 +56,10 @@ private slots:
         QTest::addRow("30j, le lendemain du retour à l'heure d'hiver")
             << QVariant(u"30j"_s) << local(2026, 10, 26) << QDate(2026, 9, 27) << QDate(2026, 10, 26);
         QTest::addRow("annee") << QVariant(u"annee"_s) << local(2026, 7, 14) << QDate(2026, 1, 1) << QDate(2026, 7, 14);
-        QTest::addRow("annee_prec en janvier") << QVariant(u"annee_prec"_s) << local(2026, 1, 15) << QDate(2025, 1, 1)
-                                               << QDate(2025, 12, 31);
-        QTest::addRow("annee_prec en décembre") << QVariant(u"annee_prec"_s) << local(2026, 12, 31, 23, 59)
-                                                << QDate(2025, 1, 1) << QDate(2025, 12, 31);
+        QTest::addRow("annee_prec en janvier")
+            << QVariant(u"annee_prec"_s) << local(2026, 1, 15) << QDate(2025, 1, 1) << QDate(2025, 12, 31);
+        QTest::addRow("annee_prec en décembre")
+            << QVariant(u"annee_prec"_s) << local(2026, 12, 31, 23, 59) << QDate(2025, 1, 1) << QDate(2025, 12, 31);
         // Aujourd'hui est le jour local : 22 h 30 UTC le 31 mars est déjà le 1er avril à Paris.
         QTest::addRow("maintenant en UTC")
             << QVariant(u"mois"_s) << QDateTime(QDate(2026, 3, 31), QTime(22, 30), Qt::UTC) << QDate(2026, 4, 1)
@@ -70,15 +77,14 @@ private slots:
         QFETCH(QDateTime, maintenant);
         const std::optional<QString> cle = periode.isValid() ? std::optional(periode.toString()) : std::nullopt;
 
-        const BornesPeriode b = bornesPeriode(FiltreMouvements{.type = TypeMouvement::sortie, .periode = cle,
-                                                               .recherche = u"chaise"_s},
-                                              maintenant);
+        const BornesPeriode b = bornesPeriode(
+            FiltreMouvements{.type = TypeMouvement::sortie, .periode = cle, .recherche = u"chaise"_s}, maintenant);
         QTEST(borne(b.du), "du");
         QTEST(borne(b.au), "au");
 
         // Le journal suit la même règle, quels que soient sa famille et sa recherche.
-        const BornesPeriode j = bornesPeriodeFiltre(
-            FiltreJournal{.action = u"pv."_s, .periode = cle, .recherche = u"x"_s}, maintenant);
+        const BornesPeriode j =
+            bornesPeriodeFiltre(FiltreJournal{.action = u"pv."_s, .periode = cle, .recherche = u"x"_s}, maintenant);
         QCOMPARE(j, b);
     }
 

@@ -11,8 +11,7 @@ const QDateTime an2000(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
 
 } // namespace
 
-class TestProcesVerbal : public QObject
-{
+class TestProcesVerbal : public QObject {
     Q_OBJECT
 
 private slots:
@@ -43,8 +42,8 @@ private slots:
         QTest::addRow("ged_box en objet") << QByteArray(R"("ged_box": {})") << true;
         QTest::addRow("ged en texte") << QByteArray(R"("ged": "archivé")") << false;
         QTest::addRow("ged vide") << QByteArray(R"("ged": {})") << false;
-        QTest::addRow("ged, document en texte") << QByteArray(R"("ged": {"document": "d-17", "empreinte_pdf": "ab"})")
-                                                << false;
+        QTest::addRow("ged, document en texte")
+            << QByteArray(R"("ged": {"document": "d-17", "empreinte_pdf": "ab"})") << false;
         QTest::addRow("ged, document en nombre") << QByteArray(R"("ged": {"document": 17})") << true;
         QTest::addRow("ged, empreinte_pdf vraie") << QByteArray(R"("ged": {"empreinte_pdf": true})") << true;
         QTest::addRow("ged, par en nombre") << QByteArray(R"("ged": {"par": 4})") << true;
@@ -73,7 +72,8 @@ private slots:
         QCOMPARE(archive.ged->archiveLe, an2000);
         QCOMPARE(archive.ged->par, u"Kofi"_s);
         QCOMPARE(archive.ged->box, u"Boîte RH"_s);
-        const ProcesVerbal date = lireProcesVerbalJson(json(R"({"id": 1, "ged": {"archive_le": "2026-02-01T10:00:00Z"}})"));
+        const ProcesVerbal date =
+            lireProcesVerbalJson(json(R"({"id": 1, "ged": {"archive_le": "2026-02-01T10:00:00Z"}})"));
         QCOMPARE(date.ged->archiveLe, QDateTime(QDate(2026, 2, 1), QTime(10, 0), Qt::UTC));
         QVERIFY(!date.ged->par && !date.ged->box);
     }
@@ -125,8 +125,9 @@ private slots:
     void contenuGardeTelQuel()
     {
         // Le contenu figé ne doit être ni trié ni retouché : l'empreinte en dépend.
-        const QByteArray contenu = R"({"zones":[{"libelle":"Siège","attendus":3}],"dossier":{"nom":"SARL B","code":"SB"},)"
-                                   R"("observations":"RAS","bilan":{"transferer":2,"laisser":1},"taux":2.0})";
+        const QByteArray contenu =
+            R"({"zones":[{"libelle":"Siège","attendus":3}],"dossier":{"nom":"SARL B","code":"SB"},)"
+            R"("observations":"RAS","bilan":{"transferer":2,"laisser":1},"taux":2.0})";
         const ProcesVerbal pv = lireProcesVerbalJson(json(R"({"id": 1, "contenu": )" + contenu + "}"));
         QCOMPARE(QByteArray::fromStdString(pv.contenu.objet.dump()), contenu);
         QVERIFY(pv.contenu["observations"] == Json("RAS"));

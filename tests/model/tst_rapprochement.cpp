@@ -5,8 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestRapprochement : public QObject
-{
+class TestRapprochement : public QObject {
     Q_OBJECT
 
 private slots:

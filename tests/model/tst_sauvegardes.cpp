@@ -6,8 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSauvegardes : public QObject
-{
+class TestSauvegardes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -24,11 +23,13 @@ private slots:
         QTest::addRow("destinations en objet") << QByteArray(R"({"destinations": {"destination": "local"}})") << true;
         QTest::addRow("dossier sans id") << QByteArray(R"({"dossiers": [{"code": "SB"}]})") << true;
         QTest::addRow("raison en nombre") << QByteArray(R"({"destinations": [{"raison": 404}]})") << true;
-        QTest::addRow("dernière erreur en objet") << QByteArray(R"({"destinations": [{"derniere_erreur": {}}]})") << true;
+        QTest::addRow("dernière erreur en objet")
+            << QByteArray(R"({"destinations": [{"derniere_erreur": {}}]})") << true;
         QTest::addRow("message en nombre") << QByteArray(R"({"passages": [{"id": 1, "message": 0}]})") << true;
         QTest::addRow("demande_par en vrai") << QByteArray(R"({"passages": [{"id": 1, "demande_par": true}]})") << true;
         QTest::addRow("clés non gardées") << QByteArray(R"({"alerte_jours": "x", "demandee": 3,
-            "passages": [{"id": 1, "fin": 5, "envoyes": "x", "inchanges": []}]})") << false;
+            "passages": [{"id": 1, "fin": 5, "envoyes": "x", "inchanges": []}]})")
+                                          << false;
     }
 
     void etat()

@@ -20,34 +20,33 @@ const QByteArray profilComplet = R"({
 
 QByteArray session(const QByteArray &dossier, const QByteArray &empreinte = "null")
 {
-    return R"({"adresse": "https://immo.exemple.ci", "jeton": "t0k", "profil": )" + profilComplet
-        + R"(, "dossier": )" + dossier + R"(, "empreinte": )" + empreinte + "}";
+    return R"({"adresse": "https://immo.exemple.ci", "jeton": "t0k", "profil": )" + profilComplet + R"(, "dossier": )" +
+           dossier + R"(, "empreinte": )" + empreinte + "}";
 }
 
 bool memesDossiers(const DossierAutorise &a, const DossierAutorise &b)
 {
-    return a.id == b.id && a.code == b.code && a.nom == b.nom && a.role == b.role && a.roleLibelle == b.roleLibelle
-        && a.voirMontants == b.voirMontants && a.permissions == b.permissions && a.exemple == b.exemple;
+    return a.id == b.id && a.code == b.code && a.nom == b.nom && a.role == b.role && a.roleLibelle == b.roleLibelle &&
+           a.voirMontants == b.voirMontants && a.permissions == b.permissions && a.exemple == b.exemple;
 }
 
 bool memesProfils(const Profil &a, const Profil &b)
 {
     const auto &ua = a.utilisateur, &ub = b.utilisateur;
-    if (ua.id != ub.id || ua.nom != ub.nom || ua.email != ub.email || ua.administrateur != ub.administrateur
-        || ua.motDePasseProvisoire != ub.motDePasseProvisoire || a.dossiers.size() != b.dossiers.size()
-        || a.espace.has_value() != b.espace.has_value())
+    if (ua.id != ub.id || ua.nom != ub.nom || ua.email != ub.email || ua.administrateur != ub.administrateur ||
+        ua.motDePasseProvisoire != ub.motDePasseProvisoire || a.dossiers.size() != b.dossiers.size() ||
+        a.espace.has_value() != b.espace.has_value())
         return false;
     for (qsizetype i = 0; i < a.dossiers.size(); ++i)
         if (!memesDossiers(*a.dossiers[i], *b.dossiers[i]))
             return false;
-    return !a.espace
-        || (a.espace->id == b.espace->id && a.espace->nom == b.espace->nom && a.espace->statut == b.espace->statut);
+    return !a.espace ||
+           (a.espace->id == b.espace->id && a.espace->nom == b.espace->nom && a.espace->statut == b.espace->statut);
 }
 
 } // namespace
 
-class TestSession : public QObject
-{
+class TestSession : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,26 +82,27 @@ private slots:
 
         const QByteArray u = R"({"utilisateur": {"id": 1)";
         QTest::addRow("voir_montants absent") << u + R"(}, "dossiers": [{"id": 1}]})" << false << true << false << "";
-        QTest::addRow("voir_montants false") << u + R"(}, "dossiers": [{"id": 1, "voir_montants": false}]})" << false
-                                             << false << false << "";
+        QTest::addRow("voir_montants false")
+            << u + R"(}, "dossiers": [{"id": 1, "voir_montants": false}]})" << false << false << false << "";
         QTest::addRow("voir_montants 0") << u + R"(}, "dossiers": [{"id": 1, "voir_montants": 0}]})" << false << true
                                          << false << "";
-        QTest::addRow("administrateur en texte") << u + R"(, "administrateur": "true"}, "dossiers": [{"id": 1}]})"
-                                                 << false << true << false << "";
-        QTest::addRow("espace en texte") << u + R"(}, "dossiers": [{"id": 1}], "espace": "x"})" << false << true << false
-                                         << "";
+        QTest::addRow("administrateur en texte")
+            << u + R"(, "administrateur": "true"}, "dossiers": [{"id": 1}]})" << false << true << false << "";
+        QTest::addRow("espace en texte") << u + R"(}, "dossiers": [{"id": 1}], "espace": "x"})" << false << true
+                                         << false << "";
         QTest::addRow("espace vide") << u + R"(}, "dossiers": [{"id": 1}], "espace": {}})" << false << true << false
                                      << "0||actif";
         QTest::addRow("espace lisible") << u + R"(}, "dossiers": [{"id": 1}], "espace": {"id": "8", "nom": 4}})"
                                         << false << true << false << "8|4|actif";
-        QTest::addRow("permissions en texte") << u + R"(}, "dossiers": [{"id": 1, "permissions": "biens.voir"}]})"
-                                              << true << true << false << "";
+        QTest::addRow("permissions en texte")
+            << u + R"(}, "dossiers": [{"id": 1, "permissions": "biens.voir"}]})" << true << true << false << "";
         QTest::addRow("dossier sans id") << u + R"(}, "dossiers": [{"code": "A"}]})" << true << true << false << "";
-        QTest::addRow("utilisateur sans id") << QByteArray(R"({"utilisateur": {"nom": "A"}, "dossiers": [{"id": 1}]})")
-                                             << true << true << false << "";
-        QTest::addRow("utilisateur absent") << QByteArray(R"({"dossiers": [{"id": 1}]})") << true << true << false << "";
-        QTest::addRow("id utilisateur en texte") << QByteArray(R"({"utilisateur": {"id": "5"}, "dossiers": [{"id": 1}]})")
-                                                 << false << true << false << "";
+        QTest::addRow("utilisateur sans id")
+            << QByteArray(R"({"utilisateur": {"nom": "A"}, "dossiers": [{"id": 1}]})") << true << true << false << "";
+        QTest::addRow("utilisateur absent")
+            << QByteArray(R"({"dossiers": [{"id": 1}]})") << true << true << false << "";
+        QTest::addRow("id utilisateur en texte")
+            << QByteArray(R"({"utilisateur": {"id": "5"}, "dossiers": [{"id": 1}]})") << false << true << false << "";
     }
 
     void champs()
@@ -186,7 +186,8 @@ private slots:
         // Sans dossier ni empreinte ni espace : écrits null, relus absents.
         Profil sansEspace = *s.profil;
         sansEspace.espace.reset();
-        const Session nue = copierSession(s, {.profil = std::make_shared<const Profil>(sansEspace), .sansDossier = true});
+        const Session nue =
+            copierSession(s, {.profil = std::make_shared<const Profil>(sansEspace), .sansDossier = true});
         Session nueSansEmpreinte = nue;
         nueSansEmpreinte.empreinte.reset();
         const Json ecritNu = versJson(nueSansEmpreinte);

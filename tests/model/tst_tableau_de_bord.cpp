@@ -5,14 +5,14 @@
 
 using namespace Qt::StringLiterals;
 
-class TestTableauDeBord : public QObject
-{
+class TestTableauDeBord : public QObject {
     Q_OBJECT
 
 private slots:
     void exerciceSeul()
     {
-        const TableauDeBord t = lireTableauDeBordJson(json(R"({"exercice": {"libelle": "2024", "statut": "ouverte"}})"));
+        const TableauDeBord t =
+            lireTableauDeBordJson(json(R"({"exercice": {"libelle": "2024", "statut": "ouverte"}})"));
         QCOMPARE(t.exercice.libelle, u"2024"_s);
         QVERIFY(!t.exercice.cloture);
         QVERIFY(!t.chiffres);

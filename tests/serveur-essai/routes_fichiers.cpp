@@ -11,7 +11,7 @@ namespace {
 struct RouteFichier {
     QByteArray methode;
     QString chemin;
-    QString fichier;  // modèle relatif au dossier de données
+    QString fichier; // modèle relatif au dossier de données
     int statut = 200;
     EntetesHttp entetes;
 };
@@ -96,7 +96,8 @@ bool lireRoute(const std::string &cle, const Json &valeur, RouteFichier &route, 
                                  .arg(texteCle, versQString(nom));
                     return false;
                 }
-                route.entetes.append({QByteArray::fromStdString(nom), QByteArray::fromStdString(texte.get<std::string>())});
+                route.entetes.append(
+                    {QByteArray::fromStdString(nom), QByteArray::fromStdString(texte.get<std::string>())});
             }
         }
     }
@@ -120,7 +121,7 @@ bool lireRoute(const std::string &cle, const Json &valeur, RouteFichier &route, 
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees, QString &erreur)
 {
@@ -140,7 +141,8 @@ bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees,
         try {
             tableau = analyserJson(fichier.readAll());
         } catch (const Json::exception &e) {
-            erreur = QStringLiteral("tableau des routes illisible (%1) : %2").arg(cheminTableau, QString::fromUtf8(e.what()));
+            erreur = QStringLiteral("tableau des routes illisible (%1) : %2")
+                         .arg(cheminTableau, QString::fromUtf8(e.what()));
             return false;
         }
         if (!tableau.is_object()) {

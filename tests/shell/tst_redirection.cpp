@@ -239,8 +239,8 @@ void TestRedirection::revocationRameneALaConnexion()
     auto *ecran = qobject_cast<EcranConnexion *>(routeur_->pageCourante());
     QVERIFY(ecran);
     QTRY_COMPARE(ecran->etat()->message,
-                 std::optional<QString>(
-                     QStringLiteral("Votre session a pris fin (jeton révoqué ou compte désactivé) : reconnectez-vous.")));
+                 std::optional<QString>(QStringLiteral(
+                     "Votre session a pris fin (jeton révoqué ou compte désactivé) : reconnectez-vous.")));
     QVERIFY(!conteneur_->notificateur(sessionProvider).message());
     QVERIFY(!services_.stockage->valeurs.contains(StockageSession::cleSession));
 }

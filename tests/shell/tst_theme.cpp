@@ -113,14 +113,16 @@ private Q_SLOTS:
         QFETCH(int, pixels28);
         ServicesFactices services;
         auto surcharges = services.surcharges();
-        surcharges.push_back(surcharger(reglagesAffichageInitiauxProvider, ReglagesAffichage{ModeTheme::clair, taille}));
+        surcharges.push_back(
+            surcharger(reglagesAffichageInitiauxProvider, ReglagesAffichage{ModeTheme::clair, taille}));
         Conteneur conteneur(std::move(surcharges));
         Application racine(conteneur);
         QCOMPARE(facteurTexte(), taille);
         QCOMPARE(police(14).pixelSize(), pixels14);
         QCOMPARE(police(28, QFont::ExtraBold).pixelSize(), pixels28);
         QCOMPARE(QApplication::font().pixelSize(), pixels14);
-        QVERIFY(qApp->styleSheet().contains(QStringLiteral("font-size: %1px").arg(QString::number(14 * taille, 'f', 1))));
+        QVERIFY(
+            qApp->styleSheet().contains(QStringLiteral("font-size: %1px").arg(QString::number(14 * taille, 'f', 1))));
     }
 
     void ecranDeDemarrageDansLaPaletteDuFichier()

@@ -74,9 +74,9 @@ const ProviderAsync<int> asyncProvider{[](Ref &ref) -> QCoro::Task<int> {
 }};
 
 const Provider<int> ephemereProvider{[](Ref &ref) {
-    ref.quandLibere([] { ++liberations; });
-    return ref.surveiller(compteurProvider);
-},
+                                         ref.quandLibere([] { ++liberations; });
+                                         return ref.surveiller(compteurProvider);
+                                     },
                                      OptionsProvider{.garderEnVie = false}};
 
 const Provider<int> durableProvider{[](Ref &ref) {
@@ -96,10 +96,7 @@ class TestConteneur : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        calculsDouble = calculsSelection = calculsAsync = liberations = appelsEcoute = 0;
-    }
+    void init() { calculsDouble = calculsSelection = calculsAsync = liberations = appelsEcoute = 0; }
 
     void surveillerRecalculeAuTourSuivantEnUneFois()
     {

@@ -46,15 +46,18 @@ QWidget *etiquette(const QString &texte)
 std::unique_ptr<Routeur> routeur(Conteneur &c, Redirection redirection = {})
 {
     std::vector<Route> routes{
-        {QStringLiteral("/demarrage"), [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("demarrage")); }},
-        {QStringLiteral("/connexion"), [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("connexion")); }},
+        {QStringLiteral("/demarrage"),
+         [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("demarrage")); }},
+        {QStringLiteral("/connexion"),
+         [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("connexion")); }},
     };
-    RouteMiseEnPage miseEnPage{[](Conteneur &) -> CadreMiseEnPage * { return new Cadre; },
-                               {{QStringLiteral("/tableau"),
-                                 [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("tableau")); }},
-                                {QStringLiteral("/biens/:id"), [](Conteneur &, const Correspondance &c) {
-                                     return etiquette(QStringLiteral("bien-%1").arg(c.parametreEntier(QStringLiteral("id"))));
-                                 }}}};
+    RouteMiseEnPage miseEnPage{
+        [](Conteneur &) -> CadreMiseEnPage * { return new Cadre; },
+        {{QStringLiteral("/tableau"),
+          [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("tableau")); }},
+         {QStringLiteral("/biens/:id"), [](Conteneur &, const Correspondance &c) {
+              return etiquette(QStringLiteral("bien-%1").arg(c.parametreEntier(QStringLiteral("id"))));
+          }}}};
     return std::make_unique<Routeur>(c, routes, std::vector<RouteMiseEnPage>{miseEnPage}, QStringLiteral("/demarrage"),
                                      std::move(redirection));
 }

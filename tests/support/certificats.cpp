@@ -57,8 +57,8 @@ public:
     }
 
     // Clé, demande puis certificat signé par l'autorité donnée (ou par lui-même).
-    CertificatTest fabriquer(const QString &nom, const QString &nomCommun, const QDateTime &debut,
-                             const QDateTime &fin, const QString &extensions, const CertificatTest *autorite)
+    CertificatTest fabriquer(const QString &nom, const QString &nomCommun, const QDateTime &debut, const QDateTime &fin,
+                             const QString &extensions, const CertificatTest *autorite)
     {
         CertificatTest resultat;
         const QString cle = nom + QStringLiteral(".cle.pem");
@@ -75,16 +75,17 @@ public:
         }
         const bool fait =
             lancer({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("EC"),
-                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-out"), cle})
-            && lancer({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-config"),
-                       QStringLiteral("openssl.cnf"), QStringLiteral("-utf8"), QStringLiteral("-key"), cle,
-                       QStringLiteral("-subj"), sujet(nomCommun), QStringLiteral("-out"), demande})
-            && lancer(QStringList{QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-config"),
-                                  QStringLiteral("openssl.cnf"), QStringLiteral("-utf8"), QStringLiteral("-notext"),
-                                  QStringLiteral("-in"), demande, QStringLiteral("-out"), certificat,
-                                  QStringLiteral("-startdate"), dateOpenssl(debut), QStringLiteral("-enddate"),
-                                  dateOpenssl(fin), QStringLiteral("-extensions"), extensions}
-                      + signature);
+                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-out"),
+                    cle}) &&
+            lancer({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-config"),
+                    QStringLiteral("openssl.cnf"), QStringLiteral("-utf8"), QStringLiteral("-key"), cle,
+                    QStringLiteral("-subj"), sujet(nomCommun), QStringLiteral("-out"), demande}) &&
+            lancer(QStringList{QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-config"),
+                               QStringLiteral("openssl.cnf"), QStringLiteral("-utf8"), QStringLiteral("-notext"),
+                               QStringLiteral("-in"), demande, QStringLiteral("-out"), certificat,
+                               QStringLiteral("-startdate"), dateOpenssl(debut), QStringLiteral("-enddate"),
+                               dateOpenssl(fin), QStringLiteral("-extensions"), extensions} +
+                   signature);
         if (!fait) {
             resultat.erreur = erreur_;
             return resultat;
@@ -173,16 +174,20 @@ QDateTime ouDefaut(const QDateTime &date, qint64 joursDepuisMaintenant)
     return date.isValid() ? date : QDateTime::currentDateTimeUtc().addDays(joursDepuisMaintenant);
 }
 
-}  // namespace
+} // namespace
 
 QString empreinteSha256(const QSslCertificate &certificat)
 {
     if (certificat.isNull())
         return {};
-    return QString::fromLatin1(QCryptographicHash::hash(certificat.toDer(), QCryptographicHash::Sha256).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(certificat.toDer(), QCryptographicHash::Sha256).toHex().toUpper());
 }
 
-QString CertificatTest::empreinte() const { return empreinteSha256(certificat); }
+QString CertificatTest::empreinte() const
+{
+    return empreinteSha256(certificat);
+}
 
 CertificatTest genererCertificatAutoSigne(const OptionsCertificat &options)
 {

@@ -15,8 +15,8 @@ struct OptionsCertificat {
     QString nomCommun = QStringLiteral("127.0.0.1");
     // Entrées subjectAltName à la manière d'openssl ("IP:127.0.0.1", "DNS:serveur.local") ; vide : aucune.
     QStringList nomsAlternatifs = {QStringLiteral("IP:127.0.0.1"), QStringLiteral("DNS:localhost")};
-    QDateTime debut;  // invalide : il y a un jour
-    QDateTime fin;    // invalide : dans un an
+    QDateTime debut; // invalide : il y a un jour
+    QDateTime fin;   // invalide : dans un an
 };
 
 struct CertificatTest {
@@ -24,7 +24,7 @@ struct CertificatTest {
     QSslKey cle;
     QByteArray pemCertificat;
     QByteArray pemCle;
-    QString erreur;  // message d'openssl quand la fabrication a échoué
+    QString erreur; // message d'openssl quand la fabrication a échoué
 
     bool estValide() const { return !certificat.isNull() && !cle.isNull(); }
     // SHA-256 du DER, 64 chiffres hexadécimaux majuscules.
@@ -33,7 +33,7 @@ struct CertificatTest {
 
 struct ChaineTest {
     CertificatTest autorite;
-    CertificatTest feuille;  // signé par l'autorité
+    CertificatTest feuille; // signé par l'autorité
 
     bool estValide() const { return autorite.estValide() && feuille.estValide(); }
 };

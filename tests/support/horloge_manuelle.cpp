@@ -40,8 +40,8 @@ std::unique_ptr<Minuterie> HorlogeManuelle::creer()
 
 int HorlogeManuelle::minuteriesActives() const
 {
-    return int(std::count_if(minuteries_.begin(), minuteries_.end(),
-                             [](const auto &e) { return e->active && e->minuterie; }));
+    return int(
+        std::count_if(minuteries_.begin(), minuteries_.end(), [](const auto &e) { return e->active && e->minuterie; }));
 }
 
 void HorlogeManuelle::avancer(std::chrono::milliseconds duree)
@@ -63,8 +63,9 @@ void HorlogeManuelle::avancer(std::chrono::milliseconds duree)
             prochaine->minuterie->surEcheance();
     }
     maintenant_ = fin;
-    minuteries_.erase(std::remove_if(minuteries_.begin(), minuteries_.end(), [](const auto &e) { return !e->minuterie; }),
-                      minuteries_.end());
+    minuteries_.erase(
+        std::remove_if(minuteries_.begin(), minuteries_.end(), [](const auto &e) { return !e->minuterie; }),
+        minuteries_.end());
 }
 
 std::vector<Surcharge> HorlogeManuelle::surcharges(const std::shared_ptr<HorlogeManuelle> &horloge)

@@ -9,7 +9,9 @@
 
 // Horloge et minuteries pilotées par le test : avancer() fait passer le temps et
 // déclenche, dans l'ordre, les échéances atteintes.
-class HorlogeManuelle : public Horloge, public FabriqueMinuteries, public std::enable_shared_from_this<HorlogeManuelle> {
+class HorlogeManuelle : public Horloge,
+                        public FabriqueMinuteries,
+                        public std::enable_shared_from_this<HorlogeManuelle> {
 public:
     explicit HorlogeManuelle(QDateTime depart = QDateTime(QDate(2026, 12, 21), QTime(10, 0)));
 

@@ -15,48 +15,83 @@ namespace {
 QByteArray nomMethode(QHttpServerRequest::Method methode)
 {
     switch (methode) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "INCONNUE";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "INCONNUE";
     }
 }
 
 QByteArray raison(int statut)
 {
     switch (statut) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 419: return "Page Expired";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Payload Too Large";
+    case 419:
+        return "Page Expired";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
-bool sansCorps(int statut) { return (statut >= 100 && statut < 200) || statut == 204 || statut == 304; }
+bool sansCorps(int statut)
+{
+    return (statut >= 100 && statut < 200) || statut == 204 || statut == 304;
+}
 
 // Type de média sans ses paramètres, en minuscules.
 QByteArray typeMedia(const QByteArray &typeContenu)
@@ -123,7 +158,7 @@ QList<QPair<QByteArray, QByteArray>> parametresEntete(const QByteArray &valeur)
                     val += valeur[i];
                     ++i;
                 }
-                ++i;  // guillemet fermant
+                ++i; // guillemet fermant
                 while (i < n && valeur[i] != ';')
                     ++i;
             } else {
@@ -201,7 +236,7 @@ bool analyserPartie(const QByteArray &bloc, PartieMultipart &partie)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool analyserMultipart(const QByteArray &typeContenu, const QByteArray &corps, QList<PartieMultipart> &parties)
 {
@@ -216,7 +251,7 @@ bool analyserMultipart(const QByteArray &typeContenu, const QByteArray &corps, Q
     while (true) {
         position += separateur.size();
         if (corps.mid(position, 2) == "--")
-            return true;  // limite finale
+            return true; // limite finale
         if (corps.mid(position, 2) != "\r\n")
             return false;
         position += 2;
@@ -233,9 +268,15 @@ bool analyserMultipart(const QByteArray &typeContenu, const QByteArray &corps, Q
 
 // ---- RequeteRecue ----
 
-QByteArray RequeteRecue::entete(const QByteArray &nom) const { return enteteDe(entetes, nom); }
+QByteArray RequeteRecue::entete(const QByteArray &nom) const
+{
+    return enteteDe(entetes, nom);
+}
 
-bool RequeteRecue::aEntete(const QByteArray &nom) const { return contientEntete(entetes, nom); }
+bool RequeteRecue::aEntete(const QByteArray &nom) const
+{
+    return contientEntete(entetes, nom);
+}
 
 std::optional<QString> RequeteRecue::parametre(const QString &cle) const
 {
@@ -424,7 +465,10 @@ void ServeurFactice::definirReponseParDefaut(const Reponse &reponse)
     parDefaut_ = [reponse](const RequeteRecue &) { return reponse; };
 }
 
-void ServeurFactice::definirReponseParDefaut(Gestionnaire gestionnaire) { parDefaut_ = std::move(gestionnaire); }
+void ServeurFactice::definirReponseParDefaut(Gestionnaire gestionnaire)
+{
+    parDefaut_ = std::move(gestionnaire);
+}
 
 ServeurFactice::Route *ServeurFactice::trouverRoute(const QByteArray &methode, const QString &chemin,
                                                     QHash<QString, QString> &variables)
@@ -516,7 +560,8 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
         try {
             reponse = gestionnaire(requete);
         } catch (const std::exception &e) {
-            reponse = Reponse::erreur(500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
+            reponse =
+                Reponse::erreur(500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
         }
     }
 
@@ -568,7 +613,10 @@ QList<RequeteRecue> ServeurFactice::requetes(const QByteArray &methode, const QS
     return choisies;
 }
 
-RequeteRecue ServeurFactice::derniere() const { return journal_.isEmpty() ? RequeteRecue{} : journal_.last(); }
+RequeteRecue ServeurFactice::derniere() const
+{
+    return journal_.isEmpty() ? RequeteRecue{} : journal_.last();
+}
 
 bool ServeurFactice::attendreRequetes(int n, int delaiMs)
 {
@@ -587,7 +635,10 @@ bool ServeurFactice::attendreRequetes(int n, int delaiMs)
     return journal_.size() >= n;
 }
 
-void ServeurFactice::effacerJournal() { journal_.clear(); }
+void ServeurFactice::effacerJournal()
+{
+    journal_.clear();
+}
 
 void ServeurFactice::reinitialiser()
 {

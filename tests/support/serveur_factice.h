@@ -26,10 +26,10 @@ using EntetesHttp = QList<QPair<QByteArray, QByteArray>>;
 
 // Une partie d'un formulaire multipart/form-data, telle que reçue.
 struct PartieMultipart {
-    QString nom;                        // name="..." de content-disposition
-    std::optional<QString> nomFichier;  // filename="..." (ou filename*=UTF-8''...), absent pour un champ texte
-    QByteArray typeContenu;             // content-type de la partie, vide s'il manque
-    EntetesHttp entetes;                // tous les en-têtes de la partie
+    QString nom;                       // name="..." de content-disposition
+    std::optional<QString> nomFichier; // filename="..." (ou filename*=UTF-8''...), absent pour un champ texte
+    QByteArray typeContenu;            // content-type de la partie, vide s'il manque
+    EntetesHttp entetes;               // tous les en-têtes de la partie
     QByteArray octets;
 
     QString texte() const { return QString::fromUtf8(octets); }
@@ -37,19 +37,19 @@ struct PartieMultipart {
 
 // Une requête reçue, telle que le journal la garde.
 struct RequeteRecue {
-    QByteArray methode;                       // "GET", "POST", ...
-    QString chemin;                           // chemin décodé : "/api/dossiers/1/biens"
-    QByteArray cheminBrut;                    // chemin tel qu'envoyé (encodage pour cent compris)
-    QByteArray requeteBrute;                  // la requête après "?", telle qu'envoyée, sans "?"
-    QList<QPair<QString, QString>> parametres;  // paires décodées, dans l'ordre ; "+" est lu comme une espace
-    EntetesHttp entetes;                      // noms tels que reçus
+    QByteArray methode;                        // "GET", "POST", ...
+    QString chemin;                            // chemin décodé : "/api/dossiers/1/biens"
+    QByteArray cheminBrut;                     // chemin tel qu'envoyé (encodage pour cent compris)
+    QByteArray requeteBrute;                   // la requête après "?", telle qu'envoyée, sans "?"
+    QList<QPair<QString, QString>> parametres; // paires décodées, dans l'ordre ; "+" est lu comme une espace
+    EntetesHttp entetes;                       // noms tels que reçus
     QByteArray corps;
-    std::optional<Json> json;                 // corps décodé quand le type est JSON et le texte valable
-    bool jsonInvalide = false;                // type JSON annoncé mais texte illisible
-    QList<PartieMultipart> parties;           // parties dans l'ordre, pour multipart/form-data
-    bool multipartInvalide = false;           // multipart annoncé mais corps illisible
-    QHash<QString, QString> variablesChemin;  // valeurs des {variables} d'un motif de chemin
-    int statutRepondu = 0;                    // statut de la réponse choisie ; 0 : coupure ou pas de réponse
+    std::optional<Json> json;                // corps décodé quand le type est JSON et le texte valable
+    bool jsonInvalide = false;               // type JSON annoncé mais texte illisible
+    QList<PartieMultipart> parties;          // parties dans l'ordre, pour multipart/form-data
+    bool multipartInvalide = false;          // multipart annoncé mais corps illisible
+    QHash<QString, QString> variablesChemin; // valeurs des {variables} d'un motif de chemin
+    int statutRepondu = 0;                   // statut de la réponse choisie ; 0 : coupure ou pas de réponse
 
     // Première valeur d'un en-tête, sans égard à la casse du nom ; vide s'il manque.
     QByteArray entete(const QByteArray &nom) const;
@@ -69,7 +69,7 @@ struct Reponse {
     int statut = 200;
     EntetesHttp entetes;
     QByteArray corps;
-    int delaiMs = 0;  // délai avant la réponse (ou la coupure)
+    int delaiMs = 0; // délai avant la réponse (ou la coupure)
 
     static Reponse json(const Json &valeur, int statut = 200);
     static Reponse octets(const QByteArray &corps, const QByteArray &typeContenu = "application/octet-stream",
@@ -150,7 +150,7 @@ private:
     struct Route {
         QByteArray methode;
         QString chemin;
-        QStringList segments;  // vide pour un chemin exact
+        QStringList segments; // vide pour un chemin exact
         QList<Reponse> suite;
         Gestionnaire gestionnaire;
         int appels = 0;

@@ -34,7 +34,7 @@ QCoro::Task<> StockageFactice::supprimer(QString cle)
 }
 
 QCoro::Task<std::optional<QString>> DialoguesFichiersFactices::choisirEnregistrement(QString titre, QString nomSuggere,
-                                                                                    QList<GroupeTypes> g)
+                                                                                     QList<GroupeTypes> g)
 {
     titres << titre;
     nomsSuggeres << nomSuggere;
@@ -81,7 +81,10 @@ bool LanceurFactice::lancerDetache(const QString &programme, const QStringList &
     return reponse;
 }
 
-InfosSystemeFactices::InfosSystemeFactices() { donnees = QDir(temporaire.path()).filePath(QStringLiteral("Quorvane/Tavelin")); }
+InfosSystemeFactices::InfosSystemeFactices()
+{
+    donnees = QDir(temporaire.path()).filePath(QStringLiteral("Quorvane/Tavelin"));
+}
 
 std::vector<Surcharge> ServicesFactices::surcharges() const
 {

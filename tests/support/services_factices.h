@@ -28,7 +28,7 @@ public:
 class DialoguesFichiersFactices : public DialoguesFichiers {
 public:
     QCoro::Task<std::optional<QString>> choisirEnregistrement(QString titre, QString nomSuggere,
-                                                               QList<GroupeTypes> groupes) override;
+                                                              QList<GroupeTypes> groupes) override;
     QCoro::Task<std::optional<QString>> choisirOuverture(QString titre, QList<GroupeTypes> groupes) override;
 
     // Prochaines réponses ; vide = annulation.

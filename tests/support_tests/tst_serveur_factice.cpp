@@ -22,7 +22,10 @@ bool attendreFin(QNetworkReply *reponse, int delaiMs = 5000)
     return reponse->isFinished();
 }
 
-int statutDe(QNetworkReply *reponse) { return reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+int statutDe(QNetworkReply *reponse)
+{
+    return reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
 
 // Une coroutine cliente : le serveur tourne dans la même boucle d'événements qu'elle.
 QCoro::Task<QByteArray> lireCorps(QNetworkAccessManager *reseau, QUrl url)
@@ -30,11 +33,11 @@ QCoro::Task<QByteArray> lireCorps(QNetworkAccessManager *reseau, QUrl url)
     QNetworkReply *reponse = reseau->get(QNetworkRequest(url));
     co_await reponse;
     const QByteArray corps = reponse->readAll();
-    reponse->deleteLater();  // reprise pendant l'émission de finished : pas de delete ici
+    reponse->deleteLater(); // reprise pendant l'émission de finished : pas de delete ici
     co_return corps;
 }
 
-}  // namespace
+} // namespace
 
 class TestServeurFactice : public QObject {
     Q_OBJECT
@@ -87,7 +90,7 @@ void TestServeurFactice::cleanup()
 }
 
 QNetworkReply *TestServeurFactice::envoyer(const QByteArray &methode, const QString &chemin, const QByteArray &corps,
-                                          const QByteArray &typeContenu)
+                                           const QByteArray &typeContenu)
 {
     QNetworkRequest requete(QUrl(serveur_->adresse() + chemin));
     if (!typeContenu.isEmpty())
@@ -103,7 +106,7 @@ void TestServeurFactice::boucleLocaleSeulement()
     QCOMPARE(serveur.adresse(), QString());
     QVERIFY(serveur.demarrer());
     QCOMPARE(serveur.adresse(), QStringLiteral("http://127.0.0.1:%1").arg(serveur.port()));
-    QVERIFY(!serveur.demarrer());  // une seule écoute par serveur
+    QVERIFY(!serveur.demarrer()); // une seule écoute par serveur
     QCOMPARE(serveur.servers().size(), 1);
 }
 
@@ -122,10 +125,10 @@ void TestServeurFactice::reponsesScriptees_data()
     QTest::addRow("json, clés dans l'ordre")
         << QByteArray("GET") << "/api/x" << Reponse::json(Json{{"z", 1}, {"a", 2.0}}) << QByteArray("GET") << "/api/x"
         << 200 << QByteArray(R"({"z":1,"a":2.0})") << QByteArray("application/json") << QByteArray();
-    QTest::addRow("erreur 422")
-        << QByteArray("POST") << "/api/x" << Reponse::erreur(422, QStringLiteral("Données invalides."))
-        << QByteArray("POST") << "/api/x" << 422 << QByteArray(R"({"message":"Données invalides."})")
-        << QByteArray("application/json") << QByteArray();
+    QTest::addRow("erreur 422") << QByteArray("POST") << "/api/x"
+                                << Reponse::erreur(422, QStringLiteral("Données invalides.")) << QByteArray("POST")
+                                << "/api/x" << 422 << QByteArray(R"({"message":"Données invalides."})")
+                                << QByteArray("application/json") << QByteArray();
     QTest::addRow("téléchargement nommé")
         << QByteArray("GET") << "/api/export"
         << Reponse::octets(QByteArray("PK\x03\x04\x00\xff", 6), "application/zip")
@@ -146,18 +149,18 @@ void TestServeurFactice::reponsesScriptees_data()
                                       << QByteArray("application/json") << QByteArray();
     QTest::addRow("motif ** final") << QByteArray("GET") << "/api/**" << Reponse::vide(200) << QByteArray("GET")
                                     << "/api/a/b/c" << 200 << QByteArray() << QByteArray() << QByteArray();
-    QTest::addRow("autre méthode : 404")
-        << QByteArray("GET") << "/api/x" << Reponse::vide(200) << QByteArray("POST") << "/api/x" << 404
-        << QByteArray(R"({"message":"Aucune réponse prévue pour POST /api/x."})") << QByteArray("application/json")
-        << QByteArray();
+    QTest::addRow("autre méthode : 404") << QByteArray("GET") << "/api/x" << Reponse::vide(200) << QByteArray("POST")
+                                         << "/api/x" << 404
+                                         << QByteArray(R"({"message":"Aucune réponse prévue pour POST /api/x."})")
+                                         << QByteArray("application/json") << QByteArray();
     QTest::addRow("autre chemin : 404") << QByteArray("GET") << "/api/x" << Reponse::vide(200) << QByteArray("GET")
                                         << "/api/x/y" << 404
                                         << QByteArray(R"({"message":"Aucune réponse prévue pour GET /api/x/y."})")
                                         << QByteArray("application/json") << QByteArray();
     QTest::addRow("motif : segment vide refusé")
         << QByteArray("GET") << "/api/biens/{b}" << Reponse::vide(200) << QByteArray("GET") << "/api/biens/" << 404
-        << QByteArray(R"({"message":"Aucune réponse prévue pour GET /api/biens/."})")
-        << QByteArray("application/json") << QByteArray();
+        << QByteArray(R"({"message":"Aucune réponse prévue pour GET /api/biens/."})") << QByteArray("application/json")
+        << QByteArray();
 }
 
 void TestServeurFactice::reponsesScriptees()
@@ -234,7 +237,7 @@ void TestServeurFactice::variablesDuChemin()
 void TestServeurFactice::gestionnaireEnEchecOuQuiScripte()
 {
     serveur_->repondreAvec("POST", QStringLiteral("/api/echec"), [](const RequeteRecue &requete) {
-        return Reponse::json(requete.json.value().at("absente"));  // lève : pas de corps JSON
+        return Reponse::json(requete.json.value().at("absente")); // lève : pas de corps JSON
     });
     // Un gestionnaire peut poser d'autres routes, la sienne comprise.
     serveur_->repondreAvec("POST", QStringLiteral("/api/connexion"), [this](const RequeteRecue &) {
@@ -250,8 +253,8 @@ void TestServeurFactice::gestionnaireEnEchecOuQuiScripte()
     delete r;
 
     QList<int> statuts;
-    for (const auto &[methode, chemin] : {std::pair{"POST", "/api/connexion"}, std::pair{"POST", "/api/connexion"},
-                                          std::pair{"GET", "/api/moi"}}) {
+    for (const auto &[methode, chemin] :
+         {std::pair{"POST", "/api/connexion"}, std::pair{"POST", "/api/connexion"}, std::pair{"GET", "/api/moi"}}) {
         r = envoyer(methode, QString::fromLatin1(chemin));
         QVERIFY(attendreFin(r));
         statuts << statutDe(r);
@@ -290,7 +293,7 @@ void TestServeurFactice::journalDeLaRequete()
 void TestServeurFactice::requeteDecodeeCommeUnServeur_data()
 {
     QTest::addColumn<QByteArray>("requete");
-    QTest::addColumn<QStringList>("paires");  // clé, valeur, clé, valeur...
+    QTest::addColumn<QStringList>("paires"); // clé, valeur, clé, valeur...
 
     QTest::addRow("plus encodé") << QByteArray("q=a%2Bb") << QStringList{"q", "a+b"};
     QTest::addRow("plus brut lu comme une espace") << QByteArray("q=a+b") << QStringList{"q", "a b"};
@@ -298,8 +301,8 @@ void TestServeurFactice::requeteDecodeeCommeUnServeur_data()
                                        << QStringList{"page", "2", "statut", "actif", "page", "3"};
     QTest::addRow("UTF-8 et réservés") << QByteArray("q=%C3%A9t%C3%A9%20%26%3D%3F")
                                        << QStringList{"q", QStringLiteral("été &=?")};
-    QTest::addRow("valeur vide et clé seule") << QByteArray("type_lieu_id=&racines")
-                                              << QStringList{"type_lieu_id", "", "racines", ""};
+    QTest::addRow("valeur vide et clé seule")
+        << QByteArray("type_lieu_id=&racines") << QStringList{"type_lieu_id", "", "racines", ""};
 }
 
 void TestServeurFactice::requeteDecodeeCommeUnServeur()
@@ -406,13 +409,15 @@ void TestServeurFactice::partiesMultipartDansLOrdre()
 void TestServeurFactice::multipartMalForme()
 {
     QList<PartieMultipart> parties;
-    QVERIFY(!analyserMultipart("multipart/form-data", "--x\r\n\r\n--x--", parties));  // pas de limite
-    QVERIFY(!analyserMultipart("multipart/form-data; boundary=x", "--x\r\nContent-Disposition: form-data\r\n\r\na\r\n--x--",
-                               parties));  // pas de nom
+    QVERIFY(!analyserMultipart("multipart/form-data", "--x\r\n\r\n--x--", parties)); // pas de limite
     QVERIFY(!analyserMultipart("multipart/form-data; boundary=x",
-                               "--x\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\na", parties));  // pas de fin
+                               "--x\r\nContent-Disposition: form-data\r\n\r\na\r\n--x--",
+                               parties)); // pas de nom
+    QVERIFY(!analyserMultipart("multipart/form-data; boundary=x",
+                               "--x\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\na", parties)); // pas de fin
     QVERIFY(analyserMultipart("multipart/form-data; boundary=x",
-                              "préambule\r\n--x\r\ncontent-disposition: form-data; name=a\r\n\r\n1\r\n--x--\r\n", parties));
+                              "préambule\r\n--x\r\ncontent-disposition: form-data; name=a\r\n\r\n1\r\n--x--\r\n",
+                              parties));
     QCOMPARE(parties.size(), 1);
     QCOMPARE(parties[0].nom, QStringLiteral("a"));
     QCOMPARE(parties[0].octets, QByteArray("1"));
@@ -482,13 +487,13 @@ void TestServeurFactice::reinitialiserOublieToutEtLesReponsesEnAttente()
     serveur_->reinitialiser();
     QCOMPARE(serveur_->nombreRequetes(), 0);
     QTest::qWait(400);
-    QVERIFY(!r->isFinished());  // la réponse différée n'est jamais partie
+    QVERIFY(!r->isFinished()); // la réponse différée n'est jamais partie
     r->abort();
     delete r;
 
     r = envoyer("GET", QStringLiteral("/api/lent"));
     QVERIFY(attendreFin(r));
-    QCOMPARE(statutDe(r), 404);  // la route a été oubliée
+    QCOMPARE(statutDe(r), 404); // la route a été oubliée
     delete r;
 }
 
@@ -510,7 +515,8 @@ void TestServeurFactice::attendreRequetes()
 void TestServeurFactice::clientEnCoroutine()
 {
     serveur_->repondre("GET", QStringLiteral("/api/lent"), Reponse::json(Json{{"data", 1}}).apres(100));
-    const QByteArray corps = QCoro::waitFor(lireCorps(reseau_, QUrl(serveur_->adresse() + QStringLiteral("/api/lent"))));
+    const QByteArray corps =
+        QCoro::waitFor(lireCorps(reseau_, QUrl(serveur_->adresse() + QStringLiteral("/api/lent"))));
     QCOMPARE(corps, QByteArray(R"({"data":1})"));
     QCOMPARE(serveur_->nombreRequetes(), 1);
 }

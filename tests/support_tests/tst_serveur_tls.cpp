@@ -54,7 +54,7 @@ Resultat obtenir(const QString &url, const QList<QSslError> &ignorer = {},
     return resultat;
 }
 
-}  // namespace
+} // namespace
 
 class TestServeurTls : public QObject {
     Q_OBJECT
@@ -143,8 +143,8 @@ void TestServeurTls::autoriteEtFeuille()
     QVERIFY(inconnu.erreursTls.contains(QSslError::UnableToGetLocalIssuerCertificate));
 
     // Avec elle pour seule autorité, la feuille passe sans erreur.
-    const Resultat confiance = obtenir(serveur.adresse() + QStringLiteral("/api/x"), {},
-                                       QList<QSslCertificate>{chaine.autorite.certificat});
+    const Resultat confiance =
+        obtenir(serveur.adresse() + QStringLiteral("/api/x"), {}, QList<QSslCertificate>{chaine.autorite.certificat});
     QCOMPARE(confiance.erreur, QNetworkReply::NoError);
     QVERIFY(confiance.erreursTls.isEmpty());
     QCOMPARE(confiance.statut, 200);
@@ -158,9 +158,9 @@ void TestServeurTls::empreinteCommeOpenssl()
     fichier.write(autoSigne_.pemCertificat);
     fichier.flush();
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), fichier.fileName(),
-                                              QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
-                                              QStringLiteral("-sha256")});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("x509"), QStringLiteral("-in"), fichier.fileName(), QStringLiteral("-noout"),
+                   QStringLiteral("-fingerprint"), QStringLiteral("-sha256")});
     QVERIFY(openssl.waitForFinished(30000));
     // "sha256 Fingerprint=AB:CD:..."
     QString attendue = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
@@ -183,18 +183,18 @@ void TestServeurTls::nomEtDatesChoisis_data()
     QTest::addColumn<QList<QSslError::SslError>>("erreurs");
 
     const QDateTime maintenant = QDateTime::currentDateTimeUtc();
-    QTest::addRow("autre nom") << QStringLiteral("serveur.exemple") << QStringList{QStringLiteral("DNS:serveur.exemple")}
-                               << QDateTime() << QDateTime()
+    QTest::addRow("autre nom") << QStringLiteral("serveur.exemple")
+                               << QStringList{QStringLiteral("DNS:serveur.exemple")} << QDateTime() << QDateTime()
                                << QList<QSslError::SslError>{QSslError::SelfSignedCertificate,
-                                                              QSslError::HostNameMismatch};
+                                                             QSslError::HostNameMismatch};
     QTest::addRow("expiré") << QStringLiteral("127.0.0.1") << QStringList{QStringLiteral("IP:127.0.0.1")}
                             << maintenant.addYears(-2) << maintenant.addYears(-1)
                             << QList<QSslError::SslError>{QSslError::CertificateExpired,
-                                                           QSslError::SelfSignedCertificate};
-    QTest::addRow("pas encore valable") << QStringLiteral("127.0.0.1") << QStringList{}
-                                        << maintenant.addDays(10) << maintenant.addDays(20)
+                                                          QSslError::SelfSignedCertificate};
+    QTest::addRow("pas encore valable") << QStringLiteral("127.0.0.1") << QStringList{} << maintenant.addDays(10)
+                                        << maintenant.addDays(20)
                                         << QList<QSslError::SslError>{QSslError::CertificateNotYetValid,
-                                                                       QSslError::SelfSignedCertificate};
+                                                                      QSslError::SelfSignedCertificate};
 }
 
 void TestServeurTls::nomEtDatesChoisis()

@@ -29,8 +29,7 @@ QDateTime locale(int a, int m, int j, int h, int min)
 
 } // namespace
 
-class TestFormatage : public QObject
-{
+class TestFormatage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -48,7 +47,8 @@ private slots:
         QTest::addRow("locale") << DateOptionnelle(locale(2024, 3, 5, 14, 7)) << QStringLiteral("05/03/2024");
         // 23:30 UTC est déjà le lendemain à Paris : le jour stocké reste affiché.
         QTest::addRow("utc tard le soir") << DateOptionnelle(utc(2024, 3, 5, 23, 30)) << QStringLiteral("05/03/2024");
-        QTest::addRow("annee sur quatre chiffres") << DateOptionnelle(locale(987, 1, 9, 0, 0)) << QStringLiteral("09/01/0987");
+        QTest::addRow("annee sur quatre chiffres")
+            << DateOptionnelle(locale(987, 1, 9, 0, 0)) << QStringLiteral("09/01/0987");
     }
 
     void date()
@@ -64,7 +64,8 @@ private slots:
         QTest::addColumn<QString>("attendu");
         QTest::addRow("aucune donne le texte vide") << DateOptionnelle() << QString();
         QTest::addRow("locale") << DateOptionnelle(locale(2024, 12, 31, 0, 0)) << QStringLiteral("31/12/2024");
-        QTest::addRow("utc sans conversion") << DateOptionnelle(utc(2024, 3, 5, 23, 30)) << QStringLiteral("05/03/2024");
+        QTest::addRow("utc sans conversion")
+            << DateOptionnelle(utc(2024, 3, 5, 23, 30)) << QStringLiteral("05/03/2024");
     }
 
     void dateSaisie()
@@ -79,14 +80,15 @@ private slots:
         QTest::addColumn<DateOptionnelle>("valeur");
         QTest::addColumn<QString>("attendu");
         QTest::addRow("aucune") << DateOptionnelle() << QStringLiteral("\u2014");
-        QTest::addRow("locale telle quelle") << DateOptionnelle(locale(2024, 3, 5, 14, 7))
-                                             << QStringLiteral("05/03/2024 \u00E0 14:07");
-        QTest::addRow("utc en hiver, +1 h") << DateOptionnelle(utc(2024, 3, 5, 13, 7))
-                                            << QStringLiteral("05/03/2024 \u00E0 14:07");
-        QTest::addRow("utc en ete, +2 h et jour suivant") << DateOptionnelle(utc(2024, 7, 1, 22, 30))
-                                                          << QStringLiteral("02/07/2024 \u00E0 00:30");
-        QTest::addRow("decalage explicite") << DateOptionnelle(QDateTime(QDate(2024, 3, 5), QTime(9, 5), Qt::OffsetFromUTC, -3600))
-                                            << QStringLiteral("05/03/2024 \u00E0 11:05");
+        QTest::addRow("locale telle quelle")
+            << DateOptionnelle(locale(2024, 3, 5, 14, 7)) << QStringLiteral("05/03/2024 \u00E0 14:07");
+        QTest::addRow("utc en hiver, +1 h")
+            << DateOptionnelle(utc(2024, 3, 5, 13, 7)) << QStringLiteral("05/03/2024 \u00E0 14:07");
+        QTest::addRow("utc en ete, +2 h et jour suivant")
+            << DateOptionnelle(utc(2024, 7, 1, 22, 30)) << QStringLiteral("02/07/2024 \u00E0 00:30");
+        QTest::addRow("decalage explicite")
+            << DateOptionnelle(QDateTime(QDate(2024, 3, 5), QTime(9, 5), Qt::OffsetFromUTC, -3600))
+            << QStringLiteral("05/03/2024 \u00E0 11:05");
     }
 
     void dateHeure()
@@ -105,8 +107,9 @@ private slots:
         QTest::addRow("mille") << qint64(1000) << QStringLiteral("1\u202F000");
         QTest::addRow("millions") << qint64(1234567) << QStringLiteral("1\u202F234\u202F567");
         QTest::addRow("negatif avec trait d'union") << qint64(-1250) << QStringLiteral("-1\u202F250");
-        QTest::addRow("plus petit qint64") << std::numeric_limits<qint64>::min()
-                                           << QStringLiteral("-9\u202F223\u202F372\u202F036\u202F854\u202F775\u202F808");
+        QTest::addRow("plus petit qint64")
+            << std::numeric_limits<qint64>::min()
+            << QStringLiteral("-9\u202F223\u202F372\u202F036\u202F854\u202F775\u202F808");
     }
 
     void nombre()
@@ -140,8 +143,8 @@ private slots:
         QTest::addRow("zero") << EntierOptionnel(0) << QStringLiteral("0 F");
         QTest::addRow("mille") << EntierOptionnel(1000) << QStringLiteral("1\u202F000 F");
         QTest::addRow("millions") << EntierOptionnel(1234567) << QStringLiteral("1\u202F234\u202F567 F");
-        QTest::addRow("plus grand saisissable") << EntierOptionnel(999999999999999)
-                                                << QStringLiteral("999\u202F999\u202F999\u202F999\u202F999 F");
+        QTest::addRow("plus grand saisissable")
+            << EntierOptionnel(999999999999999) << QStringLiteral("999\u202F999\u202F999\u202F999\u202F999 F");
     }
 
     void montant()
@@ -163,8 +166,9 @@ private slots:
         QTest::addRow("negatif avec U+2212") << qint64(-1250) << QStringLiteral("\u22121\u202F250");
         QTest::addRow("positif avec plus") << qint64(1250) << QStringLiteral("+1\u202F250");
         QTest::addRow("petit negatif") << qint64(-7) << QStringLiteral("\u22127");
-        QTest::addRow("plus petit qint64") << std::numeric_limits<qint64>::min()
-                                           << QStringLiteral("\u22129\u202F223\u202F372\u202F036\u202F854\u202F775\u202F808");
+        QTest::addRow("plus petit qint64")
+            << std::numeric_limits<qint64>::min()
+            << QStringLiteral("\u22129\u202F223\u202F372\u202F036\u202F854\u202F775\u202F808");
     }
 
     void ecartSigne()

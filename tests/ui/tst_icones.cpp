@@ -9,8 +9,7 @@
 
 namespace {
 
-struct Pixels
-{
+struct Pixels {
     int couverts = 0;    // alpha > 0
     int nets = 0;        // alpha >= 128 : assez couverts pour juger leur teinte
     int autreTeinte = 0; // pixels nets d'une autre couleur que celle attendue
@@ -31,8 +30,8 @@ Pixels compter(const QImage &source, const QColor &attendue, const QRect &zone =
                 ++p.couverts;
             if (qAlpha(px) >= 128) {
                 ++p.nets;
-                if (!proche(qRed(px), attendue.red()) || !proche(qGreen(px), attendue.green())
-                    || !proche(qBlue(px), attendue.blue()))
+                if (!proche(qRed(px), attendue.red()) || !proche(qGreen(px), attendue.green()) ||
+                    !proche(qBlue(px), attendue.blue()))
                     ++p.autreTeinte;
             }
         }
@@ -42,8 +41,7 @@ Pixels compter(const QImage &source, const QColor &attendue, const QRect &zone =
 
 } // namespace
 
-class TestIcones : public QObject
-{
+class TestIcones : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,7 +82,8 @@ private slots:
     void couleurTranslucide()
     {
         QColor voile(0, 128, 0, 100);
-        const QImage image = pixmapIcone(QStringLiteral("square"), voile, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image =
+            pixmapIcone(QStringLiteral("square"), voile, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         int maxAlpha = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

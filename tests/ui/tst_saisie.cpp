@@ -21,8 +21,7 @@ DateOptionnelle minuitLocal(int a, int m, int j)
 
 } // namespace
 
-class TestSaisie : public QObject
-{
+class TestSaisie : public QObject {
     Q_OBJECT
 
 private slots:
@@ -124,11 +123,11 @@ private slots:
         QTest::addColumn<QString>("nouveauTexte");
         QTest::addColumn<QString>("attendu");
         QTest::addRow("lettre tapee") << QStringLiteral("12a34") << QStringLiteral("1\u202F234");
-        QTest::addRow("chiffre ajoute a un texte groupe") << QStringLiteral("1\u202F2345")
-                                                         << QStringLiteral("12\u202F345");
+        QTest::addRow("chiffre ajoute a un texte groupe")
+            << QStringLiteral("1\u202F2345") << QStringLiteral("12\u202F345");
         QTest::addRow("zeros de tete") << QStringLiteral("000") << QStringLiteral("0");
-        QTest::addRow("vingt chiffres colles") << QStringLiteral("12345678901234567890")
-                                               << QStringLiteral("123\u202F456\u202F789\u202F012\u202F345");
+        QTest::addRow("vingt chiffres colles")
+            << QStringLiteral("12345678901234567890") << QStringLiteral("123\u202F456\u202F789\u202F012\u202F345");
         QTest::addRow("plus de chiffre") << QStringLiteral("F") << QString();
         QTest::addRow("vide") << QString() << QString();
     }

@@ -69,8 +69,8 @@ public:
         }
         const QSize indication = dialogue_->sizeHint().expandedTo(dialogue_->minimumSizeHint());
         const int largeur = qMin(indication.width(), width() - 48);
-        const int hauteur = qMin(dialogue_->hasHeightForWidth() ? dialogue_->heightForWidth(largeur) : indication.height(),
-                                 height() - 48);
+        const int hauteur = qMin(
+            dialogue_->hasHeightForWidth() ? dialogue_->heightForWidth(largeur) : indication.height(), height() - 48);
         dialogue_->setGeometry((width() - largeur) / 2, (height() - hauteur) / 2, qMax(largeur, 1), qMax(hauteur, 1));
     }
 
@@ -229,7 +229,8 @@ DialogueSuperpose *dessus(QWidget *ancre)
     const auto liste = voiles(ancre);
     for (auto it = liste.rbegin(); it != liste.rend(); ++it)
         if ((*it)->isVisible() || !(*it)->isHidden())
-            if (auto *d = (*it)->findChild<DialogueSuperpose *>(QString(), Qt::FindDirectChildrenOnly); d && !d->estTermine())
+            if (auto *d = (*it)->findChild<DialogueSuperpose *>(QString(), Qt::FindDirectChildrenOnly);
+                d && !d->estTermine())
                 return d;
     return nullptr;
 }

@@ -50,8 +50,7 @@ namespace HoteDialogues {
 // le résultat, ou rien s'il a été annulé (ou si la fenêtre a disparu).
 QCoro::Task<std::optional<std::any>> ouvrir(QWidget *ancre, DialogueSuperpose *dialogue);
 
-template <class R>
-QCoro::Task<std::optional<R>> ouvrirPour(QWidget *ancre, DialogueSuperpose *dialogue)
+template <class R> QCoro::Task<std::optional<R>> ouvrirPour(QWidget *ancre, DialogueSuperpose *dialogue)
 {
     auto resultat = co_await ouvrir(ancre, dialogue);
     if (!resultat)

@@ -28,9 +28,15 @@ QWidget *Routeur::vue()
     return pile_;
 }
 
-void Routeur::aller(const QString &location) { naviguer(location); }
+void Routeur::aller(const QString &location)
+{
+    naviguer(location);
+}
 
-void Routeur::rafraichir() { naviguer(location_); }
+void Routeur::rafraichir()
+{
+    naviguer(location_);
+}
 
 void Routeur::naviguer(QString location)
 {

@@ -26,8 +26,7 @@ std::string decrire(const std::string &valeur);
 std::string decrire(const std::vector<std::string> &valeurs);
 
 template <typename T>
-    requires std::is_arithmetic_v<T>
-std::string decrire(T valeur)
+requires std::is_arithmetic_v<T> std::string decrire(T valeur)
 {
     if constexpr (std::is_same_v<T, bool>)
         return valeur ? "vrai" : "faux";
@@ -53,8 +52,8 @@ template <typename A, typename B>
 void comparer(const A &obtenu, const B &attendu, const char *texte, const char *fichier, int ligne)
 {
     if (!(obtenu == attendu))
-        echouer(fichier, ligne, std::string(texte) + "\n    obtenu  : " + decrire(obtenu) +
-                                    "\n    attendu : " + decrire(attendu));
+        echouer(fichier, ligne,
+                std::string(texte) + "\n    obtenu  : " + decrire(obtenu) + "\n    attendu : " + decrire(attendu));
 }
 
 int lancer(int argc, char **argv);

@@ -213,7 +213,9 @@ CAS(utf8, conversions)
         {"ascii", L"Tavelin", "Tavelin"},
         {"plan de base", L"Bien \u00e0 l\u2019inventaire\u202f: \u2212 5 \u2014 fin",
          "Bien \xC3\xA0 l\xE2\x80\x99inventaire\xE2\x80\xAF: \xE2\x88\x92 5 \xE2\x80\x94 fin"},
-        {"paire de substitution", paire, "a\xF0\x9F\x98\x80" "b"},
+        {"paire de substitution", paire,
+         "a\xF0\x9F\x98\x80"
+         "b"},
         {"substitut haut seul", hauteSeule, ""},
         {"substitut bas seul", basseSeule, ""},
         {"substitut haut en fin", hauteEnFin, ""},
@@ -252,14 +254,16 @@ CAS(arguments, reglesDuSysteme)
         std::vector<std::string> attendus;
     } table[] = {
         {"programme seul", L"C:\\Tavelin\\tavelin.exe", {}},
-        {"chemin du programme entre guillemets", L"\"C:\\Program Files\\Tavelin\\tavelin.exe\" un deux",
+        {"chemin du programme entre guillemets",
+         L"\"C:\\Program Files\\Tavelin\\tavelin.exe\" un deux",
          {"un", "deux"}},
         {"guillemets et tabulation", L"tavelin.exe \"deux mots\" \t trois", {"deux mots", "trois"}},
         {"barres obliques inverses", L"tavelin.exe a\\\\b c\\\"d", {"a\\\\b", "c\"d"}},
         {"barre et guillemet dans des guillemets", L"tavelin.exe \"a\\\\\\\"b\"", {"a\\\"b"}},
         {"argument vide gardé", L"tavelin.exe \"\" fin", {"", "fin"}},
         {"ordre gardé", L"tavelin.exe 3 1 2", {"3", "1", "2"}},
-        {"utf-8", L"tavelin.exe --dossier=\u00c9t\u00e9 \U0001F600",
+        {"utf-8",
+         L"tavelin.exe --dossier=\u00c9t\u00e9 \U0001F600",
          {"--dossier=\xC3\x89t\xC3\xA9", "\xF0\x9F\x98\x80"}},
         {"argument invalide vide", avecSubstitut, {"", "b"}},
     };
@@ -290,8 +294,8 @@ CAS(geometrie, echelleDuMoniteur)
 
         // La vue est créée à la taille de la zone cliente et la remplit.
         const Cadre client = cadreClient(fenetre->fenetre());
-        VERIFIER(contient(journal(), "creer-controleur " + std::to_string(client.largeur) + " " +
-                                         std::to_string(client.hauteur)));
+        VERIFIER(contient(journal(),
+                          "creer-controleur " + std::to_string(client.largeur) + " " + std::to_string(client.hauteur)));
         COMPARER(cadreEnfant(enfantDe(fenetre->fenetre())), client);
     }
 }
@@ -424,8 +428,7 @@ CAS(fenetre, greffonsEnregistresDansLOrdre)
     const auto toutes = journal();
     COMPARER(filtrer(toutes, {"registrar", "canal"}), attendus);
     // Les greffons sont là avant que la vue soit hébergée.
-    COMPARER(filtrer(toutes, {"canal " TAVELIN_GREFFON_NOM_OUVERTURE, "fenetre-vue"}).front(),
-             attendus.back());
+    COMPARER(filtrer(toutes, {"canal " TAVELIN_GREFFON_NOM_OUVERTURE, "fenetre-vue"}).front(), attendus.back());
 }
 
 CAS(fenetre, messagesOffertsAuMoteurDAbord)
@@ -640,14 +643,14 @@ CAS(programme, moteurEnEchecFinitAvecUn)
 CAS(programme, argumentsTransmisEnUtf8)
 {
     const wchar_t invalide[] = {L'x', 0xD800, L'y', 0};
-    const std::wstring arguments =
-        L"un \"deux trois\" a\\\\b \"c\\\"d\" \"\" --dossier=\u00c9t\u00e9\U0001F600 " + std::wstring(invalide) + L" fin";
+    const std::wstring arguments = L"un \"deux trois\" a\\\\b \"c\\\"d\" \"\" --dossier=\u00c9t\u00e9\U0001F600 " +
+                                   std::wstring(invalide) + L" fin";
     const Execution execution = lancerProgramme(arguments, {{L"TAVELIN_SIMULATION_FERMER", L"1"}});
     VERIFIER(execution.termine);
     COMPARER(static_cast<long long>(execution.code), 0LL);
     COMPARER(argumentsRecus(execution),
-             (std::vector<std::string>{"un", "deux trois", "a\\\\b", "c\"d", "", "--dossier=\xC3\x89t\xC3\xA9\xF0\x9F\x98\x80",
-                                       "", "fin"}));
+             (std::vector<std::string>{"un", "deux trois", "a\\\\b", "c\"d", "",
+                                       "--dossier=\xC3\x89t\xC3\xA9\xF0\x9F\x98\x80", "", "fin"}));
 }
 
 CAS(programme, greffonsChargesAvecLeProgramme)
