@@ -507,7 +507,7 @@ void poserEcrituresRegistre(ContexteEssai &contexte, RoutesDomaine &routes)
         if (!estBrouillon(*cible.bien))
             return refusMessage(QStringLiteral("Seule une fiche à compléter peut être supprimée."));
         cible.registre->biens.erase(cible.bien->at("id").get<qint64>());
-        return Reponse::vide();
+        return Reponse::json(Json{{"message", "Fiche supprimée."}});
     });
     // Les écritures qui demandent de voir les montants.
     const auto avecMontants = [c](Reponse (*action)(RegistreDossier &, Json &, const RequeteDossier &)) {
