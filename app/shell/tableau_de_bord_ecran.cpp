@@ -43,11 +43,9 @@ constexpr int ecartRangees = 14;
 EnteteTableauDeBord::EnteteTableauDeBord(QWidget *parent) : VueDisposee(parent)
 {
     setObjectName(QStringLiteral("tableau-entete"));
-    titre_ = new TextePeint(
-        QStringLiteral("Tableau de bord"), [] { return styleTitrePage(); }, this);
+    titre_ = new TextePeint(QStringLiteral("Tableau de bord"), styleTitrePage(), this);
     titre_->setObjectName(QStringLiteral("tableau-titre"));
-    sousTitre_ = new TextePeint(
-        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.45); }, this);
+    sousTitre_ = new TextePeint(QString(), StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.45}, this);
     sousTitre_->setObjectName(QStringLiteral("tableau-sous-titre"));
     actualiser_ = new BoutonTeinte(QStringLiteral("Actualiser"), QStringLiteral("contour"),
                                    QStringLiteral("refresh-cw"), &Palette::texte, this);
