@@ -56,7 +56,7 @@ QCoro::Task<> ouvrirDans(QWidget *contexte, Conteneur *conteneur, Resultat *resu
 
 QString erreurSous(DialogueMotDePasse *dialogue, const QString &cle)
 {
-    TexteVif *texte = dialogue->champ(cle)->texteErreur();
+    TextePeint *texte = dialogue->champ(cle)->texteErreur();
     return texte->isVisibleTo(dialogue) ? texte->texte() : QString();
 }
 
