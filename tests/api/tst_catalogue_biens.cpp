@@ -1,6 +1,6 @@
 // Opérations sur les biens : ce qui part (méthode, chemin, requête, corps) et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
 

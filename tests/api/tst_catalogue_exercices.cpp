@@ -1,6 +1,6 @@
 // Exercices et états : ce qui part vers le serveur et ce qui est lu de sa réponse.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/client_api_exercices.h"
 #include "support/serveur_factice.h"

@@ -1,7 +1,7 @@
 // Journal d'audit, étiquettes, réglages, accès, boîte documentaire et tableau de bord :
 // ce qui part vers le serveur et ce qui est lu de sa réponse.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
 

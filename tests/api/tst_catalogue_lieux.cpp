@@ -1,6 +1,6 @@
 // Lieux, types de lieu, familles, bons et mouvements : ce qui part et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "model/periodes.h"
 #include "support/serveur_factice.h"

@@ -1,6 +1,6 @@
 // Sorties, acomptes, achats groupés et import du registre : ce qui part et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
 
