@@ -6,6 +6,7 @@
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -117,6 +118,28 @@ void TableauListe::ajuster()
         setFixedHeight(hauteur);
         updateGeometry();
     }
+}
+
+void TableauListe::dataChanged(const QModelIndex &haut, const QModelIndex &bas, const QList<int> &roles)
+{
+    if (!haut.isValid() || haut.row() != bas.row()) {
+        QTableView::dataChanged(haut, bas, roles);
+        return;
+    }
+    // Une ligne mise à jour par id : sa zone exacte, sans le pixel de plus que Qt ajoute et qui
+    // ferait repeindre la ligne suivante.
+    const int ligne = haut.row();
+    viewport()->update(QRect(0, rowViewportPosition(ligne), viewport()->width(), rowHeight(ligne)));
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent evenement(this, QAccessibleTableModelChangeEvent::DataChanged);
+        evenement.setFirstRow(ligne);
+        evenement.setLastRow(ligne);
+        evenement.setFirstColumn(haut.column());
+        evenement.setLastColumn(bas.column());
+        QAccessible::updateAccessibility(&evenement);
+    }
+#endif
 }
 
 void TableauListe::resizeEvent(QResizeEvent *evenement)

@@ -67,6 +67,7 @@ Q_SIGNALS:
     void ligneActivee(int ligne);
 
 protected:
+    void dataChanged(const QModelIndex &haut, const QModelIndex &bas, const QList<int> &roles) override;
     void resizeEvent(QResizeEvent *evenement) override;
     void mouseMoveEvent(QMouseEvent *evenement) override;
     void mouseReleaseEvent(QMouseEvent *evenement) override;
