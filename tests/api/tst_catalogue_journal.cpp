@@ -3,6 +3,7 @@
 
 #include "support/outils_api.h"
 
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QTest>
@@ -329,12 +330,7 @@ void TestCatalogueJournal::requetes()
     serveur_->repondre(methode, chemin, reponse);
     QCOMPARE(appel(*client_), lu);
 
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, methode);
-    QCOMPARE(r.chemin, chemin);
-    QCOMPARE(r.requeteBrute, requete);
-    QCOMPARE(r.corps, corps);
+    verifierEnvoiUnique(*serveur_, {methode, chemin, requete, corps, {}});
 }
 
 void TestCatalogueJournal::etiquettesViergesParPage_data()
