@@ -1,7 +1,7 @@
 // Le dialogue du mot de passe et le bandeau du mot de passe provisoire, par le vrai conteneur
 // et le vrai client HTTP contre le serveur factice.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/session_providers.h"
 #include "api/ui/mot_de_passe.h"

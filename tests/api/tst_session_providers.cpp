@@ -1,7 +1,7 @@
 // Les providers de la session : quand le client et l'accès courant sont reconstruits,
 // l'accès vide, le test des droits, le libellé du poste, la fin d'une session révoquée.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/client_sans_session.h"
 #include "api/session_providers.h"
