@@ -26,7 +26,7 @@ DocumentPdf documentSimple()
 BlocDePage piedNumerote()
 {
     return [](int page, int pages) {
-        return colonne({espace(10), trait(0.5, couleursPdf::trait), espace(6),
+        return colonne({espace(10), trait(0.5, couleursPdf::filet), espace(6),
                         rangee({{texte(QStringLiteral("BT-0001 · Société Exemple"), {6.5}), 1},
                                 {texte(QStringLiteral("Page %1 / %2").arg(page).arg(pages), {7}), 0}},
                                0, Alignement::centre)});
@@ -40,7 +40,7 @@ Tableau tableauBiens(int lignes)
     t.entete = QStringList{QStringLiteral("N° d’inventaire"), QStringLiteral("Désignation"), QStringLiteral("Marque"),
                            QStringLiteral("Origine")};
     t.fondEntete = couleursPdf::fondEntete;
-    t.couleurTrait = couleursPdf::trait;
+    t.couleurTrait = couleursPdf::filet;
     for (int i = 1; i <= lignes; ++i)
         t.ajouterLigne({QStringLiteral("INV-%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("Bureau numéro %1").arg(i),
                         QStringLiteral("Marque"), QStringLiteral("Siège")});
