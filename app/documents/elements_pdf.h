@@ -13,7 +13,7 @@
 namespace couleursPdf {
 inline const QColor accent{0xC2, 0x41, 0x0C};
 inline const QColor gris{0x5F, 0x65, 0x80};  // textes secondaires
-inline const QColor trait{0xD9, 0xDC, 0xE5}; // filets et bordures des cadres
+inline const QColor filet{0xD9, 0xDC, 0xE5}; // filets et bordures des cadres
 inline const QColor fondEntete{0xF5, 0xF6, 0xF9};
 } // namespace couleursPdf
 
