@@ -61,13 +61,38 @@ private:
     void peindreLigne(Peinture &peinture, int i, QPointF origine, qreal decalage) const
     {
         QPainter &p = peinture.enUnitesAppareil();
-        p.setPen(couleur_);
+        peinture.couleurTexte(couleur_);
         const QPointF position(origine.x() * parPoint_, (origine.y() - decalage) * parPoint_);
         layout_->lineAt(i).draw(&p, position);
     }
 
     std::unique_ptr<QTextLayout> layout_;
     QColor couleur_;
+    qreal parPoint_;
+};
+
+// Un texte qui tient sur une ligne, le plus fréquent (cellules, libellés) : mesuré et peint
+// comme QPainter::drawText le fait, sans mise en page de paragraphe.
+class BoiteTexteSimple : public Boite {
+public:
+    BoiteTexteSimple(QSizeF taille, QString texte, const PoliceMesuree &police, QColor couleur, qreal x, qreal parPoint)
+        : Boite(taille), texte_(std::move(texte)), police_(police), couleur_(couleur), x_(x), parPoint_(parPoint)
+    {
+    }
+
+    void peindre(Peinture &peinture, QPointF origine) const override
+    {
+        QPainter &p = peinture.enUnitesAppareil();
+        peinture.couleurTexte(couleur_);
+        peinture.policeTexte(police_);
+        p.drawText(QPointF((origine.x() + x_) * parPoint_, origine.y() * parPoint_ + police_.mesures.ascent()), texte_);
+    }
+
+private:
+    QString texte_;
+    const PoliceMesuree &police_;
+    QColor couleur_;
+    qreal x_;
     qreal parPoint_;
 };
 
@@ -80,7 +105,22 @@ public:
 
     std::unique_ptr<Boite> disposer(const ContexteMiseEnPage &c, qreal largeurMax, qreal) const override
     {
-        auto layout = std::make_unique<QTextLayout>(contenu_, c.police(style_), c.appareil);
+        const PoliceMesuree &police = c.policeMesuree(style_);
+        if (!contenu_.contains(QChar::LineSeparator)) {
+            const qreal avance = police.mesures.horizontalAdvance(contenu_) / c.parPoint;
+            if (avance <= largeurMax + 1e-3) {
+                const qreal hauteur = (police.mesures.ascent() + police.mesures.descent()) / c.parPoint;
+                qreal x = 0;
+                if (style_.alignement == Alignement::centre)
+                    x = (largeurMax - avance) / 2;
+                else if (style_.alignement == Alignement::fin)
+                    x = largeurMax - avance;
+                const qreal largeur = style_.alignement == Alignement::debut ? avance : largeurMax;
+                return std::make_unique<BoiteTexteSimple>(QSizeF(largeur, hauteur), contenu_, police, style_.couleur, x,
+                                                          c.parPoint);
+            }
+        }
+        auto layout = std::make_unique<QTextLayout>(contenu_, police.police, c.appareil);
         QTextOption option;
         option.setUseDesignMetrics(true);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -152,7 +192,7 @@ public:
     BoiteTrait(QSizeF taille, QColor couleur) : Boite(taille), couleur_(couleur) {}
     void peindre(Peinture &peinture, QPointF origine) const override
     {
-        peinture.enPoints().fillRect(QRectF(origine, taille), couleur_);
+        peinture.remplir(QRectF(origine, taille), couleur_);
     }
 
 private:

@@ -80,13 +80,12 @@ private:
     {
         const QRectF bande(origine, QSizeF(taille.width(), ligne.hauteur));
         if (entete && fondEntete_)
-            peinture.enPoints().fillRect(bande, *fondEntete_);
+            peinture.remplir(bande, *fondEntete_);
         for (const Cellule &c : ligne.cellules)
             c.boite->peindre(peinture, origine + QPointF(c.x + marge_.left(), marge_.top()));
         // Le trait sous la ligne, sur son bord bas : il ferme la page où le tableau s'arrête.
         if (trait_ > 0)
-            peinture.enPoints().fillRect(QRectF(bande.left(), bande.bottom() - trait_ / 2, bande.width(), trait_),
-                                         couleurTrait_);
+            peinture.remplir(QRectF(bande.left(), bande.bottom() - trait_ / 2, bande.width(), trait_), couleurTrait_);
     }
 
     std::optional<LigneDisposee> entete_;

@@ -17,6 +17,16 @@ QFont ContexteMiseEnPage::police(const StyleTexte &style) const
     return f;
 }
 
+const PoliceMesuree &ContexteMiseEnPage::policeMesuree(const StyleTexte &style) const
+{
+    std::unique_ptr<PoliceMesuree> &p = polices_[{style.taille, style.gras, style.espacement}];
+    if (!p) {
+        const QFont f = police(style);
+        p = std::make_unique<PoliceMesuree>(PoliceMesuree{f, QFontMetricsF(f, appareil)});
+    }
+    return *p;
+}
+
 void ContexteMiseEnPage::etalonnerEspacement()
 {
     espacementParPoint = 1;
@@ -56,6 +66,28 @@ QPainter &Peinture::enUnitesAppareil()
         enPoints_ = false;
     }
     return peintre_;
+}
+
+void Peinture::remplir(const QRectF &r, const QColor &couleur)
+{
+    enUnitesAppareil().fillRect(
+        QRectF(r.x() * parPoint_, r.y() * parPoint_, r.width() * parPoint_, r.height() * parPoint_), couleur);
+}
+
+void Peinture::couleurTexte(const QColor &couleur)
+{
+    if (couleurTexte_ != couleur) {
+        peintre_.setPen(couleur);
+        couleurTexte_ = couleur;
+    }
+}
+
+void Peinture::policeTexte(const PoliceMesuree &police)
+{
+    if (policeTexte_ != &police) {
+        peintre_.setFont(police.police);
+        policeTexte_ = &police;
+    }
 }
 
 void Boite::trancher(QList<Tranche> &tranches, qreal x) const

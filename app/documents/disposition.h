@@ -8,14 +8,25 @@
 #include "documents/blocs.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QTransform>
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+
 class QPaintDevice;
 class QPainter;
 class QTextLayout;
+
+struct PoliceMesuree {
+    QFont police;
+    QFontMetricsF mesures;
+};
 
 struct ContexteMiseEnPage {
     QPaintDevice *appareil = nullptr; // celui sur lequel les textes seront peints
@@ -27,8 +38,13 @@ struct ContexteMiseEnPage {
     qreal espacementParPoint = 1;
 
     QFont police(const StyleTexte &style) const;
+    // La police d'un style et ses mesures sur l'appareil, faites une fois par document.
+    const PoliceMesuree &policeMesuree(const StyleTexte &style) const;
     // Mesure espacementParPoint sur l'appareil.
     void etalonnerEspacement();
+
+private:
+    mutable std::map<std::tuple<qreal, bool, qreal>, std::unique_ptr<PoliceMesuree>> polices_;
 };
 
 // Le peintre d'une page : la géométrie en points, le texte dans les unités de l'appareil.
@@ -40,12 +56,19 @@ public:
     // Le peintre dans les unités de l'appareil, pour les textes mesurés sur lui.
     QPainter &enUnitesAppareil();
     qreal parPoint() const { return parPoint_; }
+    // Un rectangle plein (filets, fonds), sans changer de repère : le plus fréquent des dessins.
+    void remplir(const QRectF &enPoints, const QColor &couleur);
+    // La couleur et la police du texte, changées seulement quand elles changent.
+    void couleurTexte(const QColor &couleur);
+    void policeTexte(const PoliceMesuree &police);
 
 private:
     QPainter &peintre_;
     qreal parPoint_;
     QTransform base_;
     bool enPoints_ = false;
+    std::optional<QColor> couleurTexte_;
+    const PoliceMesuree *policeTexte_ = nullptr;
 };
 
 class Boite;
