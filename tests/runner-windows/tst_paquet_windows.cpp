@@ -209,16 +209,27 @@ private Q_SLOTS:
     }
 
     // À 144 ppp (LogPixels de wine), la fenêtre fait 2160 × 1350 en (15, 15) et la vue de Qt
-    // dessine au rapport 1,5 ; le thème sombre du registre assombrit la barre de titre.
+    // dessine au rapport 1,5 ; le thème sombre du registre assombrit la barre de titre de la vraie
+    // fenêtre (wine n'applique pas l'attribut : une dwmapi.dll de relevé le note).
     void fenetreA144PppEtBarreDeTitreSombre()
     {
+        const QString releveDwm = qEnvironmentVariable("TAVELIN_BINAIRES") +
+                                  QStringLiteral("/runner/windows/croise/installation/releve-dwm/dwmapi.dll");
+        QVERIFY2(QFile::exists(releveDwm), qPrintable(releveDwm));
+        QTemporaryDir reflet;
+        QVERIFY(refleterPaquet(reflet.path()));
+        QVERIFY(QFile::link(releveDwm, reflet.filePath(QStringLiteral("dwmapi.dll"))));
+        const QString releve = reflet.filePath(QStringLiteral("releve-dwm.txt"));
+
         QVERIFY(wine_->registre(QStringLiteral("HKCU\\Control Panel\\Desktop"), QStringLiteral("LogPixels"),
                                 QStringLiteral("REG_DWORD"), QStringLiteral("144")));
         QVERIFY(
             wine_->registre(QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
                             QStringLiteral("AppsUseLightTheme"), QStringLiteral("REG_DWORD"), QStringLiteral("0")));
         Programme programme(*wine_);
-        programme.demarrer();
+        programme.demarrer(reflet.path(),
+                           {{QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("dwmapi=n;mscoree,mshtml=")},
+                            {QStringLiteral("TAVELIN_RELEVE_DWM"), QStringLiteral("Z:") + releve}});
         const QString ecran = programme.attendreLigne({QStringLiteral("ecran rapport "), QStringLiteral("Connexion")});
         QVERIFY2(!ecran.isEmpty(), qPrintable(programme.journal()));
         QVERIFY2(ecran.contains(QStringLiteral("ecran rapport 1.5 |")), qPrintable(ecran));
@@ -227,6 +238,13 @@ private Q_SLOTS:
         QCOMPARE(cadre(id), QRect(15, 15, 2160, 1350));
         QTest::qWait(300);
         capturer(id, QStringLiteral("windows-144-ppp"));
+
+        // DWMWA_USE_IMMERSIVE_DARK_MODE (20) à vrai, sur la fenêtre principale du programme.
+        QFile fichier(releve);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        const QStringList appels = QString::fromUtf8(fichier.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(appels.contains(QStringLiteral("FENETRE_PRINCIPALE_WIN32 20 1")), qPrintable(appels.join(u',')));
+        QVERIFY2(!appels.contains(QStringLiteral("FENETRE_PRINCIPALE_WIN32 20 0")), qPrintable(appels.join(u',')));
     }
 };
 

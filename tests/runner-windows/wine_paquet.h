@@ -205,16 +205,19 @@ public:
     explicit Programme(Wine &wine) : wine_(wine) {}
     ~Programme() { arreter(); }
 
-    void demarrer(const QStringList &arguments = {})
+    // Le programme d'un dossier (le paquet par défaut), avec des variables en plus.
+    void demarrer(const QString &dossier = dossierPaquet(), const QList<QPair<QString, QString>> &variables = {})
     {
         QProcessEnvironment env = wine_.environnement();
+        for (const auto &[nom, valeur] : variables)
+            env.insert(nom, valeur);
         env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"),
                    QStringLiteral("tavelin.routeur.debug=true;tavelin.ecran.debug=true"));
         processus_.setProcessEnvironment(env);
         processus_.setProcessChannelMode(QProcess::MergedChannels);
         separer(processus_);
-        processus_.start(wine(), QStringList{dossierPaquet() + QStringLiteral("/tavelin.exe")} + arguments);
+        processus_.start(wine(), {dossier + QStringLiteral("/tavelin.exe")});
     }
 
     // Attend une ligne du journal qui contient chacun des morceaux ; la ligne, ou vide.
@@ -304,6 +307,16 @@ private:
     QProcess processus_;
     QString adresse_;
 };
+
+// Le paquet vu d'un autre dossier (liens symboliques), où l'essai peut poser une DLL à lui.
+inline bool refleterPaquet(const QString &cible)
+{
+    const QDir source(dossierPaquet());
+    for (const QString &nom : source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (!QFile::link(source.filePath(nom), QDir(cible).filePath(nom)))
+            return false;
+    return true;
+}
 
 inline void enregistrerCapture(const QImage &image, const QString &nom)
 {

@@ -134,11 +134,11 @@ private Q_SLOTS:
         QTest::addColumn<double>("taille");
         QTest::addColumn<double>("facteur");
         QTest::addColumn<int>("pixels14");
-        QTest::addRow("100 %, 1,15") << 100 << 1.15 << 1.15 << 16;
-        QTest::addRow("125 %, 1,3") << 125 << 1.3 << 1.625 << 23;
-        QTest::addRow("225 %, 1") << 225 << 1.0 << 2.25 << 32;
-        QTest::addRow("hors bornes (99 %)") << 99 << 1.3 << 1.3 << 18;
-        QTest::addRow("hors bornes (226 %)") << 226 << 1.0 << 1.0 << 14;
+        QTest::addRow("100 %%, 1,15") << 100 << 1.15 << 1.15 << 16;
+        QTest::addRow("125 %%, 1,3") << 125 << 1.3 << 1.625 << 23;
+        QTest::addRow("225 %%, 1") << 225 << 1.0 << 2.25 << 32;
+        QTest::addRow("hors bornes (99 %%)") << 99 << 1.3 << 1.3 << 18;
+        QTest::addRow("hors bornes (226 %%)") << 226 << 1.0 << 1.0 << 14;
         QTest::addRow("valeur nulle") << 0 << 1.0 << 1.0 << 14;
     }
 

@@ -67,7 +67,7 @@ private Q_SLOTS:
 
         const QString infos = sortie(QStringLiteral("pdfinfo"), {imprimante.outputFileName()});
         QVERIFY2(infos.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(infos));
-        QVERIFY2(infos.contains(QStringLiteral("841.89 x 595.28 pts")), qPrintable(infos));
+        QVERIFY2(infos.contains(QStringLiteral("842 x 595 pts (A4)")), qPrintable(infos));
         QVERIFY2(infos.contains(QStringLiteral("Procès-verbal d’inventaire")), qPrintable(infos));
         const QString texte = sortie(QStringLiteral("pdftotext"), {imprimante.outputFileName(), QStringLiteral("-")});
         QCOMPARE(texte.count(QStringLiteral("Page ")), 3);
