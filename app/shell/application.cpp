@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "shell/fondu_theme.h"
 #include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
@@ -41,7 +42,11 @@ void Application::construire()
     const ReglagesAffichage reglages = conteneur_.lire(reglagesAffichageProvider);
     const bool sombre = reglages.theme == ModeTheme::sombre ||
                         (reglages.theme == ModeTheme::systeme && conteneur_.lire(modeSombrePlateformeProvider)());
-    const bool paletteChangee = appliquerPalette(sombre ? paletteSombre : paletteClaire);
+    const Palette &voulue = sombre ? paletteSombre : paletteClaire;
+    // L'image d'avant est prise avant que rien ne soit repeint.
+    if (&voulue != &paletteCourante())
+        FonduTheme::demarrer(this);
+    const bool paletteChangee = appliquerPalette(voulue);
     // L'échelle de texte propre à la plate-forme n'est pas exposée par Qt : 1.
     const double facteur = 1.0 * reglages.taille;
     if (!paletteChangee && facteur == facteurInstalle_)
