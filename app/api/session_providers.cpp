@@ -84,6 +84,16 @@ const Provider<DossierAutorisePtr> dossierCourantProvider{[](Ref &ref) -> Dossie
     return acces ? acces : accesVide();
 }};
 
+AucunDossierOuvert::AucunDossierOuvert() : std::runtime_error("Aucun dossier n’est ouvert.") {}
+
+DossierAutorisePtr surveillerDossierOuvert(Ref &ref)
+{
+    const DossierAutorisePtr acces = ref.surveiller(dossierCourantProvider);
+    if (!acces || acces->id == 0)
+        throw AucunDossierOuvert();
+    return acces;
+}
+
 bool possedeDroit(const DossierAutorise &acces, const QString &cle)
 {
     return acces.permissions.contains(cle);

@@ -14,8 +14,7 @@ QCoro::Task<IndexLieux> lireIndex(std::shared_ptr<ClientApi> client, qint64 doss
 } // namespace
 
 const ProviderAsync<IndexLieux> lieuxProvider{[](Ref &ref) -> QCoro::Task<IndexLieux> {
-                                                  const DossierAutorisePtr dossier =
-                                                      ref.surveiller(dossierCourantProvider);
+                                                  const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
                                                   const std::shared_ptr<ClientApi> client =
                                                       ref.surveiller(clientApiProvider);
                                                   co_return co_await lireIndex(client, dossier->id);
