@@ -43,9 +43,9 @@ void Application::construire()
     const bool sombre = reglages.theme == ModeTheme::sombre ||
                         (reglages.theme == ModeTheme::systeme && conteneur_.lire(modeSombrePlateformeProvider)());
     const Palette &voulue = sombre ? paletteSombre : paletteClaire;
-    // L'image d'avant est prise avant que rien ne soit repeint.
+    // L'image d'avant, de toute la fenêtre (dialogues compris), est prise avant que rien ne soit repeint.
     if (&voulue != &paletteCourante())
-        FonduTheme::demarrer(this);
+        FonduTheme::demarrer(window());
     const bool paletteChangee = appliquerPalette(voulue);
     // L'échelle de texte propre à la plate-forme n'est pas exposée par Qt : 1.
     const double facteur = 1.0 * reglages.taille;
