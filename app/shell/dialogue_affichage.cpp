@@ -98,7 +98,7 @@ protected:
 // --- SegmentChoix
 
 SegmentChoix::SegmentChoix(const QString &libelle, const QString &icone, QWidget *parent)
-    : QAbstractButton(parent), icone_(icone)
+    : BoutonPeint(parent), icone_(icone)
 {
     setText(libelle);
     setAccessibleName(libelle);
@@ -135,12 +135,14 @@ void SegmentChoix::paintEvent(QPaintEvent *)
         peintre.setPen(QPen(p.accentBordure, 1));
         peintre.setBrush(p.surface);
         peintre.drawRoundedRect(zone, 8, 8);
-    } else if (survol_) {
+    } else if (survole()) {
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(zone, 8, 8);
     }
-    if (hasFocus() && focusClavier_) {
+    // Un anneau au seul focus du clavier : sinon il se confondrait avec la mise en avant du
+    // segment choisi.
+    if (anneauFocus()) {
         peintre.setPen(QPen(p.accent, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
@@ -158,42 +160,6 @@ void SegmentChoix::paintEvent(QPaintEvent *)
     peintre.setFont(f);
     peintre.setPen(couleur);
     peintre.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
-void SegmentChoix::changeEvent(QEvent *evenement)
-{
-    // Le thème réinstallé change aussi le facteur de texte.
-    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange) {
-        updateGeometry();
-        update();
-    }
-    QAbstractButton::changeEvent(evenement);
-}
-
-void SegmentChoix::focusInEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(evenement);
-}
-
-void SegmentChoix::focusOutEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = false;
-    QAbstractButton::focusOutEvent(evenement);
-}
-
-void SegmentChoix::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void SegmentChoix::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
 }
 
 // --- DialogueAffichage
