@@ -5,7 +5,6 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/carte.h"
@@ -13,6 +12,7 @@
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

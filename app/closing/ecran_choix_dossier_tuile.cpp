@@ -1,7 +1,7 @@
 #include "closing/ecran_choix_dossier_tuile.h"
 
-#include "shell/palette.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 

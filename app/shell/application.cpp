@@ -1,9 +1,9 @@
 #include "shell/application.h"
 
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QGuiApplication>
 #include <QSettings>

@@ -5,16 +5,16 @@
 #include "closing/exercices_provider.h"
 #include "shell/dialogue_affichage.h"
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
 #include "shell/raccourcis.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/glossaire_dialogue.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,9 +1,9 @@
 #include "shell/demarrage.h"
 
 #include "shell/application.h"
-#include "shell/theme.h"
 #include "socle/services_plateforme.h"
 #include "ui/barre_messages.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

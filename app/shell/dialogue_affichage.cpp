@@ -1,13 +1,13 @@
 #include "shell/dialogue_affichage.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,9 +1,9 @@
 #include "shell/dialogue_serveurs_decouverts.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>

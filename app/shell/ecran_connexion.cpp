@@ -5,7 +5,6 @@
 #include "shell/ecran_connexion_etat.h"
 #include "shell/mise_a_jour_bandeau.h"
 #include "shell/mise_a_jour_pied.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/bloc_marque.h"
 #include "ui/cadre_dialogue.h"
@@ -13,6 +12,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_libelle.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>

@@ -1,12 +1,12 @@
 #include "shell/ecran_connexion_champs.h"
 
-#include "shell/palette.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/chargement.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 

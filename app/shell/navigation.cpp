@@ -2,9 +2,9 @@
 
 #include "api/session_providers.h"
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
 #include "shell/tableau_de_bord_elements.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -3,7 +3,7 @@
 // Petites pièces du tableau de bord : une zone cliquable qui porte une ligne entière, le carré
 // teinté d'une icône, une barre de proportion et le texte d'un élément en deux styles.
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/tons.h"
 
 #include "ui/bouton_peint.h"

@@ -1,11 +1,11 @@
 #include "ui/barre_messages.h"
 #include "ui/bouton_peint.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QDebug>

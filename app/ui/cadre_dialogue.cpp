@@ -1,12 +1,12 @@
 #include "ui/cadre_dialogue.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

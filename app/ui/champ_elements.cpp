@@ -1,8 +1,8 @@
 #include "ui/champ_elements.h"
 
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/icones.h"
+#include "ui/theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,8 +3,8 @@
 // Petits éléments communs aux champs, cadres de dialogue, invites et glossaire : un bouton à icône teintée,
 // un trait de séparation. Rien ici ne garde une couleur d'un thème à l'autre.
 
-#include "shell/palette.h"
 #include "ui/bouton_peint.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>

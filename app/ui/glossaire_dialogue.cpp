@@ -1,12 +1,12 @@
 #include "ui/glossaire_dialogue.h"
 #include "ui/bouton_peint.h"
 
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/glossaire.h"
 #include "ui/icones.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -6,8 +6,6 @@
 #include "api/session_providers.h"
 #include "api/ui/mot_de_passe.h"
 #include "api/ui/mot_de_passe_dialogue.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
@@ -19,6 +17,8 @@
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QLineEdit>
 #include <QTest>

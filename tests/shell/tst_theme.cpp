@@ -1,12 +1,12 @@
 #include "shell/application.h"
 #include "shell/demarrage.h"
 #include "shell/ecran_demarrage.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
-#include "shell/theme.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/bouton_peint.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QFocusEvent>
