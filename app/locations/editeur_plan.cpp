@@ -1,9 +1,9 @@
 #include "locations/editeur_plan.h"
 
-#include "shell/palette.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

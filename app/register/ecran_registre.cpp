@@ -6,7 +6,6 @@
 #include "locations/lieux_provider.h"
 #include "register/filtre_registre.h"
 #include "register/page_registre.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
@@ -14,6 +13,7 @@
 #include "ui/formatage.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
+#include "ui/palette.h"
 #include "ui/vue_lecture.h"
 
 #include <QHash>

@@ -2,10 +2,10 @@
 
 #include "shell/echelle_texte_plateforme.h"
 #include "shell/fondu_theme.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QGuiApplication>
 #include <QSettings>

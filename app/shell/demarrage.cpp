@@ -2,9 +2,9 @@
 
 #include "shell/application.h"
 #include "shell/geometrie_fenetre.h"
-#include "shell/theme.h"
 #include "socle/services_plateforme.h"
 #include "ui/barre_messages.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

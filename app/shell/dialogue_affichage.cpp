@@ -1,13 +1,13 @@
 #include "shell/dialogue_affichage.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -98,7 +98,7 @@ protected:
 // --- SegmentChoix
 
 SegmentChoix::SegmentChoix(const QString &libelle, const QString &icone, QWidget *parent)
-    : QAbstractButton(parent), icone_(icone)
+    : BoutonPeint(parent), icone_(icone)
 {
     setText(libelle);
     setAccessibleName(libelle);
@@ -135,12 +135,14 @@ void SegmentChoix::paintEvent(QPaintEvent *)
         peintre.setPen(QPen(p.accentBordure, 1));
         peintre.setBrush(p.surface);
         peintre.drawRoundedRect(zone, 8, 8);
-    } else if (survol_) {
+    } else if (survole()) {
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(zone, 8, 8);
     }
-    if (hasFocus() && focusClavier_) {
+    // Un anneau au seul focus du clavier : sinon il se confondrait avec la mise en avant du
+    // segment choisi.
+    if (anneauFocus()) {
         peintre.setPen(QPen(p.accent, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
@@ -170,42 +172,6 @@ QString SegmentChoix::libelleAffiche() const
 {
     // Trop étroit (grande taille de texte) : le libellé finit par « … », jamais coupé net.
     return QFontMetricsF(policeSegment()).elidedText(text(), Qt::ElideRight, zoneLibelle().width());
-}
-
-void SegmentChoix::changeEvent(QEvent *evenement)
-{
-    // Le thème réinstallé change aussi le facteur de texte.
-    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange) {
-        updateGeometry();
-        update();
-    }
-    QAbstractButton::changeEvent(evenement);
-}
-
-void SegmentChoix::focusInEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(evenement);
-}
-
-void SegmentChoix::focusOutEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = false;
-    QAbstractButton::focusOutEvent(evenement);
-}
-
-void SegmentChoix::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void SegmentChoix::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
 }
 
 // --- DialogueAffichage

@@ -5,7 +5,6 @@
 #include "shell/ecran_connexion_etat.h"
 #include "shell/mise_a_jour_bandeau.h"
 #include "shell/mise_a_jour_pied.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/bloc_marque.h"
 #include "ui/cadre_dialogue.h"
@@ -14,6 +13,7 @@
 #include "ui/champ_libelle.h"
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "shell/menu_barre.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/composition.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -3,12 +3,12 @@
 #include "api/session_providers.h"
 #include "register/nouveau_bien.h"
 #include "shell/actualiser_tout.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/glossaire_dialogue.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,15 +3,15 @@
 #include "api/session_providers.h"
 #include "register/filtre_registre.h"
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "shell/tableau_de_bord_chiffres.h"
 #include "shell/tableau_de_bord_elements.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

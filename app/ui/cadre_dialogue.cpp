@@ -1,13 +1,13 @@
 #include "ui/cadre_dialogue.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -24,17 +24,24 @@
 namespace {
 
 constexpr int margeCorps = 24;
+
+// Celle que la feuille de l'application donne aux boutons : 14 px demi-gras.
+QFont policeBoutonAction()
+{
+    return police(14, QFont::DemiBold);
+}
 constexpr double partHauteurMax = 0.92;
 
 } // namespace
 
 // --- BoutonAction
 
-BoutonAction::BoutonAction(const QString &libelle, QWidget *parent) : QPushButton(libelle, parent)
+BoutonAction::BoutonAction(const QString &libelle, QWidget *parent) : BoutonPeint(parent)
 {
-    setProperty("variante", QString());
+    setText(libelle);
     setCursor(Qt::PointingHandCursor);
-    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void BoutonAction::definirDanger(bool danger)
@@ -70,8 +77,8 @@ void BoutonAction::definirEnCours(bool enCours)
 QSize BoutonAction::sizeHint() const
 {
     // Même largeur avec ou sans le cercle : le pied ne bouge pas pendant l'envoi.
-    const QSize base = QPushButton::sizeHint();
-    return {qMax(base.width(), 96), qMax(base.height(), 40)};
+    const QFontMetrics mesure(policeBoutonAction());
+    return {qMax(mesure.size(Qt::TextShowMnemonic, text()).width() + 32, 96), qMax(mesure.height(), 40)};
 }
 
 void BoutonAction::paintEvent(QPaintEvent *)
@@ -82,12 +89,12 @@ void BoutonAction::paintEvent(QPaintEvent *)
     // Pendant l'envoi le bouton est désactivé mais garde sa couleur, sous le cercle blanc.
     const bool colore = isEnabled() || enCours_;
     QColor fond = colore ? (danger_ ? p.danger : p.accent) : p.surfaceNeutre;
-    if (isEnabled() && (survol_ || isDown()))
+    if (isEnabled() && (survole() || isDown()))
         fond = fond.darker(112);
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(fond);
     peintre.drawRoundedRect(QRectF(rect()), 12, 12);
-    if (hasFocus() && isEnabled()) {
+    if (anneauFocus() && isEnabled()) {
         peintre.setPen(QPen(p.accentBordure, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
@@ -101,23 +108,9 @@ void BoutonAction::paintEvent(QPaintEvent *)
         peintre.drawArc(cercle, int(-angle_ * 16), 270 * 16);
         return;
     }
-    peintre.setFont(font());
+    peintre.setFont(policeBoutonAction());
     peintre.setPen(colore ? premierPlan : p.texteEteint);
     peintre.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter, text());
-}
-
-void BoutonAction::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QPushButton::enterEvent(evenement);
-}
-
-void BoutonAction::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QPushButton::leaveEvent(evenement);
 }
 
 // --- CadreDialogue

@@ -1,9 +1,9 @@
 #include "ui/filtre_choix.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/composition.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QEvent>

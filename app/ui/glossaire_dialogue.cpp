@@ -1,11 +1,12 @@
 #include "ui/glossaire_dialogue.h"
+#include "ui/bouton_peint.h"
 
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/glossaire.h"
 #include "ui/icones.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -88,9 +89,9 @@ private:
 };
 
 // Petit bouton de renvoi vers une entrée liée.
-class BoutonRenvoi : public QAbstractButton {
+class BoutonRenvoi : public BoutonPeint {
 public:
-    BoutonRenvoi(const QString &texte, QWidget *parent) : QAbstractButton(parent)
+    BoutonRenvoi(const QString &texte, QWidget *parent) : BoutonPeint(parent)
     {
         setText(texte);
         setCursor(Qt::PointingHandCursor);
@@ -108,7 +109,7 @@ protected:
         const Palette &p = paletteCourante();
         QPainter peintre(this);
         peintre.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) {
+        if (survole() || anneauFocus()) {
             peintre.setPen(Qt::NoPen);
             peintre.setBrush(p.accentFond);
             peintre.drawRoundedRect(QRectF(rect()), 8, 8);
@@ -116,16 +117,6 @@ protected:
         peintre.setFont(police(13, QFont::DemiBold));
         peintre.setPen(p.accentTexte);
         peintre.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
 };
 

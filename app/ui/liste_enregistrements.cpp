@@ -1,10 +1,10 @@
 #include "ui/liste_enregistrements.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -6,8 +6,6 @@
 #include "api/session_providers.h"
 #include "api/ui/mot_de_passe.h"
 #include "api/ui/mot_de_passe_dialogue.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
@@ -20,6 +18,8 @@
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLineEdit>

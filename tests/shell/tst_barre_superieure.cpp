@@ -7,17 +7,17 @@
 #include "api/stockage_session.h"
 #include "closing/exercices_provider.h"
 #include "shell/barre_superieure.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/composition.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QPainter>

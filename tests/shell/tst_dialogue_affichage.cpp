@@ -1,13 +1,13 @@
 #include "shell/application.h"
 #include "shell/dialogue_affichage.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -8,12 +8,12 @@
 #include "shell/raccourcis.h"
 #include "shell/raccourcis_dialogue.h"
 #include "shell/tableau_de_bord_provider.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QDir>
 #include <QFile>

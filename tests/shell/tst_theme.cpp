@@ -3,13 +3,13 @@
 #include "shell/echelle_texte_plateforme.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/fondu_theme.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
-#include "shell/theme.h"
 #include "support/capture.h"
 #include "support/ecran_essai.h"
 #include "support/services_factices.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -1,5 +1,4 @@
 // Cadre des dialogues de formulaire et grille de champs.
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
@@ -8,6 +7,7 @@
 #include "ui/encadre_avis.h"
 #include "ui/grille_champs.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLayout>

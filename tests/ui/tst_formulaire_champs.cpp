@@ -1,7 +1,5 @@
 // Champs du kit de formulaires : filtres de saisie (tapée ou collée), contrôleurs, choix,
 // calendrier, interrupteur.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
@@ -10,7 +8,9 @@
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/palette.h"
 #include "ui/saisie.h"
+#include "ui/theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,5 @@
 // Pièces d'affichage : couleurs des tons, icônes des avis, lignes d'information, cartes de
 // chiffre, panneau d'erreur, marques de vérification et en-têtes d'administration.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/bloc_marque.h"
 #include "ui/carte_chiffre.h"
 #include "ui/chargement.h"
@@ -11,9 +9,11 @@
 #include "ui/ligne_info.h"
 #include "ui/ligne_verification.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 #include "ui/tons.h"
 
 #include <QFontInfo>

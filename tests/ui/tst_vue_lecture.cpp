@@ -1,11 +1,11 @@
 // Vue de lecture : roue, panneau d'erreur avec « Réessayer », contenu gardé et atténué.
 #include "api/erreur_api.h"
-#include "shell/theme.h"
 #include "socle/abonnement.h"
 #include "socle/conteneur.h"
 #include "support/capture.h"
 #include "ui/chargement.h"
 #include "ui/panneau_erreur.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QCoro/QCoroSignal>

@@ -1,6 +1,6 @@
-#include "shell/theme.h"
+#include "ui/theme.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "register/numero_page.h"
+#include "api/numero_page.h"
 
 #include "api/session_providers.h"
 #include "model/pagination.h"
