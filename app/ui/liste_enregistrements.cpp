@@ -213,7 +213,7 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     auto *icone = new IconePeinte(
         QStringLiteral("package-open"), [] { return paletteCourante().texteDiscret; }, 40, vide_);
     centre->addWidget(icone, 0, Qt::AlignHCenter);
-    texteVide_ = new TextePeint(QString(), StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4}, vide_);
+    texteVide_ = new TextePeint(QString(), styleCorpsSecondaire(), vide_);
     texteVide_->setObjectName(cle + QStringLiteral("-vide-texte"));
     texteVide_->definirAlignement(Qt::AlignHCenter);
     centre->addWidget(texteVide_);
