@@ -237,7 +237,7 @@ private Q_SLOTS:
             << ErreursChamps{{"email", "Adresse inconnue."}, {"mot_de_passe", "Trop court."}, {"appareil", "x"}}
             << "Adresse inconnue."
             << "Trop court."
-            << "";
+            << "x";
         // Une clé qu'aucun champ ne montre : le message va dans l'avis, sinon rien ne se verrait.
         QTest::addRow("clé sans champ") << ErreursChamps{{"appareil", "Nom d'appareil trop long."}} << ""
                                         << "" << refus;
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!banc.etat().occupe);
 
         const auto texteErreur = [&](const char *cle) {
-            auto *t = banc.vue(cle)->parentWidget()->findChild<TexteVif *>(QStringLiteral("champ-erreur"));
+            auto *t = banc.vue(cle)->parentWidget()->findChild<TextePeint *>(QStringLiteral("champ-erreur"));
             return t && t->isVisibleTo(banc.fenetre.get()) ? t->texte() : QString();
         };
         QCOMPARE(texteErreur("connexion-email"), sousEmail);
