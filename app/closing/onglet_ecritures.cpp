@@ -12,6 +12,7 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -74,7 +75,8 @@ OngletEcritures::OngletEcritures(Conteneur &conteneur, const Exercice &exercice,
     ligne->addWidget(interrupteur_, 0, Qt::AlignVCenter);
     colonne->addWidget(tete);
     emplacement_ = new Emplacement;
-    colonne->addWidget(emplacement_);
+    lecture_ = new VueLecture(emplacement_, {.cle = QStringLiteral("ecritures-lecture"), .hauteurAttente = 160});
+    colonne->addWidget(lecture_);
 
     abonnement_.surveiller(uneLigneParBienProvider, [this](bool valeur) {
         interrupteur_->definirValeur(valeur);
@@ -90,23 +92,17 @@ void OngletEcritures::basculerLigneParBien(bool valeur)
 void OngletEcritures::suivre()
 {
     abonnementEcritures_.annuler();
-    abonnementEcritures_.surveiller(ecrituresProvider(cleDe(conteneur_, exercice_.id)),
-                                    [this](const EtatAsync<EcrituresExercice> &) { afficher(); });
+    lecture_->oublierContenu();
+    resume_->definirTexte(QString());
+    suivreLecture(abonnementEcritures_, ecrituresProvider(cleDe(conteneur_, exercice_.id)), lecture_,
+                  [this](const EcrituresExercice &) { afficher(); });
 }
 
 void OngletEcritures::afficher()
 {
-    const CleEcritures cle = cleDe(conteneur_, exercice_.id);
-    const EtatAsync<EcrituresExercice> etat = conteneur_.lire(ecrituresProvider(cle));
-    if (!etat.aValeur()) {
-        resume_->definirTexte(QString());
-        if (etat.aErreur() && !etat.enChargement())
-            emplacement_->remplacer(
-                new PanneauErreur(etat.erreur(), [this, cle] { conteneur_.invalider(ecrituresProvider(cle)); }));
-        else
-            emplacement_->remplacer(blocChargement(160));
+    const EtatAsync<EcrituresExercice> etat = conteneur_.lire(ecrituresProvider(cleDe(conteneur_, exercice_.id)));
+    if (!etat.aValeur())
         return;
-    }
     const EcrituresExercice &ecritures = etat.valeur();
     resume_->definirTexte(resumeEcritures(ecritures));
     if (ecritures.ecritures.isEmpty()) {

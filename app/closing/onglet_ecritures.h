@@ -9,6 +9,7 @@ class Conteneur;
 class Emplacement;
 class InterrupteurTitre;
 class TextePeint;
+class VueLecture;
 
 // L'onglet « Écritures » : les écritures de l'exercice une à une, par compte ou une ligne par bien.
 class OngletEcritures : public QWidget {
@@ -31,4 +32,5 @@ private:
     TextePeint *resume_ = nullptr;
     InterrupteurTitre *interrupteur_ = nullptr;
     Emplacement *emplacement_ = nullptr;
+    VueLecture *lecture_ = nullptr;
 };

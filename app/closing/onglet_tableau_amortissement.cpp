@@ -15,6 +15,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
+#include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
 
@@ -31,35 +32,30 @@ QCoro::Task<FichierNomme> chargerTableau(std::shared_ptr<ClientApi> client, qint
 
 OngletTableauAmortissement::OngletTableauAmortissement(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur),
-      saisieAu_(new ControleurTexte(this)), emplacement_(new Emplacement)
+      saisieAu_(new ControleurTexte(this)), emplacement_(new Emplacement),
+      lecture_(new VueLecture(emplacement_, {.cle = QStringLiteral("amortissements-lecture"), .hauteurAttente = 160}))
 {
     setObjectName(QStringLiteral("corps-amortissements"));
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->addWidget(emplacement_);
+    disposition->addWidget(lecture_);
     suivre();
 }
 
 void OngletTableauAmortissement::suivre()
 {
+    // Une autre date est une autre lecture : son contenu repart de zéro.
     abonnement_.annuler();
-    abonnement_.surveiller(tableauAmortissementsProvider({au_, exercice_.id}),
-                           [this](const EtatAsync<TableauAmortissement> &) { afficher(); });
+    lecture_->oublierContenu();
+    suivreLecture(abonnement_, tableauAmortissementsProvider({au_, exercice_.id}), lecture_,
+                  [this](const TableauAmortissement &) { afficher(); });
 }
 
 void OngletTableauAmortissement::afficher()
 {
-    const CleTableauAmortissements cle{au_, exercice_.id};
-    const EtatAsync<TableauAmortissement> etat = conteneur_.lire(tableauAmortissementsProvider(cle));
-    if (!etat.aValeur()) {
-        if (etat.aErreur() && !etat.enChargement())
-            emplacement_->remplacer(new PanneauErreur(
-                etat.erreur(), [this, cle] { conteneur_.invalider(tableauAmortissementsProvider(cle)); }));
-        else
-            emplacement_->remplacer(blocChargement(160));
-        champAu_ = nullptr;
+    const EtatAsync<TableauAmortissement> etat = conteneur_.lire(tableauAmortissementsProvider({au_, exercice_.id}));
+    if (!etat.aValeur())
         return;
-    }
     const TableauAmortissement &tableau = etat.valeur();
     auto *vue = new QWidget;
     auto *colonne = new QVBoxLayout(vue);

@@ -12,6 +12,7 @@ class ChampDate;
 class ControleurTexte;
 class Conteneur;
 class Emplacement;
+class VueLecture;
 
 // L'onglet « Tableau d’amortissement » : par famille ou bien par bien, pour l'exercice entier
 // ou arrêté à une date (situation périodique), avec son export Excel.
@@ -42,5 +43,6 @@ private:
     std::optional<QString> erreurAu_;
     ControleurTexte *saisieAu_;
     Emplacement *emplacement_;
+    VueLecture *lecture_;
     ChampDate *champAu_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -40,20 +41,23 @@ bool peutImporter(Conteneur &conteneur)
 } // namespace
 
 PanneauRapprochement::PanneauRapprochement(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
-    : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur), emplacement_(new Emplacement)
+    : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur),
+      emplacement_(new Emplacement),
+      vueLecture_(new VueLecture(emplacement_, {.cle = QStringLiteral("rapprochement-lecture"), .hauteurAttente = 160}))
 {
     setObjectName(QStringLiteral("corps-rapprochement"));
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->addWidget(emplacement_);
+    disposition->addWidget(vueLecture_);
     suivre();
 }
 
 void PanneauRapprochement::suivre()
 {
     abonnement_.annuler();
-    abonnement_.surveiller(rapprochementProvider({exercice_.id, niveau_}),
-                           [this](const EtatAsync<Rapprochement> &) { afficher(); });
+    vueLecture_->oublierContenu();
+    suivreLecture(abonnement_, rapprochementProvider({exercice_.id, niveau_}), vueLecture_,
+                  [this](const Rapprochement &) { afficher(); });
 }
 
 QWidget *PanneauRapprochement::boutonImport(bool balanceChargee)
@@ -69,16 +73,9 @@ QWidget *PanneauRapprochement::boutonImport(bool balanceChargee)
 
 void PanneauRapprochement::afficher()
 {
-    const CleRapprochement cle{exercice_.id, niveau_};
-    const EtatAsync<Rapprochement> etat = conteneur_.lire(rapprochementProvider(cle));
-    if (!etat.aValeur()) {
-        if (etat.aErreur() && !etat.enChargement())
-            emplacement_->remplacer(
-                new PanneauErreur(etat.erreur(), [this, cle] { conteneur_.invalider(rapprochementProvider(cle)); }));
-        else
-            emplacement_->remplacer(blocChargement(160));
+    const EtatAsync<Rapprochement> etat = conteneur_.lire(rapprochementProvider({exercice_.id, niveau_}));
+    if (!etat.aValeur())
         return;
-    }
     const Rapprochement &r = etat.valeur();
     const bool droit = peutImporter(conteneur_);
     if (!r.balance) {

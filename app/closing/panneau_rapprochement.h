@@ -14,6 +14,7 @@
 
 class Conteneur;
 class Emplacement;
+class VueLecture;
 template <class V> class ChampChoix;
 
 // L'onglet « Rapprochement balance » : la balance générale importée comparée au registre,
@@ -47,6 +48,7 @@ private:
     std::optional<FichierNomme> dernierFichier_;
     std::optional<LectureBalance> lecture_;
     Emplacement *emplacement_;
+    VueLecture *vueLecture_;
 };
 
 // « Colonnes de la balance » : où lire le compte, l'intitulé, le débit, le crédit, le solde.

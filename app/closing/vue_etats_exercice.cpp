@@ -17,6 +17,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
+#include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
 
@@ -84,16 +85,15 @@ void GrilleChiffres::resizeEvent(QResizeEvent *evenement)
 // --- VueEtatsExercice
 
 VueEtatsExercice::VueEtatsExercice(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
-    : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur), chargement_(new Emplacement),
-      contenu_(new QWidget), chiffres_(new Emplacement), anomalies_(new Emplacement), bandeOnglets_(new Emplacement),
-      corps_(new Emplacement)
+    : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur), contenu_(new QWidget),
+      chiffres_(new Emplacement), anomalies_(new Emplacement), bandeOnglets_(new Emplacement), corps_(new Emplacement)
 {
     setObjectName(QStringLiteral("vue-etats-exercice"));
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
-    disposition->addWidget(chargement_);
-    disposition->addWidget(contenu_);
+    lecture_ = new VueLecture(contenu_, {.cle = QStringLiteral("etats-lecture"), .hauteurAttente = 200});
+    disposition->addWidget(lecture_);
     auto *colonne = new QVBoxLayout(contenu_);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
@@ -123,23 +123,25 @@ void VueEtatsExercice::afficher()
 {
     const auto totaux = conteneur_.lire(totauxExerciceProvider(exercice_.id));
     const auto notes = conteneur_.lire(notesAnnexesProvider(exercice_.id));
+    // Les deux lectures comme une seule : une valeur quand les deux en ont, l'erreur des notes
+    // d'abord, en chargement tant que l'une l'est.
+    EtatAsync<bool> ensemble;
+    if (totaux.aValeur() && notes.aValeur()) {
+        ensemble = EtatAsync<bool>::donnee(true);
+        if (totaux.enChargement() || notes.enChargement())
+            ensemble = ensemble.rechargement();
+    } else if (notes.aErreur() && !notes.enChargement()) {
+        ensemble = EtatAsync<bool>::echec(notes.erreur());
+    } else if (totaux.aErreur() && !totaux.enChargement()) {
+        ensemble = EtatAsync<bool>::echec(totaux.erreur());
+    }
+    const bool remplir = lecture_->appliquer(ensemble, [this] { reessayerEtatsExercice(conteneur_, exercice_.id); });
     if (!totaux.aValeur() || !notes.aValeur()) {
-        contenu_->hide();
         ongletMontre_.reset();
-        const bool echec = (notes.aErreur() && !notes.enChargement()) || (totaux.aErreur() && !totaux.enChargement());
-        if (echec) {
-            const std::exception_ptr erreur = notes.aErreur() ? notes.erreur() : totaux.erreur();
-            chargement_->remplacer(
-                new PanneauErreur(erreur, [this] { reessayerEtatsExercice(conteneur_, exercice_.id); }));
-        } else if (!chargement_->vue() || chargement_->vue()->objectName() != u"etats-chargement") {
-            chargement_->remplacer(blocChargement(200));
-        }
-        chargement_->show();
         return;
     }
-    chargement_->remplacer(nullptr);
-    chargement_->hide();
-    contenu_->show();
+    if (!remplir)
+        return;
 
     QList<CarteChiffre *> cartes;
     for (const CarteChiffreEtat &c : cartesChiffresExercice(totaux.valeur(), notes.valeur()))

@@ -13,6 +13,7 @@ class CarteChiffre;
 class Conteneur;
 class Emplacement;
 class PuceChoix;
+class VueLecture;
 
 // Les quatre cartes de chiffres : quatre par rangée à partir de 900 de large, sinon deux.
 class GrilleChiffres : public QWidget {
@@ -55,8 +56,8 @@ private:
     Conteneur &conteneur_;
     Exercice exercice_;
     Abonnement abonnement_;
-    Emplacement *chargement_;
     QWidget *contenu_;
+    VueLecture *lecture_ = nullptr;
     Emplacement *chiffres_;
     Emplacement *anomalies_;
     Emplacement *bandeOnglets_;
