@@ -94,8 +94,9 @@ QCoro::Task<> EcranClotureEtats::lancerClotureExercice(Exercice exercice, QList<
     // Les anomalies déjà lues avec les notes ; rien n'est demandé pour elles.
     const auto notes = conteneur.lire(notesAnnexesProvider(exercice.id));
     const QList<Anomalie> anomalies = notes.aValeur() ? notes.valeur().anomalies : QList<Anomalie>();
-    const std::optional<Exercice> clos =
-        co_await demanderClotureExercice(this, conteneur, anomalies, exercice, std::move(exercices));
+    QCoro::Task<std::optional<Exercice>> demande =
+        demanderClotureExercice(this, conteneur, anomalies, exercice, std::move(exercices));
+    const std::optional<Exercice> clos = co_await std::move(demande);
     if (!clos)
         co_return;
     conteneur.invalider(exercicesProvider);

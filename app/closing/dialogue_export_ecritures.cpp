@@ -39,7 +39,10 @@ QString texteNoteFormat(const QString &format)
 QCoro::Task<FichierNomme> chargerEcritures(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 exercice,
                                            ReglagesExportEcritures reglages)
 {
-    const Telechargement t = co_await client->exporterEcritures(dossier, exercice, std::move(reglages));
+    // Tâche nommée avant l'attente : g++ 12 détruit deux fois les arguments d'une coroutine
+    // appelée dans l'expression même du co_await.
+    QCoro::Task<Telechargement> tache = client->exporterEcritures(dossier, exercice, std::move(reglages));
+    const Telechargement t = co_await std::move(tache);
     co_return FichierNomme{t.nomFichier, t.octets};
 }
 
@@ -192,7 +195,8 @@ QCoro::Task<> lancerExportEcritures(QWidget *contexte, Conteneur &conteneur, Exe
         co_return;
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
-    co_await exporterFichier(contexte, conteneur, [client, dossier, id = exercice.id, r = *reglages] {
+    QCoro::Task<> export_ = exporterFichier(contexte, conteneur, [client, dossier, id = exercice.id, r = *reglages] {
         return chargerEcritures(client, dossier, id, r);
     });
+    co_await std::move(export_);
 }

@@ -24,7 +24,8 @@ namespace {
 QCoro::Task<FichierNomme> chargerTableau(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 exercice,
                                          std::optional<QString> au)
 {
-    const Telechargement t = co_await client->exporterTableauAmortissement(dossier, exercice, std::move(au));
+    QCoro::Task<Telechargement> tache = client->exporterTableauAmortissement(dossier, exercice, std::move(au));
+    const Telechargement t = co_await std::move(tache);
     co_return FichierNomme{t.nomFichier, t.octets};
 }
 

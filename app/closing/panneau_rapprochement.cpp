@@ -188,8 +188,9 @@ QCoro::Task<> PanneauRapprochement::lancerImportBalance(std::optional<FichierNom
             envoyees->inserer(role, Json(indice));
     }
     try {
-        const Rapprochement reponse =
-            co_await client->importerBalance(dossier, exercice_.id, *fichier, std::move(envoyees), niveau_);
+        QCoro::Task<Rapprochement> envoi =
+            client->importerBalance(dossier, exercice_.id, *fichier, std::move(envoyees), niveau_);
+        const Rapprochement reponse = co_await std::move(envoi);
         if (!vivant)
             co_return;
         dernierFichier_ = fichier;
@@ -225,7 +226,8 @@ QCoro::Task<> PanneauRapprochement::ouvrirColonnesLues()
         co_await HoteDialogues::ouvrirPour<CarteOrdonnee<qint64>>(this, dialogue);
     if (!choix || !vivant)
         co_return;
-    co_await lancerImportBalance(dernierFichier_, choix);
+    QCoro::Task<> relecture = lancerImportBalance(dernierFichier_, choix);
+    co_await std::move(relecture);
 }
 
 // --- DialogueColonnesBalance

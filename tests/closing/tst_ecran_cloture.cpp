@@ -7,8 +7,8 @@
 #include "closing/vue_etats_exercice.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/carte_chiffre.h"
+#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/ligne_verification.h"
 #include "ui/puce_choix.h"
@@ -260,7 +260,8 @@ void TestEcranCloture::ouvrirLExerciceSuivant()
     banc.servirExercices(Json::array({exerciceJson(24, 2024, true), exerciceJson(25, 2025, true)}));
     banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices"),
                           Reponse::json(Json{{"data", exerciceJson(26, 2026, false)}}, 201));
-    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"), Reponse::json(reponseRecalcul(0)));
+    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"),
+                          Reponse::json(reponseRecalcul(0)));
     EcranClotureEtats *ecran = banc.montrer();
     QAbstractButton *suivant = nullptr;
     QTRY_VERIFY((suivant = banc.trouver<QAbstractButton>(QStringLiteral("ouvrir-exercice-suivant"))));
