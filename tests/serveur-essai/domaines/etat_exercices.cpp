@@ -451,7 +451,8 @@ Json rapprochementJson(const CalculExercice &calcul, const ExercicesDossier &dos
         am = {QStringLiteral("amortissements"), am.second + l.cumulFin};
     }
     QMap<QString, qint64> soldes;
-    for (const auto &[compte, montant] : balance->value("soldes", Json::object()).items())
+    const Json soldesBalance = balance->value("soldes", Json::object());
+    for (const auto &[compte, montant] : soldesBalance.items())
         soldes[versQString(compte).left(niveau)] += montant.get<qint64>();
     const auto nature = [](const QString &compte) {
         return compte.startsWith(QStringLiteral("28"))    ? QStringLiteral("amortissements")
