@@ -6,10 +6,12 @@
 #include "closing/dialogue_export_ecritures.h"
 #include "closing/dialogues_exercice.h"
 #include "closing/ecran_cloture_etats.h"
+#include "closing/vue_etats_exercice.h"
 #include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/palette.h"
 #include "shell/routes.h"
+#include "shell/theme.h"
 #include "socle/conteneur.h"
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
@@ -95,6 +97,9 @@ void TestCloture::capturerOnglets(EcranClotureEtats *ecran, const QString &palet
         QTRY_COMPARE(conteneur_->lire(ongletEtatProvider), onglet);
         QTRY_VERIFY_WITH_TIMEOUT(toutEstLu(ecran), 10000);
         QTest::qWait(30);
+        // Une première image de l'écran met en place ses dispositions avant celle de la fenêtre.
+        (void)ecran->grab();
+        QTest::qWait(30);
         enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-%1-%2").arg(cleOngletEtat(onglet).mid(7), palette));
     }
 }
@@ -122,8 +127,10 @@ void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
     // Les sept onglets, sur les états du serveur d'essai, dans les deux palettes.
     capturerOnglets(ecran, QStringLiteral("clair"));
     appliquerPalette(paletteSombre);
+    installerTheme(construireTheme());
     capturerOnglets(ecran, QStringLiteral("sombre"));
     appliquerPalette(paletteClaire);
+    installerTheme(construireTheme());
     if (QTest::currentTestFailed())
         return;
     conteneur_->notificateur(ongletEtatProvider).choisirOngletEtat(OngletEtat::dotations);

@@ -124,6 +124,21 @@ ExercicesDossier *exercicesDuDossier(ContexteEssai &contexte, qint64 dossier)
             // corrigées depuis le dernier calcul, que la simulation montre.
             if (const RegistreDossier *registre = registreDuDossier(contexte, id))
                 for (ExerciceEssai &x : d.exercices) {
+                    // La balance reprise des données : les soldes du registre, à un compte près
+                    // que le comptable n'a pas encore passé.
+                    if (d.balances.contains(x.id)) {
+                        Json soldes = Json::object();
+                        for (const LigneBienExercice &l : calculerExercice(*registre, x).biens) {
+                            if (l.sortie)
+                                continue;
+                            for (const auto &[compte, montant] :
+                                 {std::pair{l.compte, l.brut}, std::pair{compteAmortissement(l.compte), l.cumulFin}})
+                                soldes[s(compte)] = entier(soldes, s(compte).c_str()) + montant;
+                        }
+                        if (!soldes.empty())
+                            soldes.begin().value() = soldes.begin().value().get<qint64>() + 150000;
+                        d.balances[x.id]["soldes"] = soldes;
+                    }
                     int corrigees = 0;
                     for (const LigneBienExercice &l : calculerExercice(*registre, x).biens) {
                         const bool corrigee = !x.clos && l.dotation > 0 && corrigees < 2;
@@ -244,7 +259,8 @@ Json totauxJson(const CalculExercice &calcul)
     for (const LigneBienExercice &l : calcul.biens) {
         if (l.dotation == 0 && l.dotationFiscale == 0)
             continue;
-        auto &c = parCompte[l.compte];
+        // Les dotations par compte de trois chiffres, comme au plan SYSCOHADA.
+        auto &c = parCompte[l.compte.left(3)];
         c[0] += l.dotation;
         c[1] += l.dotationFiscale;
         total[0] += l.dotation;
