@@ -62,6 +62,8 @@ private slots:
     void clotureRefuseeSansEnvoiQuandUnExercicePrecedentEstOuvert();
     void clotureRelitLesExercicesEtLesEtats();
     void ouvrirLExerciceSuivant();
+    void premierExercice_data();
+    void premierExercice();
 };
 
 void TestEcranCloture::sansMontantsRienNEstLu()
@@ -278,6 +280,58 @@ void TestEcranCloture::ouvrirLExerciceSuivant()
     QCOMPARE(banc.conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(26));
     QTRY_COMPARE(ecran->exerciceMontre() ? ecran->exerciceMontre()->id : 0, 26);
     QTRY_COMPARE(BarreMessages::de(ecran)->texteCourant(), "Exercice 2026 ouvert ; dotations calculées pour 3 biens.");
+}
+
+void TestEcranCloture::premierExercice_data()
+{
+    QTest::addColumn<int>("tuile"); // -1 : « Annuler »
+    QTest::addColumn<QString>("date");
+    QTest::addRow("proposé en premier") << 0 << "2025-01-01";
+    QTest::addRow("un autre") << 1 << "2024-01-01";
+    QTest::addRow("annulé") << -1 << "";
+}
+
+void TestEcranCloture::premierExercice()
+{
+    QFETCH(int, tuile);
+    QFETCH(QString, date);
+    BancCloture banc(tousLesDroits, true);
+    QVERIFY(banc.ok);
+    banc.servirExercices(Json::array());
+    banc.serveur.repondre(
+        "GET", QStringLiteral("/api/dossiers/3/exercices/ouvrables"),
+        Reponse::json(
+            Json{{"data", Json::array({{{"libelle", "2025"}, {"debut", "2025-01-01"}, {"fin", "2025-12-31"}},
+                                       {{"libelle", "2024"}, {"debut", "2024-01-01"}, {"fin", "2024-12-31"}}})}}));
+    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices"),
+                          Reponse::json(Json{{"data", exerciceJson(30, 2025, false)}}, 201));
+    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"),
+                          Reponse::json(reponseRecalcul(0)));
+    EcranClotureEtats *ecran = banc.montrer();
+    QAbstractButton *ouvrir = nullptr;
+    QTRY_VERIFY((ouvrir = banc.trouver<QAbstractButton>(QStringLiteral("ouvrir-premier-exercice"))));
+    ouvrir->click();
+    DialoguePremierExercice *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialoguePremierExercice>(ecran)));
+    QVERIFY(!dialogue->fermableParClicExterieur());
+    QTRY_COMPARE(dialogue->tuiles().size(), 2);
+    // Le premier proposé est choisi d'avance.
+    QVERIFY(dialogue->tuiles().at(0)->choisie());
+    QCOMPARE(dialogue->boutonAction()->text(), "Ouvrir 2025");
+    if (tuile < 0) {
+        dialogue->boutonAnnuler()->click();
+        QTRY_VERIFY(!HoteDialogues::dessus(ecran));
+        QTest::qWait(50);
+        QVERIFY(banc.envois(QStringLiteral("/api/dossiers/3/exercices")).isEmpty());
+        return;
+    }
+    Q_EMIT dialogue->tuiles().at(tuile)->touchee();
+    dialogue->boutonAction()->click();
+    QTRY_COMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices")).size(), 1);
+    QCOMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices")).at(0).json,
+             std::optional<Json>(Json{{"date", versStdString(date)}}));
+    QTRY_COMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).size(), 1);
+    QCOMPARE(banc.conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(30));
 }
 
 QTEST_MAIN(TestEcranCloture)
