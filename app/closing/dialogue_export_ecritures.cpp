@@ -24,7 +24,9 @@ namespace {
 
 TextePeint *texteDiscret(const QString &texte)
 {
-    return new TextePeint(texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); });
+    return new TextePeint(
+        texte,
+        StyleTexte{.pixels = 12.5, .poids = QFont::Normal, .couleur = &Palette::texteDiscret, .hauteurLigne = 1.35});
 }
 
 QString texteNoteFormat(const QString &format)
@@ -146,7 +148,7 @@ DialogueExportEcritures::DialogueExportEcritures(Conteneur &conteneur, const Exe
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
     textes->addWidget(new TextePeint(QStringLiteral("Avec les écritures d’acquisition"),
-                                     [] { return styleTexte(14, QFont::DemiBold, paletteCourante().texte); }));
+                                     StyleTexte{.pixels = 14, .poids = QFont::DemiBold, .couleur = &Palette::texte}));
     textes->addWidget(
         texteDiscret(QStringLiteral("Entrées (D 2x, 4451 / C 481), acomptes (D 25x / C 521, puis imputation), dépenses "
                                     "en cours (D 2x9) et mises en "

@@ -30,7 +30,8 @@ namespace {
 TextePeint *texte(const QString &t, double taille = 14, QFont::Weight poids = QFont::Normal,
                   QColor Palette::*couleur = &Palette::texte, double interligne = 1.4)
 {
-    return new TextePeint(t, [=] { return styleTexte(taille, poids, paletteCourante().*couleur, interligne); });
+    return new TextePeint(t,
+                          StyleTexte{.pixels = taille, .poids = poids, .couleur = couleur, .hauteurLigne = interligne});
 }
 
 TextePeint *texteDiscret(const QString &t)
@@ -264,12 +265,8 @@ public:
             0, Qt::AlignTop);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(2);
-        textes->addWidget(new TextePeint(libelleFiche(a.numero, a.bien), [] {
-            StyleTexte s = styleChasseFixe(12);
-            s.police.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
-            s.couleur = paletteCourante().texte;
-            return s;
-        }));
+        // La chasse fixe de l'application : Menlo, sinon Consolas, sinon la police à chasse fixe.
+        textes->addWidget(new TextePeint(libelleFiche(a.numero, a.bien), styleChasseFixe(12)));
         textes->addWidget(texte(a.message, 13, QFont::Normal, &Palette::texteSecondaire));
         ligne->addLayout(textes, 1);
         if (ouvrir_) {

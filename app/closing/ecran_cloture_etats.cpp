@@ -49,9 +49,9 @@ BarreExercices::BarreExercices(Conteneur &conteneur, const QList<Exercice> &exer
 {
     setObjectName(QStringLiteral("barre-exercices"));
     auto *flux = new DispositionFlux(8, 8, this);
-    auto *libelle = new TextePeint(
-        QStringLiteral("Exercice"), [] { return styleTexte(12, QFont::DemiBold, paletteCourante().texteDiscret); },
-        this);
+    auto *libelle =
+        new TextePeint(QStringLiteral("Exercice"),
+                       StyleTexte{.pixels = 12, .poids = QFont::DemiBold, .couleur = &Palette::texteDiscret}, this);
     libelle->setContentsMargins(0, 0, 4, 0);
     flux->addWidget(libelle);
     for (auto it = exercices.crbegin(); it != exercices.crend(); ++it) {
@@ -91,12 +91,12 @@ EcranClotureEtats::EcranClotureEtats(Conteneur &conteneur, QWidget *parent)
     auto *colonneTitres = new QVBoxLayout(titres);
     colonneTitres->setContentsMargins(0, 0, 0, 0);
     colonneTitres->setSpacing(6);
-    auto *titre = new TextePeint(QStringLiteral("Clôture et états"), [] { return styleTitrePage(); });
+    auto *titre = new TextePeint(QStringLiteral("Clôture et états"), styleTitrePage());
     titre->setObjectName(QStringLiteral("cloture-titre"));
     colonneTitres->addWidget(titre);
-    colonneTitres->addWidget(
-        new TextePeint(QStringLiteral("Dotations, Notes annexes SYSCOHADA et écritures de l’exercice."),
-                       [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret, 1.4); }));
+    colonneTitres->addWidget(new TextePeint(
+        QStringLiteral("Dotations, Notes annexes SYSCOHADA et écritures de l’exercice."),
+        StyleTexte{.pixels = 14, .poids = QFont::Normal, .couleur = &Palette::texteDiscret, .hauteurLigne = 1.4}));
     auto *tete = new QWidget;
     auto *disposition = new DispositionExtremites(titres, boutons_, 16, 12, tete);
     disposition->definirAlignementBas(true);

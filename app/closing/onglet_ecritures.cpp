@@ -34,8 +34,8 @@ QWidget *vueEcriture(const Ecriture &ecriture)
     auto *ligne = new QHBoxLayout(titre);
     ligne->setContentsMargins(4, 6, 4, 8);
     ligne->setSpacing(10);
-    auto *texte = new TextePeint(
-        titreEcriture(ecriture), [] { return styleTexte(16, QFont::Bold, paletteCourante().texte); }, titre);
+    auto *texte = new TextePeint(titreEcriture(ecriture),
+                                 StyleTexte{.pixels = 16, .poids = QFont::Bold, .couleur = &Palette::texte}, titre);
     texte->definirLignesMax(1);
     ligne->addWidget(texte, 1);
     ligne->addWidget(ecriture.equilibree ? new Pastille(QStringLiteral("Équilibrée"), Ton::ok)
@@ -65,7 +65,9 @@ OngletEcritures::OngletEcritures(Conteneur &conteneur, const Exercice &exercice,
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(8);
     resume_ = new TextePeint(
-        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, tete);
+        QString(),
+        StyleTexte{.pixels = 14, .poids = QFont::Normal, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4},
+        tete);
     resume_->setObjectName(QStringLiteral("ecritures-resume"));
     ligne->addWidget(resume_, 1, Qt::AlignVCenter);
     interrupteur_ = new InterrupteurTitre({.titre = QStringLiteral("Une ligne par bien"),

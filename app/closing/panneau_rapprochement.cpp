@@ -117,7 +117,8 @@ void PanneauRapprochement::afficher()
                                                       QStringLiteral("triangle-exclamation-point")));
     auto *texte = new TextePeint(
         texteBalanceImportee(*r.balance),
-        [] { return styleTexte(13, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, gauche);
+        StyleTexte{.pixels = 13, .poids = QFont::Normal, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4},
+        gauche);
     texte->setObjectName(QStringLiteral("rapprochement-balance"));
     fluxGauche->addWidget(texte);
 
@@ -253,7 +254,7 @@ DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, 
     colonne->addWidget(new TextePeint(
         QStringLiteral("Indiquez où lire le compte, puis le débit et le crédit des soldes, ou un solde signé (débit − "
                        "crédit)."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }));
+        StyleTexte{.pixels = 14, .poids = QFont::Normal, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4}));
 
     QList<std::pair<int, QString>> options;
     for (int j = 0; j < nombreColonnesOffertes(lecture); ++j)
@@ -264,9 +265,9 @@ DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, 
         auto *ligne = new QHBoxLayout(rangee);
         ligne->setContentsMargins(0, 0, 0, 0);
         ligne->setSpacing(10);
-        auto *libelle = new TextePeint(
-            rolesColonnesBalance().at(i).libelle,
-            [] { return styleTexte(14, QFont::DemiBold, paletteCourante().texte); }, rangee);
+        auto *libelle =
+            new TextePeint(rolesColonnesBalance().at(i).libelle,
+                           StyleTexte{.pixels = 14, .poids = QFont::DemiBold, .couleur = &Palette::texte}, rangee);
         libelle->setFixedWidth(90);
         ligne->addWidget(libelle);
         auto *champ = new ChampChoix<int>({.libelle = QString(),
