@@ -2,7 +2,7 @@
 // recalculer enregistre, clôturer fige et ouvre la voie au suivant, chaque export répond au
 // format demandé, une balance CSV se lit, les droits décident.
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "serveur_essai.h"
 #include "support/serveur_factice.h"
