@@ -6,6 +6,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"lieux", poserDomaineLieux},
         {"registre", poserDomaineRegistre},
         {"tableau-de-bord", poserDomaineTableauDeBord},
+        {"exercices", poserDomaineExercices},
     };
     return liste;
 }
