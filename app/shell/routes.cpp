@@ -1,5 +1,6 @@
 #include "shell/routes.h"
 
+#include "admin/ecran_journal.h"
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "shell/ecran_connexion.h"
@@ -57,7 +58,8 @@ RouteMiseEnPage routeEcransDossier()
             routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
             routeProvisoire("/cloture", QStringLiteral("Clôture et états"), "ecran-cloture"),
             routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
-            routeProvisoire("/journal", QStringLiteral("Journal"), "ecran-journal"),
+            {QStringLiteral("/journal"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
             routeProvisoire("/utilisateurs", QStringLiteral("Utilisateurs et droits"), "ecran-utilisateurs"),
             routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
             routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
