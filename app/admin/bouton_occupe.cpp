@@ -6,13 +6,13 @@
 #include <QPainter>
 
 BoutonOccupe::BoutonOccupe(const QString &texte, const QString &variante, const QString &icone,
-                           QColor Palette::*couleurIcone, QWidget *parent)
-    : BoutonTeinte(texte, variante, {}, nullptr, parent), icone_(icone), couleurIcone_(couleurIcone)
+                           std::function<QColor()> couleurIcone, QWidget *parent)
+    : BoutonTeinte(texte, variante, {}, nullptr, parent), icone_(icone), couleurIcone_(std::move(couleurIcone))
 {
     setIconSize(QSize(16, 16));
     rotation_.setInterval(16);
     connect(&rotation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    couleurAppliquee_ = paletteCourante().*couleurIcone_;
+    couleurAppliquee_ = couleurIcone_();
     iconeAppliquee_ = true;
     appliquerIcone(couleurAppliquee_);
 }
@@ -44,7 +44,7 @@ void BoutonOccupe::appliquerIcone(const QColor &couleur)
 
 void BoutonOccupe::paintEvent(QPaintEvent *evenement)
 {
-    const QColor couleur = paletteCourante().*couleurIcone_;
+    const QColor couleur = couleurIcone_();
     if (!iconeAppliquee_ || occupe_ != occupeApplique_ || couleur != couleurAppliquee_) {
         iconeAppliquee_ = true;
         occupeApplique_ = occupe_;

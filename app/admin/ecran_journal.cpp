@@ -96,14 +96,15 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     explication->setMaximumWidth(620);
     textes->addWidget(explication);
     entete->addLayout(textes, 1);
-    verifier_ = new BoutonOccupe(QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"),
-                                 QStringLiteral("shield-check"), &Palette::texteSecondaire, page);
+    verifier_ = new BoutonOccupe(
+        QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"), QStringLiteral("shield-check"),
+        [] { return paletteCourante().texteSecondaire; }, page);
     verifier_->setObjectName(QStringLiteral("journal-verifier"));
     entete->addWidget(verifier_, 0, Qt::AlignTop);
     connect(verifier_, &QPushButton::clicked, this, [this] { lancer(lancerVerificationJournal()); });
     if (voirMontants_) {
         exporter_ = new BoutonOccupe(QStringLiteral("Exporter pour le commissaire aux comptes"), QString(),
-                                     QStringLiteral("download"), &Palette::accentTexte, page);
+                                     QStringLiteral("download"), blancSurAccent, page);
         exporter_->setObjectName(QStringLiteral("journal-exporter"));
         entete->addWidget(exporter_, 0, Qt::AlignTop);
         connect(exporter_, &QPushButton::clicked, this, [this] { lancer(exporterJournalCommissaire()); });

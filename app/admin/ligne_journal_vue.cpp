@@ -102,7 +102,7 @@ void LigneJournalVue::paintEvent(QPaintEvent *)
     const qreal hDiscret = TextePeint::hauteurLigne(discret);
 
     // L'heure sur la ligne du titre.
-    TextePeint::peindre(&peintre, QRectF(zone.left(), zone.top() + (hTitre - hDiscret) / 2, colonneHeure, hDiscret),
+    TextePeint::peindre(&peintre, QRectF(zone.left(), zone.top() + (hTitre - hDiscret) / 2, colonneHeure - 8, hDiscret),
                         texteHeure(), discret, 1);
 
     // Le reste : 6 parts pour l'action, 12 px, 3 parts pour la personne, 8 px et le chevron.
