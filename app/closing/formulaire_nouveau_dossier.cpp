@@ -9,29 +9,12 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/grille_champs.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
-
-#include <algorithm>
-
-namespace {
-
-std::optional<QString> erreurDe(const QMap<QString, QString> &erreurs, const QString &cle)
-{
-    const auto it = erreurs.constFind(cle);
-    if (it == erreurs.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
-// Les clés sous lesquelles un champ du formulaire montre l'erreur du serveur.
-const QStringList clesMontrees{QStringLiteral("nom"), QStringLiteral("code"), QStringLiteral("raison_sociale"),
-                               QStringLiteral("mois_ouverture_exercice"), QStringLiteral("modele_dossier_id")};
-
-} // namespace
 
 QMap<QString, QString> erreursNouveauDossier(const QString &nom, const QString &code)
 {
@@ -129,93 +112,28 @@ FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<D
     note->setObjectName(QStringLiteral("nouveau-dossier-note"));
     ajouterChamp(note);
 
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    formulaire_->ajouterChamp(QStringLiteral("nom"), nom_);
+    formulaire_->ajouterChamp(QStringLiteral("code"), code_);
+    formulaire_->ajouterChamp(QStringLiteral("raison_sociale"), raisonSociale_);
+    formulaire_->ajouterChamp(QStringLiteral("mois_ouverture_exercice"), mois_);
+    formulaire_->ajouterChamp(QStringLiteral("modele_dossier_id"), modele_);
+
     for (ChampTexte *champ : {nom_, code_, raisonSociale_})
         connect(champ->ligne(), &QLineEdit::returnPressed, this, [this] { creerLeDossier(); });
     definirSurEnvoi([this] { creerLeDossier(); });
-    appliquer();
 }
 
 void FormulaireNouveauDossier::creerLeDossier()
 {
-    if (etat_.enCours)
-        return;
-    const QMap<QString, QString> erreurs = erreursNouveauDossier(etat_.nom->texte(), etat_.code->texte());
-    if (!erreurs.isEmpty()) {
-        etat_.erreursChamps = erreurs;
-        appliquer();
-        focaliserErreur();
-        return;
-    }
-    etat_.enCours = true;
-    etat_.erreur.reset();
-    etat_.erreursChamps.clear();
-    appliquer();
     const QString raison = etat_.raisonSociale->texte().trimmed();
-    lancer(envoyer(etat_.nom->texte().trimmed(), etat_.code->texte().trimmed().toUpper(),
-                   raison.isEmpty() ? std::nullopt : std::optional<QString>(raison)));
-}
-
-QCoro::Task<> FormulaireNouveauDossier::envoyer(QString nom, QString code, std::optional<QString> raisonSociale)
-{
-    const QPointer<FormulaireNouveauDossier> vivant(this);
+    const std::optional<QString> raisonSociale = raison.isEmpty() ? std::nullopt : std::optional<QString>(raison);
     const std::optional<qint64> modele = etat_.modele != 0 ? std::optional<qint64>(etat_.modele) : std::nullopt;
-    qint64 id = 0;
-    try {
-        const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
-        QCoro::Task<qint64> creation =
-            client->creerDossier(code, modele, etat_.mois, nom, etat_.prorata, std::move(raisonSociale));
-        id = co_await std::move(creation);
-    } catch (const ErreurApi &erreur) {
-        if (!vivant)
-            co_return;
-        etat_.enCours = false;
-        etat_.erreursChamps = erreur.erreursChamps();
-        // Une erreur rangée sous une clé qu'aucun champ ne montre (le prorata…) serait perdue :
-        // son message va alors dans la ligne d'erreur.
-        const QStringList cles = etat_.erreursChamps.keys();
-        const bool surUnChamp =
-            std::any_of(cles.cbegin(), cles.cend(), [](const QString &cle) { return clesMontrees.contains(cle); });
-        etat_.erreur = surUnChamp ? std::nullopt : std::optional<QString>(erreur.message());
-        appliquer();
-        focaliserErreur();
-        co_return;
-    } catch (...) {
-        // L'échec inattendu part au rapporteur ; le formulaire redevient utilisable.
-        if (vivant) {
-            etat_.enCours = false;
-            appliquer();
-        }
-        throw;
-    }
-    if (vivant)
-        terminer(id);
-}
-
-void FormulaireNouveauDossier::focaliserErreur()
-{
-    // Les saisies, désactivées pendant l'envoi, ont perdu le focus : il revient au premier champ
-    // en erreur, sinon au nom.
-    for (ChampTexte *champ : {nom_, code_, raisonSociale_})
-        if (etat_.erreursChamps.contains(champ->objectName())) {
-            champ->ligne()->setFocus();
-            return;
-        }
-    nom_->ligne()->setFocus();
-}
-
-void FormulaireNouveauDossier::appliquer()
-{
-    for (ChampTexte *champ : {nom_, code_, raisonSociale_}) {
-        champ->definirErreur(erreurDe(etat_.erreursChamps, champ->objectName()));
-        champ->ligne()->setEnabled(!etat_.enCours);
-    }
-    mois_->definirErreur(erreurDe(etat_.erreursChamps, QStringLiteral("mois_ouverture_exercice")));
-    modele_->definirErreur(erreurDe(etat_.erreursChamps, QStringLiteral("modele_dossier_id")));
-    definirErreur(etat_.erreur);
-    definirEnCours(etat_.enCours);
-    // Comme « Annuler » pendant l'envoi : Échap ne ferme pas sur un dossier peut-être déjà créé,
-    // que l'écran ne choisirait jamais.
-    definirFermableParEchap(!etat_.enCours);
+    formulaire_->soumettre(
+        erreursNouveauDossier(etat_.nom->texte(), etat_.code->texte()),
+        [client = conteneur_.lire(clientApiProvider), code = etat_.code->texte().trimmed().toUpper(), modele,
+         mois = etat_.mois, nom = etat_.nom->texte().trimmed(), prorata = etat_.prorata,
+         raisonSociale] { return client->creerDossier(code, modele, mois, nom, prorata, raisonSociale); });
 }
 
 QCoro::Task<std::optional<qint64>> ouvrirFormulaireNouveauDossier(QWidget *contexte, Conteneur &conteneur,

@@ -13,6 +13,7 @@
 
 class ChampTexte;
 class Conteneur;
+class ControleurFormulaire;
 class ControleurTexte;
 
 // L'état du formulaire, tenu tant qu'il est ouvert.
@@ -26,10 +27,6 @@ struct EtatFormulaireNouveauDossier {
     qint64 modele = 0;
     // Vrai dès que l'utilisateur a touché au code : le nom ne le réécrit plus.
     bool codeSaisi = false;
-    bool enCours = false;
-    std::optional<QString> erreur;
-    // Clés du serveur : "nom", "code", "raison_sociale", "mois_ouverture_exercice", "modele_dossier_id".
-    QMap<QString, QString> erreursChamps;
 };
 
 // Les contrôles locaux, sur le nom et le code tels que saisis (rognés ici).
@@ -46,6 +43,9 @@ public:
     void creerLeDossier();
 
     const EtatFormulaireNouveauDossier &etat() const { return etat_; }
+    // Erreurs sous les clés du serveur : "nom", "code", "raison_sociale", "mois_ouverture_exercice",
+    // "modele_dossier_id" ; occupation pendant la création.
+    const ControleurFormulaire &formulaire() const { return *formulaire_; }
     ChampTexte *champNom() const { return nom_; }
     ChampTexte *champCode() const { return code_; }
     ChampTexte *champRaisonSociale() const { return raisonSociale_; }
@@ -56,12 +56,9 @@ public:
     static constexpr int largeur = 640;
 
 private:
-    QCoro::Task<> envoyer(QString nom, QString code, std::optional<QString> raisonSociale);
-    void appliquer();
-    void focaliserErreur();
-
     Conteneur &conteneur_;
     EtatFormulaireNouveauDossier etat_;
+    ControleurFormulaire *formulaire_;
     ChampTexte *nom_;
     ChampTexte *code_;
     ChampTexte *raisonSociale_;

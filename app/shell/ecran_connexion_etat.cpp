@@ -7,6 +7,7 @@
 #include "shell/dialogue_certificat.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
+#include "ui/controleur_formulaire.h"
 
 #include <QWidget>
 
@@ -36,8 +37,21 @@ bool estAdresseCloud(const std::optional<QString> &adresse)
 
 EtatEcranConnexion::EtatEcranConnexion(Conteneur &conteneur, QWidget *vue)
     : QObject(vue), adresse(new ControleurTexte(this)), email(new ControleurTexte(this)),
-      motDePasse(new ControleurTexte(this)), conteneur_(conteneur), vue_(vue)
+      motDePasse(new ControleurTexte(this)), conteneur_(conteneur),
+      formulaire_(new ControleurFormulaire(conteneur, this)), vue_(vue)
 {
+    // Les champs sont ceux de la vue : le contrôleur n'en connaît que les clés.
+    formulaire_->ajouterChamp({QStringLiteral("email"), {}, {}, {}});
+    formulaire_->ajouterChamp({QStringLiteral("mot_de_passe"), {}, {}, {}});
+    formulaire_->definirLigneGenerale([this](const std::optional<QString> &texte) { message = texte; });
+    formulaire_->definirSurOccupation([this](bool enCours) { occupe = enCours; });
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] {
+        erreursChamps.clear();
+        for (const QString &cle : formulaire_->clesMontrees())
+            if (const std::optional<QString> erreur = formulaire_->erreurDe(cle))
+                erreursChamps.insert(cle, *erreur);
+        Q_EMIT change();
+    });
 }
 
 GestionnaireSession &EtatEcranConnexion::session()
@@ -122,28 +136,12 @@ QCoro::Task<> EtatEcranConnexion::sonderAdresseSaisie()
     Q_EMIT change();
 }
 
-void EtatEcranConnexion::retenirErreur(const ErreurApi &erreur)
-{
-    erreursChamps = erreur.erreursChamps();
-    // Une erreur de champ qu'aucun champ de l'écran ne montre passerait inaperçue : son
-    // message va alors dans l'avis rouge.
-    const bool champMontre =
-        erreursChamps.contains(QStringLiteral("email")) || erreursChamps.contains(QStringLiteral("mot_de_passe"));
-    if (champMontre)
-        message.reset();
-    else
-        message = erreur.message();
-}
-
 QCoro::Task<> EtatEcranConnexion::lancerConnexion(std::optional<QString> empreinte)
 {
     if (occupe)
         co_return;
     const QPointer<EtatEcranConnexion> vivant(this);
-    occupe = true;
-    message.reset();
-    erreursChamps.clear();
-    Q_EMIT change();
+    formulaire_->commencerEnvoi();
 
     const QString cible = modeCloud ? QString::fromUtf8(config::adresseServiceHeberge) : adresse->texte();
     std::optional<ErreurApi> echec;
@@ -152,21 +150,18 @@ QCoro::Task<> EtatEcranConnexion::lancerConnexion(std::optional<QString> emprein
     } catch (const ErreurApi &erreur) {
         echec = erreur;
     } catch (...) {
-        if (vivant) {
-            occupe = false;
-            Q_EMIT change();
-        }
+        if (vivant)
+            formulaire_->terminerEnvoi();
         throw;
     }
     if (!vivant)
         co_return;
 
     if (echec && (!echec->empreinteVue() || empreinte)) {
-        retenirErreur(*echec);
+        formulaire_->appliquerErreurApi(*echec);
     } else if (echec) {
         // Un certificat que ce poste n'accepte pas encore : l'utilisateur compare l'empreinte.
-        occupe = false;
-        Q_EMIT change();
+        formulaire_->terminerEnvoi();
         const QString vue = *echec->empreinteVue();
         const bool confirme = co_await demanderConfianceCertificat(vue, echec->certificatChange());
         if (!vivant)
@@ -178,8 +173,7 @@ QCoro::Task<> EtatEcranConnexion::lancerConnexion(std::optional<QString> emprein
         if (echec->certificatChange())
             message = echec->message();
     }
-    occupe = false;
-    Q_EMIT change();
+    formulaire_->terminerEnvoi();
 }
 
 QCoro::Task<bool> EtatEcranConnexion::demanderConfianceCertificat(QString empreinte, bool change)
@@ -274,8 +268,7 @@ void EtatEcranConnexion::choisirMode(bool cloud)
     modeCloud = cloud;
     modeChoisi = true;
     message.reset();
-    erreursChamps.clear();
-    Q_EMIT change();
+    formulaire_->afficherErreursChamps({});
 }
 
 void EtatEcranConnexion::basculerMotDePasseVisible()

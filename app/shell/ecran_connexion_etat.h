@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+class ControleurFormulaire;
 class ControleurTexte;
 class ErreurApi;
 class GestionnaireSession;
@@ -79,6 +80,7 @@ public:
     bool rechercheReseau = false;
     bool motDePasseVisible = false;
     std::optional<QString> message;
+    // Les erreurs du serveur sous "email" et "mot_de_passe" ; les autres vont dans `message`.
     QMap<QString, QString> erreursChamps;
 
 Q_SIGNALS:
@@ -89,8 +91,8 @@ private:
     GestionnaireSession &session();
     QCoro::Task<> lireIdentifiants();
     QCoro::Task<> verifierCloud();
-    void retenirErreur(const ErreurApi &erreur);
 
     Conteneur &conteneur_;
+    ControleurFormulaire *formulaire_;
     QPointer<QWidget> vue_;
 };

@@ -18,6 +18,7 @@
 #include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 
 #include <QLineEdit>
@@ -153,11 +154,11 @@ private Q_SLOTS:
             QCOMPARE(erreurSous(dialogue, QStringLiteral("nouveau")), erreurNouveau);
             QCOMPARE(erreurSous(dialogue, QStringLiteral("confirmation")), erreurConfirmation);
             QVERIFY(!dialogue->avisErreur());
-            QVERIFY(!dialogue->etat().occupe);
+            QVERIFY(!dialogue->formulaire().enCours());
             // Entrée dans la confirmation refait la même vérification, sans rien envoyer non plus.
             QTest::keyClick(dialogue->champ(QStringLiteral("confirmation"))->ligne(), Qt::Key_Return);
             QCOMPARE(erreurSous(dialogue, QStringLiteral("nouveau")), erreurNouveau);
-            QVERIFY(!dialogue->etat().occupe);
+            QVERIFY(!dialogue->formulaire().enCours());
             QVERIFY(serveur_->requetes().isEmpty());
             dialogue->annuler();
             QTRY_VERIFY(resultat.fini);
@@ -233,12 +234,12 @@ private Q_SLOTS:
         QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
         saisir(dialogue, QStringLiteral("mauvais"), QStringLiteral("une phrase courte"));
         dialogue->enregistrerMotDePasse();
-        QVERIFY(dialogue->etat().occupe);
+        QVERIFY(dialogue->formulaire().enCours());
         QVERIFY(!dialogue->boutonAnnuler()->isEnabled());
         QVERIFY(!dialogue->boutonAction()->isEnabled());
         QVERIFY(dialogue->boutonAction()->enCours());
         QVERIFY(!dialogue->champ(QStringLiteral("actuel"))->ligne()->isEnabled());
-        QTRY_VERIFY(!dialogue->etat().occupe);
+        QTRY_VERIFY(!dialogue->formulaire().enCours());
         QCOMPARE(erreurSous(dialogue, QStringLiteral("actuel")), sousActuel);
         QCOMPARE(erreurSous(dialogue, QStringLiteral("nouveau")), QString());
         if (ligneErreur.isEmpty()) {
@@ -246,7 +247,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(dialogue->avisErreur());
             QCOMPARE(dialogue->avisErreur()->ton(), Ton::err);
-            QCOMPARE(dialogue->etat().erreur, std::optional<QString>(ligneErreur));
+            QCOMPARE(dialogue->formulaire().erreurGenerale(), std::optional<QString>(ligneErreur));
         }
         // Le dialogue reste ouvert, les textes gardés, tout de nouveau utilisable.
         QVERIFY(!resultat.fini);
@@ -326,7 +327,7 @@ private Q_SLOTS:
         QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
         saisir(dialogue, QStringLiteral("provisoire"), QStringLiteral("une phrase courte"));
         dialogue->enregistrerMotDePasse();
-        QVERIFY(dialogue->etat().occupe);
+        QVERIFY(dialogue->formulaire().enCours());
         QTest::keyClick(dialogue->champ(QStringLiteral("actuel"))->ligne(), Qt::Key_Escape);
         QTRY_VERIFY(resultat.fini);
         QTRY_VERIFY(!bandeau->isVisible());

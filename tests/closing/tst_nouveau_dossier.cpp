@@ -10,6 +10,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/styles_texte_vues.h"
 
@@ -121,13 +122,13 @@ private Q_SLOTS:
         QCOMPARE(erreurSous(f->champNom()), refusNom ? erreurNom : QString());
         QCOMPARE(erreurSous(f->champCode()), refusCode ? erreurCode : QString());
         if (codeEnvoye.isEmpty()) {
-            QVERIFY(!f->etat().enCours);
+            QVERIFY(!f->formulaire().enCours());
             QTest::qWait(0);
             QVERIFY(creations(banc).isEmpty());
             QCOMPARE(formulaireOuvert(banc), f);
             return;
         }
-        QVERIFY(f->etat().enCours);
+        QVERIFY(f->formulaire().enCours());
         QVERIFY(!f->boutonAction()->isEnabled());
         QTRY_COMPARE(creations(banc).size(), 1);
         const Json corps = *creations(banc).first().json;
@@ -297,7 +298,7 @@ private Q_SLOTS:
         taper(f->champNom()->ligne(), QStringLiteral("Pharmacie du Plateau"));
         taper(f->champRaisonSociale()->ligne(), QStringLiteral("Pharmacie SARL"));
         QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
-        QTRY_VERIFY(!f->etat().enCours);
+        QTRY_VERIFY(!f->formulaire().enCours());
         QCOMPARE(erreurSous(f->champCode()), sousCode);
         QCOMPARE(erreurSous(f->champModele()), sousModele);
         QCOMPARE(erreurSous(f->champRaisonSociale()), sousRaison);
@@ -308,10 +309,10 @@ private Q_SLOTS:
         QCOMPARE(f->champCode()->ligne()->text(), QStringLiteral("PDP"));
         QVERIFY(f->boutonAction()->isEnabled());
         QVERIFY(f->champNom()->ligne()->isEnabled());
-        // Le focus revient à une saisie : le premier champ en erreur, sinon le nom.
-        QLineEdit *attendu = !sousCode.isEmpty()     ? f->champCode()->ligne()
-                             : !sousRaison.isEmpty() ? f->champRaisonSociale()->ligne()
-                                                     : f->champNom()->ligne();
+        // Le focus va au premier champ en erreur, sinon revient où il était : le bouton cliqué.
+        QWidget *attendu = !sousCode.isEmpty()     ? f->champCode()->ligne()
+                           : !sousRaison.isEmpty() ? f->champRaisonSociale()->ligne()
+                                                   : static_cast<QWidget *>(f->boutonAction());
         QTRY_COMPARE(QApplication::focusWidget(), attendu);
     }
 
@@ -354,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(f);
         taper(f->champNom()->ligne(), QStringLiteral("Boulangerie Akwaba"));
         QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
-        QVERIFY(f->etat().enCours);
+        QVERIFY(f->formulaire().enCours());
         QTest::keyClick(f, Qt::Key_Escape);
         QCOMPARE(formulaireOuvert(banc), f);
         // La création aboutit : le dossier créé est choisi.
@@ -426,7 +427,7 @@ private Q_SLOTS:
                                                   (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
             taper(f->champNom()->ligne(), QStringLiteral("Pharmacie du Plateau"));
             QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
-            QTRY_VERIFY(!f->etat().enCours);
+            QTRY_VERIFY(!f->formulaire().enCours());
             enregistrerCapture(&banc.fenetre, QStringLiteral("nouveau-dossier-serveur") +
                                                   (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
         }

@@ -1,8 +1,7 @@
 // Serveur d'essai : sert un dossier d'exemple cohérent sous "/api", pour les tests de bout
 // en bout et pour essayer le client sans vrai serveur. N'écoute que sur la boucle locale.
 
-#include "routes_fichiers.h"
-#include "sessions_essai.h"
+#include "serveur_essai.h"
 #include "support/serveur_factice.h"
 
 #include <QCommandLineParser>
@@ -59,18 +58,13 @@ int main(int argc, char *argv[])
     }
 
     const QString dossier = QDir(options.value(donnees)).absolutePath();
-    ServeurFactice serveur;
-    serveur.definirReponseParDefaut([](const RequeteRecue &requete) {
-        return Reponse::erreur(404, QStringLiteral("Aucune route d’essai pour %1 %2.")
-                                        .arg(QString::fromLatin1(requete.methode), requete.chemin));
-    });
+    ServeurEssai essai(dossier);
     QString erreur;
-    if (!poserRoutesFichiers(serveur, dossier, erreur)) {
+    if (!essai.preparer(erreur)) {
         ecrire(QStringLiteral("Données d’essai illisibles : %1").arg(erreur));
         return 1;
     }
-    // Après le tableau : ces routes remplacent celles des fichiers.
-    poserRoutesSession(serveur, dossier);
+    ServeurFactice &serveur = essai.serveur();
     QObject::connect(&serveur, &ServeurFactice::requeteRecue, [](const RequeteRecue &requete) {
         const QString requeteBrute =
             requete.requeteBrute.isEmpty() ? QString() : u'?' + QString::fromUtf8(requete.requeteBrute);

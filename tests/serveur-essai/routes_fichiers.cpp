@@ -123,7 +123,7 @@ bool lireRoute(const std::string &cle, const Json &valeur, RouteFichier &route, 
 
 } // namespace
 
-bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees, QString &erreur)
+bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees, QString &erreur, GardeRoute garde)
 {
     // "routes.json", puis chaque "routes-*.json" par ordre de nom : un domaine, un tableau.
     QStringList tableaux{QStringLiteral("routes.json")};
@@ -157,9 +157,15 @@ bool poserRoutesFichiers(ServeurFactice &serveur, const QString &dossierDonnees,
         }
     }
     for (const RouteFichier &route : routes) {
-        serveur.repondreAvec(route.methode, route.chemin, [route, dossierDonnees](const RequeteRecue &requete) {
-            return servirFichier(route, dossierDonnees, requete);
-        });
+        const bool gardee = garde && route.chemin.startsWith(QStringLiteral("/api/dossiers/"));
+        serveur.repondreAvec(
+            route.methode, route.chemin,
+            [route, dossierDonnees, garde = gardee ? garde : GardeRoute()](const RequeteRecue &requete) {
+                if (garde)
+                    if (std::optional<Reponse> refus = garde(requete))
+                        return *refus;
+                return servirFichier(route, dossierDonnees, requete);
+            });
     }
     return true;
 }

@@ -237,7 +237,7 @@ private Q_SLOTS:
             << ErreursChamps{{"email", "Adresse inconnue."}, {"mot_de_passe", "Trop court."}, {"appareil", "x"}}
             << "Adresse inconnue."
             << "Trop court."
-            << "";
+            << "x";
         // Une clé qu'aucun champ ne montre : le message va dans l'avis, sinon rien ne se verrait.
         QTest::addRow("clé sans champ") << ErreursChamps{{"appareil", "Nom d'appareil trop long."}} << ""
                                         << "" << refus;

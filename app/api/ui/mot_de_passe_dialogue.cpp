@@ -1,7 +1,5 @@
 #include "api/ui/mot_de_passe_dialogue.h"
 
-#include <algorithm>
-
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "shell/palette.h"
@@ -9,6 +7,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>
@@ -27,12 +26,17 @@ bool motDePasseProvisoire(Conteneur &conteneur)
     return session && *session && (*session)->profil->utilisateur.motDePasseProvisoire;
 }
 
-std::optional<QString> erreurDe(const QMap<QString, QString> &erreurs, const QString &cle)
+// Le changement puis le profil rendu : la session le prend même si le dialogue a été fermé
+// entre-temps, sinon le bandeau du mot de passe provisoire resterait.
+QCoro::Task<> changerEtSuivre(Conteneur *conteneur, std::shared_ptr<ClientApi> client, QString actuel, QString nouveau)
 {
-    const auto it = erreurs.constFind(cle);
-    if (it == erreurs.constEnd())
-        return std::nullopt;
-    return *it;
+    const std::weak_ptr<int> conteneurVivant = conteneur->jetonVie();
+    QCoro::Task<ProfilPtr> changement = client->changerMotDePasse(actuel, nouveau);
+    const ProfilPtr profil = co_await std::move(changement);
+    if (conteneurVivant.expired())
+        co_return;
+    QCoro::Task<> remplacement = conteneur->notificateur(sessionProvider).remplacerProfil(profil);
+    co_await std::move(remplacement);
 }
 
 } // namespace
@@ -123,6 +127,11 @@ DialogueMotDePasse::DialogueMotDePasse(Conteneur &conteneur, QWidget *parent)
     note->setObjectName(QStringLiteral("mot-de-passe-note"));
     ajouterChamp(note);
 
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    formulaire_->definirControleEffaceLigneGenerale(true);
+    for (ChampTexte *champ : {champActuel_, champNouveau_, champConfirmation_})
+        formulaire_->ajouterChamp(champ->objectName(), champ);
+
     connect(afficher_, &QPushButton::clicked, this, [this] { basculerAffichage(); });
     connect(champConfirmation_->ligne(), &QLineEdit::returnPressed, this, [this] { enregistrerMotDePasse(); });
     definirSurEnvoi([this] { enregistrerMotDePasse(); });
@@ -148,72 +157,19 @@ void DialogueMotDePasse::basculerAffichage()
 
 void DialogueMotDePasse::enregistrerMotDePasse()
 {
-    if (etat_.occupe)
-        return;
     const QString actuel = etat_.actuel->texte();
     const QString nouveau = etat_.nouveau->texte();
-    etat_.erreursChamps = erreursMotDePasse(actuel, nouveau, etat_.confirmation->texte());
-    etat_.erreur.reset();
-    if (!etat_.erreursChamps.isEmpty()) {
-        appliquer();
-        return;
-    }
-    etat_.occupe = true;
-    appliquer();
-    lancer(envoyer(actuel, nouveau));
-}
-
-QCoro::Task<> DialogueMotDePasse::envoyer(QString actuel, QString nouveau)
-{
-    const QPointer<DialogueMotDePasse> vivant(this);
-    Conteneur *conteneur = &conteneur_;
-    try {
-        const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-        QCoro::Task<ProfilPtr> changement = client->changerMotDePasse(actuel, nouveau);
-        const std::weak_ptr<int> conteneurVivant = conteneur->jetonVie();
-        const ProfilPtr profil = co_await std::move(changement);
-        // Le mot de passe est changé sur le serveur : la session prend le nouveau profil même si
-        // le dialogue a été fermé entre-temps, sinon le bandeau du mot de passe provisoire resterait.
-        if (conteneurVivant.expired())
-            co_return;
-        QCoro::Task<> remplacement = conteneur->notificateur(sessionProvider).remplacerProfil(profil);
-        co_await std::move(remplacement);
-    } catch (const ErreurApi &erreur) {
-        if (!vivant)
-            co_return;
-        etat_.occupe = false;
-        etat_.erreursChamps = erreur.erreursChamps();
-        etat_.erreur.reset();
-        // Une erreur rangée sous une clé qu'aucun champ ne montre serait perdue : son message
-        // va aussi dans la ligne d'erreur.
-        const QStringList cles = etat_.erreursChamps.keys();
-        const bool surUnChamp = std::any_of(cles.cbegin(), cles.cend(), [](const QString &cle) {
-            return cle == u"actuel" || cle == u"nouveau" || cle == u"confirmation";
-        });
-        if (!surUnChamp)
-            etat_.erreur = erreur.message();
-        appliquer();
-        co_return;
-    } catch (...) {
-        // L'échec inattendu part au rapporteur ; le dialogue redevient utilisable.
-        if (vivant) {
-            etat_.occupe = false;
-            appliquer();
-        }
-        throw;
-    }
-    if (vivant)
-        terminer(true);
+    formulaire_->soumettre(
+        erreursMotDePasse(actuel, nouveau, etat_.confirmation->texte()),
+        [conteneur = &conteneur_, client = conteneur_.lire(clientApiProvider), actuel, nouveau] {
+            return changerEtSuivre(conteneur, client, actuel, nouveau);
+        },
+        [this](std::any) { terminer(true); });
 }
 
 void DialogueMotDePasse::appliquer()
 {
-    for (ChampTexte *champ : {champActuel_, champNouveau_, champConfirmation_}) {
-        champ->definirErreur(erreurDe(etat_.erreursChamps, champ->objectName()));
+    for (ChampTexte *champ : {champActuel_, champNouveau_, champConfirmation_})
         champ->ligne()->setEchoMode(etat_.afficher ? QLineEdit::Normal : QLineEdit::Password);
-        champ->ligne()->setEnabled(!etat_.occupe);
-    }
     afficher_->setText(etat_.afficher ? QStringLiteral("Masquer") : QStringLiteral("Afficher"));
-    definirErreur(etat_.erreur);
-    definirEnCours(etat_.occupe);
 }

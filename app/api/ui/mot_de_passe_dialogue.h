@@ -10,6 +10,7 @@
 
 class ChampTexte;
 class Conteneur;
+class ControleurFormulaire;
 class ControleurTexte;
 class QPushButton;
 
@@ -19,10 +20,6 @@ struct EtatDialogueMotDePasse {
     ControleurTexte *nouveau = nullptr;
     ControleurTexte *confirmation = nullptr;
     bool afficher = false;
-    bool occupe = false;
-    std::optional<QString> erreur;
-    // Clés "actuel", "nouveau", "confirmation".
-    QMap<QString, QString> erreursChamps;
 };
 
 // Les règles locales, sur les textes tels que saisis (rien n'est rogné).
@@ -45,18 +42,20 @@ public:
     void enregistrerMotDePasse();
 
     const EtatDialogueMotDePasse &etat() const { return etat_; }
+    // Erreurs sous les clés "actuel", "nouveau", "confirmation" ; occupation pendant l'envoi.
+    const ControleurFormulaire &formulaire() const { return *formulaire_; }
     ChampTexte *champ(const QString &cle) const;
     QPushButton *boutonAfficher() const { return afficher_; }
 
     static constexpr int largeurContenu = 440;
 
 private:
-    QCoro::Task<> envoyer(QString actuel, QString nouveau);
     void basculerAffichage();
     void appliquer();
 
     Conteneur &conteneur_;
     EtatDialogueMotDePasse etat_;
+    ControleurFormulaire *formulaire_;
     ChampTexte *champActuel_;
     ChampTexte *champNouveau_;
     ChampTexte *champConfirmation_;

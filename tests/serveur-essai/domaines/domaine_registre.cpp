@@ -1,0 +1,256 @@
+// Le registre en mémoire : page filtrée comme le client la demande, fiche, échéancier, pièces,
+// statistiques ; les écritures (registre_ecritures.cpp) changent ce que lisent les suivantes.
+
+#include "domaines/domaines.h"
+#include "domaines/etat_lieux.h"
+#include "domaines/registre_outils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+// Biens par page : le client n'envoie jamais de taille de page.
+constexpr int biensParPage = 25;
+
+// Minuscules sans accents, pour une recherche qui ne bute ni sur « é » ni sur les capitales.
+QString replier(const QString &texte)
+{
+    const QString decompose = texte.normalized(QString::NormalizationForm_D);
+    QString resultat;
+    resultat.reserve(decompose.size());
+    for (const QChar c : decompose)
+        if (c.category() != QChar::Mark_NonSpacing)
+            resultat.append(c.toLower());
+    return resultat;
+}
+
+std::optional<qint64> entierParametre(const RequeteDossier &requete, const char *cle)
+{
+    const std::optional<QString> texte = requete.parametre(QString::fromLatin1(cle));
+    if (!texte)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 valeur = texte->toLongLong(&ok);
+    return ok ? std::optional<qint64>(valeur) : std::nullopt;
+}
+
+std::optional<qint64> entierDe(const Json &bien, const char *cle)
+{
+    const Json &valeur = bien.value(cle, Json());
+    return valeur.is_number_integer() ? std::optional<qint64>(valeur.get<qint64>()) : std::nullopt;
+}
+
+bool chercher(const Json &bien, const QString &recherche)
+{
+    for (const char *cle : {"numero", "designation", "marque", "modele", "numero_serie", "detenteur",
+                            "reference_terrain", "ancien_numero"}) {
+        const Json &valeur = bien.value(cle, Json());
+        if (valeur.is_string() && replier(versQString(valeur.get<std::string>())).contains(recherche))
+            return true;
+    }
+    return false;
+}
+
+Reponse listerBiens(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
+    if (!registre)
+        return introuvable();
+    const QString recherche = replier(requete.parametre(QStringLiteral("q")).value_or(QString()).trimmed());
+    const std::optional<QString> statut = requete.parametre(QStringLiteral("statut"));
+    const std::optional<QString> etat = requete.parametre(QStringLiteral("etat"));
+    const std::optional<qint64> lieu = entierParametre(requete, "lieu");
+    const std::optional<qint64> famille = entierParametre(requete, "famille");
+    const std::optional<qint64> ensemble = entierParametre(requete, "ensemble");
+    const std::optional<qint64> parent = entierParametre(requete, "parent");
+    const bool racines = requete.parametre(QStringLiteral("racines")) == QStringLiteral("1");
+    // Un lieu compte avec tout ce qui est dessous.
+    QSet<qint64> lieux;
+    if (lieu)
+        if (const LieuxDossier *tous = lieuxDuDossier(contexte, requete.dossier()))
+            lieux = tous->sousArbre(*lieu);
+
+    QList<const Json *> retenus;
+    for (const auto &[id, bien] : registre->biens) {
+        const QString statutBien = versQString(bien.value("statut", std::string()));
+        if (statut) {
+            const bool present = *statut == QStringLiteral("presents") && statutBien != QStringLiteral("sorti");
+            if (!present && statutBien != *statut)
+                continue;
+        }
+        if (etat && versQString(bien.value("etat", std::string())) != *etat)
+            continue;
+        if (lieu && !lieux.contains(entierDe(bien, "lieu_id").value_or(-1)))
+            continue;
+        if (famille && entierDe(bien, "famille_id") != famille)
+            continue;
+        if (ensemble) {
+            if (entierDe(bien, "ensemble_id") != ensemble)
+                continue;
+        } else if (parent) {
+            if (entierDe(bien, "parent_id") != parent)
+                continue;
+        } else if (racines && entierDe(bien, "parent_id")) {
+            continue;
+        }
+        if (!recherche.isEmpty() && !chercher(bien, recherche))
+            continue;
+        retenus.append(&bien);
+    }
+
+    const qint64 total = retenus.size();
+    const qint64 derniere = std::max<qint64>(1, (total + biensParPage - 1) / biensParPage);
+    const qint64 page = std::max<qint64>(1, entierParametre(requete, "page").value_or(1));
+    Json data = Json::array();
+    for (qint64 i = (page - 1) * biensParPage; i < std::min(total, page * biensParPage); ++i)
+        data.push_back(vueBien(*retenus.at(i), requete.acces));
+    return Reponse::json(Json{
+        {"data", data},
+        {"meta", {{"current_page", page}, {"last_page", derniere}, {"per_page", biensParPage}, {"total", total}}}});
+}
+
+Reponse statistiques(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
+    if (!registre)
+        return introuvable();
+    qint64 biens = 0, composants = 0, aQualifier = 0, sortis = 0, valeurOrigine = 0, valeurNette = 0;
+    for (const auto &[id, bien] : registre->biens) {
+        const std::string statut = bien.value("statut", std::string());
+        if (statut == "brouillon") {
+            ++aQualifier;
+        } else if (statut == "sorti") {
+            ++sortis;
+        } else {
+            ++biens;
+            if (entierDe(bien, "parent_id"))
+                ++composants;
+            // Un bien découpé vaut la somme de ses composants : on ne compte que les feuilles.
+            if (bien.value("composants", 0) == 0) {
+                valeurOrigine += entierDe(bien, "valeur_origine").value_or(0);
+                valeurNette += entierDe(bien, "vnc").value_or(0);
+            }
+        }
+    }
+    Json corps{{"exercice", std::to_string(registre->finExercice.year())},
+               {"fin_exercice", versStdString(registre->finExercice.toString(Qt::ISODate))},
+               {"biens", biens},
+               {"composants", composants},
+               {"a_qualifier", aQualifier},
+               {"sortis", sortis}};
+    if (requete.acces.voirMontants) {
+        corps["valeur_origine"] = valeurOrigine;
+        corps["valeur_nette"] = valeurNette;
+    }
+    corps["inventaire"] = nullptr;
+    return Reponse::json(corps);
+}
+
+Reponse lireBien(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    const CibleBien cible = trouverBien(contexte, requete);
+    if (cible.erreur)
+        return *cible.erreur;
+    return Reponse::json(Json{{"data", vueBien(*cible.bien, requete.acces)}});
+}
+
+Reponse lirePlan(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    const CibleBien cible = trouverBien(contexte, requete);
+    if (cible.erreur)
+        return *cible.erreur;
+    Json plan = echeancierBien(*cible.bien);
+    if (!requete.acces.voirMontants)
+        for (const char *cle : {"valeur_origine", "base_amortissable"})
+            plan[cle] = nullptr;
+    return Reponse::json(plan);
+}
+
+Reponse listerPieces(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    const CibleBien cible = trouverBien(contexte, requete);
+    if (cible.erreur)
+        return *cible.erreur;
+    Json data = Json::array();
+    const qint64 id = cible.bien->at("id").get<qint64>();
+    for (const auto &[idPiece, piece] : cible.registre->pieces)
+        if (piece.value("bien_id", qint64(0)) == id)
+            data.push_back(vuePiece(piece));
+    return Reponse::json(Json{{"data", data}});
+}
+
+Reponse fichierPiece(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
+    bool ok = false;
+    const qint64 id = requete.variable(QStringLiteral("piece")).toLongLong(&ok);
+    if (!registre || !ok || !registre->pieces.count(id))
+        return introuvable();
+    const Json &piece = registre->pieces.at(id);
+    const QByteArray type = QByteArray::fromStdString(piece.value("mime", std::string("application/octet-stream")));
+    if (const auto envoye = registre->octetsPieces.find(id); envoye != registre->octetsPieces.end())
+        return Reponse::octets(envoye->second, type);
+    QFile fichier(QDir(contexte.dossierDonnees()).filePath(versQString(piece.value("fichier", std::string()))));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return introuvable();
+    return Reponse::octets(fichier.readAll(), type);
+}
+
+} // namespace
+
+CibleBien trouverBien(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    CibleBien cible;
+    cible.registre = registreDuDossier(contexte, requete.dossier());
+    bool ok = false;
+    const qint64 id = requete.variable(QStringLiteral("bien")).toLongLong(&ok);
+    if (cible.registre && ok)
+        cible.bien = cible.registre->bien(id);
+    if (!cible.bien)
+        cible.erreur = introuvable();
+    return cible;
+}
+
+Json vueBien(const Json &bien, const AccesEssai &acces)
+{
+    return acces.voirMontants ? bien : masquerMontants(bien);
+}
+
+Json vuePiece(const Json &piece)
+{
+    Json vue = piece;
+    vue.erase("bien_id");
+    vue.erase("fichier");
+    return vue;
+}
+
+Reponse resultatEnregistrement(const Json &bien, const AccesEssai &acces, int statut)
+{
+    return Reponse::json(Json{{"data", vueBien(bien, acces)},
+                              {"ecarts_exercices_clotures", Json::array()},
+                              {"avertissements", Json::array()}},
+                         statut);
+}
+
+void poserDomaineRegistre(ContexteEssai &contexte)
+{
+    RoutesDomaine routes = contexte.routes("registre");
+    ContexteEssai *c = &contexte;
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens"),
+                   [c](const RequeteDossier &requete) { return listerBiens(*c, requete); });
+    // Chemin exact par dossier : il passe avant le motif ".../biens/{bien}".
+    for (const qint64 dossier : contexte.dossiers())
+        routes.lecture(QStringLiteral("/api/dossiers/%1/biens/statistiques").arg(dossier),
+                       [c](const RequeteDossier &requete) { return statistiques(*c, requete); });
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens/{bien}"),
+                   [c](const RequeteDossier &requete) { return lireBien(*c, requete); });
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens/{bien}/plan"),
+                   [c](const RequeteDossier &requete) { return lirePlan(*c, requete); });
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens/{bien}/pieces"),
+                   [c](const RequeteDossier &requete) { return listerPieces(*c, requete); });
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/pieces/{piece}/fichier"),
+                   [c](const RequeteDossier &requete) { return fichierPiece(*c, requete); });
+    poserEcrituresRegistre(contexte, routes);
+}

@@ -1,0 +1,11 @@
+#include "domaines/domaines.h"
+
+const QList<DomaineEssai> &domainesEssai()
+{
+    static const QList<DomaineEssai> liste{
+        {"lieux", poserDomaineLieux},
+        {"registre", poserDomaineRegistre},
+        {"tableau-de-bord", poserDomaineTableauDeBord},
+    };
+    return liste;
+}

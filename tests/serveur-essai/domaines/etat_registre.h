@@ -1,0 +1,57 @@
+#pragma once
+
+// L'état du domaine du registre : les biens et leurs pièces de chaque dossier. Semé depuis
+// les fiches "biens/<id>.json" et "pieces-biens/<id>.json" du dossier d'exemple, puis
+// complété de biens engendrés (toujours les mêmes) pour remplir plusieurs pages.
+
+#include "socle/json.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <map>
+
+class ContexteEssai;
+
+struct RegistreDossier {
+    std::map<qint64, Json> biens;              // par id croissant : l'ordre du registre
+    std::map<qint64, Json> pieces;             // chaque pièce porte en plus "bien_id" et "fichier" (interne)
+    std::map<qint64, QByteArray> octetsPieces; // les fichiers envoyés depuis le démarrage
+    QString base;                              // "dossiers/<id>/" dans les données
+    QList<Json> familles;
+    QDate finExercice;
+    QString prefixeNumero = QStringLiteral("EXE");
+    qint64 prochainBien = 1;
+    qint64 prochainePiece = 1;
+    qint64 prochaineDepense = 1;
+    int prochainNumero = 1;
+
+    Json *bien(qint64 id);
+    const Json *famille(qint64 id) const;
+    QString nouveauNumero();
+    bool numeroPris(const QString &numero) const;
+};
+
+// Le registre d'un dossier, nul pour un dossier sans données.
+RegistreDossier *registreDuDossier(ContexteEssai &contexte, qint64 dossier);
+
+// Nombre de biens engendrés en plus des fiches du dossier d'exemple.
+inline constexpr int biensEngendres = 320;
+
+// Calculs : amortissement au mois de mise en service compris, arrondi au franc.
+const Json *planDeNature(const Json &bien, const char *nature);
+qint64 amortissementCumule(const Json &bien, const Json *plan, int annee);
+// Recalcule "vnc" à la fin de l'exercice (nulle pour une fiche à compléter).
+void recalculerBien(Json &bien, const QDate &finExercice);
+// L'échéancier par exercice, au format de "GET biens/<id>/plan".
+Json echeancierBien(const Json &bien);
+// Rubrique du bilan d'un compte : ("AM", "Matériel, mobilier et actifs biologiques")…
+std::pair<QString, QString> rubriqueDuCompte(const QString &compte);
+
+// Ce que voit un compte qui ne voit pas les montants : les montants à null.
+Json masquerMontants(Json bien);
+
+// Les biens engendrés d'un dossier, ajoutés à ses fiches.
+void engendrerBiens(RegistreDossier &registre, const QList<qint64> &lieuxOuverts, int nombre);
