@@ -83,6 +83,9 @@ DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, Q
     }
     lignes->addStretch(1);
     zone->setWidget(liste);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    liste->setAutoFillBackground(false);
+    zone->viewport()->setAutoFillBackground(false);
     colonne->addWidget(zone, 1);
     colonne->addSpacing(16);
     auto *pied = new QHBoxLayout;

@@ -104,6 +104,9 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
     colonne_->setContentsMargins(0, 0, 0, 0);
     colonne_->setSpacing(0);
     zone->setWidget(corps_);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    corps_->setAutoFillBackground(false);
+    zone->viewport()->setAutoFillBackground(false);
     racine->addWidget(zone, 1);
     racine->addSpacing(18);
 

@@ -46,14 +46,17 @@ QCoro::Task<FichierNomme> chargerExportJournal(std::shared_ptr<ClientApi> client
     co_return FichierNomme{fichier.nomFichier, fichier.octets};
 }
 
-TextePeint *texteCentre(const QString &texte, QWidget *parent)
+QWidget *texteCentre(const QString &texte, QWidget *parent)
 {
+    auto *boite = new QWidget(parent);
+    auto *marge = new QVBoxLayout(boite);
+    marge->setContentsMargins(28, 28, 28, 28);
     auto *vue = new TextePeint(
-        texte, [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret); }, parent);
+        texte, [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret); }, boite);
     vue->setObjectName(QStringLiteral("journal-vide"));
     vue->definirAlignement(Qt::AlignHCenter);
-    vue->setContentsMargins(28, 28, 28, 28);
-    return vue;
+    marge->addWidget(vue);
+    return boite;
 }
 
 } // namespace
