@@ -1,6 +1,7 @@
 #include "shell/routes.h"
 
 #include "admin/ecran_journal.h"
+#include "admin/ecran_utilisateurs.h"
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "shell/ecran_connexion.h"
@@ -60,7 +61,8 @@ RouteMiseEnPage routeEcransDossier()
             routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
             {QStringLiteral("/journal"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
-            routeProvisoire("/utilisateurs", QStringLiteral("Utilisateurs et droits"), "ecran-utilisateurs"),
+            {QStringLiteral("/utilisateurs"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
             routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
             routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
         },
