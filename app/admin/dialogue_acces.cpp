@@ -94,10 +94,13 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
                                         QStringList{QStringLiteral("Aucun compte avec cette adresse. Indiquez le nom "
                                                                    "pour le créer : un mot de passe provisoire vous "
                                                                    "sera montré une fois.")},
-                                        QString(), champs);
+                                        QString());
         avisCreation_->setObjectName(QStringLiteral("acces-avis-creation"));
-        avisCreation_->setContentsMargins(0, 14, 0, 0);
-        colonne->addWidget(avisCreation_);
+        zoneAvis_ = new QWidget(champs);
+        auto *marge = new QVBoxLayout(zoneAvis_);
+        marge->setContentsMargins(0, 14, 0, 0);
+        marge->addWidget(avisCreation_);
+        colonne->addWidget(zoneAvis_);
         nom_ = new ChampTexte(
             {.libelle = QStringLiteral("Nom et prénom"), .controleur = texteNom_, .obligatoire = true}, champs);
         nom_->setObjectName(QStringLiteral("acces-nom"));
@@ -195,7 +198,7 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
 void DialogueAcces::actualiser()
 {
     if (avisCreation_) {
-        avisCreation_->setVisible(etat_.modeCreationCompte);
+        zoneAvis_->setVisible(etat_.modeCreationCompte);
         nom_->setVisible(etat_.modeCreationCompte);
     }
     definirLibelleAction(etat_.modeCreationCompte ? QStringLiteral("Créer et donner l’accès")

@@ -65,6 +65,7 @@ private:
     ControleurTexte *texteNom_ = nullptr;
     ChampTexte *email_ = nullptr;
     EncadreAvis *avisCreation_ = nullptr;
+    QWidget *zoneAvis_ = nullptr;
     ChampTexte *nom_ = nullptr;
     ChampChoix<QString> *role_ = nullptr;
     TextePeint *aideRole_ = nullptr;
