@@ -10,10 +10,10 @@
 #include "socle/temps.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
-#include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/icones.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -79,6 +79,21 @@ bool uneEnCours(const QList<DestinationSauvegarde> &destinations)
 
 } // namespace
 
+namespace {
+
+// Un serveur qui ne donne pas l'état de ses sauvegardes, ou qui le refuse à ce compte.
+EncadreAvis *avisIndisponible(QWidget *parent)
+{
+    auto *avis = new EncadreAvis(
+        Ton::neutre,
+        QStringList{QStringLiteral("Ce serveur ne donne pas l’état de ses sauvegardes. Mettez-le à jour.")}, QString(),
+        parent);
+    avis->setObjectName(QStringLiteral("sauvegardes-indisponibles"));
+    return avis;
+}
+
+} // namespace
+
 EcranSauvegardes::EcranSauvegardes(Conteneur &conteneur, bool dansDialogue, QWidget *parent)
     : QWidget(parent), abonnement_(conteneur), dansDialogue_(dansDialogue)
 {
@@ -109,11 +124,15 @@ EcranSauvegardes::EcranSauvegardes(Conteneur &conteneur, bool dansDialogue, QWid
     entete->addWidget(actualiser, 0, Qt::AlignTop);
     disposition->addLayout(entete);
 
-    corps_ = new QWidget(colonne);
+    corps_ = new QWidget;
     colonneCorps_ = new QVBoxLayout(corps_);
     colonneCorps_->setContentsMargins(0, 0, 0, 0);
     colonneCorps_->setSpacing(12);
-    disposition->addWidget(corps_);
+    lecture_ = new VueLecture(
+        corps_, {.cle = QStringLiteral("sauvegardes"),
+                 .hauteurAttente = 60,
+                 .vueErreur = [](std::exception_ptr, std::function<void()>) { return avisIndisponible(nullptr); }});
+    disposition->addWidget(lecture_);
 
     auto *racine = new QVBoxLayout(this);
     if (dansDialogue_) {
@@ -137,7 +156,9 @@ EcranSauvegardes::~EcranSauvegardes()
 
 void EcranSauvegardes::recevoir(const EtatAsync<std::optional<EtatSauvegardes>> &etat)
 {
-    lecture_ = etat;
+    etatLu_ = etat;
+    Conteneur *c = &abonnement_.conteneur();
+    lecture_->appliquer(etat, [c] { c->invalider(sauvegardesProvider); });
     construire();
     if (!attenteTour_ || etat.enChargement())
         return;
@@ -156,27 +177,14 @@ void EcranSauvegardes::construire()
         vue->setParent(nullptr);
         vue->deleteLater();
     }
-    if (lecture_.enChargement() && !lecture_.aValeur()) {
-        auto *boite = new QWidget(corps_);
-        boite->setFixedHeight(60);
-        auto *centre = new QVBoxLayout(boite);
-        centre->setContentsMargins(0, 0, 0, 0);
-        auto *roue = new Chargement(boite);
-        roue->setObjectName(QStringLiteral("sauvegardes-chargement"));
-        centre->addWidget(roue, 0, Qt::AlignCenter);
-        colonneCorps_->addWidget(boite);
+    // Sans valeur, la vue de lecture montre la roue ou l'avis.
+    if (!etatLu_.aValeur())
+        return;
+    if (etatLu_.aErreur() || !etatLu_.valeur()) {
+        colonneCorps_->addWidget(avisIndisponible(corps_));
         return;
     }
-    if (lecture_.aErreur() || !lecture_.aValeur() || !lecture_.valeur()) {
-        auto *avis = new EncadreAvis(
-            Ton::neutre,
-            QStringList{QStringLiteral("Ce serveur ne donne pas l’état de ses sauvegardes. Mettez-le à jour.")},
-            QString(), corps_);
-        avis->setObjectName(QStringLiteral("sauvegardes-indisponibles"));
-        colonneCorps_->addWidget(avis);
-        return;
-    }
-    remplir(*lecture_.valeur());
+    remplir(*etatLu_.valeur());
 }
 
 void EcranSauvegardes::remplir(const EtatSauvegardes &etat)
@@ -246,8 +254,8 @@ void EcranSauvegardes::demanderSauvegardeImmediate()
 void EcranSauvegardes::testerRestauration(const SauvegardeDossier &dossier)
 {
     const DestinationSauvegarde *choisie = nullptr;
-    if (lecture_.aValeur() && lecture_.valeur())
-        for (const DestinationSauvegarde &d : lecture_.valeur()->destinations)
+    if (etatLu_.aValeur() && etatLu_.valeur())
+        for (const DestinationSauvegarde &d : etatLu_.valeur()->destinations)
             if (d.disponible) {
                 choisie = &d;
                 break;

@@ -19,6 +19,7 @@
 class ClientApi;
 class Minuterie;
 class QVBoxLayout;
+class VueLecture;
 
 // L'état propre à la vue, perdu quand elle disparaît.
 struct EtatEcranSauvegardes {
@@ -58,7 +59,8 @@ private:
     Abonnement abonnement_;
     bool dansDialogue_;
     EtatEcranSauvegardes etat_;
-    EtatAsync<std::optional<EtatSauvegardes>> lecture_;
+    EtatAsync<std::optional<EtatSauvegardes>> etatLu_;
+    VueLecture *lecture_ = nullptr;
     // Un tour de suivi attend la prochaine réponse.
     bool attenteTour_ = false;
     QWidget *corps_ = nullptr;

@@ -5,14 +5,11 @@
 #include "shell/tableau_de_bord_corps.h"
 #include "shell/tableau_de_bord_provider.h"
 #include "ui/champ_elements.h"
-#include "ui/chargement.h"
+#include "ui/entete_page.h"
 #include "ui/formatage.h"
-#include "ui/panneau_erreur.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,92 +27,7 @@ QString sousTitreTableauDeBord(const DossierAutorise &acces, const TableauDeBord
     return texte + QLatin1Char('.');
 }
 
-// --- EnteteTableauDeBord
-
-namespace {
-
-constexpr int ecartBouton = 16;
-constexpr int ecartSousTitre = 6;
-constexpr int ecartRangees = 14;
-
-} // namespace
-
-EnteteTableauDeBord::EnteteTableauDeBord(QWidget *parent) : VueDisposee(parent)
-{
-    setObjectName(QStringLiteral("tableau-entete"));
-    titre_ = new TextePeint(
-        QStringLiteral("Tableau de bord"), [] { return styleTitrePage(); }, this);
-    titre_->setObjectName(QStringLiteral("tableau-titre"));
-    sousTitre_ = new TextePeint(
-        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.45); }, this);
-    sousTitre_->setObjectName(QStringLiteral("tableau-sous-titre"));
-    actualiser_ = new BoutonTeinte(QStringLiteral("Actualiser"), QStringLiteral("contour"),
-                                   QStringLiteral("refresh-cw"), &Palette::texte, this);
-    actualiser_->setObjectName(QStringLiteral("tableau-actualiser"));
-}
-
-int EnteteTableauDeBord::largeurTitres() const
-{
-    return qMax(titre_->sizeHint().width(), sousTitre_->sizeHint().width());
-}
-
-bool EnteteTableauDeBord::surUneRangee(int largeur) const
-{
-    return largeurTitres() + ecartBouton + actualiser_->sizeHint().width() <= largeur;
-}
-
-int EnteteTableauDeBord::disposer(int largeur, bool placer) const
-{
-    const QSize bouton = actualiser_->sizeHint();
-    const bool rangee = surUneRangee(largeur);
-    const int largeurTexte = rangee ? largeur - ecartBouton - bouton.width() : largeur;
-    const int hTitre = titre_->heightForWidth(largeurTexte);
-    const int hSousTitre = sousTitre_->texte().isEmpty() ? 0 : sousTitre_->heightForWidth(largeurTexte);
-    const int hTextes = hTitre + (hSousTitre > 0 ? ecartSousTitre + hSousTitre : 0);
-    if (placer) {
-        titre_->setGeometry(0, 0, largeurTexte, hTitre);
-        sousTitre_->setGeometry(0, hTitre + ecartSousTitre, largeurTexte, hSousTitre);
-        sousTitre_->setVisible(hSousTitre > 0);
-    }
-    if (rangee) {
-        // Le bouton à droite, centré sur la ligne du titre.
-        const int y = qMax(0, (hTitre - bouton.height()) / 2);
-        if (placer)
-            actualiser_->setGeometry(largeur - bouton.width(), y, bouton.width(), bouton.height());
-        return qMax(hTextes, y + bouton.height());
-    }
-    if (placer)
-        actualiser_->setGeometry(0, hTextes + ecartRangees, bouton.width(), bouton.height());
-    return hTextes + ecartRangees + bouton.height();
-}
-
-QSize EnteteTableauDeBord::sizeHint() const
-{
-    const int largeur = largeurTitres() + ecartBouton + actualiser_->sizeHint().width();
-    return {largeur, disposer(largeur, false)};
-}
-
-QSize EnteteTableauDeBord::minimumSizeHint() const
-{
-    return {actualiser_->sizeHint().width(), disposer(actualiser_->sizeHint().width(), false)};
-}
-
 // --- EcranTableauDeBord
-
-namespace {
-
-QWidget *blocChargement()
-{
-    auto *bloc = new QWidget;
-    bloc->setObjectName(QStringLiteral("tableau-chargement"));
-    bloc->setFixedHeight(320);
-    auto *disposition = new QVBoxLayout(bloc);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->addWidget(new Chargement, 0, Qt::AlignCenter);
-    return bloc;
-}
-
-} // namespace
 
 EcranTableauDeBord::EcranTableauDeBord(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
@@ -123,75 +35,55 @@ EcranTableauDeBord::EcranTableauDeBord(Conteneur &conteneur, QWidget *parent)
     setObjectName(QStringLiteral("ecran-tableau"));
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
+    page_ = new PageEcran(QStringLiteral("tableau"));
+    exterieur->addWidget(page_);
 
-    // La page défile d'un bloc : en-tête compris.
-    defilement_ = new QScrollArea;
-    defilement_->setObjectName(QStringLiteral("tableau-defilement"));
-    defilement_->setFrameShape(QFrame::NoFrame);
-    defilement_->setWidgetResizable(true);
-    defilement_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tableau-page"));
-    auto *colonne = new QVBoxLayout(page);
-    colonne->setContentsMargins(margePage, 28, margePage, 36);
-    colonne->setSpacing(24);
-    entete_ = new EnteteTableauDeBord;
-    colonne->addWidget(entete_);
-    emplacement_ = new QVBoxLayout;
+    entete_ = new EntetePage(QStringLiteral("Tableau de bord"), QStringLiteral("tableau"));
+    actualiser_ = new BoutonTeinte(QStringLiteral("Actualiser"), QStringLiteral("contour"),
+                                   QStringLiteral("refresh-cw"), &Palette::texte);
+    actualiser_->setObjectName(QStringLiteral("tableau-actualiser"));
+    entete_->ajouterBouton(actualiser_);
+    page_->ajouter(entete_);
+
+    auto *contenu = new QWidget;
+    emplacement_ = new QVBoxLayout(contenu);
     emplacement_->setContentsMargins(0, 0, 0, 0);
-    colonne->addLayout(emplacement_);
-    colonne->addStretch(1);
-    defilement_->setWidget(page);
-    // Le fond de la page, pas celui du thème des zones de défilement.
-    defilement_->viewport()->setAutoFillBackground(false);
-    page->setAutoFillBackground(false);
-    exterieur->addWidget(defilement_);
+    lecture_ = new VueLecture(contenu, {.cle = QStringLiteral("tableau"), .hauteurAttente = 320});
+    page_->ajouter(lecture_);
 
-    connect(entete_->actualiser(), &QPushButton::clicked, this,
-            [this] { conteneur_.invalider(tableauDeBordProvider); });
+    connect(actualiser_, &QPushButton::clicked, this, [this] { conteneur_.invalider(tableauDeBordProvider); });
 
-    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) {
-        afficher(conteneur_.lire(tableauDeBordProvider), false);
+    // Un autre accès (montants montrés ou non) refait le corps avec le tableau à portée.
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &acces) {
+        const EtatAsync<TableauDeBord> etat = conteneur_.lire(tableauDeBordProvider);
+        entete_->definirSousTitre(sousTitreTableauDeBord(*acces, etat.valeurOuNul()));
+        if (corps_ && etat.aValeur() && acces != accesMontre_)
+            remplir(etat.valeur(), acces);
     });
-    abonnement_.surveiller(tableauDeBordProvider,
-                           [this](const EtatAsync<TableauDeBord> &etat) { afficher(etat, true); });
+    abonnement_.surveiller(tableauDeBordProvider, [this](const EtatAsync<TableauDeBord> &etat) { afficher(etat); });
 }
 
-void EcranTableauDeBord::afficher(const EtatAsync<TableauDeBord> &etat, bool nouvelleLecture)
+void EcranTableauDeBord::afficher(const EtatAsync<TableauDeBord> &etat)
 {
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
-    entete_->sousTitre()->definirTexte(sousTitreTableauDeBord(*acces, etat.valeurOuNul()));
-
-    if (etat.aValeur()) {
-        // Pendant une relecture, ou après une relecture en échec, le dernier tableau reste.
-        const bool frais = nouvelleLecture && !etat.enChargement() && !etat.aErreur();
-        if (corps_ && !frais && acces == accesMontre_)
-            return;
-        accesMontre_ = acces;
-        auto *corps = new CorpsTableauDeBord(conteneur_, etat.valeur(), *acces);
-        remplacerCorps(corps);
-        corps_ = corps;
-        return;
-    }
-    corps_ = nullptr;
-    accesMontre_.reset();
-    if (etat.enChargement()) {
-        if (!vueCorps_ || vueCorps_->objectName() != QStringLiteral("tableau-chargement"))
-            remplacerCorps(blocChargement());
-        return;
-    }
-    if (etat.aErreur())
-        remplacerCorps(new PanneauErreur(etat.erreur(), [this] { conteneur_.invalider(tableauDeBordProvider); }));
+    entete_->definirSousTitre(sousTitreTableauDeBord(*acces, etat.valeurOuNul()));
+    // Pendant une relecture, ou après une relecture en échec, le dernier tableau reste.
+    if (lecture_->appliquer(etat, [this] { conteneur_.invalider(tableauDeBordProvider); }))
+        remplir(etat.valeur(), acces);
+    else if (!etat.aValeur())
+        accesMontre_.reset();
 }
 
-void EcranTableauDeBord::remplacerCorps(QWidget *vue)
+void EcranTableauDeBord::remplir(const TableauDeBord &tableau, const DossierAutorisePtr &acces)
 {
-    // L'ancienne vue peut être celle dont un bouton vient d'être cliqué : elle part plus tard.
-    if (vueCorps_) {
-        vueCorps_->hide();
-        emplacement_->removeWidget(vueCorps_);
-        vueCorps_->deleteLater();
+    // L'ancien corps peut être celui dont un bouton vient d'être cliqué : il part plus tard.
+    if (corps_) {
+        corps_->hide();
+        emplacement_->removeWidget(corps_);
+        corps_->setParent(nullptr);
+        corps_->deleteLater();
     }
-    vueCorps_ = vue;
-    emplacement_->addWidget(vue);
+    accesMontre_ = acces;
+    corps_ = new CorpsTableauDeBord(conteneur_, tableau, *acces);
+    emplacement_->addWidget(corps_);
 }

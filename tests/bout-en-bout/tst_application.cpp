@@ -108,7 +108,7 @@ private Q_SLOTS:
                                                         QStringLiteral("Journal"),
                                                         QStringLiteral("Utilisateurs et droits"),
                                                         QStringLiteral("Paramètres")}
-                                         << QStringLiteral("20 550 000 F")
+                                         << QStringLiteral("2 197 759 997 F")
                                          << QStringLiteral("bout-en-bout-tableau-complet");
         QTest::addRow("comptage seul") << QStringLiteral("  Koffi@Exemple.ci ") << QStringLiteral("Koffi-Essai-2026")
                                        << QStringList{QStringLiteral("Tableau de bord"), QStringLiteral("Inventaires")}

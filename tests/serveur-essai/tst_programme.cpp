@@ -83,18 +83,28 @@ struct Reponse {
     QByteArray corps;
     QByteArray typeContenu;
     QByteArray disposition;
+    QByteArray domaine; // "X-Essai-Domaine" : servi par un domaine en mémoire
 };
 
-Reponse envoyer(const QByteArray &methode, const QString &url)
+Reponse lireReponse(QNetworkReply *r)
 {
-    QNetworkAccessManager reseau;
-    std::unique_ptr<QNetworkReply> r(reseau.sendCustomRequest(QNetworkRequest(QUrl(url)), methode));
     QElapsedTimer chrono;
     chrono.start();
     while (!r->isFinished() && chrono.elapsed() < 10000)
         QTest::qWait(5);
     return {r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->rawHeader("Content-Type"),
-            r->rawHeader("Content-Disposition")};
+            r->rawHeader("Content-Disposition"), r->rawHeader("X-Essai-Domaine")};
+}
+
+// Une requête sans corps, avec le jeton "Bearer" quand il est donné.
+Reponse envoyer(const QByteArray &methode, const QString &url, const QString &jeton = {})
+{
+    QNetworkAccessManager reseau;
+    QNetworkRequest requete{QUrl(url)};
+    if (!jeton.isEmpty())
+        requete.setRawHeader("Authorization", "Bearer " + jeton.toLatin1());
+    std::unique_ptr<QNetworkReply> r(reseau.sendCustomRequest(requete, methode));
+    return lireReponse(r.get());
 }
 
 // Une requête JSON, avec le jeton "Bearer" quand il est donné.
@@ -112,17 +122,21 @@ Reponse envoyerJson(const QByteArray &methode, const QString &url, const Json &c
         octets = encoderJson(corps);
     }
     std::unique_ptr<QNetworkReply> r(reseau.sendCustomRequest(requete, methode, octets));
-    QElapsedTimer chrono;
-    chrono.start();
-    while (!r->isFinished() && chrono.elapsed() < 10000)
-        QTest::qWait(5);
-    return {r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->rawHeader("Content-Type"),
-            r->rawHeader("Content-Disposition")};
+    return lireReponse(r.get());
 }
 
 Json corpsJson(const Reponse &r)
 {
     return Json::parse(r.corps.toStdString(), nullptr, false);
+}
+
+// Le jeton d'une connexion réussie, vide sinon.
+QString connecter(const QString &api, const char *email = "awa@exemple.ci", const char *motDePasse = "Awa-Essai-2026")
+{
+    const Json corps{{"email", email}, {"mot_de_passe", motDePasse}, {"appareil", "x"}};
+    const Json lu = corpsJson(envoyerJson("POST", api + QStringLiteral("/connexion"), corps));
+    return lu.is_object() && lu.value("jeton", Json()).is_string() ? versQString(lu["jeton"].get<std::string>())
+                                                                   : QString();
 }
 
 Json lireFichierJson(const QString &chemin)
@@ -159,6 +173,8 @@ private slots:
     void demarreEtSertLeDossier();
     void chaqueDonneeEstServie();
     void dossierCoherent();
+    void gardeDesDossiers_data();
+    void gardeDesDossiers();
     void reponsesDeRepli_data();
     void reponsesDeRepli();
     void routesDecritesParLesDonnees();
@@ -186,7 +202,9 @@ void TestProgrammeEssai::demarreEtSertLeDossier()
     QCOMPARE(installation.corps, QByteArray(R"({"neuf":false})"));
     QCOMPARE(installation.typeContenu, QByteArray("application/json"));
 
-    const Reponse reglages = envoyer("GET", api + QStringLiteral("/dossiers/1/reglages"));
+    const QString jeton = connecter(api);
+    QVERIFY(!jeton.isEmpty());
+    const Reponse reglages = envoyer("GET", api + QStringLiteral("/dossiers/1/reglages"), jeton);
     QCOMPARE(reglages.statut, 200);
     const Json corps = analyserJson(reglages.corps);
     QCOMPARE(versQString(corps.at("data").at("raison_sociale").get<std::string>()),
@@ -194,7 +212,7 @@ void TestProgrammeEssai::demarreEtSertLeDossier()
     QCOMPARE(versQString(corps.at("data").at("devise").get<std::string>()), QStringLiteral("XOF"));
 
     // Chaque requête est tracée sur la sortie d'erreur avec son statut.
-    envoyer("GET", api + QStringLiteral("/dossiers/1/biens?page=1&racines=1"));
+    envoyer("GET", api + QStringLiteral("/dossiers/1/biens?page=1&racines=1"), jeton);
     QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/installation → 200")),
                  qPrintable(serveur.journal()));
     QTRY_VERIFY2(serveur.journal().contains(QStringLiteral("GET /api/dossiers/1/biens?page=1&racines=1 → 200")),
@@ -207,16 +225,17 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
     const QString api = serveur.attendreAdresse();
     QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
     const QString base = api.chopped(4);
+    const QString jeton = connecter(api);
+    QVERIFY(!jeton.isEmpty());
 
-    // Chaque fichier du dossier doit être atteint par une route GET, et servi tel quel.
+    // Chaque fichier du dossier doit être atteint par une route GET, et servi tel quel, sauf
+    // quand un domaine en mémoire en a fait sa graine (il répond alors à sa place).
     QSet<QString> fichiers;
     QDirIterator parcours(donneesLivrees, QDir::Files, QDirIterator::Subdirectories);
     while (parcours.hasNext())
         fichiers.insert(QDir(donneesLivrees).relativeFilePath(parcours.next()));
     // Les comptes sont lus par les routes de la session (voir connexionDesComptes).
     QVERIFY(fichiers.remove(QStringLiteral("comptes.json")));
-    // Servi à la place du tableau de bord à un compte qui ne voit pas les montants.
-    QVERIFY(fichiers.remove(QStringLiteral("dossiers/1/tableau-de-bord-sans-montants.json")));
     // Les tableaux des routes : "routes.json" et un "routes-<domaine>.json" par domaine.
     QStringList tableaux{QStringLiteral("routes.json")};
     tableaux += QDir(donneesLivrees).entryList({QStringLiteral("routes-*.json")}, QDir::Files, QDir::Name);
@@ -253,9 +272,9 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
             QString concret = chemin;
             for (int i = 0; i < noms.size(); ++i)
                 concret.replace(u'{' + noms[i] + u'}', m.captured(i + 1));
-            const Reponse r = envoyer("GET", base + concret);
+            const Reponse r = envoyer("GET", base + concret, jeton);
             QVERIFY2(r.statut == 200, qPrintable(concret));
-            if (fichier.endsWith(QStringLiteral(".json"))) {
+            if (fichier.endsWith(QStringLiteral(".json")) && r.domaine.isEmpty()) {
                 const Json attendu = lireDonnee(fichier);
                 QVERIFY2(attendu.is_object(), qPrintable(fichier));
                 QCOMPARE(r.corps, encoderJson(attendu)); // même ordre des clés
@@ -269,35 +288,101 @@ void TestProgrammeEssai::chaqueDonneeEstServie()
 
 void TestProgrammeEssai::dossierCoherent()
 {
-    const Json page = lireDonnee(QStringLiteral("dossiers/1/biens.json"));
-    const Json lieux = lireDonnee(QStringLiteral("dossiers/1/lieux.json")).at("data");
-    const Json familles = lireDonnee(QStringLiteral("dossiers/1/familles.json")).at("data");
-    const Json types = lireDonnee(QStringLiteral("dossiers/1/types-lieu.json")).at("data");
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+    const QString jeton = connecter(api);
+    const auto lire = [&](const QString &chemin) { return corpsJson(envoyer("GET", api + chemin, jeton)); };
 
-    QHash<int, int> biensParLieu, lieuxParType;
+    // Tout le registre, page après page, tous statuts, composants compris.
+    QList<Json> biens;
+    const Json premiere = lire(QStringLiteral("/dossiers/1/biens?page=1"));
+    const int pages = premiere.at("meta").at("last_page").get<int>();
+    QVERIFY(pages > 3);
+    for (int page = 1; page <= pages; ++page) {
+        const Json lu = lire(QStringLiteral("/dossiers/1/biens?page=%1").arg(page));
+        QCOMPARE(lu.at("meta").at("current_page").get<int>(), page);
+        for (const Json &bien : lu.at("data"))
+            biens.append(bien);
+    }
+    QCOMPARE(qsizetype(premiere.at("meta").at("total").get<int>()), biens.size());
+    QVERIFY(biens.size() >= 300);
+
+    const Json lieux = lire(QStringLiteral("/dossiers/1/lieux?inactifs=1&avec_biens=1")).at("data");
+    const Json familles = lire(QStringLiteral("/dossiers/1/familles")).at("data");
+    const Json types = lire(QStringLiteral("/dossiers/1/types-lieu")).at("data");
+    QHash<qint64, Json> parId;
+    QHash<int, int> biensParLieu, lieuxParType, composantsParParent, elementsParEnsemble;
     QSet<int> idsLieux, idsFamilles, idsTypes;
+    QSet<QString> statuts, numeros;
     for (const Json &l : lieux)
         idsLieux.insert(l.at("id").get<int>());
     for (const Json &f : familles)
         idsFamilles.insert(f.at("id").get<int>());
     for (const Json &t : types)
         idsTypes.insert(t.at("id").get<int>());
+    for (const Json &bien : biens)
+        parId.insert(bien.at("id").get<qint64>(), bien);
 
-    QCOMPARE(page.at("meta").at("total").get<int>(), int(page.at("data").size()));
-    for (const Json &bien : page.at("data")) {
+    qint64 actifs = 0, composants = 0, brouillons = 0, sortis = 0, valeurOrigine = 0, valeurNette = 0;
+    for (const Json &bien : biens) {
         const int id = bien.at("id").get<int>();
-        // La fiche de chaque bien est celle de la liste.
-        QVERIFY2(lireDonnee(QStringLiteral("dossiers/1/biens/%1.json").arg(id)).at("data") == bien,
-                 qPrintable(QString::number(id)));
+        const QString statut = versQString(bien.at("statut").get<std::string>());
+        statuts.insert(statut);
+        if (bien.at("numero").is_string()) {
+            const QString numero = versQString(bien.at("numero").get<std::string>());
+            QVERIFY2(!numeros.contains(numero), qPrintable(numero));
+            numeros.insert(numero);
+        } else
+            QCOMPARE(statut, QStringLiteral("brouillon"));
         if (!bien.at("lieu_id").is_null()) {
             QVERIFY2(idsLieux.contains(bien.at("lieu_id").get<int>()), qPrintable(QString::number(id)));
-            ++biensParLieu[bien.at("lieu_id").get<int>()];
+            if (statut != QStringLiteral("sorti"))
+                ++biensParLieu[bien.at("lieu_id").get<int>()];
         }
         if (!bien.at("famille_id").is_null())
             QVERIFY2(idsFamilles.contains(bien.at("famille_id").get<int>()), qPrintable(QString::number(id)));
         for (const char *cle : {"valeur_origine", "valeur_residuelle", "montant_ht", "tva", "vnc", "prix_cession"})
             QVERIFY2(estMontant(bien.at(cle)), cle);
+        if (!bien.at("parent_id").is_null()) {
+            QVERIFY(parId.contains(bien.at("parent_id").get<qint64>()));
+            ++composantsParParent[bien.at("parent_id").get<int>()];
+        }
+        if (!bien.at("ensemble_id").is_null()) {
+            QVERIFY(parId.contains(bien.at("ensemble_id").get<qint64>()));
+            ++elementsParEnsemble[bien.at("ensemble_id").get<int>()];
+        }
+        if (statut == QStringLiteral("brouillon"))
+            ++brouillons;
+        else if (statut == QStringLiteral("sorti"))
+            ++sortis;
+        else {
+            ++actifs;
+            composants += !bien.at("parent_id").is_null();
+            if (bien.at("composants").get<int>() == 0) {
+                valeurOrigine += bien.at("valeur_origine").get<qint64>();
+                valeurNette += bien.at("vnc").get<qint64>();
+            }
+        }
     }
+    QCOMPARE(statuts, (QSet<QString>{"brouillon", "actif", "sorti"}));
+    QVERIFY(!composantsParParent.isEmpty());
+    QVERIFY(!elementsParEnsemble.isEmpty());
+    for (const Json &bien : biens) {
+        const int id = bien.at("id").get<int>();
+        QCOMPARE(bien.at("composants").get<int>(), composantsParParent.value(id));
+        QCOMPARE(bien.at("elements").get<int>(), elementsParEnsemble.value(id));
+    }
+    // Quelques fiches : celle du bien est celle de la liste ; des pièces sont jointes.
+    int avecPieces = 0;
+    for (qsizetype i = 0; i < biens.size(); i += 7) {
+        const int id = biens.at(i).at("id").get<int>();
+        QVERIFY2(lire(QStringLiteral("/dossiers/1/biens/%1").arg(id)).at("data") == biens.at(i),
+                 qPrintable(QString::number(id)));
+        avecPieces += !lire(QStringLiteral("/dossiers/1/biens/%1/pieces").arg(id)).at("data").empty();
+    }
+    QVERIFY(avecPieces > 0);
+
     for (const Json &l : lieux) {
         const int id = l.at("id").get<int>();
         QCOMPARE(l.at("biens").get<int>(), biensParLieu.value(id));
@@ -318,6 +403,76 @@ void TestProgrammeEssai::dossierCoherent()
     }
     for (const Json &t : types)
         QCOMPARE(t.at("lieux").get<int>(), lieuxParType.value(t.at("id").get<int>()));
+
+    // Statistiques et tableau de bord comptent le même registre.
+    const Json statistiques = lire(QStringLiteral("/dossiers/1/biens/statistiques"));
+    const Json chiffres = lire(QStringLiteral("/dossiers/1/tableau-de-bord")).at("chiffres");
+    for (const Json &resume : {statistiques, chiffres}) {
+        QCOMPARE(resume.at("biens").get<qint64>(), actifs);
+        QCOMPARE(resume.at("composants").get<qint64>(), composants);
+        QCOMPARE(resume.at("a_qualifier").get<qint64>(), brouillons);
+        QCOMPARE(resume.at("sortis").get<qint64>(), sortis);
+        QCOMPARE(resume.at("valeur_origine").get<qint64>(), valeurOrigine);
+        QCOMPARE(resume.at("valeur_nette").get<qint64>(), valeurNette);
+    }
+    qint64 biensDesPostes = 0, vncDesPostes = 0;
+    for (const Json &poste : chiffres.at("postes")) {
+        biensDesPostes += poste.at("biens").get<qint64>();
+        vncDesPostes += poste.at("vnc").get<qint64>();
+    }
+    QCOMPARE(vncDesPostes, valeurNette);
+    QVERIFY(biensDesPostes <= actifs);
+}
+
+void TestProgrammeEssai::gardeDesDossiers_data()
+{
+    QTest::addColumn<QByteArray>("methode");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("compte"); // vide : sans jeton ; "révoqué" : un jeton inconnu
+    QTest::addColumn<int>("statut");
+
+    const QString reglages = QStringLiteral("/api/dossiers/1/reglages");
+    const QString biens = QStringLiteral("/api/dossiers/1/biens?page=1&racines=1");
+    QTest::addRow("fichier sans jeton") << QByteArray("GET") << reglages << QString() << 401;
+    QTest::addRow("registre sans jeton") << QByteArray("GET") << biens << QString() << 401;
+    QTest::addRow("jeton inconnu") << QByteArray("GET") << biens << QStringLiteral("révoqué") << 401;
+    QTest::addRow("dossier d'un autre") << QByteArray("GET") << QStringLiteral("/api/dossiers/2/biens") << "awa" << 403;
+    QTest::addRow("lecture de l'agent") << QByteArray("GET") << biens << "koffi" << 200;
+    QTest::addRow("écriture sans la permission")
+        << QByteArray("POST") << QStringLiteral("/api/dossiers/1/biens") << "koffi" << 403;
+    QTest::addRow("suppression sans la permission")
+        << QByteArray("DELETE") << QStringLiteral("/api/dossiers/1/biens/4") << "koffi" << 403;
+    QTest::addRow("écriture permise") << QByteArray("POST") << QStringLiteral("/api/dossiers/1/biens") << "awa" << 201;
+}
+
+void TestProgrammeEssai::gardeDesDossiers()
+{
+    QFETCH(QByteArray, methode);
+    QFETCH(QString, chemin);
+    QFETCH(QString, compte);
+    QFETCH(int, statut);
+    Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
+    const QString api = serveur.attendreAdresse();
+    QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
+    QString jeton;
+    if (compte == QStringLiteral("awa"))
+        jeton = connecter(api);
+    else if (compte == QStringLiteral("koffi"))
+        jeton = connecter(api, "koffi@exemple.ci", "Koffi-Essai-2026");
+    else if (!compte.isEmpty())
+        jeton = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QVERIFY(compte.isEmpty() || !jeton.isEmpty());
+
+    const Reponse r = envoyerJson(methode, api.chopped(4) + chemin, Json{{"designation", "Tablette de saisie"}}, jeton);
+    QCOMPARE(r.statut, statut);
+    const Json lu = corpsJson(r);
+    if (statut >= 400)
+        QVERIFY(lu["message"].is_string() && !lu["message"].get<std::string>().empty());
+    // Un agent qui ne voit pas les montants n'en reçoit aucun.
+    if (compte == QStringLiteral("koffi") && statut == 200)
+        for (const Json &bien : lu.at("data"))
+            QVERIFY(bien.at("valeur_origine").is_null() && bien.at("vnc").is_null() &&
+                    bien.at("montants_masques").get<bool>());
 }
 
 void TestProgrammeEssai::reponsesDeRepli_data()
@@ -332,10 +487,8 @@ void TestProgrammeEssai::reponsesDeRepli_data()
                                         << QStringLiteral("Aucune route d’essai pour DELETE /api/installation.");
     QTest::addRow("hors de /api") << QByteArray("GET") << "/installation"
                                   << QStringLiteral("Aucune route d’essai pour GET /installation.");
-    QTest::addRow("bien absent") << QByteArray("GET") << "/api/dossiers/1/biens/99"
+    QTest::addRow("bien absent") << QByteArray("GET") << "/api/dossiers/1/biens/99999"
                                  << QStringLiteral("Ressource introuvable.");
-    QTest::addRow("dossier absent") << QByteArray("GET") << "/api/dossiers/2/biens"
-                                    << QStringLiteral("Ressource introuvable.");
     QTest::addRow("variable non sûre") << QByteArray("GET") << "/api/dossiers/1/biens/1%2Ejson"
                                        << QStringLiteral("Ressource introuvable.");
 }
@@ -349,7 +502,7 @@ void TestProgrammeEssai::reponsesDeRepli()
     Programme serveur({QStringLiteral("--port"), QStringLiteral("0")});
     const QString api = serveur.attendreAdresse();
     QVERIFY2(!api.isEmpty(), qPrintable(serveur.journal()));
-    const Reponse r = envoyer(methode, api.chopped(4) + chemin);
+    const Reponse r = envoyer(methode, api.chopped(4) + chemin, connecter(api));
     QCOMPARE(r.statut, 404);
     QCOMPARE(r.typeContenu, QByteArray("application/json"));
     QCOMPARE(r.corps, encoderJson(Json{{"message", versStdString(message)}}));
@@ -361,7 +514,7 @@ void TestProgrammeEssai::routesDecritesParLesDonnees()
     QVERIFY(dossier.isValid());
     QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("routes.json")), R"({
       "GET /api/casse": "casse.json",
-      "GET /api/dossiers/{d}/biens/export": {"fichier": "registre.xlsx",
+      "GET /api/exports/{d}/registre": {"fichier": "registre.xlsx",
         "entetes": {"Content-Disposition": "attachment; filename=\"Registre 2025.xlsx\""}},
       "POST /api/dossiers": {"fichier": "cree.json", "statut": 201}
     })"));
@@ -377,7 +530,7 @@ void TestProgrammeEssai::routesDecritesParLesDonnees()
     QCOMPARE(casse.statut, 500);
     QCOMPARE(casse.corps, encoderJson(Json{{"message", "Donnée d’essai illisible : casse.json."}}));
 
-    const Reponse registre = envoyer("GET", api + QStringLiteral("/dossiers/5/biens/export"));
+    const Reponse registre = envoyer("GET", api + QStringLiteral("/exports/5/registre"));
     QCOMPARE(registre.statut, 200);
     QCOMPARE(registre.corps, QByteArray("PK\x03\x04\x00", 5));
     QCOMPARE(registre.typeContenu, QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
@@ -523,7 +676,12 @@ void TestProgrammeEssai::connexionDesComptes()
     const Json chiffres = corpsJson(tableau)["chiffres"];
     QCOMPARE(chiffres.contains("valeur_origine"), voirMontants);
     QCOMPARE(chiffres["postes"][0].contains("vnc"), voirMontants);
-    QCOMPARE(chiffres["biens"].get<int>(), 4);
+    // Les mêmes comptes que les statistiques du registre.
+    const Json statistiques =
+        corpsJson(envoyerJson("GET", api + QStringLiteral("/dossiers/1/biens/statistiques"), Json(), jeton));
+    QVERIFY(chiffres["biens"].get<int>() > 200);
+    QCOMPARE(chiffres["biens"].get<int>(), statistiques["biens"].get<int>());
+    QCOMPARE(statistiques.contains("valeur_origine"), voirMontants);
 
     // Un nouveau jeton à chaque connexion.
     const Reponse seconde = envoyerJson("POST", api + QStringLiteral("/connexion"), corps);

@@ -3,6 +3,7 @@
 #include "tst_tableau_de_bord_banc.h"
 
 #include "register/filtre_registre.h"
+#include "ui/entete_page.h"
 #include "ui/panneau_erreur.h"
 
 #include <QPushButton>
@@ -136,7 +137,7 @@ void TestTableauDeBord::actualisationEnEchecGardeLeTableau()
     const QString sousTitre = banc.sousTitre();
 
     banc.serveur->repondre("GET", cheminTableau, Reponse::erreur(503, QStringLiteral("Serveur occupé.")).apres(300));
-    QTest::mouseClick(banc.ecran()->entete()->actualiser(), Qt::LeftButton);
+    QTest::mouseClick(banc.ecran()->actualiser(), Qt::LeftButton);
     QTRY_COMPARE(banc.lectures(), 2);
     // Pendant la relecture, le dernier tableau reste tel quel.
     QCOMPARE(banc.corps(), avant);
@@ -152,7 +153,7 @@ void TestTableauDeBord::actualisationEnEchecGardeLeTableau()
     Json autre = tableauEssai();
     autre["a_faire"] = Json::array();
     banc.serveur->repondre("GET", cheminTableau, Reponse::json(autre));
-    QTest::mouseClick(banc.ecran()->entete()->actualiser(), Qt::LeftButton);
+    QTest::mouseClick(banc.ecran()->actualiser(), Qt::LeftButton);
     QTRY_VERIFY(banc.trouver("a-faire-vide"));
     QVERIFY(banc.textes("tache-titre").isEmpty());
 }
@@ -356,9 +357,9 @@ void TestTableauDeBord::enteteEtroite()
 {
     BancTableauDeBord banc;
     OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
-    EnteteTableauDeBord *entete = banc.ecran()->entete();
+    EntetePage *entete = banc.ecran()->entete();
     QWidget *titre = banc.trouver("tableau-titre");
-    QPushButton *actualiser = entete->actualiser();
+    QPushButton *actualiser = banc.ecran()->actualiser();
     // Large : le bouton à droite, sur la rangée du titre.
     QTRY_VERIFY(actualiser->geometry().right() == entete->width() - 1);
     QVERIFY(actualiser->y() < titre->geometry().bottom());

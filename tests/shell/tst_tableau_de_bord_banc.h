@@ -20,6 +20,7 @@
 #include "ui/carte_chiffre.h"
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
+#include "ui/entete_page.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 

@@ -228,20 +228,20 @@ Reponse creerBien(RegistreDossier &registre, ContexteEssai &contexte, const Requ
         for (const auto &[k, v] : registre.biens.begin()->second.items())
             if (k != "id")
                 bien[k] = nullptr;
-    for (const auto &[k, v] :
-         Json{{"quantite", 1},
-              {"etat", "bon"},
-              {"statut", "brouillon"},
-              {"elements", 0},
-              {"composants", 0},
-              {"plans", Json::array()},
-              {"date_estimee", false},
-              {"montants_masques", false},
-              {"en_cours", false},
-              {"depenses", Json::array()},
-              {"acomptes", Json::array()},
-              {"etiquette", {{"imprimee_le", nullptr}, {"lue_le", nullptr}, {"a_refaire", false}, {"posee", nullptr}}}}
-             .items())
+    const Json defauts =
+        Json{{"quantite", 1},
+             {"etat", "bon"},
+             {"statut", "brouillon"},
+             {"elements", 0},
+             {"composants", 0},
+             {"plans", Json::array()},
+             {"date_estimee", false},
+             {"montants_masques", false},
+             {"en_cours", false},
+             {"depenses", Json::array()},
+             {"acomptes", Json::array()},
+             {"etiquette", {{"imprimee_le", nullptr}, {"lue_le", nullptr}, {"a_refaire", false}, {"posee", nullptr}}}};
+    for (const auto &[k, v] : defauts.items())
         bien[k] = v;
     Erreurs erreurs;
     if (!corps.contains("designation"))
@@ -507,7 +507,7 @@ void poserEcrituresRegistre(ContexteEssai &contexte, RoutesDomaine &routes)
         if (!estBrouillon(*cible.bien))
             return refusMessage(QStringLiteral("Seule une fiche à compléter peut être supprimée."));
         cible.registre->biens.erase(cible.bien->at("id").get<qint64>());
-        return Reponse::vide();
+        return Reponse::json(Json{{"message", "Fiche supprimée."}});
     });
     // Les écritures qui demandent de voir les montants.
     const auto avecMontants = [c](Reponse (*action)(RegistreDossier &, Json &, const RequeteDossier &)) {

@@ -1,0 +1,89 @@
+#include "ui/vue_lecture.h"
+
+#include "ui/chargement.h"
+#include "ui/panneau_erreur.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
+
+VueLecture::VueLecture(QWidget *contenu, OptionsVueLecture options, QWidget *parent)
+    : QWidget(parent), options_(std::move(options)), contenu_(contenu)
+{
+    if (!options_.cle.isEmpty())
+        setObjectName(options_.cle);
+    colonne_ = new QVBoxLayout(this);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(0);
+    colonne_->addWidget(contenu_);
+    contenu_->hide();
+    afficher(true, false, nullptr, {});
+}
+
+void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer)
+{
+    if (aValeur) {
+        etat_ = Etat::contenu;
+        remplacerBande(nullptr);
+        contenu_->show();
+        definirAttenuation(enChargement);
+        return;
+    }
+    contenu_->hide();
+    definirAttenuation(false);
+    if (enChargement || !erreur) {
+        // Une roue déjà là continue de tourner.
+        if (etat_ == Etat::chargement && bande_)
+            return;
+        etat_ = Etat::chargement;
+        auto *bande = new QWidget;
+        bande->setObjectName(options_.cle.isEmpty() ? QStringLiteral("lecture-chargement")
+                                                    : options_.cle + QStringLiteral("-chargement"));
+        bande->setFixedHeight(options_.hauteurAttente);
+        auto *centre = new QVBoxLayout(bande);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(new Chargement, 0, Qt::AlignCenter);
+        remplacerBande(bande);
+        return;
+    }
+    etat_ = Etat::erreur;
+    QWidget *vue = options_.vueErreur ? options_.vueErreur(erreur, std::move(reessayer))
+                                      : new PanneauErreur(erreur, std::move(reessayer));
+    if (!options_.vueErreur)
+        vue->setMinimumHeight(options_.hauteurAttente);
+    remplacerBande(vue);
+}
+
+void VueLecture::remplacerBande(QWidget *bande)
+{
+    // L'ancienne bande peut porter le clic en cours (« Réessayer ») : détachée tout de suite,
+    // détruite plus tard.
+    if (bande_) {
+        bande_->hide();
+        colonne_->removeWidget(bande_);
+        bande_->setParent(nullptr);
+        bande_->deleteLater();
+    }
+    bande_ = bande;
+    if (bande)
+        colonne_->insertWidget(0, bande);
+}
+
+void VueLecture::definirAttenuation(bool attenue)
+{
+    attenue = attenue && options_.opaciteRechargement < 1.0;
+    if (attenue == attenue_)
+        return;
+    attenue_ = attenue;
+    const qreal opacite = attenue ? options_.opaciteRechargement : 1.0;
+    if (options_.attenuer) {
+        options_.attenuer(opacite);
+        return;
+    }
+    if (!attenue) {
+        contenu_->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effet = new QGraphicsOpacityEffect(contenu_);
+    effet->setOpacity(opacite);
+    contenu_->setGraphicsEffect(effet);
+}

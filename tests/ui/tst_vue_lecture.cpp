@@ -1,0 +1,188 @@
+// Vue de lecture : roue, panneau d'erreur avec « Réessayer », contenu gardé et atténué.
+#include "api/erreur_api.h"
+#include "shell/theme.h"
+#include "socle/abonnement.h"
+#include "socle/conteneur.h"
+#include "support/capture.h"
+#include "ui/chargement.h"
+#include "ui/panneau_erreur.h"
+#include "ui/vue_lecture.h"
+
+#include <QCoro/QCoroSignal>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+// Laisse finir le calcul en cours, avec une valeur ou un refus.
+class Vanne : public QObject {
+    Q_OBJECT
+public:
+    void ouvrir(int valeur)
+    {
+        valeur_ = valeur;
+        refus_.reset();
+        Q_EMIT ouverte();
+    }
+    void refuser(const QString &message)
+    {
+        refus_ = message;
+        Q_EMIT ouverte();
+    }
+    int valeur_ = 0;
+    std::optional<QString> refus_;
+Q_SIGNALS:
+    void ouverte();
+};
+
+namespace {
+
+Vanne *vanne = nullptr;
+int calculs = 0;
+
+QCoro::Task<int> attendreVanne()
+{
+    ++calculs;
+    Vanne *v = vanne;
+    co_await qCoro(v, &Vanne::ouverte);
+    if (v->refus_)
+        throw ErreurApi(*v->refus_, 500);
+    co_return v->valeur_;
+}
+
+const ProviderAsync<int> lueProvider{[](Ref &) { return attendreVanne(); }};
+
+// Un écran minimal : une étiquette remplie à chaque valeur fraîche.
+struct Ecran {
+    Conteneur conteneur;
+    Abonnement abonnement{conteneur};
+    QWidget fenetre;
+    QLabel *etiquette = new QLabel;
+    VueLecture *vue = nullptr;
+    QList<int> remplissages;
+
+    explicit Ecran(qreal opacite)
+    {
+        vue = new VueLecture(etiquette, {.cle = QStringLiteral("essai"), .opaciteRechargement = opacite});
+        auto *colonne = new QVBoxLayout(&fenetre);
+        colonne->addWidget(vue);
+        fenetre.resize(500, 400);
+        fenetre.show();
+        suivreLecture(abonnement, lueProvider, vue, [this](int valeur) {
+            remplissages.append(valeur);
+            etiquette->setText(QString::number(valeur));
+        });
+    }
+
+    QWidget *bande() const { return vue->findChild<QWidget *>(QStringLiteral("essai-chargement")); }
+    PanneauErreur *panneau() const { return vue->findChild<PanneauErreur *>(QStringLiteral("panneau-erreur")); }
+    qreal opaciteContenu() const
+    {
+        auto *effet = qobject_cast<QGraphicsOpacityEffect *>(etiquette->graphicsEffect());
+        return effet ? effet->opacity() : 1.0;
+    }
+};
+
+} // namespace
+
+class TestVueLecture : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { chargerPolices(); }
+    void init()
+    {
+        vanne = new Vanne;
+        calculs = 0;
+    }
+    void cleanup()
+    {
+        delete vanne;
+        vanne = nullptr;
+    }
+
+    void chargementPuisValeur()
+    {
+        Ecran ecran(1.0);
+        QCOMPARE(ecran.vue->etat(), VueLecture::Etat::chargement);
+        QVERIFY(ecran.bande() && ecran.bande()->isVisibleTo(&ecran.fenetre));
+        QCOMPARE(ecran.bande()->height(), 260);
+        QVERIFY(ecran.bande()->findChild<Chargement *>());
+        QVERIFY(!ecran.etiquette->isVisibleTo(&ecran.fenetre));
+        QTRY_COMPARE(calculs, 1);
+        vanne->ouvrir(7);
+        QTRY_COMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
+        QCOMPARE(ecran.remplissages, QList<int>{7});
+        QVERIFY(ecran.etiquette->isVisibleTo(&ecran.fenetre));
+        QTRY_VERIFY(!ecran.bande());
+    }
+
+    void echecSansValeurPuisReessayer()
+    {
+        Ecran ecran(1.0);
+        QTRY_COMPARE(calculs, 1);
+        vanne->refuser(QStringLiteral("Le registre est indisponible."));
+        QTRY_COMPARE(ecran.vue->etat(), VueLecture::Etat::erreur);
+        QVERIFY(ecran.panneau());
+        QCOMPARE(ecran.panneau()->texte(), QStringLiteral("Le registre est indisponible."));
+        QVERIFY(ecran.remplissages.isEmpty());
+        QVERIFY(!ecran.etiquette->isVisibleTo(&ecran.fenetre));
+
+        // « Réessayer » relit le provider : la roue revient, puis la valeur.
+        QTest::mouseClick(ecran.panneau()->findChild<QPushButton *>(QStringLiteral("panneau-erreur-reessayer")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calculs, 2);
+        QTRY_COMPARE(ecran.vue->etat(), VueLecture::Etat::chargement);
+        QTRY_VERIFY(!ecran.panneau());
+        vanne->ouvrir(3);
+        QTRY_COMPARE(ecran.remplissages, QList<int>{3});
+    }
+
+    void relectureGardeLeContenu_data()
+    {
+        QTest::addColumn<qreal>("opacite");
+        QTest::addColumn<bool>("refus");
+        QTest::addRow("atténué à 55 %%, puis frais") << 0.55 << false;
+        QTest::addRow("sans atténuation, puis frais") << 1.0 << false;
+        QTest::addRow("atténué, puis relecture en échec") << 0.55 << true;
+    }
+
+    void relectureGardeLeContenu()
+    {
+        QFETCH(qreal, opacite);
+        QFETCH(bool, refus);
+        Ecran ecran(opacite);
+        QTRY_COMPARE(calculs, 1);
+        vanne->ouvrir(1);
+        QTRY_COMPARE(ecran.remplissages, QList<int>{1});
+        QCOMPARE(ecran.opaciteContenu(), 1.0);
+
+        ecran.conteneur.invalider(lueProvider);
+        QTRY_COMPARE(calculs, 2);
+        // Pendant la relecture : le contenu à portée, sans roue ni nouveau remplissage.
+        QCOMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
+        QVERIFY(ecran.etiquette->isVisibleTo(&ecran.fenetre));
+        QVERIFY(!ecran.bande());
+        QCOMPARE(ecran.vue->attenue(), opacite < 1.0);
+        QVERIFY(qFuzzyCompare(ecran.opaciteContenu(), opacite));
+        QCOMPARE(ecran.remplissages, QList<int>{1});
+        if (opacite < 1.0)
+            enregistrerCapture(&ecran.fenetre, QStringLiteral("vue-lecture-relecture"));
+
+        if (refus)
+            vanne->refuser(QStringLiteral("Coupure."));
+        else
+            vanne->ouvrir(2);
+        QTRY_VERIFY(!ecran.conteneur.lire(lueProvider).enChargement());
+        QVERIFY(!ecran.vue->attenue());
+        QCOMPARE(ecran.opaciteContenu(), 1.0);
+        QCOMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
+        QVERIFY(!ecran.panneau());
+        QCOMPARE(ecran.remplissages, refus ? QList<int>{1} : QList<int>({1, 2}));
+        QCOMPARE(ecran.etiquette->text(), refus ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TestVueLecture)
+#include "tst_vue_lecture.moc"
