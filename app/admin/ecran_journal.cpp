@@ -17,11 +17,14 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/chargement.h"
+#include "ui/entete_page.h"
 #include "ui/filtre_choix.h"
 #include "ui/formatage.h"
+#include "ui/page_ecran.h"
 #include "ui/panneau_erreur.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -70,56 +73,41 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     etat_.minuterieRecherche->surEcheance = [this] { appliquerRecherche(); };
     voirMontants_ = conteneur.lire(dossierCourantProvider)->voirMontants;
 
-    auto *zone = new QScrollArea(this);
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("journal-page"));
-    auto *colonne = new QVBoxLayout(page);
-    colonne->setContentsMargins(32, 28, 32, 32);
-    colonne->setSpacing(0);
-    zone->setWidget(page);
+    auto *page = new PageEcran(QStringLiteral("journal"), this);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
-    racine->addWidget(zone);
+    racine->addWidget(page);
 
-    // En-tête : le texte à gauche, les boutons à droite.
-    auto *entete = new QHBoxLayout;
-    entete->setSpacing(12);
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(6);
-    auto *titre = new TextePeint(
-        QStringLiteral("Journal"), [] { return styleTitrePage(); }, page);
-    titre->setObjectName(QStringLiteral("journal-titre"));
-    textes->addWidget(titre);
-    auto *explication = new TextePeint(
+    // En-tête : le texte à gauche, les boutons à droite (dessous quand la page est étroite).
+    auto *entete = new EntetePage(QStringLiteral("Journal"), QStringLiteral("journal"), page->page());
+    entete->definirSousTitre(
         QStringLiteral("Toutes les actions du dossier, en ajout seul. Chaque ligne est chaînée à la précédente par son "
-                       "empreinte : une ligne modifiée, retirée ou glissée après coup se voit à la vérification."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret, 1.4); }, page);
-    explication->setMaximumWidth(620);
-    textes->addWidget(explication);
-    entete->addLayout(textes, 1);
+                       "empreinte : une ligne modifiée, retirée ou glissée après coup se voit à la vérification."));
+    entete->sousTitre()->setMaximumWidth(620);
     verifier_ = new BoutonOccupe(
         QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"), QStringLiteral("shield-check"),
-        [] { return paletteCourante().texteSecondaire; }, page);
+        [] { return paletteCourante().texteSecondaire; }, entete);
     verifier_->setObjectName(QStringLiteral("journal-verifier"));
-    entete->addWidget(verifier_, 0, Qt::AlignTop);
+    entete->ajouterBouton(verifier_);
     connect(verifier_, &QPushButton::clicked, this, [this] { lancer(lancerVerificationJournal()); });
     if (voirMontants_) {
         exporter_ = new BoutonOccupe(QStringLiteral("Exporter pour le commissaire aux comptes"), QString(),
-                                     QStringLiteral("download"), blancSurAccent, page);
+                                     QStringLiteral("download"), blancSurAccent, entete);
         exporter_->setObjectName(QStringLiteral("journal-exporter"));
-        entete->addWidget(exporter_, 0, Qt::AlignTop);
+        entete->ajouterBouton(exporter_);
         connect(exporter_, &QPushButton::clicked, this, [this] { lancer(exporterJournalCommissaire()); });
     }
-    colonne->addLayout(entete);
+    page->ajouter(entete);
 
-    zoneBandeau_ = new QWidget(page);
+    auto *section = new QWidget(page->page());
+    auto *colonne = new QVBoxLayout(section);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    zoneBandeau_ = new QWidget(section);
     colonneBandeau_ = new QVBoxLayout(zoneBandeau_);
-    colonneBandeau_->setContentsMargins(0, 16, 0, 0);
+    colonneBandeau_->setContentsMargins(0, 0, 0, 20);
     zoneBandeau_->hide();
     colonne->addWidget(zoneBandeau_);
-    colonne->addSpacing(20);
 
     // La carte : filtres, trait, corps.
     auto *contenu = new QWidget;
@@ -129,20 +117,19 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     barreFiltres_ = new QWidget(contenu);
     colonneCarte->addWidget(barreFiltres_);
     colonneCarte->addWidget(new TraitSeparation(contenu));
-    corps_ = new QWidget(contenu);
+    corps_ = new QWidget;
     colonneCorps_ = new QVBoxLayout(corps_);
     colonneCorps_->setContentsMargins(0, 0, 0, 0);
     colonneCorps_->setSpacing(0);
-    colonneCarte->addWidget(corps_);
-    colonne->addWidget(new Carte(contenu, 0, true, page));
-    colonne->addStretch(1);
+    lecture_ = new VueLecture(
+        corps_, {.cle = QStringLiteral("journal"), .hauteurAttente = 90, .opaciteRechargement = 0.6}, contenu);
+    colonneCarte->addWidget(lecture_);
+    colonne->addWidget(new Carte(contenu, 0, true, section));
+    page->ajouter(section);
 
     construireFiltres();
     abonnement_.ecouter(filtreJournalProvider, [this](const FiltreJournal &) { construireFiltres(); });
-    abonnement_.surveiller(pageJournalProvider, [this](const EtatAsync<PageJournal> &etat) {
-        page_ = etat;
-        construireCorps();
-    });
+    suivreLecture(abonnement_, pageJournalProvider, lecture_, [this](const PageJournal &page) { remplirCorps(page); });
 }
 
 EcranJournal::~EcranJournal()
@@ -224,7 +211,7 @@ void EcranJournal::effacerRecherche()
     saisie_->setFocus();
 }
 
-void EcranJournal::construireCorps()
+void EcranJournal::remplirCorps(const PageJournal &page)
 {
     // Les anciennes vues peuvent porter le clic en cours : détachées tout de suite, détruites plus tard.
     while (QLayoutItem *element = colonneCorps_->takeAt(0)) {
@@ -234,13 +221,12 @@ void EcranJournal::construireCorps()
         }
         delete element;
     }
-    const PageJournal *page = page_.valeurOuNul();
-    if (page && !page->data.isEmpty()) {
-        for (qsizetype i = 0; i < page->data.size(); ++i) {
+    if (!page.data.isEmpty()) {
+        for (qsizetype i = 0; i < page.data.size(); ++i) {
             if (i > 0)
                 colonneCorps_->addWidget(new TraitSeparation(corps_));
-            auto *ligne = new LigneJournalVue(page->data[i], corps_);
-            const LigneJournal donnees = page->data[i];
+            auto *ligne = new LigneJournalVue(page.data[i], corps_);
+            const LigneJournal donnees = page.data[i];
             connect(ligne, &QAbstractButton::clicked, this,
                     [this, donnees] { lancer(ouvrirDialogueEntreeJournal(this, conteneur_, donnees)); });
             colonneCorps_->addWidget(ligne);
@@ -253,19 +239,19 @@ void EcranJournal::construireCorps()
         rangee->setContentsMargins(20, 6, 8, 6);
         rangee->setSpacing(4);
         QString texte;
-        if (page->lastPage > 1)
-            texte = QStringLiteral("Page ") + QString::number(page->currentPage) + QStringLiteral(" sur ") +
-                    QString::number(page->lastPage) + QStringLiteral(" · ") + formaterNombre(page->total) +
+        if (page.lastPage > 1)
+            texte = QStringLiteral("Page ") + QString::number(page.currentPage) + QStringLiteral(" sur ") +
+                    QString::number(page.lastPage) + QStringLiteral(" · ") + formaterNombre(page.total) +
                     QStringLiteral(" actions");
         else
-            texte = formaterNombre(page->total) +
-                    (page->total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
+            texte =
+                formaterNombre(page.total) + (page.total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
         auto *compte = new TextePeint(
             texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret); }, pied);
         compte->setObjectName(QStringLiteral("journal-compte"));
         rangee->addWidget(compte, 1, Qt::AlignVCenter);
-        if (page->lastPage > 1) {
-            const qint64 courante = page->currentPage;
+        if (page.lastPage > 1) {
+            const qint64 courante = page.currentPage;
             auto *precedente = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texteSecondaire, 32, 18, pied);
             precedente->setObjectName(QStringLiteral("journal-page-precedente"));
             precedente->setToolTip(QStringLiteral("Page précédente"));
@@ -275,7 +261,7 @@ void EcranJournal::construireCorps()
             suivante->setObjectName(QStringLiteral("journal-page-suivante"));
             suivante->setToolTip(QStringLiteral("Page suivante"));
             suivante->setAccessibleName(QStringLiteral("Page suivante"));
-            suivante->setEnabled(courante < page->lastPage);
+            suivante->setEnabled(courante < page.lastPage);
             rangee->addWidget(precedente);
             rangee->addWidget(suivante);
             connect(precedente, &QAbstractButton::clicked, this, [this, courante] {
@@ -286,37 +272,12 @@ void EcranJournal::construireCorps()
             });
         }
         colonneCorps_->addWidget(pied);
-        // La page suivante se charge : l'ancienne reste, un peu éteinte.
-        corps_->setEnabled(!page_.enChargement());
         return;
     }
-    corps_->setEnabled(true);
-    if (page) {
-        const bool filtres = aDesFiltresActifs(conteneur_.lire(filtreJournalProvider));
-        colonneCorps_->addWidget(texteCentre(filtres ? QStringLiteral("Aucune action ne correspond à ces filtres.")
-                                                     : QStringLiteral("Le journal est vide."),
-                                             corps_));
-        return;
-    }
-    if (page_.aErreur()) {
-        auto *boite = new QWidget(corps_);
-        auto *marge = new QVBoxLayout(boite);
-        marge->setContentsMargins(14, 14, 14, 14);
-        Conteneur *c = &conteneur_;
-        auto *panneau = new PanneauErreur(
-            page_.erreur(), [c] { c->invalider(pageJournalProvider); }, boite);
-        panneau->setObjectName(QStringLiteral("journal-erreur"));
-        marge->addWidget(panneau);
-        colonneCorps_->addWidget(boite);
-        return;
-    }
-    auto *boite = new QWidget(corps_);
-    auto *marge = new QVBoxLayout(boite);
-    marge->setContentsMargins(20, 20, 20, 20);
-    auto *roue = new Chargement(boite);
-    roue->setObjectName(QStringLiteral("journal-chargement"));
-    marge->addWidget(roue, 0, Qt::AlignCenter);
-    colonneCorps_->addWidget(boite);
+    const bool filtres = aDesFiltresActifs(conteneur_.lire(filtreJournalProvider));
+    colonneCorps_->addWidget(texteCentre(filtres ? QStringLiteral("Aucune action ne correspond à ces filtres.")
+                                                 : QStringLiteral("Le journal est vide."),
+                                         corps_));
 }
 
 void EcranJournal::construireBandeau()

@@ -21,6 +21,7 @@ class Minuterie;
 class QVBoxLayout;
 class SaisieIconee;
 class TextePeint;
+class VueLecture;
 
 // L'état propre à l'écran, perdu à sa fermeture ; le filtre et la page restent dans leurs
 // providers.
@@ -49,14 +50,13 @@ private:
     void effacerRecherche();
     void construireEntete();
     void construireFiltres();
-    void construireCorps();
+    void remplirCorps(const PageJournal &page);
     void construireBandeau();
     void actualiserBoutons();
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     EtatEcranJournal etat_;
-    EtatAsync<PageJournal> page_;
     bool voirMontants_ = false;
     BoutonOccupe *verifier_ = nullptr;
     BoutonOccupe *exporter_ = nullptr;
@@ -67,6 +67,7 @@ private:
     BoutonFinChamp *effacer_ = nullptr;
     QWidget *filtreActions_ = nullptr;
     QWidget *filtrePeriode_ = nullptr;
+    VueLecture *lecture_ = nullptr;
     QWidget *corps_ = nullptr;
     QVBoxLayout *colonneCorps_ = nullptr;
 };
