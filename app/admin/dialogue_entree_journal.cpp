@@ -149,8 +149,10 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
 void DialogueEntreeJournal::construireCorps()
 {
     while (QLayoutItem *element = colonne_->takeAt(0)) {
+        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         }
         delete element;

@@ -83,7 +83,6 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     entete->definirSousTitre(
         QStringLiteral("Toutes les actions du dossier, en ajout seul. Chaque ligne est chaînée à la précédente par son "
                        "empreinte : une ligne modifiée, retirée ou glissée après coup se voit à la vérification."));
-    entete->sousTitre()->setMaximumWidth(620);
     verifier_ = new BoutonOccupe(
         QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"), QStringLiteral("shield-check"),
         [] { return paletteCourante().texteSecondaire; }, entete);

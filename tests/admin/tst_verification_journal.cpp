@@ -30,7 +30,7 @@ QString texteNomme(QWidget *vue, const char *nom)
 QString valeurDetail(QWidget *dialogue, const QString &libelle)
 {
     for (QWidget *ligne : dialogue->findChildren<QWidget *>(QStringLiteral("detail-journal")))
-        if (ligne->property("libelle").toString() == libelle && ligne->isVisibleTo(dialogue))
+        if (ligne->property("libelle").toString() == libelle)
             return ligne->findChild<TexteSelectionnable *>()->text();
     return QStringLiteral("<absent>");
 }
