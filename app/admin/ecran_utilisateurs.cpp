@@ -11,7 +11,9 @@
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
+#include "ui/entete_page.h"
 #include "ui/entete_tableau_admin.h"
+#include "ui/page_ecran.h"
 #include "ui/panneau_erreur.h"
 #include "ui/styles_texte_vues.h"
 
@@ -50,46 +52,33 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-utilisateurs"));
-    auto *zone = new QScrollArea(this);
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("utilisateurs-page"));
-    auto *colonne = new QVBoxLayout(page);
-    colonne->setContentsMargins(32, 28, 32, 32);
-    colonne->setSpacing(0);
-    zone->setWidget(page);
+    auto *pageEcran = new PageEcran(QStringLiteral("utilisateurs"), this);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
-    racine->addWidget(zone);
+    racine->addWidget(pageEcran);
+    QWidget *page = pageEcran->page();
 
-    auto *entete = new QHBoxLayout;
-    entete->setSpacing(10);
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(6);
-    auto *titre = new TextePeint(
-        QStringLiteral("Utilisateurs et droits"), [] { return styleTitrePage(); }, page);
-    titre->setObjectName(QStringLiteral("utilisateurs-titre"));
-    textes->addWidget(titre);
-    textes->addWidget(new TextePeint(
-        QStringLiteral("Qui travaille dans ce dossier, avec quel rôle, et les appareils de terrain."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret); }, page));
-    entete->addLayout(textes, 1);
+    auto *entete = new EntetePage(QStringLiteral("Utilisateurs et droits"), QStringLiteral("utilisateurs"), page);
+    entete->definirSousTitre(
+        QStringLiteral("Qui travaille dans ce dossier, avec quel rôle, et les appareils de terrain."));
     enroler_ = new BoutonTeinte(QStringLiteral("Enrôler un appareil"), QStringLiteral("contour"),
-                                QStringLiteral("qr-code"), &Palette::texteSecondaire, page);
+                                QStringLiteral("qr-code"), &Palette::texteSecondaire, entete);
     enroler_->setObjectName(QStringLiteral("utilisateurs-enroler"));
-    entete->addWidget(enroler_, 0, Qt::AlignTop);
-    auto *donner = new BoutonTeinte(QStringLiteral("Donner un accès"), QString(), {}, nullptr, page);
+    entete->ajouterBouton(enroler_);
+    auto *donner = new BoutonTeinte(QStringLiteral("Donner un accès"), QString(), {}, nullptr, entete);
     donner->setObjectName(QStringLiteral("utilisateurs-donner-acces"));
-    entete->addWidget(donner, 0, Qt::AlignTop);
-    colonne->addLayout(entete);
-    colonne->addSpacing(18);
+    entete->ajouterBouton(donner);
+    pageEcran->ajouter(entete);
 
+    auto *section = new QWidget(page);
+    auto *colonne = new QVBoxLayout(section);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
     auto *puces = new QHBoxLayout;
     puces->setSpacing(8);
-    pucePersonnes_ = new PuceChoix(QStringLiteral("Personnes"), page);
+    pucePersonnes_ = new PuceChoix(QStringLiteral("Personnes"), section);
     pucePersonnes_->setObjectName(QStringLiteral("onglet-personnes"));
-    puceAppareils_ = new PuceChoix(QStringLiteral("Appareils de terrain"), page);
+    puceAppareils_ = new PuceChoix(QStringLiteral("Appareils de terrain"), section);
     puceAppareils_->setObjectName(QStringLiteral("onglet-appareils"));
     puces->addWidget(pucePersonnes_);
     puces->addWidget(puceAppareils_);
@@ -97,12 +86,12 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     colonne->addLayout(puces);
     colonne->addSpacing(14);
 
-    contenu_ = new QWidget(page);
+    contenu_ = new QWidget(section);
     colonneContenu_ = new QVBoxLayout(contenu_);
     colonneContenu_->setContentsMargins(0, 0, 0, 0);
     colonneContenu_->setSpacing(0);
     colonne->addWidget(contenu_);
-    colonne->addStretch(1);
+    pageEcran->ajouter(section);
 
     connect(enroler_, &QPushButton::clicked, this, [this] {
         if (const QList<AccesDossier> *liste = acces_.aErreur() ? nullptr : acces_.valeurOuNul())
