@@ -36,8 +36,10 @@ StyleTexte stylePin()
 void vider(QLayout *disposition)
 {
     while (QLayoutItem *element = disposition->takeAt(0)) {
+        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         } else if (QLayout *sous = element->layout()) {
             vider(sous);
