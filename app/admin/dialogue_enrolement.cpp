@@ -15,9 +15,13 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,6 +49,19 @@ void vider(QLayout *disposition)
             vider(sous);
         }
         delete element;
+    }
+}
+
+// Une vue ajoutée à un parent déjà montré ne l'est qu'au tour suivant, et d'ici là ne compte
+// pas dans les mesures : le dialogue se placerait à la taille d'avant.
+void montrer(QLayout *disposition)
+{
+    for (int i = 0; i < disposition->count(); ++i) {
+        QLayoutItem *element = disposition->itemAt(i);
+        if (QWidget *vue = element->widget())
+            vue->show();
+        else if (QLayout *sous = element->layout())
+            montrer(sous);
     }
 }
 
@@ -169,6 +186,7 @@ void DialogueEnrolement::actualiserDecompte()
     pastille->setObjectName(QStringLiteral("enrolement-decompte"));
     emplacementPastille_->addWidget(pastille);
     emplacementPastille_->addStretch(1);
+    pastille->show();
 }
 
 void DialogueEnrolement::construire()
@@ -193,12 +211,14 @@ void DialogueEnrolement::construire()
         colonne_->addWidget(boite);
     } else {
         const Enrolement &e = *etat_.enrolement;
-        auto *blocs = new QHBoxLayout;
+        auto *zoneBlocs = new QWidget(corps_);
+        auto *blocs = new QHBoxLayout(zoneBlocs);
+        blocs->setContentsMargins(0, 0, 0, 0);
         blocs->setSpacing(28);
-        qr_ = new QrEnrolement(e.qr, corps_);
+        qr_ = new QrEnrolement(e.qr, zoneBlocs);
         qr_->definirEteint(etat_.expire());
         blocs->addWidget(qr_, 0, Qt::AlignTop);
-        auto *cote = new QWidget(corps_);
+        auto *cote = new QWidget(zoneBlocs);
         cote->setFixedWidth(330);
         auto *infos = new QVBoxLayout(cote);
         infos->setContentsMargins(0, 0, 0, 0);
@@ -209,6 +229,8 @@ void DialogueEnrolement::construire()
         infos->addSpacing(4);
         pin_ = new TextePeint(etat_.expire() ? QStringLiteral("— — —") : formaterPin(e), stylePin, cote);
         pin_->setObjectName(QStringLiteral("pin-enrolement"));
+        pin_->definirLignesMax(1);
+        pin_->setMinimumHeight(int(std::ceil(QFontMetricsF(stylePin().police).height())));
         infos->addWidget(pin_);
         infos->addSpacing(10);
         emplacementPastille_ = new QHBoxLayout;
@@ -227,9 +249,12 @@ void DialogueEnrolement::construire()
             QStringLiteral("Une photo du QR seule ne suffit pas : le PIN se dit, il ne s’écrit pas."),
             [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); }, cote));
         infos->addStretch(1);
+        // Les textes qui passent à la ligne réclament leur hauteur pour cette largeur fixe.
+        cote->setMinimumHeight(infos->totalHeightForWidth(cote->width()));
         blocs->addWidget(cote, 0, Qt::AlignTop);
         blocs->addStretch(1);
-        colonne_->addLayout(blocs);
+        zoneBlocs->setMinimumHeight(qMax(qr_->height(), cote->minimumHeight()));
+        colonne_->addWidget(zoneBlocs);
 
         colonne_->addSpacing(18);
         const std::optional<QString> serveur = serveurAnnonce(e);
@@ -290,13 +315,21 @@ void DialogueEnrolement::construire()
     colonne_->addLayout(pied);
 
     actualiserDecompte();
+    // Les mesures en cache datent du contenu d'avant : l'hôte doit lire les nouvelles.
+    montrer(colonne_);
+    corps_->updateGeometry();
+    layout()->invalidate();
     replacerDialogue(this);
 }
 
 QSize DialogueEnrolement::sizeHint() const
 {
     const int largeur = largeurMax;
-    return {largeur, bornerHauteurDialogue(this, layout()->totalHeightForWidth(largeur), 0.92)};
+    QLayout *l = layout();
+    // Les blocs ont une hauteur minimale qui ne suit pas la largeur : la plus grande des mesures.
+    const int hauteur = std::max({l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : 0,
+                                  l->totalSizeHint().height(), l->totalMinimumSize().height()});
+    return {largeur, bornerHauteurDialogue(this, hauteur, 0.92)};
 }
 
 QCoro::Task<> ouvrirDialogueEnrolement(QWidget *contexte, Conteneur &conteneur, AccesDossier personne)

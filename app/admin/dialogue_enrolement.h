@@ -44,6 +44,8 @@ public:
     // Le texte du compte à rebours (« Expiré » une fois l'échéance passée).
     QString texteDecompteAffiche() const;
     QSize sizeHint() const override;
+    // La hauteur vient de sizeHint : les blocs côte à côte ont une hauteur minimale à eux.
+    bool hasHeightForWidth() const override { return false; }
 
 private:
     void construire();
