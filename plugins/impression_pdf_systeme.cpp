@@ -6,14 +6,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-QCoro::Task<bool> ImpressionPdfSysteme::imprimerPdf(QByteArray pdf, QString nomDocument)
+QCoro::Task<bool> ImpressionPdfSysteme::imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage format)
 {
-    const std::optional<QPageLayout> miseEnPage = miseEnPagePdf(pdf);
-    if (!miseEnPage)
-        co_return false;
+    if (!miseEnPagePdf(pdf))
+        throw ErreurImpression(QStringLiteral("le document à imprimer ne se lit pas comme un PDF."));
     QPrinter imprimante(QPrinter::HighResolution);
     imprimante.setDocName(nomDocument);
-    imprimante.setPageLayout(*miseEnPage);
+    imprimante.setPageLayout(miseEnPageDuFormat(format));
     imprimante.setFullPage(true);
     QPrintDialog dialogue(&imprimante, QApplication::activeWindow());
     dialogue.setWindowTitle(QStringLiteral("Imprimer"));
@@ -22,5 +21,7 @@ QCoro::Task<bool> ImpressionPdfSysteme::imprimerPdf(QByteArray pdf, QString nomD
     dialogue.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     if (dialogue.exec() != QDialog::Accepted)
         co_return false;
-    co_return imprimerPdfSur(pdf, imprimante);
+    if (!imprimerPdfSur(pdf, imprimante))
+        throw ErreurImpression(QStringLiteral("l’imprimante n’a pas accepté le document."));
+    co_return true;
 }

@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+ErreurImpression::ErreurImpression(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
 QCoro::Task<std::optional<QString>> StockageSecuriseMemoire::lire(QString cle)
 {
     auto it = valeurs.constFind(cle);
@@ -73,7 +78,7 @@ public:
 
 class ImpressionAbsente : public ImpressionDocuments {
 public:
-    QCoro::Task<bool> imprimerPdf(QByteArray, QString) override { co_return false; }
+    QCoro::Task<bool> imprimerPdf(QByteArray, QString, FormatPage) override { co_return false; }
 };
 
 class OuvertureAbsente : public OuvertureDocuments {

@@ -9,12 +9,15 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QMarginsF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // Stockage sécurisé par utilisateur (Gestionnaire d'identifiants sous Windows).
 class StockageSecurise {
@@ -41,11 +44,30 @@ public:
     virtual QCoro::Task<std::optional<QString>> choisirOuverture(QString titre, QList<GroupeTypes> groupes) = 0;
 };
 
+// Le format de page proposé d'abord par le dialogue d'impression, en points.
+struct FormatPage {
+    QSizeF taille{595.28, 841.89};
+    QMarginsF marges;
+};
+
+// Une impression qui échoue autrement que par une annulation : document illisible, imprimante
+// qui refuse. Le message, en français, dit pourquoi ; l'appelant le montre.
+class ErreurImpression : public std::runtime_error {
+public:
+    explicit ErreurImpression(const QString &message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 class ImpressionDocuments {
 public:
     virtual ~ImpressionDocuments() = default;
-    // Imprime un PDF par le dialogue d'impression du système ; faux si l'utilisateur annule.
-    virtual QCoro::Task<bool> imprimerPdf(QByteArray pdf, QString nomDocument) = 0;
+    // Imprime un PDF par le dialogue d'impression du système, ouvert sur le format donné :
+    // vrai quand il est imprimé ou envoyé, faux si l'utilisateur annule. Lève ErreurImpression
+    // pour un document qui ne se lit pas ou une impression qui échoue.
+    virtual QCoro::Task<bool> imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage format) = 0;
 };
 
 class OuvertureDocuments {

@@ -92,9 +92,10 @@ QCoro::Task<> ouvrir(std::shared_ptr<OuvertureDocuments> ouverture, std::shared_
 }
 
 // Le service garde le greffon en vie jusqu'à la fin de l'impression.
-QCoro::Task<bool> imprimer(std::shared_ptr<ImpressionDocuments> impression, QByteArray octets, QString titre)
+QCoro::Task<bool> imprimer(std::shared_ptr<ImpressionDocuments> impression, QByteArray octets, QString titre,
+                           FormatPage format)
 {
-    co_return co_await impression->imprimerPdf(std::move(octets), std::move(titre));
+    co_return co_await impression->imprimerPdf(std::move(octets), std::move(titre), format);
 }
 
 } // namespace
@@ -182,8 +183,8 @@ const Provider<OuvrirDocument> ouvrirDocumentProvider{[](Ref &ref) -> OuvrirDocu
 
 const Provider<ImprimerPdf> impressionPdfProvider{[](Ref &ref) -> ImprimerPdf {
     std::shared_ptr<ImpressionDocuments> impression = ref.surveiller(impressionDocumentsProvider);
-    return [impression](QByteArray octets, QString titre) {
-        return imprimer(impression, std::move(octets), std::move(titre));
+    return [impression](QByteArray octets, QString titre, FormatPage format) {
+        return imprimer(impression, std::move(octets), std::move(titre), format);
     };
 }};
 

@@ -38,7 +38,7 @@ using EnregistrerFichier = std::function<QCoro::Task<std::optional<QString>>(Fic
 using ChoisirBalance = std::function<QCoro::Task<std::optional<FichierNomme>>()>;
 using ChoisirPiece = std::function<QCoro::Task<std::optional<FichierNomme>>(bool photosSeulement)>;
 using OuvrirDocument = std::function<QCoro::Task<>(FichierNomme)>;
-using ImprimerPdf = std::function<QCoro::Task<bool>(QByteArray octets, QString titre)>;
+using ImprimerPdf = std::function<QCoro::Task<bool>(QByteArray octets, QString titre, FormatPage format)>;
 
 // Enregistre là où l'utilisateur choisit : le chemin écrit, ou rien s'il annule.
 extern const Provider<EnregistrerFichier> enregistrerFichierProvider;
@@ -49,7 +49,9 @@ extern const Provider<ChoisirPiece> choisirPieceProvider;
 // Ouvre un document avec l'application par défaut du système ; un type qui n'est pas un
 // document (un programme, un script, un raccourci…) est proposé à l'enregistrement à la place.
 extern const Provider<OuvrirDocument> ouvrirDocumentProvider;
-// Imprime un PDF par le dialogue du système : vrai quand il est imprimé ou envoyé.
+// Imprime un PDF par le dialogue du système, ouvert sur le format donné : vrai quand il est
+// imprimé ou envoyé. Lève ErreurImpression quand le document ne se lit pas ou que l'impression
+// échoue.
 extern const Provider<ImprimerPdf> impressionPdfProvider;
 
 // Groupes de types du dialogue d'enregistrement, d'après l'extension du nom.

@@ -48,6 +48,15 @@ std::optional<QPageLayout> miseEnPagePdf(const QByteArray &pdf)
     return QPageLayout(format, paysage ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+QPageLayout miseEnPageDuFormat(const FormatPage &format)
+{
+    const bool paysage = format.taille.width() > format.taille.height();
+    const QPageSize taille(paysage ? format.taille.transposed() : format.taille, QPageSize::Point, QString(),
+                           QPageSize::FuzzyOrientationMatch);
+    return QPageLayout(taille, paysage ? QPageLayout::Landscape : QPageLayout::Portrait, format.marges,
+                       QPageLayout::Point);
+}
+
 bool imprimerPdfSur(const QByteArray &pdf, QPrinter &imprimante)
 {
     const std::optional<PdfOuvert> ouvert = ouvrirPdf(pdf);

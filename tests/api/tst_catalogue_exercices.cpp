@@ -1,8 +1,9 @@
 // Exercices et états : ce qui part vers le serveur et ce qui est lu de sa réponse.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/client_api_exercices.h"
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QFile>
@@ -206,14 +207,7 @@ void TestCatalogueExercices::requetes()
     serveur_->repondre(methode, chemin, reponse);
     QCOMPARE(appel(*client_), lu);
 
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, methode);
-    QCOMPARE(r.chemin, chemin);
-    QCOMPARE(r.requeteBrute, requete);
-    QCOMPARE(r.corps, corps);
-    if (!corps.isEmpty())
-        QCOMPARE(r.entete("Content-Type"), QByteArray("application/json"));
+    verifierEnvoiUnique(*serveur_, {methode, chemin, requete, corps, {}});
 }
 
 void TestCatalogueExercices::importerBalance_data()

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -112,4 +115,70 @@ inline QStringList decoderCodesZxing(const QString &pgm)
     while (!textes.isEmpty() && textes.last().isEmpty())
         textes.removeLast();
     return textes;
+}
+
+// Un mot placé par pdftotext -bbox : sa page (de 1), sa boîte en points, son texte.
+struct MotPdf {
+    int page = 0;
+    QRectF boite;
+    QString texte;
+};
+
+inline QList<MotPdf> motsDuPdf(const QString &chemin)
+{
+    const SortieOutil s =
+        lancerOutil(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                                  QStringLiteral("UTF-8"), chemin, QStringLiteral("-")});
+    static const QRegularExpression mot(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re"));
+    QList<MotPdf> mots;
+    int page = 0;
+    for (const QString &ligne : QString::fromUtf8(s.sortie).split(u'\n')) {
+        if (ligne.contains(QLatin1String("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = mot.match(ligne);
+        if (!m.hasMatch())
+            continue;
+        QString texte = m.captured(5);
+        texte.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        mots << MotPdf{page,
+                       QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                       texte};
+    }
+    return mots;
+}
+
+// Le texte d'une page (de 1) par pdftotext -layout.
+inline QString texteDeLaPage(const QString &chemin, int page)
+{
+    const SortieOutil s =
+        lancerOutil(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                     QString::number(page), QStringLiteral("-l"), QString::number(page), chemin, QStringLiteral("-")});
+    return QString::fromUtf8(s.sortie);
+}
+
+// Les polices que liste pdffonts : nom (sans préfixe de sous-ensemble) et « yes » ou « no »
+// pour l'incorporation.
+inline QList<QPair<QString, QString>> policesDuPdf(const QString &chemin)
+{
+    const SortieOutil s = lancerOutil(QStringLiteral("pdffonts"), {chemin});
+    QList<QPair<QString, QString>> polices;
+    const QStringList lignes = QString::fromUtf8(s.sortie).split(u'\n');
+    for (qsizetype i = 2; i < lignes.size(); ++i) {
+        const QStringList champs = lignes[i].split(u' ', Qt::SkipEmptyParts);
+        if (champs.size() < 5)
+            continue;
+        QString nom = champs.first();
+        if (nom.size() > 7 && nom[6] == u'+')
+            nom = nom.mid(7);
+        // Les colonnes à droite sont fixes : emb, sub, uni, objet, génération.
+        polices << qMakePair(nom, champs[champs.size() - 5]);
+    }
+    return polices;
 }

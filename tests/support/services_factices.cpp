@@ -57,9 +57,12 @@ QCoro::Task<std::optional<QString>> DialoguesFichiersFactices::choisirOuverture(
     co_return r;
 }
 
-QCoro::Task<bool> ImpressionFactice::imprimerPdf(QByteArray pdf, QString nomDocument)
+QCoro::Task<bool> ImpressionFactice::imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage format)
 {
     imprimes.append({nomDocument, pdf});
+    formats.append(format);
+    if (erreur)
+        throw ErreurImpression(*erreur);
     co_return reponse;
 }
 

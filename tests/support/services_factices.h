@@ -40,9 +40,11 @@ public:
 
 class ImpressionFactice : public ImpressionDocuments {
 public:
-    QCoro::Task<bool> imprimerPdf(QByteArray pdf, QString nomDocument) override;
+    QCoro::Task<bool> imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage format) override;
     QList<QPair<QString, QByteArray>> imprimes;
+    QList<FormatPage> formats;
     bool reponse = true;
+    std::optional<QString> erreur; // levée en ErreurImpression à la place d'une réponse
 };
 
 class OuvertureFactice : public OuvertureDocuments {

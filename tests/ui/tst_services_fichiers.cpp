@@ -371,12 +371,15 @@ private Q_SLOTS:
     {
         Ecran e;
         e.services.impression->reponse = false;
+        const FormatPage a4Marges2cm{QSizeF(595.28, 841.89), QMarginsF(56.69, 56.69, 56.69, 56.69)};
         const bool imprime =
-            QCoro::waitFor(e.conteneur->lire(impressionPdfProvider)("%PDF", QStringLiteral("PV 2025-01")));
+            QCoro::waitFor(e.conteneur->lire(impressionPdfProvider)("%PDF", QStringLiteral("PV 2025-01"), a4Marges2cm));
         QVERIFY(!imprime);
         QCOMPARE(e.services.impression->imprimes.size(), 1);
         QCOMPARE(e.services.impression->imprimes.first().first, QStringLiteral("PV 2025-01"));
         QCOMPARE(e.services.impression->imprimes.first().second, QByteArray("%PDF"));
+        QCOMPARE(e.services.impression->formats.first().taille, a4Marges2cm.taille);
+        QCOMPARE(e.services.impression->formats.first().marges, a4Marges2cm.marges);
     }
 
     void miseEnPageDuPdf()
