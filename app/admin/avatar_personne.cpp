@@ -18,9 +18,9 @@ void AvatarPersonne::peindre(QPainter &peintre, const QRectF &zone, const QStrin
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(p.accentFond);
     peintre.drawEllipse(zone);
-    const StyleTexte style = styleTexte(13, QFont::Bold, p.accentTexte);
-    peintre.setFont(style.police);
-    peintre.setPen(style.couleur);
+    const StyleTexte style = StyleTexte{13, QFont::Bold, &Palette::accentTexte};
+    peintre.setFont(style.police());
+    peintre.setPen(style.teinte());
     peintre.drawText(zone, Qt::AlignCenter, initiales);
     peintre.restore();
 }

@@ -20,16 +20,14 @@ Ton tonVerdict(bool integre)
 
 TextePeint *texteSecondaire(const QString &texte, const QString &nom, QWidget *parent)
 {
-    auto *vue = new TextePeint(
-        texte, [] { return styleTexte(13, QFont::Normal, paletteCourante().texteSecondaire, 1.35); }, parent);
+    auto *vue = new TextePeint(texte, StyleTexte{13, QFont::Normal, &Palette::texteSecondaire, 1.35}, parent);
     vue->setObjectName(nom);
     return vue;
 }
 
 TextePeint *texteDiscret(const QString &texte, const QString &nom, QWidget *parent)
 {
-    auto *vue = new TextePeint(
-        texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); }, parent);
+    auto *vue = new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, parent);
     vue->setObjectName(nom);
     return vue;
 }
@@ -58,8 +56,7 @@ BandeauVerificationJournal::BandeauVerificationJournal(const VerificationJournal
     const QString premiere = integre_ ? QStringLiteral("Journal intègre : ") + formaterNombre(v.lignes) +
                                             QStringLiteral(" lignes, chaîne complète.")
                                       : QStringLiteral("Chaîne rompue : le journal a été altéré.");
-    auto *titre = new TextePeint(
-        premiere, [ton] { return styleTexte(15, QFont::Bold, couleursTon(ton).texte); }, this);
+    auto *titre = new TextePeint(premiere, StyleTexte{15, QFont::Bold, RoleCouleur::duTon(ton)}, this);
     titre->setObjectName(QStringLiteral("verification-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(4);
@@ -82,12 +79,10 @@ BandeauVerificationJournal::BandeauVerificationJournal(const VerificationJournal
             colonne->addSpacing(6);
             auto *ligneSceau = new QHBoxLayout;
             ligneSceau->setSpacing(6);
-            auto *libelle = new TextePeint(
-                QStringLiteral("Sceau : "),
-                [] { return styleTexte(13, QFont::DemiBold, paletteCourante().texteSecondaire); }, this);
+            auto *libelle = new TextePeint(QStringLiteral("Sceau : "),
+                                           StyleTexte{13, QFont::DemiBold, &Palette::texteSecondaire}, this);
             ligneSceau->addWidget(libelle, 0, Qt::AlignVCenter);
-            auto *sceau = new TexteSelectionnable(
-                *v.sceau, [] { return styleChasseFixe(12); }, this);
+            auto *sceau = new TexteSelectionnable(*v.sceau, styleChasseFixe(12), this);
             sceau->setObjectName(QStringLiteral("verification-sceau"));
             sceau->setWordWrap(true);
             ligneSceau->addWidget(sceau, 1, Qt::AlignVCenter);

@@ -42,8 +42,8 @@ protected:
         }
         AvatarPersonne::peindre(peintre, QRectF(10, (height() - 36) / 2.0, 36, 36), initiales_);
         const qreal x = 58;
-        const StyleTexte nom = styleTexte(14, QFont::DemiBold, p.texte);
-        const StyleTexte role = styleTexte(12.5, QFont::Normal, p.texteDiscret);
+        const StyleTexte nom = StyleTexte{14, QFont::DemiBold, &Palette::texte};
+        const StyleTexte role = StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
         TextePeint::peindre(&peintre, QRectF(x, 9, width() - x - 10, 20), acces_.utilisateurNom, nom, 1);
         TextePeint::peindre(&peintre, QRectF(x, 30, width() - x - 10, 18), acces_.roleLibelle, role, 1);
     }
@@ -62,8 +62,7 @@ DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, Q
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(24, 22, 24, 20);
     colonne->setSpacing(0);
-    auto *titre = new TextePeint(
-        QStringLiteral("Pour qui est cet appareil ?"), [] { return styleTitre(); }, this);
+    auto *titre = new TextePeint(QStringLiteral("Pour qui est cet appareil ?"), styleTitre(), this);
     titre->setObjectName(QStringLiteral("choix-personne-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(14);

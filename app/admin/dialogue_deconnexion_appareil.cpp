@@ -12,9 +12,9 @@ namespace {
 
 constexpr int largeur = 460;
 
-FabriqueStyle styleNote()
+StyleTexte styleNote()
 {
-    return [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); };
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
 }
 
 } // namespace
@@ -26,15 +26,14 @@ DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(24, 22, 24, 20);
     colonne->setSpacing(0);
-    auto *titre = new TextePeint(
-        QStringLiteral("Déconnecter « ") + appareil.nom + QStringLiteral(" » ?"), [] { return styleTitre(); }, this);
+    auto *titre =
+        new TextePeint(QStringLiteral("Déconnecter « ") + appareil.nom + QStringLiteral(" » ?"), styleTitre(), this);
     titre->setObjectName(QStringLiteral("deconnexion-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(12);
-    colonne->addWidget(new TextePeint(
-        QStringLiteral("L’appareil ne pourra plus rien envoyer ni télécharger. Pour le "
-                       "réutiliser, il faudra un nouveau QR code."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret, 1.4); }, this));
+    colonne->addWidget(new TextePeint(QStringLiteral("L’appareil ne pourra plus rien envoyer ni télécharger. Pour le "
+                                                     "réutiliser, il faudra un nouveau QR code."),
+                                      StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this));
     colonne->addSpacing(12);
     case_ = new QCheckBox(QStringLiteral("Effacer aussi ses données (appareil perdu ou volé)"), this);
     case_->setObjectName(QStringLiteral("appareil-effacer"));

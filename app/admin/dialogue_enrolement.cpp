@@ -32,9 +32,7 @@ constexpr int largeurMax = 720;
 
 StyleTexte stylePin()
 {
-    StyleTexte style = styleTexte(40, QFont::ExtraBold, paletteCourante().texte, 1.1);
-    style.police.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    return style;
+    return StyleTexte{40, QFont::ExtraBold, &Palette::texte, 1.1, 4};
 }
 
 void vider(QLayout *disposition)
@@ -79,13 +77,12 @@ DialogueEnrolement::DialogueEnrolement(const AccesDossier &personne, Conteneur &
     auto *entete = new QHBoxLayout;
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
-    auto *titre = new TextePeint(
-        QStringLiteral("Enrôler un appareil"), [] { return styleTitre(); }, this);
+    auto *titre = new TextePeint(QStringLiteral("Enrôler un appareil"), styleTitre(), this);
     titre->setObjectName(QStringLiteral("enrolement-titre"));
     textes->addWidget(titre);
-    auto *pour = new TextePeint(
-        QStringLiteral("Pour ") + personne_.utilisateurNom + QStringLiteral(" · ") + personne_.roleLibelle,
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret, 1.4); }, this);
+    auto *pour = new TextePeint(QStringLiteral("Pour ") + personne_.utilisateurNom + QStringLiteral(" · ") +
+                                    personne_.roleLibelle,
+                                StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
     pour->setObjectName(QStringLiteral("enrolement-personne"));
     textes->addWidget(pour);
     entete->addLayout(textes, 1);
@@ -223,14 +220,13 @@ void DialogueEnrolement::construire()
         auto *infos = new QVBoxLayout(cote);
         infos->setContentsMargins(0, 0, 0, 0);
         infos->setSpacing(0);
-        infos->addWidget(new TextePeint(
-            QStringLiteral("Code PIN à dire à voix haute"),
-            [] { return styleTexte(12, QFont::DemiBold, paletteCourante().texte); }, cote));
+        infos->addWidget(new TextePeint(QStringLiteral("Code PIN à dire à voix haute"),
+                                        StyleTexte{12, QFont::DemiBold, &Palette::texte}, cote));
         infos->addSpacing(4);
-        pin_ = new TextePeint(etat_.expire() ? QStringLiteral("— — —") : formaterPin(e), stylePin, cote);
+        pin_ = new TextePeint(etat_.expire() ? QStringLiteral("— — —") : formaterPin(e), stylePin(), cote);
         pin_->setObjectName(QStringLiteral("pin-enrolement"));
         pin_->definirLignesMax(1);
-        pin_->setMinimumHeight(int(std::ceil(QFontMetricsF(stylePin().police).height())));
+        pin_->setMinimumHeight(int(std::ceil(QFontMetricsF(stylePin().police()).height())));
         infos->addWidget(pin_);
         infos->addSpacing(10);
         emplacementPastille_ = new QHBoxLayout;
@@ -245,9 +241,9 @@ void DialogueEnrolement::construire()
             infos->addSpacing(8);
         }
         infos->addSpacing(4);
-        infos->addWidget(new TextePeint(
-            QStringLiteral("Une photo du QR seule ne suffit pas : le PIN se dit, il ne s’écrit pas."),
-            [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); }, cote));
+        infos->addWidget(
+            new TextePeint(QStringLiteral("Une photo du QR seule ne suffit pas : le PIN se dit, il ne s’écrit pas."),
+                           StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, cote));
         infos->addStretch(1);
         // Les textes qui passent à la ligne réclament leur hauteur pour cette largeur fixe.
         cote->setMinimumHeight(infos->totalHeightForWidth(cote->width()));
@@ -273,9 +269,8 @@ void DialogueEnrolement::construire()
             avis->setObjectName(QStringLiteral("enrolement-adresse-injoignable"));
             colonne_->addWidget(avis);
         } else {
-            auto *ligne = new TextePeint(
-                QStringLiteral("Serveur annoncé : ") + *serveur,
-                [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret); }, corps_);
+            auto *ligne = new TextePeint(QStringLiteral("Serveur annoncé : ") + *serveur,
+                                         StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, corps_);
             ligne->setObjectName(QStringLiteral("enrolement-serveur"));
             colonne_->addWidget(ligne);
         }
@@ -290,8 +285,8 @@ void DialogueEnrolement::construire()
             });
             colonne_->addWidget(montrer, 0, Qt::AlignLeft);
         } else {
-            auto *code = new TexteSelectionnable(
-                QStringLiteral("Saisie à la main : ") + e.code, [] { return styleChasseFixe(13); }, corps_);
+            auto *code =
+                new TexteSelectionnable(QStringLiteral("Saisie à la main : ") + e.code, styleChasseFixe(13), corps_);
             code->setObjectName(QStringLiteral("enrolement-code"));
             colonne_->addWidget(code, 0, Qt::AlignLeft);
         }

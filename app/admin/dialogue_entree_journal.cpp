@@ -28,16 +28,14 @@ const Json *champDe(const std::optional<Json> &carte, const QString &champ)
 
 TextePeint *intertitre(const QString &texte, QWidget *parent)
 {
-    auto *vue = new TextePeint(
-        texte, [] { return styleTexte(16, QFont::Bold, paletteCourante().texte); }, parent);
+    auto *vue = new TextePeint(texte, StyleTexte{16, QFont::Bold, &Palette::texte}, parent);
     vue->setObjectName(QStringLiteral("entree-intertitre"));
     return vue;
 }
 
 TextePeint *enteteColonne(const QString &texte, QWidget *parent)
 {
-    return new TextePeint(
-        texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret); }, parent);
+    return new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, parent);
 }
 
 } // namespace
@@ -50,13 +48,11 @@ QWidget *ligneDetailJournal(const QString &libelle, const QString &valeur, bool 
     auto *rangee = new QHBoxLayout(ligne);
     rangee->setContentsMargins(0, 0, 0, 6);
     rangee->setSpacing(0);
-    auto *etiquette = new TextePeint(
-        libelle, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); }, ligne);
+    auto *etiquette = new TextePeint(libelle, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, ligne);
     etiquette->setFixedWidth(130);
     rangee->addWidget(etiquette, 0, Qt::AlignTop);
-    FabriqueStyle style = chasseFixe
-                              ? FabriqueStyle([] { return styleChasseFixe(12); })
-                              : FabriqueStyle([] { return styleTexte(14, QFont::Normal, paletteCourante().texte); });
+    StyleTexte style =
+        chasseFixe ? StyleTexte(styleChasseFixe(12)) : StyleTexte(StyleTexte{14, QFont::Normal, &Palette::texte});
     auto *texte = new TexteSelectionnable(valeur, style, ligne);
     texte->setObjectName(QStringLiteral("detail-journal-valeur"));
     texte->setWordWrap(true);
@@ -86,8 +82,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(24, 22, 24, 20);
     racine->setSpacing(0);
-    auto *titre = new TextePeint(
-        libelleActionJournal(ligne_.action), [] { return styleTitre(); }, this);
+    auto *titre = new TextePeint(libelleActionJournal(ligne_.action), styleTitre(), this);
     titre->setObjectName(QStringLiteral("entree-titre"));
     racine->addWidget(titre);
     racine->addSpacing(16);
@@ -205,8 +200,7 @@ void DialogueEntreeJournal::construireCorps()
         int rangee = 1;
         for (const QString &champ : champs) {
             grille->addWidget(new TraitSeparation(tableau), rangee++, 0, 1, colonnes);
-            auto *nom = new TexteSelectionnable(
-                champ, [] { return styleChasseFixe(12); }, tableau);
+            auto *nom = new TexteSelectionnable(champ, styleChasseFixe(12), tableau);
             nom->setObjectName(QStringLiteral("donnee-champ"));
             nom->setContentsMargins(6, 6, 6, 6);
             nom->setFixedWidth(160);
@@ -214,9 +208,8 @@ void DialogueEntreeJournal::construireCorps()
             grille->addWidget(nom, rangee, 0, Qt::AlignTop);
             int c = 1;
             const auto cellule = [&](const std::optional<Json> &carte, const QString &nomObjet) {
-                auto *valeur = new TexteSelectionnable(
-                    texteValeurJournal(champ, champDe(carte, champ), contexte),
-                    [] { return styleTexte(13, QFont::Normal, paletteCourante().texte); }, tableau);
+                auto *valeur = new TexteSelectionnable(texteValeurJournal(champ, champDe(carte, champ), contexte),
+                                                       StyleTexte{13, QFont::Normal, &Palette::texte}, tableau);
                 valeur->setObjectName(nomObjet);
                 valeur->setContentsMargins(6, 6, 6, 6);
                 valeur->setWordWrap(true);
@@ -237,7 +230,7 @@ void DialogueEntreeJournal::construireCorps()
     if (!l.rang) {
         auto *avant = new TextePeint(
             QStringLiteral("Ligne écrite avant le chaînage : elle est scellée avec les autres par la ligne de rang 1."),
-            [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); }, corps_);
+            StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, corps_);
         avant->setObjectName(QStringLiteral("entree-avant-chainage"));
         colonne_->addWidget(avant);
     } else {

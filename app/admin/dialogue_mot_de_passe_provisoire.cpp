@@ -31,6 +31,14 @@ protected:
 
 constexpr int largeur = 460;
 
+StyleTexte styleMotDePasse()
+{
+    StyleTexte style = styleChasseFixe(18);
+    style.couleur = &Palette::texte;
+    style.hauteurLigne = 1;
+    return style;
+}
+
 } // namespace
 
 DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoire &compte, const QString &nom,
@@ -43,15 +51,13 @@ DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoir
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(24, 22, 24, 20);
     colonne->setSpacing(0);
-    auto *entete = new TextePeint(
-        titre.value_or(QStringLiteral("Compte créé pour ") + nom), [] { return styleTitre(); }, this);
+    auto *entete = new TextePeint(titre.value_or(QStringLiteral("Compte créé pour ") + nom), styleTitre(), this);
     entete->setObjectName(QStringLiteral("mot-de-passe-titre"));
     colonne->addWidget(entete);
     colonne->addSpacing(12);
-    colonne->addWidget(new TextePeint(
-        QStringLiteral("Transmettez ce mot de passe provisoire à la personne, de vive "
-                       "voix ou sur papier. Il ne sera plus affiché."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret, 1.4); }, this));
+    colonne->addWidget(new TextePeint(QStringLiteral("Transmettez ce mot de passe provisoire à la personne, de vive "
+                                                     "voix ou sur papier. Il ne sera plus affiché."),
+                                      StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this));
     colonne->addSpacing(16);
     colonne->addWidget(new LigneInfo(QStringLiteral("Adresse e-mail"), compte.email, false, this));
     colonne->addSpacing(10);
@@ -59,15 +65,7 @@ DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoir
     auto *rangee = new QHBoxLayout(boite);
     rangee->setContentsMargins(14, 10, 10, 10);
     rangee->setSpacing(8);
-    auto *motDePasse = new TexteSelectionnable(
-        compte.motDePasseProvisoire,
-        [] {
-            StyleTexte style = styleChasseFixe(18);
-            style.couleur = paletteCourante().texte;
-            style.hauteurLigne = 1;
-            return style;
-        },
-        boite);
+    auto *motDePasse = new TexteSelectionnable(compte.motDePasseProvisoire, styleMotDePasse(), boite);
     motDePasse->setObjectName(QStringLiteral("mot-de-passe-provisoire"));
     rangee->addWidget(motDePasse, 1, Qt::AlignVCenter);
     copier_ = new BoutonIcone(QStringLiteral("copy"), &Palette::texteSecondaire, 32, 18, boite);

@@ -54,8 +54,7 @@ QWidget *texteCentre(const QString &texte, QWidget *parent)
     auto *boite = new QWidget(parent);
     auto *marge = new QVBoxLayout(boite);
     marge->setContentsMargins(28, 28, 28, 28);
-    auto *vue = new TextePeint(
-        texte, [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret); }, boite);
+    auto *vue = new TextePeint(texte, StyleTexte{14, QFont::Normal, &Palette::texteDiscret}, boite);
     vue->setObjectName(QStringLiteral("journal-vide"));
     vue->definirAlignement(Qt::AlignHCenter);
     marge->addWidget(vue);
@@ -245,8 +244,7 @@ void EcranJournal::remplirCorps(const PageJournal &page)
         else
             texte =
                 formaterNombre(page.total) + (page.total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
-        auto *compte = new TextePeint(
-            texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret); }, pied);
+        auto *compte = new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, pied);
         compte->setObjectName(QStringLiteral("journal-compte"));
         rangee->addWidget(compte, 1, Qt::AlignVCenter);
         if (page.lastPage > 1) {

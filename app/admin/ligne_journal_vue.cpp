@@ -16,12 +16,12 @@ constexpr int colonneHeure = 130;
 
 StyleTexte styleDiscret()
 {
-    return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret);
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
 }
 
 StyleTexte styleTitreLigne()
 {
-    return styleTexte(14, QFont::Bold, paletteCourante().texte);
+    return StyleTexte{14, QFont::Bold, &Palette::texte};
 }
 
 } // namespace

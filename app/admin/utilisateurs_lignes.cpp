@@ -20,12 +20,12 @@ namespace {
 
 constexpr int margeDroite = 64; // comme l'en-tête : la place du bouton d'actions
 
-FabriqueStyle styleDiscret()
+StyleTexte styleDiscret()
 {
-    return [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35); };
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
 }
 
-TextePeint *uneLigne(const QString &texte, FabriqueStyle style, QWidget *parent, const char *nom = nullptr)
+TextePeint *uneLigne(const QString &texte, StyleTexte style, QWidget *parent, const char *nom = nullptr)
 {
     auto *vue = new TextePeint(texte, std::move(style), parent);
     vue->definirLignesMax(1);
@@ -151,14 +151,11 @@ LigneAcces::LigneAcces(const AccesDossier &acces, bool estMoi, std::optional<qin
     textes->setSpacing(0);
     auto *nom = new QHBoxLayout;
     nom->setSpacing(0);
-    nom->addWidget(uneLigne(
-                       acces.utilisateurNom, [] { return styleTexte(14, QFont::Bold, paletteCourante().texte); },
-                       personne, "acces-nom"),
+    nom->addWidget(uneLigne(acces.utilisateurNom, StyleTexte{14, QFont::Bold, &Palette::texte}, personne, "acces-nom"),
                    0);
     if (estMoi)
-        nom->addWidget(uneLigne(
-            QStringLiteral(" (vous)"), [] { return styleTexte(14, QFont::Medium, paletteCourante().texteDiscret); },
-            personne, "acces-vous"));
+        nom->addWidget(uneLigne(QStringLiteral(" (vous)"), StyleTexte{14, QFont::Medium, &Palette::texteDiscret},
+                                personne, "acces-vous"));
     nom->addStretch(1);
     textes->addLayout(nom);
     textes->addWidget(uneLigne(acces.utilisateurEmail, styleDiscret(), personne, "acces-email"));
@@ -289,20 +286,17 @@ LigneAppareil::LigneAppareil(const AppareilTerrain &appareil, std::function<void
                         0, Qt::AlignVCenter);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(0);
-    textes->addWidget(uneLigne(
-        appareil.nom, [] { return styleTexte(14, QFont::Bold, paletteCourante().texte); }, nomZone, "appareil-nom"));
+    textes->addWidget(uneLigne(appareil.nom, StyleTexte{14, QFont::Bold, &Palette::texte}, nomZone, "appareil-nom"));
     if (effacement)
-        textes->addWidget(uneLigne(
-            texteEtat(), [] { return styleTexte(12.5, QFont::Normal, paletteCourante().danger, 1.35); }, nomZone,
-            "appareil-etat"));
+        textes->addWidget(
+            uneLigne(texteEtat(), StyleTexte{12.5, QFont::Normal, &Palette::danger, 1.35}, nomZone, "appareil-etat"));
     else
         textes->addWidget(uneLigne(texteEtat(), styleDiscret(), nomZone, "appareil-etat"));
     ligneNom->addLayout(textes, 1);
     rangee->addWidget(colonne(nomZone), 5);
 
     const auto cellule = [this](const QString &texte, const char *nom) {
-        auto *vue = uneLigne(
-            texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texte); }, this, nom);
+        auto *vue = uneLigne(texte, StyleTexte{12.5, QFont::Normal, &Palette::texte}, this, nom);
         vue->setContentsMargins(0, 0, 8, 0);
         return colonne(vue);
     };

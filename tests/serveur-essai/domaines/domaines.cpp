@@ -6,6 +6,8 @@ const QList<DomaineEssai> &domainesEssai()
         {"lieux", poserDomaineLieux},
         {"registre", poserDomaineRegistre},
         {"tableau-de-bord", poserDomaineTableauDeBord},
+        {"administration", poserDomaineAdministration},
+        {"journal", poserDomaineJournal},
     };
     return liste;
 }

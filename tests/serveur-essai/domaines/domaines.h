@@ -16,6 +16,8 @@ struct DomaineEssai {
 // Dans l'ordre où leurs routes sont posées.
 const QList<DomaineEssai> &domainesEssai();
 
+void poserDomaineAdministration(ContexteEssai &contexte);
+void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
