@@ -6,6 +6,7 @@
 #include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTest>
@@ -383,15 +384,21 @@ void TestCatalogueExercices::donneesEssai()
             return Json();
         return Json::parse(fichier.readAll().toStdString());
     };
-    const Json registre = lire(QStringLiteral("dossiers/1/biens.json"));
-    QVERIFY(registre.is_object());
+    // Les fiches du dossier d'exemple, graines du registre en mémoire du serveur (les biens
+    // qu'il engendre en plus n'entrent pas dans ces états de fichier).
     QHash<qint64, qint64> vncRegistre;
     qint64 brut = 0;
-    for (const Bien &b : lirePageBiensJson(registre).data)
+    const QStringList fiches = QDir(racine + QStringLiteral("dossiers/1/biens")).entryList({QStringLiteral("*.json")});
+    QVERIFY(!fiches.isEmpty());
+    for (const QString &fiche : fiches) {
+        const Json corps = lire(QStringLiteral("dossiers/1/biens/") + fiche);
+        QVERIFY(corps.is_object());
+        const Bien b = lireBienJson(corps.at("data"));
         if (b.vnc) {
             vncRegistre.insert(b.id, *b.vnc);
             brut += b.valeurOrigine.value_or(0);
         }
+    }
 
     const TableauAmortissement tableau =
         lireTableauAmortissementJson(lire(QStringLiteral("dossiers/1/exercices/1/amortissements.json")));
