@@ -117,12 +117,12 @@ void poserAcces(ContexteEssai &contexte)
 {
     RoutesDomaine routes = contexte.routes(nomDomaine);
     ContexteEssai *c = &contexte;
-    routes.lecture(QStringLiteral("/api/dossiers/{d}/acces"), [c](const RequeteDossier &r) {
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/acces"), [c](const RequeteDossier &r) {
         return Reponse::json(Json{{"data", etatAdministration(*c).acces.value(r.dossier())}});
     });
 
     routes.ecriture(
-        "POST", QStringLiteral("/api/dossiers/{d}/acces"), {QStringLiteral("acces.gerer")},
+        "POST", QStringLiteral("/api/dossiers/{dossier}/acces"), {QStringLiteral("acces.gerer")},
         [c](const RequeteDossier &r) {
             EtatAdministration &etat = etatAdministration(*c);
             const Json corps = r.corps();
@@ -168,7 +168,7 @@ void poserAcces(ContexteEssai &contexte)
             return Reponse::json(acces, 201);
         });
 
-    routes.ecriture("PATCH", QStringLiteral("/api/dossiers/{d}/acces/{acces}"), {QStringLiteral("acces.gerer")},
+    routes.ecriture("PATCH", QStringLiteral("/api/dossiers/{dossier}/acces/{acces}"), {QStringLiteral("acces.gerer")},
                     [c](const RequeteDossier &r) {
                         EtatAdministration &etat = etatAdministration(*c);
                         Json *acces =
@@ -213,7 +213,7 @@ void poserAcces(ContexteEssai &contexte)
                         return Reponse::json(*acces);
                     });
 
-    routes.ecriture("DELETE", QStringLiteral("/api/dossiers/{d}/acces/{acces}"), {QStringLiteral("acces.gerer")},
+    routes.ecriture("DELETE", QStringLiteral("/api/dossiers/{dossier}/acces/{acces}"), {QStringLiteral("acces.gerer")},
                     [c](const RequeteDossier &r) {
                         EtatAdministration &etat = etatAdministration(*c);
                         QList<Json> &liste = etat.acces[r.dossier()];

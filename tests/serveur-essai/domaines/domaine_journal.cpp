@@ -55,7 +55,7 @@ void poserDomaineJournal(ContexteEssai &contexte)
 {
     RoutesDomaine routes = contexte.routes("journal");
     ContexteEssai *c = &contexte;
-    routes.lecture(QStringLiteral("/api/dossiers/{d}/journal"), [c](const RequeteDossier &r) {
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/journal"), [c](const RequeteDossier &r) {
         const QList<Json> &journal = etatAdministration(*c).journaux[r.dossier()];
         QList<Json> retenues;
         for (const Json &ligne : journal)
@@ -72,7 +72,7 @@ void poserDomaineJournal(ContexteEssai &contexte)
             Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}});
     });
 
-    routes.lecture(QStringLiteral("/api/dossiers/{d}/journal/verification"), [c](const RequeteDossier &r) {
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/journal/verification"), [c](const RequeteDossier &r) {
         EtatAdministration &etat = etatAdministration(*c);
         const QList<Json> &journal = etat.journaux[r.dossier()];
         const qint64 semes = etat.rangsSemes.value(r.dossier());
