@@ -239,6 +239,12 @@ void DialogueEntreeJournal::construireCorps()
             colonne_->addWidget(ligneDetailJournal(QStringLiteral("Empreinte"), *l.empreinte, true, corps_));
     }
     colonne_->addStretch(1);
+    // Une vue ajoutée à un parent déjà montré ne l'est qu'au tour suivant et ne compterait pas
+    // dans la hauteur demandée.
+    for (int i = 0; i < colonne_->count(); ++i)
+        if (QWidget *vue = colonne_->itemAt(i)->widget())
+            vue->show();
+    corps_->updateGeometry();
     replacerDialogue(this);
 }
 
