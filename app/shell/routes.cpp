@@ -1,5 +1,7 @@
 #include "shell/routes.h"
 
+#include "admin/ecran_journal.h"
+#include "admin/ecran_utilisateurs.h"
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
@@ -61,8 +63,10 @@ RouteMiseEnPage routeEcransDossier()
             {QStringLiteral("/cloture"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
             routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
-            routeProvisoire("/journal", QStringLiteral("Journal"), "ecran-journal"),
-            routeProvisoire("/utilisateurs", QStringLiteral("Utilisateurs et droits"), "ecran-utilisateurs"),
+            {QStringLiteral("/journal"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
+            {QStringLiteral("/utilisateurs"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
             routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
             routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
         },

@@ -7,6 +7,8 @@ const QList<DomaineEssai> &domainesEssai()
         {"registre", poserDomaineRegistre},
         {"tableau-de-bord", poserDomaineTableauDeBord},
         {"exercices", poserDomaineExercices},
+        {"administration", poserDomaineAdministration},
+        {"journal", poserDomaineJournal},
     };
     return liste;
 }

@@ -17,6 +17,8 @@ struct DomaineEssai {
 const QList<DomaineEssai> &domainesEssai();
 
 void poserDomaineExercices(ContexteEssai &contexte);
+void poserDomaineAdministration(ContexteEssai &contexte);
+void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
