@@ -47,16 +47,14 @@ private:
 
 TextePeint *titreSection(const QString &texte, QWidget *parent)
 {
-    auto *titre = new TextePeint(
-        texte, [] { return styleTexte(12, QFont::DemiBold, paletteCourante().texteSecondaire); }, parent);
+    auto *titre = new TextePeint(texte, StyleTexte{12, QFont::DemiBold, &Palette::texteSecondaire}, parent);
     titre->setObjectName(QStringLiteral("sauvegardes-section"));
     return titre;
 }
 
 TextePeint *note(const QString &texte, const QString &nom, QWidget *parent)
 {
-    auto *vue = new TextePeint(
-        texte, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, parent);
+    auto *vue = new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteSecondaire, 1.4}, parent);
     vue->setObjectName(nom);
     return vue;
 }
@@ -108,14 +106,14 @@ EcranSauvegardes::EcranSauvegardes(Conteneur &conteneur, bool dansDialogue, QWid
     entete->addWidget(new TuileIcone(QStringLiteral("database-backup"), colonne), 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
-    auto *titre = new TexteVif(QStringLiteral("Sauvegardes du serveur"), {16, QFont::Bold, &Palette::texte}, colonne);
+    auto *titre = new TextePeint(QStringLiteral("Sauvegardes du serveur"), {16, QFont::Bold, &Palette::texte}, colonne);
     titre->setObjectName(QStringLiteral("sauvegardes-titre"));
     textes->addWidget(titre);
     textes->addWidget(new TextePeint(
         QStringLiteral("Chaque heure, chaque dossier qui a changé (sa base et ses pièces) est copié et chiffré. La "
                        "copie prise après une clôture d’exercice est gardée sans limite ; le reste, un par mois "
                        "pendant 10 ans."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, colonne));
+        styleCorpsSecondaire(), colonne));
     entete->addLayout(textes, 1);
     auto *actualiser = new BoutonIcone(QStringLiteral("refresh-cw"), &Palette::texteSecondaire, 32, 18, colonne);
     actualiser->setObjectName(QStringLiteral("actualiser-sauvegardes"));

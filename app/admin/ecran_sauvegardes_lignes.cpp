@@ -15,7 +15,7 @@ namespace {
 
 const QString cleEnLigne = QStringLiteral("en_ligne");
 
-StyleVif styleDiscret()
+StyleTexte styleDiscret()
 {
     return {12.5, QFont::Normal, &Palette::texteSecondaire, 1.35};
 }
@@ -131,7 +131,7 @@ EtatSauvegardeVue::EtatSauvegardeVue(const DestinationSauvegarde &d, QWidget *pa
     auto *pictogramme = new IconePeinte(
         icone, [] { return paletteCourante().texteSecondaire; }, 18, this);
     entete->addWidget(pictogramme, 0, Qt::AlignVCenter);
-    auto *libelle = new TexteVif(d.libelle, {14, QFont::DemiBold, &Palette::texte}, this);
+    auto *libelle = new TextePeint(d.libelle, {14, QFont::DemiBold, &Palette::texte}, this);
     libelle->definirUneLigne(true);
     libelle->setObjectName(QStringLiteral("destination-libelle"));
     entete->addWidget(libelle, 1, Qt::AlignVCenter);
@@ -139,16 +139,16 @@ EtatSauvegardeVue::EtatSauvegardeVue(const DestinationSauvegarde &d, QWidget *pa
     entete->addWidget(pastille_, 0, Qt::AlignVCenter);
     colonne->addLayout(entete);
 
-    detail_ = new TexteVif(detailDestination(d), styleDiscret(), this);
+    detail_ = new TextePeint(detailDestination(d), styleDiscret(), this);
     detail_->setObjectName(QStringLiteral("destination-detail"));
     colonne->addWidget(detail_);
     const bool succesMontre = d.reglee && !(!d.disponible && d.raison);
     if (succesMontre && d.derniereErreur) {
-        StyleVif style = styleDiscret();
+        StyleTexte style = styleDiscret();
         style.couleur = &Palette::danger;
-        echec_ = new TexteVif(QStringLiteral("Dernier échec (") + formaterDateHeure(d.dernierEchec) +
-                                  QStringLiteral(") : ") + *d.derniereErreur,
-                              style, this);
+        echec_ = new TextePeint(QStringLiteral("Dernier échec (") + formaterDateHeure(d.dernierEchec) +
+                                    QStringLiteral(") : ") + *d.derniereErreur,
+                                style, this);
         echec_->setObjectName(QStringLiteral("destination-echec"));
         colonne->addWidget(echec_);
     }
@@ -174,15 +174,14 @@ LigneDerniereCopie::LigneDerniereCopie(const SauvegardeDossier &dossier,
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 4, 0, 4);
     rangee->setSpacing(12);
-    auto *code = new TextePeint(
-        dossier.code, [] { return styleChasseFixe(13); }, this);
+    auto *code = new TextePeint(dossier.code, styleChasseFixe(13), this);
     code->definirLignesMax(1);
     code->setFixedWidth(64);
     rangee->addWidget(code, 0, Qt::AlignTop);
 
     auto *colonne = new QVBoxLayout;
     colonne->setSpacing(2);
-    auto *nom = new TexteVif(dossier.nom, {14, QFont::Normal, &Palette::texte}, this);
+    auto *nom = new TextePeint(dossier.nom, {14, QFont::Normal, &Palette::texte}, this);
     nom->definirUneLigne(true);
     nom->setObjectName(QStringLiteral("copie-nom"));
     colonne->addWidget(nom);
@@ -191,9 +190,7 @@ LigneDerniereCopie::LigneDerniereCopie(const SauvegardeDossier &dossier,
         QStringList textes = copiesDossier(dossier, destinations);
         for (QString &t : textes)
             t.replace(QLatin1Char(' '), QChar(0x00A0));
-        copies_ = new TextePeint(
-            textes.join(QStringLiteral("    ")),
-            [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteSecondaire, 1.35); }, this);
+        copies_ = new TextePeint(textes.join(QStringLiteral("    ")), styleSecondaire(), this);
         copies_->setObjectName(QStringLiteral("copie-dates"));
         colonne->addWidget(copies_);
     }
@@ -226,9 +223,7 @@ LignePassageSauvegarde::LignePassageSauvegarde(const PassageSauvegarde &passage,
     pastille_ = fairePastille(pastillePassage(passage.statut), colonnePastille);
     dansColonne->addWidget(pastille_, 0, Qt::AlignLeft | Qt::AlignTop);
     rangee->addWidget(colonnePastille, 0, Qt::AlignTop);
-    texte_ = new TextePeint(
-        lignesPassage(passage, destinations).join(QLatin1Char('\n')),
-        [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteSecondaire, 1.35); }, this);
+    texte_ = new TextePeint(lignesPassage(passage, destinations).join(QLatin1Char('\n')), styleSecondaire(), this);
     texte_->setObjectName(QStringLiteral("passage-texte"));
     rangee->addWidget(texte_, 1);
 }

@@ -15,7 +15,7 @@
 
 class Pastille;
 class QPushButton;
-class TexteVif;
+class TextePeint;
 class TextePeint;
 
 struct StylePastille {
@@ -41,17 +41,17 @@ public:
     explicit EtatSauvegardeVue(const DestinationSauvegarde &destination, QWidget *parent = nullptr);
 
     Pastille *pastille() const { return pastille_; }
-    TexteVif *detail() const { return detail_; }
+    TextePeint *detail() const { return detail_; }
     // Nul sans échec.
-    TexteVif *echec() const { return echec_; }
+    TextePeint *echec() const { return echec_; }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
     Pastille *pastille_;
-    TexteVif *detail_;
-    TexteVif *echec_ = nullptr;
+    TextePeint *detail_;
+    TextePeint *echec_ = nullptr;
 };
 
 // La dernière copie d'un dossier ("copie-" suivi de son code) et son bouton d'essai.

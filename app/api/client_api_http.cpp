@@ -13,7 +13,7 @@
 #include <QSslError>
 #include <QUrl>
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 
 namespace {
 
@@ -324,7 +324,9 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     const std::weak_ptr<const bool> enVie = enVie_;
     QNetworkReply *reponse = emettre(*reseau_, demande, requete);
     SuiviEchange suivi(*this, reponse, requete.delais, *minuteries_);
-    co_await reponse;
+    // L'attente du signal seule (en-têtes de QCoro) : le paquet Windows n'a pas sa partie compilée.
+    if (!reponse->isFinished())
+        co_await qCoro(reponse, &QNetworkReply::finished);
     suivi.terminer();
     // Lue dès finished : au tour suivant, un client détruit a emporté la réponse avec lui.
     Issue issue = issueDe(*reponse, suivi.sorteImposee());

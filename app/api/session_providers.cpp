@@ -84,6 +84,11 @@ const Provider<DossierAutorisePtr> dossierCourantProvider{[](Ref &ref) -> Dossie
     return acces ? acces : accesVide();
 }};
 
+qint64 lireIdDossierCourant(Conteneur &conteneur)
+{
+    return conteneur.lire(dossierCourantProvider)->id;
+}
+
 bool possedeDroit(const DossierAutorise &acces, const QString &cle)
 {
     return acces.permissions.contains(cle);

@@ -33,6 +33,10 @@ extern const Provider<DossierAutorisePtr> dossierCourantProvider;
 // Id 0, aucun droit, montants cachés.
 DossierAutorisePtr accesVide();
 
+// L'id du dossier courant, lu une fois sans abonner l'appelant (une action, pas une vue) ;
+// 0 sans dossier ouvert.
+qint64 lireIdDossierCourant(Conteneur &conteneur);
+
 // Test exact, sensible à la casse.
 bool possedeDroit(const DossierAutorise &acces, const QString &cle);
 bool possedeDroit(const DossierAutorisePtr &acces, const QString &cle);

@@ -106,12 +106,10 @@ QWidget *EcranChoixDossier::construirePage()
 
     auto *entete = new QVBoxLayout;
     entete->setSpacing(6);
-    bonjour_ = new TextePeint(
-        QString(), [] { return styleTexte(22, QFont::ExtraBold, paletteCourante().texte); }, contenu);
+    bonjour_ = new TextePeint(QString(), styleTitreEcran(), contenu);
     bonjour_->setObjectName(QStringLiteral("choix-dossier-bonjour"));
     entete->addWidget(bonjour_);
-    question_ = new TextePeint(
-        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, contenu);
+    question_ = new TextePeint(QString(), styleCorpsSecondaire(), contenu);
     question_->setObjectName(QStringLiteral("choix-dossier-question"));
     entete->addWidget(question_);
     carte->addLayout(entete);
@@ -140,9 +138,7 @@ QWidget *EcranChoixDossier::construirePage()
     liste_->setContentsMargins(0, 0, 0, 0);
     liste_->setSpacing(8);
     zone->addLayout(liste_);
-    aucun_ = new TextePeint(
-        QStringLiteral("Aucun dossier ne correspond."),
-        [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, zoneListe_);
+    aucun_ = new TextePeint(QStringLiteral("Aucun dossier ne correspond."), styleCorpsSecondaire(), zoneListe_);
     aucun_->setObjectName(QStringLiteral("choix-dossier-aucun"));
     zone->addWidget(aucun_);
     carte->addWidget(zoneListe_);

@@ -17,15 +17,15 @@ constexpr int tailleChevron = 18;
 
 StyleTexte styleNom()
 {
-    return styleTexte(14.5, QFont::DemiBold, paletteCourante().texte);
+    return StyleTexte{14.5, QFont::DemiBold, &Palette::texte};
 }
 StyleTexte styleSousTitre()
 {
-    return styleTexte(12.5, QFont::Normal, paletteCourante().texteSecondaire);
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteSecondaire};
 }
 StyleTexte styleCode()
 {
-    return styleTexte(12, QFont::Bold, paletteCourante().texteSecondaire);
+    return StyleTexte{12, QFont::Bold, &Palette::texteSecondaire};
 }
 
 } // namespace
@@ -110,7 +110,7 @@ void TuileDossier::paintEvent(QPaintEvent *)
     peintre.drawRoundedRect(carre, 10, 10);
     StyleTexte code = styleCode();
     if (selectionne_)
-        code.couleur = p.accentTexte;
+        code.couleur = &Palette::accentTexte;
     const qreal hauteurCode = TextePeint::hauteurLigne(code);
     TextePeint::peindre(&peintre,
                         QRectF(carre.left(), carre.center().y() - hauteurCode / 2, carre.width(), hauteurCode),

@@ -104,7 +104,7 @@ FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<D
     modele_->setObjectName(QStringLiteral("modele-dossier"));
     ajouterChamp(modele_);
 
-    auto *note = new TexteVif(
+    auto *note = new TextePeint(
         QStringLiteral("Pack Côte d’Ivoire : informatique et logiciels amortis fiscalement à 50 %, véhicules à "
                        "33 1/3 %, TVA non récupérable sur les véhicules de tourisme et le mobilier. Chaque famille "
                        "reste modifiable dans Paramètres."),

@@ -2,10 +2,40 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 IndexLieux::IndexLieux(QList<Lieu> lieux) : lieux_(std::move(lieux))
 {
-    for (const Lieu &lieu : std::as_const(lieux_))
+    parId_.reserve(lieux_.size());
+    enfants_.reserve(lieux_.size());
+    for (const Lieu &lieu : std::as_const(lieux_)) {
         parId_.insert(lieu.id, lieu);
+        // Les biens du lieu comptent pour chaque préfixe de son chemin, la liste vide comprise.
+        const qint64 biens = lieu.biens.value_or(0);
+        int noeud = 0;
+        noeuds_[0].biens += biens;
+        for (const qint64 id : lireCheminIds(lieu)) {
+            auto it = enfants_.find({noeud, id});
+            if (it == enfants_.end()) {
+                it = enfants_.insert({noeud, id}, int(noeuds_.size()));
+                noeuds_.append(NoeudChemin{});
+            }
+            noeud = *it;
+            noeuds_[noeud].biens += biens;
+        }
+    }
+}
+
+int IndexLieux::noeudDe(const QList<qint64> &ids) const
+{
+    int noeud = 0;
+    for (const qint64 id : ids) {
+        const auto it = enfants_.constFind({noeud, id});
+        if (it == enfants_.constEnd())
+            return -1;
+        noeud = *it;
+    }
+    return noeud;
 }
 
 std::optional<Lieu> IndexLieux::operator[](std::optional<qint64> id) const
@@ -32,11 +62,9 @@ QList<Lieu> IndexLieux::listerSousLieux(std::optional<qint64> parent) const
 
 qint64 IndexLieux::compterBiensSousArbre(const Lieu &lieu) const
 {
-    qint64 total = 0;
-    for (const Lieu &autre : lieux_)
-        if (autre.chemin.startsWith(lieu.chemin))
-            total += autre.biens.value_or(0);
-    return total;
+    // Un chemin qu'aucun lieu de l'index ne prolonge : rien dessous.
+    const int noeud = noeudDe(lireCheminIds(lieu));
+    return noeud < 0 ? 0 : noeuds_.at(noeud).biens;
 }
 
 QString IndexLieux::libelleCheminLieu(std::optional<qint64> id) const
@@ -65,6 +93,24 @@ QList<qint64> lireCheminIds(const Lieu &lieu)
             ids.append(id);
     }
     return ids;
+}
+
+bool estDansSousArbre(const Lieu &ancetre, const Lieu &lieu)
+{
+    const QList<qint64> prefixe = lireCheminIds(ancetre);
+    const QList<qint64> chemin = lireCheminIds(lieu);
+    return prefixe.size() <= chemin.size() && std::equal(prefixe.cbegin(), prefixe.cend(), chemin.cbegin());
+}
+
+bool accepterDepotLieu(const Lieu &glisse, const Lieu *cible)
+{
+    if (!glisse.actif)
+        return false;
+    if (!cible)
+        return glisse.parentId.has_value();
+    if (!cible->actif || glisse.parentId == cible->id)
+        return false;
+    return !estDansSousArbre(glisse, *cible);
 }
 
 QList<QPair<qint64, QString>> listerLieuxIndentes(const IndexLieux *index)

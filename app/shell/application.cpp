@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "shell/echelle_texte_plateforme.h"
 #include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
@@ -42,8 +43,7 @@ void Application::construire()
     const bool sombre = reglages.theme == ModeTheme::sombre ||
                         (reglages.theme == ModeTheme::systeme && conteneur_.lire(modeSombrePlateformeProvider)());
     const bool paletteChangee = appliquerPalette(sombre ? paletteSombre : paletteClaire);
-    // L'échelle de texte propre à la plate-forme n'est pas exposée par Qt : 1.
-    const double facteur = 1.0 * reglages.taille;
+    const double facteur = conteneur_.lire(echelleTextePlateformeProvider)() * reglages.taille;
     if (!paletteChangee && facteur == facteurInstalle_)
         return;
     facteurInstalle_ = facteur;

@@ -89,11 +89,11 @@ AssistantInstallation::AssistantInstallation(Conteneur &conteneur, QString adres
     auto *contenu = new QVBoxLayout(interieur);
     contenu->setContentsMargins(0, 0, 0, 0);
     contenu->setSpacing(0);
-    auto *titre = new TexteVif(QStringLiteral("Installer ce serveur"), {22, QFont::ExtraBold, &Palette::texte, 1.25});
+    auto *titre = new TextePeint(QStringLiteral("Installer ce serveur"), {22, QFont::ExtraBold, &Palette::texte, 1.25});
     titre->setObjectName(QStringLiteral("premier-demarrage-titre"));
     contenu->addWidget(titre);
     contenu->addSpacing(4);
-    auto *sousTitre = new TexteVif(adresse_, {12.5, QFont::Normal, &Palette::texteDiscret});
+    auto *sousTitre = new TextePeint(adresse_, {12.5, QFont::Normal, &Palette::texteDiscret});
     sousTitre->setObjectName(QStringLiteral("premier-demarrage-adresse"));
     contenu->addWidget(sousTitre);
     contenu->addSpacing(20);

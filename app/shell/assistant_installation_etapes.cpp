@@ -45,9 +45,9 @@ protected:
     }
 };
 
-TexteVif *texteEtape(const QString &texte, QWidget *parent)
+TextePeint *texteEtape(const QString &texte, QWidget *parent)
 {
-    return new TexteVif(texte, {14, QFont::Normal, &Palette::texteSecondaire, 1.45}, parent);
+    return new TextePeint(texte, {14, QFont::Normal, &Palette::texteSecondaire, 1.45}, parent);
 }
 
 } // namespace
@@ -232,13 +232,14 @@ EtapeCodeInstallation::EtapeCodeInstallation(EtatAssistantInstallation &etat, QW
     auto *interieur = new QVBoxLayout(encadre);
     interieur->setContentsMargins(12, 12, 12, 12);
     interieur->setSpacing(6);
-    interieur->addWidget(new TexteVif(QStringLiteral("Où le trouver ?"), {12.5, QFont::DemiBold, &Palette::texte}));
-    interieur->addWidget(new TexteVif(QStringLiteral("Docker Desktop : conteneur « app », onglet Logs. Sur le serveur, "
-                                                     "en ligne de commande :"),
-                                      {12.5, QFont::Normal, &Palette::texteSecondaire, 1.45}));
+    interieur->addWidget(new TextePeint(QStringLiteral("Où le trouver ?"), {12.5, QFont::DemiBold, &Palette::texte}));
+    interieur->addWidget(
+        new TextePeint(QStringLiteral("Docker Desktop : conteneur « app », onglet Logs. Sur le serveur, "
+                                      "en ligne de commande :"),
+                       {12.5, QFont::Normal, &Palette::texteSecondaire, 1.45}));
     auto *commande = new TexteSelectionnable(QStringLiteral("docker compose exec app php artisan "
                                                             "tavelin:installation:code"),
-                                             [] { return styleChasseFixe(12.5); });
+                                             styleChasseFixe(12.5));
     commande->setObjectName(QStringLiteral("premier-demarrage-commande"));
     commande->setWordWrap(true);
     interieur->addWidget(commande);
@@ -360,9 +361,9 @@ EtapeDossierInstallation::EtapeDossierInstallation(EtatAssistantInstallation &et
     ajouter(new GrilleChamps({mois, prorata}, 2, this));
 
     auto *note =
-        new TexteVif(QStringLiteral("Familles et seuil du pack Côte d’Ivoire (9 familles, seuil de 300 000 F), "
-                                    "modifiables ensuite dans Paramètres."),
-                     {12.5, QFont::Normal, &Palette::texteDiscret, 1.45}, this);
+        new TextePeint(QStringLiteral("Familles et seuil du pack Côte d’Ivoire (9 familles, seuil de 300 000 F), "
+                                      "modifiables ensuite dans Paramètres."),
+                       {12.5, QFont::Normal, &Palette::texteDiscret, 1.45}, this);
     note->setObjectName(QStringLiteral("premier-demarrage-note"));
     ajouter(note);
 }

@@ -16,7 +16,7 @@
 
 struct EtatAssistantInstallation;
 class ChampTexte;
-class TexteVif;
+class TextePeint;
 
 // Trois segments égaux, 8 px entre eux : une barre de 4 px, orange jusqu'à l'étape en cours,
 // puis le numéro et le nom de l'étape sur une ligne.
@@ -47,7 +47,7 @@ public:
     ChampMotDePasse(const QString &libelle, const std::optional<QString> &aide, QWidget *parent = nullptr);
 
     QLineEdit *ligne() const { return ligne_; }
-    TexteVif *texteErreur() const { return erreur_; }
+    TextePeint *texteErreur() const { return erreur_; }
     // Le bouton de l'œil, au bout de la saisie.
     BoutonFinChamp *oeil() const { return oeil_; }
     void definirErreur(const std::optional<QString> &erreur);
@@ -59,7 +59,7 @@ Q_SIGNALS:
 
 private:
     QLineEdit *ligne_;
-    TexteVif *erreur_;
+    TextePeint *erreur_;
     BoutonFinChamp *oeil_;
 };
 

@@ -395,9 +395,8 @@ BarreSuperieure::BarreSuperieure(Conteneur &conteneur, const Session &session, D
     // La pastille de l'exercice prend place ici (index 2) quand il y en a une.
     rangee->addStretch(1);
 
-    utilisateur_ = new TextePeint(
-        profil.utilisateur.nom + separateur + acces_->roleLibelle,
-        [] { return styleTexte(13, QFont::Normal, paletteCourante().texteDiscret); }, this);
+    utilisateur_ = new TextePeint(profil.utilisateur.nom + separateur + acces_->roleLibelle,
+                                  StyleTexte{13, QFont::Normal, &Palette::texteDiscret}, this);
     utilisateur_->setObjectName(QStringLiteral("barre-utilisateur"));
     utilisateur_->definirLignesMax(1);
     utilisateur_->definirAlignement(Qt::AlignRight | Qt::AlignVCenter);

@@ -21,12 +21,11 @@ QWidget *interieur(const QString &titre, const std::optional<QString> &sousTitre
     entete->setSpacing(12);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(3);
-    auto *vueTitre = new TextePeint(titre, [] { return styleTexte(16, QFont::Bold, paletteCourante().texte, 1.3); });
+    auto *vueTitre = new TextePeint(titre, styleTitreSection());
     vueTitre->setObjectName(QStringLiteral("carte-section-titre"));
     textes->addWidget(vueTitre);
     if (sousTitre) {
-        auto *vueSousTitre = new TextePeint(
-            *sousTitre, [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteSecondaire, 1.35); });
+        auto *vueSousTitre = new TextePeint(*sousTitre, styleSecondaire());
         vueSousTitre->setObjectName(QStringLiteral("carte-section-sous-titre"));
         textes->addWidget(vueSousTitre);
     }

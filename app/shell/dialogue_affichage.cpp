@@ -44,13 +44,9 @@ QFont policeSegment()
     return police(13, QFont::DemiBold);
 }
 
-StyleTexte styleRubrique()
-{
-    return styleTexte(12, QFont::DemiBold, paletteCourante().texteDiscret);
-}
 StyleTexte styleApercu()
 {
-    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+    return styleCorps();
 }
 
 // Rangée horizontale des segments d'un choix, sur un fond commun.
@@ -210,12 +206,12 @@ DialogueAffichage::DialogueAffichage(Conteneur &conteneur, QWidget *parent)
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
 
-    auto *titre = new TextePeint(QStringLiteral("Affichage"), styleTitre, this);
+    auto *titre = new TextePeint(QStringLiteral("Affichage"), styleTitre(), this);
     titre->setObjectName(QStringLiteral("affichage-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(18);
 
-    auto *rubriqueTheme = new TextePeint(QStringLiteral("Thème"), styleRubrique, this);
+    auto *rubriqueTheme = new TextePeint(QStringLiteral("Thème"), styleRubrique(), this);
     colonne->addWidget(rubriqueTheme);
     colonne->addSpacing(8);
     auto *choixTheme = new ChoixSegmente(QStringLiteral("choix-theme"), this);
@@ -230,7 +226,7 @@ DialogueAffichage::DialogueAffichage(Conteneur &conteneur, QWidget *parent)
     colonne->addWidget(choixTheme);
 
     colonne->addSpacing(20);
-    auto *rubriqueTaille = new TextePeint(QStringLiteral("Taille du texte"), styleRubrique, this);
+    auto *rubriqueTaille = new TextePeint(QStringLiteral("Taille du texte"), styleRubrique(), this);
     colonne->addWidget(rubriqueTaille);
     colonne->addSpacing(8);
     auto *choixTaille = new ChoixSegmente(QStringLiteral("choix-taille"), this);
@@ -254,7 +250,7 @@ DialogueAffichage::DialogueAffichage(Conteneur &conteneur, QWidget *parent)
         new TextePeint(QStringLiteral("Aperçu : valeur nette comptable 13 566 667 F. Ces réglages ne valent que pour "
                                       "cet ordinateur. Raccourcis : Ctrl++ et Ctrl+− pour la taille, Ctrl+⇧L pour le "
                                       "thème."),
-                       styleApercu, apercu);
+                       styleApercu(), apercu);
     texteApercu->setObjectName(QStringLiteral("affichage-apercu-texte"));
     dansApercu->addWidget(texteApercu);
     colonne->addWidget(apercu);

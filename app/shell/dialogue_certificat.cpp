@@ -100,8 +100,8 @@ void TexteEmpreinte::synchroniser()
         setStyleSheet(feuille + QStringLiteral(" QTextEdit, QTextEdit:focus { border: none; border-radius: 0; "
                                                "padding: 0; margin: 0; }"));
     }
-    if (style.police != police_) {
-        police_ = style.police;
+    if (style.police() != police_) {
+        police_ = style.police();
         document()->setDefaultFont(police_);
         appliquerInterligne();
         updateGeometry();
@@ -149,11 +149,11 @@ DialogueCertificat::DialogueCertificat(const QString &empreinte, bool change, QW
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
-    titre_ = new TexteVif(titrePour(change), {20, QFont::Bold, &Palette::texte, 1.25}, this);
+    titre_ = new TextePeint(titrePour(change), {20, QFont::Bold, &Palette::texte, 1.25}, this);
     titre_->setObjectName(QStringLiteral("certificat-titre"));
     colonne->addWidget(titre_);
     colonne->addSpacing(14);
-    explication_ = new TexteVif(explicationPour(change), {14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
+    explication_ = new TextePeint(explicationPour(change), {14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
     explication_->setObjectName(QStringLiteral("certificat-explication"));
     colonne->addWidget(explication_);
     colonne->addSpacing(14);

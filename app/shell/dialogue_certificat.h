@@ -10,7 +10,7 @@
 
 class BoutonAction;
 class BoutonTeinte;
-class TexteVif;
+class TextePeint;
 
 // L'empreinte groupée, sélectionnable pour la copier, en chasse fixe avec un interligne de 1,5.
 // Police et couleur sont relues à chaque peinture (changement de thème ou de taille du texte).
@@ -45,8 +45,8 @@ public:
     // une autre pour ce serveur.
     DialogueCertificat(const QString &empreinte, bool change, QWidget *parent = nullptr);
 
-    TexteVif *titre() const { return titre_; }
-    TexteVif *explication() const { return explication_; }
+    TextePeint *titre() const { return titre_; }
+    TextePeint *explication() const { return explication_; }
     TexteEmpreinte *empreinte() const { return empreinte_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     BoutonAction *boutonIdentiques() const { return identiques_; }
@@ -56,8 +56,8 @@ public:
     int heightForWidth(int largeur) const override;
 
 private:
-    TexteVif *titre_;
-    TexteVif *explication_;
+    TextePeint *titre_;
+    TextePeint *explication_;
     TexteEmpreinte *empreinte_;
     BoutonTeinte *annuler_;
     BoutonAction *identiques_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 class QScrollArea;
-class TexteVif;
+class TextePeint;
 
 // Une entrée de la liste : l'icône du serveur, son nom en titre, son adresse dessous.
 class EntreeServeurDecouvert : public QAbstractButton {
@@ -43,7 +43,7 @@ class DialogueServeursDecouverts : public DialogueSuperpose {
 public:
     explicit DialogueServeursDecouverts(const std::vector<ServeurDecouvert> &serveurs, QWidget *parent = nullptr);
 
-    TexteVif *titre() const { return titre_; }
+    TextePeint *titre() const { return titre_; }
     const QList<EntreeServeurDecouvert *> &entrees() const { return entrees_; }
 
     QSize sizeHint() const override;
@@ -58,7 +58,7 @@ private:
     void deplacerFocus(int pas);
     void allerA(int index);
 
-    TexteVif *titre_;
+    TextePeint *titre_;
     QScrollArea *zone_;
     QWidget *liste_;
     QList<EntreeServeurDecouvert *> entrees_;

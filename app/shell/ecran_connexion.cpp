@@ -111,8 +111,7 @@ EcranConnexion::EcranConnexion(Conteneur &conteneur, QWidget *parent)
     pile->addSpacing(28);
     pile->addWidget(new Carte(construireCarte(), 24, false, colonne));
     pile->addSpacing(16);
-    aide_ = new TextePeint(
-        QString(), [] { return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.4); }, colonne);
+    aide_ = new TextePeint(QString(), StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.4}, colonne);
     aide_->setObjectName(QStringLiteral("connexion-aide"));
     aide_->definirAlignement(Qt::AlignHCenter);
     pile->addWidget(aide_);
@@ -137,8 +136,7 @@ QWidget *EcranConnexion::construireCarte()
     pile->setContentsMargins(0, 0, 0, 0);
     pile->setSpacing(16);
 
-    auto *titre = new TextePeint(
-        QStringLiteral("Connexion"), [] { return styleTexte(22, QFont::ExtraBold, paletteCourante().texte); }, contenu);
+    auto *titre = new TextePeint(QStringLiteral("Connexion"), styleTitreEcran(), contenu);
     pile->addWidget(titre);
 
     auto *modes = new RangeeModes(contenu);
@@ -152,8 +150,7 @@ QWidget *EcranConnexion::construireCarte()
     connect(segmentServeur_, &QAbstractButton::clicked, this, [this] { etat_->choisirMode(false); });
     pile->addWidget(modes);
 
-    explication_ = new TextePeint(
-        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteDiscret, 1.4); }, contenu);
+    explication_ = new TextePeint(QString(), StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, contenu);
     explication_->setObjectName(QStringLiteral("connexion-explication"));
     pile->addWidget(explication_);
 

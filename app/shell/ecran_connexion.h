@@ -15,7 +15,7 @@ class QVBoxLayout;
 class SaisieIconee;
 class SegmentChoix;
 class TextePeint;
-class TexteVif;
+class TextePeint;
 
 // L'écran de "/connexion" : le service hébergé ou le serveur de l'entreprise, l'e-mail et le
 // mot de passe. Il ne navigue jamais : le routeur le quitte quand une session est publiée.
@@ -52,9 +52,9 @@ private:
     SaisieIconee *adresse_ = nullptr;
     BoutonFinChamp *chercher_ = nullptr;
     SaisieIconee *email_ = nullptr;
-    TexteVif *erreurEmail_ = nullptr;
+    TextePeint *erreurEmail_ = nullptr;
     SaisieIconee *motDePasse_ = nullptr;
-    TexteVif *erreurMotDePasse_ = nullptr;
+    TextePeint *erreurMotDePasse_ = nullptr;
     BoutonFinChamp *voir_ = nullptr;
     BoutonAction *valider_ = nullptr;
     TextePeint *aide_ = nullptr;

@@ -10,7 +10,7 @@
 
 class ChampLibelle;
 class ControleurTexte;
-class TexteVif;
+class TextePeint;
 
 // Saisie d'une ligne avec une icône devant, peinte dans la palette du moment.
 class SaisieIconee : public QLineEdit {
@@ -59,7 +59,7 @@ private:
 struct ChampConnexion {
     ChampLibelle *cadre = nullptr;
     SaisieIconee *saisie = nullptr;
-    TexteVif *erreur = nullptr;
+    TextePeint *erreur = nullptr;
 };
 ChampConnexion creerChampConnexion(const QString &libelle, const QString &icone, ControleurTexte *controleur,
                                    const QString &cle);

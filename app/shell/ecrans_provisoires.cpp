@@ -14,7 +14,7 @@ EcranProvisoire::EcranProvisoire(const QString &titre, const QString &cle, std::
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(32, 28, 32, 28);
     const QString texte = identifiant ? titre + QLatin1Char(' ') + QString::number(*identifiant) : titre;
-    auto *entete = new TextePeint(texte, styleTitrePage, this);
+    auto *entete = new TextePeint(texte, styleTitrePage(), this);
     entete->setObjectName(QStringLiteral("titre-page"));
     disposition->addWidget(entete);
     disposition->addStretch(1);

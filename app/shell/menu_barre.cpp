@@ -33,15 +33,15 @@ constexpr int ecartBouton = 6;
 
 StyleTexte styleLibelle(bool enAvant)
 {
-    return styleTexte(14, enAvant ? QFont::Bold : QFont::Medium, paletteCourante().texte);
+    return StyleTexte{14, enAvant ? QFont::Bold : QFont::Medium, &Palette::texte};
 }
 StyleTexte styleDetail()
 {
-    return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.35);
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
 }
 StyleTexte styleRaccourci()
 {
-    return styleTexte(12, QFont::Medium, paletteCourante().texteDiscret);
+    return StyleTexte{12, QFont::Medium, &Palette::texteDiscret};
 }
 
 } // namespace

@@ -59,18 +59,15 @@ void BandeauMiseAJour::construire(Ton ton)
 
     auto *colonne = new QVBoxLayout;
     colonne->setSpacing(4);
-    titre_ = new TextePeint(
-        {}, [ton] { return styleTexte(15, QFont::Bold, couleursTon(ton).texte, 1.3); }, corps);
+    titre_ = new TextePeint({}, StyleTexte{15, QFont::Bold, RoleCouleur::duTon(ton), 1.3}, corps);
     titre_->setObjectName(QStringLiteral("bandeau-maj-titre"));
-    texte_ = new TextePeint(
-        {}, [] { return styleTexte(13, QFont::Normal, paletteCourante().texte, 1.4); }, corps);
+    texte_ = new TextePeint({}, StyleTexte{13, QFont::Normal, &Palette::texte, 1.4}, corps);
     texte_->setObjectName(QStringLiteral("bandeau-maj-texte"));
     colonne->addWidget(titre_);
     colonne->addWidget(texte_);
     notes_.clear();
     for (int i = 0; i < notesMax; ++i) {
-        auto *note = new TextePeint(
-            {}, [] { return styleTexte(13, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, corps);
+        auto *note = new TextePeint({}, StyleTexte{13, QFont::Normal, &Palette::texteSecondaire, 1.4}, corps);
         note->setObjectName(QStringLiteral("bandeau-maj-note"));
         colonne->addWidget(note);
         notes_ << note;

@@ -46,8 +46,7 @@ PiedVersion::PiedVersion(Conteneur &conteneur, bool centre, QWidget *parent)
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(6);
 
-    libelle_ = new TextePeint(
-        QStringLiteral("Tavelin"), [] { return styleTexte(12, QFont::Normal, paletteCourante().texteDiscret); }, this);
+    libelle_ = new TextePeint(QStringLiteral("Tavelin"), styleLegende(), this);
     libelle_->setObjectName(QStringLiteral("pied-version-libelle"));
     libelle_->definirLignesMax(1);
     libelle_->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);

@@ -32,6 +32,12 @@ const Palette &paletteCourante()
     return *courante;
 }
 
+QEvent::Type evenementChangementPalette()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 bool appliquerPalette(const Palette &palette)
 {
     if (&palette == courante)
@@ -40,8 +46,11 @@ bool appliquerPalette(const Palette &palette)
     // Après le dessin en cours : chaque vue repeint avec les couleurs lues à nouveau.
     QTimer::singleShot(0, qApp, [] {
         const auto vues = QApplication::allWidgets();
-        for (QWidget *vue : vues)
+        for (QWidget *vue : vues) {
+            QEvent changement(evenementChangementPalette());
+            QCoreApplication::sendEvent(vue, &changement);
             vue->update();
+        }
     });
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
 
 // Les 25 couleurs nommées avec lesquelles les vues peignent, en clair et en sombre.
 struct Palette {
@@ -52,6 +53,10 @@ inline QColor voileDialogue()
 {
     return QColor(0, 0, 0, 138);
 }
+
+// Événement envoyé à chaque vue quand la palette change, juste avant qu'elle repeigne : pour les
+// rares vues qui doivent refaire autre chose qu'une peinture (une feuille de style).
+QEvent::Type evenementChangementPalette();
 
 // Installe une palette et fait repeindre toutes les vues. Rien quand c'est déjà la même ;
 // rend vrai quand elle a changé.

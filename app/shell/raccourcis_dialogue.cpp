@@ -20,8 +20,7 @@ constexpr int marge = 24;
 StyleTexte styleTouches()
 {
     StyleTexte style = styleChasseFixe(13);
-    style.police.setWeight(QFont::DemiBold);
-    style.couleur = paletteCourante().texte;
+    style.poids = QFont::DemiBold;
     // Même hauteur de ligne que la description : les deux premières lignes se centrent pareil.
     style.hauteurLigne = 14 * 1.4 / 13;
     return style;
@@ -29,7 +28,7 @@ StyleTexte styleTouches()
 
 StyleTexte styleDescription()
 {
-    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+    return styleCorps();
 }
 
 } // namespace
@@ -59,7 +58,7 @@ DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(pare
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
 
-    auto *titre = new TextePeint(QStringLiteral("Raccourcis clavier"), styleTitre, this);
+    auto *titre = new TextePeint(QStringLiteral("Raccourcis clavier"), styleTitre(), this);
     titre->setObjectName(QStringLiteral("raccourcis-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(14);
@@ -73,10 +72,10 @@ DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(pare
     grille->setColumnStretch(1, 1);
     int rang = 0;
     for (const auto &[touches, description] : lignes()) {
-        auto *t = new TextePeint(touches, styleTouches, this);
+        auto *t = new TextePeint(touches, styleTouches(), this);
         t->setObjectName(QStringLiteral("raccourcis-touches"));
         t->setFixedWidth(largeurTouches);
-        auto *d = new TextePeint(description, styleDescription, this);
+        auto *d = new TextePeint(description, styleDescription(), this);
         d->setObjectName(QStringLiteral("raccourcis-description"));
         grille->addWidget(t, rang, 0, Qt::AlignTop);
         grille->addWidget(d, rang, 1);

@@ -2,6 +2,7 @@
 
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
+#include "register/ecran_registre.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
@@ -50,7 +51,8 @@ RouteMiseEnPage routeEcransDossier()
         {
             {QStringLiteral("/tableau"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
-            routeProvisoire("/registre", QStringLiteral("Registre des immobilisations"), "ecran-registre"),
+            {QStringLiteral("/registre"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
             routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
             routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
             routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),

@@ -316,11 +316,7 @@ QWidget *contenuPostes(const ChiffresTableauDeBord &c)
         lignes->setSpacing(6);
         auto *rangee = new QHBoxLayout;
         rangee->setSpacing(0);
-        auto *code = new TextePeint(poste.code, [] {
-            StyleTexte s = styleChasseFixe(12);
-            s.couleur = paletteCourante().texteDiscret;
-            return s;
-        });
+        auto *code = new TextePeint(poste.code, styleChasseFixe(12).avecCouleur(&Palette::texteDiscret));
         code->definirLignesMax(1);
         code->setFixedWidth(colonneCode);
         code->setObjectName(QStringLiteral("poste-code"));

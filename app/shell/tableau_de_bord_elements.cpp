@@ -17,9 +17,7 @@
 TextePeint *texteTableau(const QString &contenu, double pixels, QFont::Weight poids, QColor Palette::*couleur,
                          int lignesMax, double interligne)
 {
-    auto *vue = new TextePeint(contenu, [pixels, poids, couleur, interligne] {
-        return styleTexte(pixels, poids, paletteCourante().*couleur, interligne);
-    });
+    auto *vue = new TextePeint(contenu, StyleTexte{pixels, poids, couleur, interligne});
     vue->definirLignesMax(lignesMax);
     return vue;
 }

@@ -83,7 +83,7 @@ BarreMessages::BarreMessages(Conteneur &conteneur, QWidget *fenetre)
     setAttribute(Qt::WA_NoSystemBackground);
     minuterie_ = conteneur.lire(fabriqueMinuteriesProvider)->creer();
     minuterie_->surEcheance = [this] { echeance(); };
-    texte_ = new TexteVif(QString(), {14, QFont::Normal, &Palette::surface, 1.35}, this);
+    texte_ = new TextePeint(QString(), {14, QFont::Normal, &Palette::surface, 1.35}, this);
     texte_->setObjectName(QStringLiteral("barre-messages-texte"));
     bouton_ = new BoutonMessage(this);
     bouton_->setObjectName(QStringLiteral("barre-messages-action"));

@@ -13,7 +13,7 @@
 
 class Minuterie;
 class QAbstractButton;
-class TexteVif;
+class TextePeint;
 
 // Un message de la barre : texte brut, fond `danger` quand c'est une erreur, durée, et
 // éventuellement un bouton d'action (« Annuler » le plus souvent).
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<Minuterie> minuterie_;
     std::shared_ptr<MessageBarre> courant_;
     std::deque<std::shared_ptr<MessageBarre>> file_;
-    TexteVif *texte_;
+    TextePeint *texte_;
     QAbstractButton *bouton_;
 };
 

@@ -20,13 +20,10 @@ BlocMarque::BlocMarque(int taille, QWidget *parent) : QWidget(parent), taille_(t
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(1);
     const double taillePolice = 0.47 * taille;
-    auto *nom = new TextePeint(QStringLiteral("Tavelin"), [taillePolice] {
-        return styleTexte(taillePolice, QFont::ExtraBold, paletteCourante().texte);
-    });
+    auto *nom = new TextePeint(QStringLiteral("Tavelin"), StyleTexte{taillePolice, QFont::ExtraBold, &Palette::texte});
     nom->definirLignesMax(1);
     nom->setObjectName(QStringLiteral("bloc-marque-nom"));
-    auto *ligne = new TextePeint(QStringLiteral("Immobilisations · SYSCOHADA"),
-                                 [] { return styleTexte(12, QFont::Normal, paletteCourante().texteDiscret); });
+    auto *ligne = new TextePeint(QStringLiteral("Immobilisations · SYSCOHADA"), styleLegende());
     ligne->definirLignesMax(1);
     ligne->setObjectName(QStringLiteral("bloc-marque-ligne"));
     colonne->addStretch(1);

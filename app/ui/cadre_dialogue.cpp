@@ -136,10 +136,10 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     ligneEntete->setSpacing(12);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
-    titre_ = new TextePeint(a.titre, styleTitre, entete_);
+    titre_ = new TextePeint(a.titre, styleTitre(), entete_);
     titre_->setObjectName(QStringLiteral("cadre-titre"));
     textes->addWidget(titre_);
-    sousTitre_ = new TexteVif(QString(), {14, QFont::Normal, &Palette::texteSecondaire}, entete_);
+    sousTitre_ = new TextePeint(QString(), {14, QFont::Normal, &Palette::texteSecondaire}, entete_);
     sousTitre_->setObjectName(QStringLiteral("cadre-sous-titre"));
     textes->addWidget(sousTitre_);
     ligneEntete->addLayout(textes, 1);

@@ -14,7 +14,7 @@ class QVariantAnimation;
 class QVBoxLayout;
 class EncadreAvis;
 class TextePeint;
-class TexteVif;
+class TextePeint;
 
 // Bouton principal d'un dialogue : plein, en `accent` ou en `danger` ; pendant un envoi, un
 // petit cercle blanc tourne à la place du libellé.
@@ -99,7 +99,7 @@ private:
     std::function<void()> surEnvoi_;
     QWidget *entete_;
     TextePeint *titre_;
-    TexteVif *sousTitre_;
+    TextePeint *sousTitre_;
     BoutonTeinte *fermer_;
     QScrollArea *zone_;
     QWidget *contenu_;

@@ -20,15 +20,15 @@ constexpr qreal ecartSousTitre = 8;
 
 StyleTexte styleTitreChiffre()
 {
-    return styleTexte(12.5, QFont::DemiBold, paletteCourante().texteDiscret);
+    return StyleTexte{12.5, QFont::DemiBold, &Palette::texteDiscret};
 }
 StyleTexte styleValeur()
 {
-    return styleTexte(26, QFont::ExtraBold, paletteCourante().texte);
+    return styleChiffre();
 }
 StyleTexte styleSousTitre()
 {
-    return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret);
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
 }
 
 // La proportion bornée à 0..1 ; une valeur non finie ne remplit rien.
@@ -67,13 +67,13 @@ protected:
         // La valeur réduite pour tenir dans la largeur, jamais agrandie.
         const StyleTexte valeur = styleValeur();
         const qreal hauteurValeur = TextePeint::hauteurLigne(valeur);
-        const qreal naturelle = QFontMetricsF(valeur.police).horizontalAdvance(valeur_);
+        const qreal naturelle = QFontMetricsF(valeur.police()).horizontalAdvance(valeur_);
         const qreal echelle = naturelle > largeur && naturelle > 0 ? largeur / naturelle : 1.0;
         p.save();
         p.translate(0, y + hauteurValeur * (1 - echelle) / 2);
         p.scale(echelle, echelle);
-        p.setFont(valeur.police);
-        p.setPen(valeur.couleur);
+        p.setFont(valeur.police());
+        p.setPen(valeur.teinte());
         p.drawText(QRectF(0, 0, naturelle + 1, hauteurValeur), Qt::AlignLeft | Qt::AlignVCenter, valeur_);
         p.restore();
         y += hauteurValeur;

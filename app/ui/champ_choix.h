@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-class TexteVif;
+class TextePeint;
 
 // La liste déroulante d'un ChampChoix : peinte par nous pour montrer le libellé choisi sans
 // ses blancs de tête, ou le libellé du choix vide en `texteDiscret`.
@@ -37,7 +37,7 @@ class ChampChoixBase : public QWidget {
 public:
     void definirErreur(const std::optional<QString> &erreur);
     ListeChoix *liste() const { return liste_; }
-    TexteVif *texteErreur() const { return erreur_; }
+    TextePeint *texteErreur() const { return erreur_; }
     // Ce que montre le champ fermé.
     QString texteAffiche() const { return liste_->texteAffiche(); }
     // Les libellés du menu, dans l'ordre, tels qu'ils y sont écrits.
@@ -55,7 +55,7 @@ protected:
 
 private:
     ListeChoix *liste_;
-    TexteVif *erreur_;
+    TextePeint *erreur_;
     bool avecVide_;
 };
 

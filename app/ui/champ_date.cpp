@@ -172,7 +172,7 @@ DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premi
     colonne->setContentsMargins(20, 20, 20, 16);
     colonne->setSpacing(12);
     auto *titre =
-        new TexteVif(QStringLiteral("Sélectionner une date"), {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
+        new TextePeint(QStringLiteral("Sélectionner une date"), {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
     colonne->addWidget(titre);
     calendrier_ = new QCalendarWidget(this);
     calendrier_->setObjectName(QStringLiteral("calendrier"));

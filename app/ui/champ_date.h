@@ -13,7 +13,7 @@ class BoutonIcone;
 class ControleurTexte;
 class QCalendarWidget;
 class QLineEdit;
-class TexteVif;
+class TextePeint;
 
 struct ArgumentsChampDate {
     QString libelle;
@@ -49,7 +49,7 @@ public:
     ControleurTexte *controleur() const { return controleur_; }
     QLineEdit *ligne() const { return ligne_; }
     BoutonIcone *boutonCalendrier() const { return bouton_; }
-    TexteVif *texteErreur() const { return erreur_; }
+    TextePeint *texteErreur() const { return erreur_; }
 
     // Ouvre le calendrier ; une date choisie remplace le texte, une annulation le laisse.
     QCoro::Task<> choisirDansCalendrier();
@@ -58,7 +58,7 @@ private:
     ControleurTexte *controleur_;
     QLineEdit *ligne_;
     BoutonIcone *bouton_;
-    TexteVif *erreur_;
+    TextePeint *erreur_;
 };
 
 // Le sélecteur de date : un calendrier borné, « Annuler » et « OK ». Résultat : QDate.

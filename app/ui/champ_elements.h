@@ -1,10 +1,10 @@
 #pragma once
 
-// Petits éléments communs aux champs, cadres de dialogue, invites et glossaire : un texte
-// peint dont police et couleur sont relues à chaque peinture, un bouton à icône teintée,
+// Petits éléments communs aux champs, cadres de dialogue, invites et glossaire : un bouton à icône teintée,
 // un trait de séparation. Rien ici ne garde une couleur d'un thème à l'autre.
 
 #include "shell/palette.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -14,55 +14,6 @@
 
 class QPainter;
 class DialogueSuperpose;
-
-// Style d'un texte : taille en pixels logiques (passée par le facteur de texte au moment de
-// peindre), poids, rôle de couleur dans la palette courante.
-struct StyleVif {
-    double pixels = 14;
-    QFont::Weight poids = QFont::Normal;
-    QColor Palette::*couleur = &Palette::texte;
-    // Hauteur de ligne en multiple de la taille ; 0 : celle de la police.
-    double hauteurLigne = 0;
-    double espacementLettres = 0;
-    bool chasseFixe = false;
-
-    QFont police() const;
-    QColor teinte() const { return paletteCourante().*couleur; }
-};
-
-// Texte brut peint par nous (jamais lu comme du texte riche). Il passe à la ligne, ou tient
-// sur une ligne coupée d'une ellipse. Un suffixe d'une autre couleur peut le suivre (" *").
-class TexteVif : public QWidget {
-    Q_OBJECT
-public:
-    TexteVif(const QString &texte, StyleVif style, QWidget *parent = nullptr);
-
-    QString texte() const { return texte_; }
-    void definirTexte(const QString &texte);
-    StyleVif style() const { return style_; }
-    void definirStyle(const StyleVif &style);
-    QString suffixe() const { return suffixe_; }
-    void definirSuffixe(const QString &suffixe, QColor Palette::*couleur);
-    void definirUneLigne(bool oui);
-    void definirAlignement(Qt::Alignment alignement);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return !uneLigne_; }
-    int heightForWidth(int largeur) const override;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-    void changeEvent(QEvent *evenement) override;
-
-private:
-    QString texte_;
-    QString suffixe_;
-    QColor Palette::*couleurSuffixe_ = &Palette::danger;
-    StyleVif style_;
-    bool uneLigne_ = false;
-    Qt::Alignment alignement_ = Qt::AlignLeft;
-};
 
 // Bouton du thème (variante "" pleine, "contour", "texte", "danger") avec une icône Lucide
 // teinte dans la couleur du rôle donné, relue à chaque peinture.

@@ -11,7 +11,7 @@ ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::op
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
-    libelle_ = new TexteVif(libelle, {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
+    libelle_ = new TextePeint(libelle, {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
     libelle_->setObjectName(QStringLiteral("champ-libelle"));
     if (obligatoire)
         libelle_->definirSuffixe(QStringLiteral(" *"), &Palette::danger);
@@ -21,13 +21,13 @@ ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::op
     colonne->addWidget(champ_);
     if (aide && !aide->isEmpty()) {
         colonne->addSpacing(4);
-        aide_ = new TexteVif(*aide, {12, QFont::Normal, &Palette::texteDiscret}, this);
+        aide_ = new TextePeint(*aide, {12, QFont::Normal, &Palette::texteDiscret}, this);
         aide_->setObjectName(QStringLiteral("champ-aide"));
         colonne->addWidget(aide_);
     }
 }
 
-void afficherErreurChamp(QWidget *saisie, TexteVif *texte, const std::optional<QString> &erreur)
+void afficherErreurChamp(QWidget *saisie, TextePeint *texte, const std::optional<QString> &erreur)
 {
     const bool enErreur = erreur.has_value() && !erreur->isEmpty();
     if (saisie->property("erreur").toBool() != enErreur) {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class TexteVif;
+class TextePeint;
 
 // Un champ étiqueté : le libellé (suivi de " *" en `danger` quand il est obligatoire), la vue
 // du champ, puis l'aide en petit `texteDiscret` quand elle est donnée.
@@ -15,16 +15,16 @@ public:
                  bool obligatoire = false, QWidget *parent = nullptr);
 
     QWidget *champ() const { return champ_; }
-    TexteVif *etiquette() const { return libelle_; }
+    TextePeint *etiquette() const { return libelle_; }
     // Nul sans aide.
-    TexteVif *aide() const { return aide_; }
+    TextePeint *aide() const { return aide_; }
 
 private:
     QWidget *champ_;
-    TexteVif *libelle_;
-    TexteVif *aide_ = nullptr;
+    TextePeint *libelle_;
+    TextePeint *aide_ = nullptr;
 };
 
 // Le texte d'erreur sous un champ, caché quand il n'y en a pas ; marque aussi la bordure du
 // champ en `danger` (propriété "erreur" de la feuille de style).
-void afficherErreurChamp(QWidget *saisie, TexteVif *texte, const std::optional<QString> &erreur);
+void afficherErreurChamp(QWidget *saisie, TextePeint *texte, const std::optional<QString> &erreur);

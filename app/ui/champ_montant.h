@@ -6,7 +6,7 @@
 
 class ControleurTexte;
 class QLineEdit;
-class TexteVif;
+class TextePeint;
 
 struct ArgumentsChampMontant {
     QString libelle;
@@ -26,10 +26,10 @@ public:
     void definirErreur(const std::optional<QString> &erreur);
     ControleurTexte *controleur() const { return controleur_; }
     QLineEdit *ligne() const { return ligne_; }
-    TexteVif *texteErreur() const { return erreur_; }
+    TextePeint *texteErreur() const { return erreur_; }
 
 private:
     ControleurTexte *controleur_;
     QLineEdit *ligne_;
-    TexteVif *erreur_;
+    TextePeint *erreur_;
 };

@@ -102,7 +102,7 @@ void lierControleur(QLineEdit *ligne, ControleurTexte *controleur, std::function
                      });
 }
 
-QWidget *corpsChamp(QWidget *saisie, TexteVif **erreur)
+QWidget *corpsChamp(QWidget *saisie, TextePeint **erreur)
 {
     auto *corps = new QWidget;
     auto *colonne = new QVBoxLayout(corps);
@@ -110,7 +110,7 @@ QWidget *corpsChamp(QWidget *saisie, TexteVif **erreur)
     colonne->setSpacing(4);
     saisie->setParent(corps);
     colonne->addWidget(saisie);
-    *erreur = new TexteVif(QString(), {12, QFont::Normal, &Palette::danger}, corps);
+    *erreur = new TextePeint(QString(), {12, QFont::Normal, &Palette::danger}, corps);
     (*erreur)->setObjectName(QStringLiteral("champ-erreur"));
     (*erreur)->hide();
     colonne->addWidget(*erreur);

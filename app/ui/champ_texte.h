@@ -9,7 +9,7 @@ class ChampLibelle;
 class ControleurTexte;
 class QLineEdit;
 class QPlainTextEdit;
-class TexteVif;
+class TextePeint;
 
 struct ArgumentsChampTexte {
     QString libelle;
@@ -40,7 +40,7 @@ public:
     QWidget *saisie() const { return saisie_; }
     QLineEdit *ligne() const;
     QPlainTextEdit *zone() const;
-    TexteVif *texteErreur() const { return erreur_; }
+    TextePeint *texteErreur() const { return erreur_; }
     ChampLibelle *cadre() const { return cadre_; }
 
 protected:
@@ -49,13 +49,13 @@ protected:
 private:
     ControleurTexte *controleur_;
     QWidget *saisie_;
-    TexteVif *erreur_;
+    TextePeint *erreur_;
     ChampLibelle *cadre_;
     bool autofocus_;
     bool focusDonne_ = false;
 };
 
 // Corps commun des champs d'une ligne : la saisie puis son texte d'erreur.
-QWidget *corpsChamp(QWidget *saisie, TexteVif **erreur);
+QWidget *corpsChamp(QWidget *saisie, TextePeint **erreur);
 // Relie un QLineEdit à un contrôleur, dans les deux sens.
 void lierControleur(QLineEdit *ligne, ControleurTexte *controleur, std::function<void(const QString &)> surSaisie = {});

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class TexteVif;
+class TextePeint;
 
 // Titre d'un groupe de champs dans un dialogue de formulaire : le titre en gras, puis le
 // sous-titre en petit `texteDiscret` quand il est donné.
@@ -13,10 +13,10 @@ class TitreSection : public QWidget {
 public:
     explicit TitreSection(const QString &titre, const std::optional<QString> &sousTitre = std::nullopt,
                           QWidget *parent = nullptr);
-    TexteVif *titre() const { return titre_; }
-    TexteVif *sousTitre() const { return sousTitre_; }
+    TextePeint *titre() const { return titre_; }
+    TextePeint *sousTitre() const { return sousTitre_; }
 
 private:
-    TexteVif *titre_;
-    TexteVif *sousTitre_ = nullptr;
+    TextePeint *titre_;
+    TextePeint *sousTitre_ = nullptr;
 };

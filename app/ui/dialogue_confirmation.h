@@ -7,7 +7,7 @@
 
 class BoutonAction;
 class BoutonTeinte;
-class TexteVif;
+class TextePeint;
 
 // La confirmation oui / non des actions lourdes : le titre, le message, « Annuler » et le
 // bouton de confirmation (en `danger` pour une action destructrice). Résultat : bool.
@@ -19,13 +19,13 @@ public:
 
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     BoutonAction *boutonConfirmer() const { return confirmer_; }
-    TexteVif *message() const { return message_; }
+    TextePeint *message() const { return message_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int largeur) const override;
 
 private:
-    TexteVif *message_;
+    TextePeint *message_;
     BoutonTeinte *annuler_;
     BoutonAction *confirmer_;
 };

@@ -14,7 +14,7 @@ constexpr double interligne = 1.4;
 
 StyleTexte styleAvis(Ton ton, QFont::Weight poids)
 {
-    return styleTexte(taillePolice, poids, couleursTon(ton).texte, interligne);
+    return {taillePolice, poids, RoleCouleur::duTon(ton), interligne};
 }
 
 } // namespace
@@ -36,7 +36,7 @@ EncadreAvis::EncadreAvis(Ton ton, const QList<QWidget *> &vues, const QString &i
 
 TextePeint *EncadreAvis::texte(Ton ton, const QString &texte, QFont::Weight poids)
 {
-    return new TextePeint(texte, [ton, poids] { return styleAvis(ton, poids); });
+    return new TextePeint(texte, styleAvis(ton, poids));
 }
 
 QString EncadreAvis::iconeParDefaut(Ton ton)

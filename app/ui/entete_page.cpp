@@ -19,11 +19,9 @@ EntetePage::EntetePage(const QString &titre, const QString &cle, QWidget *parent
     QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
     politique.setHeightForWidth(true);
     setSizePolicy(politique);
-    titre_ = new TextePeint(
-        titre, [] { return styleTitrePage(); }, this);
+    titre_ = new TextePeint(titre, styleTitrePage(), this);
     titre_->setObjectName(cle + QStringLiteral("-titre"));
-    sousTitre_ = new TextePeint(
-        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.45); }, this);
+    sousTitre_ = new TextePeint(QString(), StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.45}, this);
     sousTitre_->setObjectName(cle + QStringLiteral("-sous-titre"));
 }
 

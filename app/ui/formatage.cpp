@@ -69,6 +69,11 @@ QString formaterNombre(qint64 valeur)
     return valeur < 0 ? QLatin1Char('-') + groupe : groupe;
 }
 
+QString texteMontantOuVide(std::optional<qint64> montant)
+{
+    return montant ? formaterNombreOuTiret(montant) : QString();
+}
+
 QString formaterNombreOuTiret(std::optional<qint64> valeur)
 {
     return valeur ? formaterNombre(*valeur) : texteAbsent();

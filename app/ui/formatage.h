@@ -25,6 +25,10 @@ QString formaterNombre(qint64 valeur);
 // Comme formaterNombre, "—" pour aucune valeur.
 QString formaterNombreOuTiret(std::optional<qint64> valeur);
 
+// Texte initial d'un champ montant : le nombre groupé comme formaterNombreOuTiret, "" pour
+// aucun (jamais le tiret, qui se lirait comme une saisie).
+QString texteMontantOuVide(std::optional<qint64> montant);
+
 // Montant en francs entiers : "1 234 567 F" (U+202F entre les groupes, espace ordinaire
 // avant F), "—" pour aucun.
 QString formaterMontant(std::optional<qint64> montant);

@@ -30,13 +30,13 @@ QSize BoutonAide::sizeHint() const
     return present_ ? BoutonIcone::sizeHint() : QSize(0, 0);
 }
 
-TexteAvecGlossaire::TexteAvecGlossaire(const QString &texte, const QString &cle, StyleVif style, QWidget *parent)
+TexteAvecGlossaire::TexteAvecGlossaire(const QString &texte, const QString &cle, StyleTexte style, QWidget *parent)
     : QWidget(parent)
 {
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(4);
-    texte_ = new TexteVif(texte, style, this);
+    texte_ = new TextePeint(texte, style, this);
     ligne->addWidget(texte_);
     aide_ = new BoutonAide(cle, this);
     ligne->addWidget(aide_, 0, Qt::AlignTop);
@@ -48,13 +48,13 @@ LigneEffetSortie::LigneEffetSortie(ArgumentsLigneEffet a, QWidget *parent) : QWi
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 2, 0, 2);
     ligne->setSpacing(12);
-    const StyleVif styleLibelle{14, QFont::Normal, &Palette::texte};
+    const StyleTexte styleLibelle{14, QFont::Normal, &Palette::texte};
     if (a.cle)
         ligne->addWidget(new TexteAvecGlossaire(a.libelle, *a.cle, styleLibelle, this), 1);
     else
-        ligne->addWidget(new TexteVif(a.libelle, styleLibelle, this), 1);
-    valeur_ = new TexteVif(a.valeur,
-                           {14, a.fort ? QFont::Bold : QFont::Medium, a.couleur ? a.couleur : &Palette::texte}, this);
+        ligne->addWidget(new TextePeint(a.libelle, styleLibelle, this), 1);
+    valeur_ = new TextePeint(a.valeur,
+                             {14, a.fort ? QFont::Bold : QFont::Medium, a.couleur ? a.couleur : &Palette::texte}, this);
     if (a.cleTest)
         valeur_->setObjectName(*a.cleTest);
     valeur_->definirAlignement(Qt::AlignRight);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class TexteVif;
+class TextePeint;
 
 // Petite icône d'aide ("aide-<clé>") qui explique un terme du glossaire : l'infobulle donne
 // titre et définition, un clic ouvre le glossaire sur l'entrée. Absente, et sans place, pour
@@ -28,12 +28,12 @@ private:
 class TexteAvecGlossaire : public QWidget {
     Q_OBJECT
 public:
-    TexteAvecGlossaire(const QString &texte, const QString &cle, StyleVif style = {}, QWidget *parent = nullptr);
-    TexteVif *texte() const { return texte_; }
+    TexteAvecGlossaire(const QString &texte, const QString &cle, StyleTexte style = {}, QWidget *parent = nullptr);
+    TextePeint *texte() const { return texte_; }
     BoutonAide *aide() const { return aide_; }
 
 private:
-    TexteVif *texte_;
+    TextePeint *texte_;
     BoutonAide *aide_;
 };
 
@@ -54,8 +54,8 @@ class LigneEffetSortie : public QWidget {
     Q_OBJECT
 public:
     explicit LigneEffetSortie(ArgumentsLigneEffet arguments, QWidget *parent = nullptr);
-    TexteVif *valeur() const { return valeur_; }
+    TextePeint *valeur() const { return valeur_; }
 
 private:
-    TexteVif *valeur_;
+    TextePeint *valeur_;
 };

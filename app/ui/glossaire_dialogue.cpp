@@ -180,10 +180,10 @@ QWidget *construireBloc(const TermeGlossaire &terme, QWidget *parent, const std:
     auto *colonne = new QVBoxLayout(bloc);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(4);
-    auto *titre = new TexteVif(terme.titre, {15, QFont::Bold, &Palette::texte}, bloc);
+    auto *titre = new TextePeint(terme.titre, {15, QFont::Bold, &Palette::texte}, bloc);
     titre->setObjectName(QStringLiteral("glossaire-titre"));
     colonne->addWidget(titre);
-    auto *definition = new TexteVif(terme.definition, {14, QFont::Normal, &Palette::texte, 1.45}, bloc);
+    auto *definition = new TextePeint(terme.definition, {14, QFont::Normal, &Palette::texte, 1.45}, bloc);
     definition->setObjectName(QStringLiteral("glossaire-definition"));
     colonne->addWidget(definition);
     QList<const TermeGlossaire *> lies;
@@ -194,7 +194,8 @@ QWidget *construireBloc(const TermeGlossaire &terme, QWidget *parent, const std:
         auto *renvois = new QWidget(bloc);
         renvois->setObjectName(QStringLiteral("glossaire-voir-aussi"));
         auto *flux = new DispositionFlux(renvois);
-        auto *voir = new TexteVif(QStringLiteral("Voir aussi :"), {13, QFont::Normal, &Palette::texteDiscret}, renvois);
+        auto *voir =
+            new TextePeint(QStringLiteral("Voir aussi :"), {13, QFont::Normal, &Palette::texteDiscret}, renvois);
         voir->setFixedHeight(int(std::ceil(QFontMetricsF(police(13, QFont::DemiBold)).height())) + 10);
         voir->definirAlignement(Qt::AlignVCenter);
         flux->addWidget(voir);
@@ -225,7 +226,7 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     colonneHaut->setContentsMargins(marge, 20, 14, 16);
     colonneHaut->setSpacing(14);
     auto *entete = new QHBoxLayout;
-    auto *titre = new TextePeint(QStringLiteral("Glossaire"), styleTitre, haut);
+    auto *titre = new TextePeint(QStringLiteral("Glossaire"), styleTitre(), haut);
     titre->setObjectName(QStringLiteral("glossaire-entete"));
     entete->addWidget(titre, 1);
     auto *fermer =
@@ -257,8 +258,8 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     auto *liste = new QVBoxLayout(contenu);
     liste->setContentsMargins(marge, 18, marge, 24);
     liste->setSpacing(20);
-    aucun_ = new TexteVif(QStringLiteral("Aucun terme ne correspond."), {14, QFont::Normal, &Palette::texteSecondaire},
-                          contenu);
+    aucun_ = new TextePeint(QStringLiteral("Aucun terme ne correspond."),
+                            {14, QFont::Normal, &Palette::texteSecondaire}, contenu);
     aucun_->setObjectName(QStringLiteral("glossaire-aucun"));
     aucun_->hide();
     liste->addWidget(aucun_);

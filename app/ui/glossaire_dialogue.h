@@ -11,7 +11,7 @@
 class BoutonTeinte;
 class QLineEdit;
 class QScrollArea;
-class TexteVif;
+class TextePeint;
 struct TermeGlossaire;
 
 // Le dialogue du glossaire ("glossaire") : une recherche ("glossaire-recherche") sans égard
@@ -28,7 +28,7 @@ public:
     QStringList clesMontrees() const;
     // Le bloc d'une entrée ("glossaire-terme-<clé>"), montré ou non.
     QWidget *bloc(const QString &cle) const { return blocs_.value(cle); }
-    TexteVif *texteAucun() const { return aucun_; }
+    TextePeint *texteAucun() const { return aucun_; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
@@ -42,7 +42,7 @@ private:
     QLineEdit *recherche_;
     BoutonTeinte *tous_;
     QScrollArea *zone_;
-    TexteVif *aucun_;
+    TextePeint *aucun_;
     QList<QWidget *> ordre_;
     QHash<QString, QWidget *> blocs_;
 };

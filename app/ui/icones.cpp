@@ -7,7 +7,9 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QSet>
+#ifndef TAVELIN_ICONES_PNG
 #include <QSvgRenderer>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +18,36 @@ namespace {
 
 Q_LOGGING_CATEGORY(journalIcones, "tavelin.icones")
 
+#ifdef TAVELIN_ICONES_PNG
+// Sans QtSvg (paquet Windows), chaque icône est rendue d'avance aux rapports d'écran de
+// Windows : ":/icones/<nom>-<pixels>.png", du plus petit au plus grand.
+constexpr int pixelsRendus[] = {24, 30, 36, 48, 72};
+
+QString cheminIconePng(const QString &nom, int pixels)
+{
+    return QStringLiteral(":/icones/%1-%2.png").arg(nom).arg(pixels);
+}
+
+QString cheminIcone(const QString &nom)
+{
+    return cheminIconePng(nom, pixelsRendus[0]);
+}
+
+// Le plus petit rendu au moins aussi grand que demandé, sinon le plus grand.
+QImage imageSource(const QString &nom, int cote)
+{
+    for (const int pixels : pixelsRendus) {
+        if (pixels >= cote || pixels == pixelsRendus[std::size(pixelsRendus) - 1])
+            return QImage(cheminIconePng(nom, pixels));
+    }
+    return {};
+}
+#else
 QString cheminIcone(const QString &nom)
 {
     return QStringLiteral(":/icons/") + nom + QStringLiteral(".svg");
 }
+#endif
 
 bool iconeExiste(const QString &nom)
 {
@@ -44,6 +72,16 @@ void avertirIconeInconnue(const QString &nom)
 
 QPixmap rendreIcone(const QString &nom, const QColor &couleur, int cote)
 {
+#ifdef TAVELIN_ICONES_PNG
+    const QImage source = imageSource(nom, cote);
+    if (source.isNull())
+        return {};
+    QImage image(cote, cote, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    peintre.setRenderHint(QPainter::SmoothPixmapTransform);
+    peintre.drawImage(QRectF(0, 0, cote, cote), source);
+#else
     QSvgRenderer rendu(cheminIcone(nom));
     if (!rendu.isValid())
         return {};
@@ -52,6 +90,7 @@ QPixmap rendreIcone(const QString &nom, const QColor &couleur, int cote)
     QPainter peintre(&image);
     peintre.setRenderHint(QPainter::Antialiasing);
     rendu.render(&peintre, QRectF(0, 0, cote, cote));
+#endif
     // Les tracés Lucide sont en currentColor : seule leur couverture compte, on la remplit
     // de la couleur demandée.
     peintre.setCompositionMode(QPainter::CompositionMode_SourceIn);

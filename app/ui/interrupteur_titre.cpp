@@ -51,11 +51,11 @@ InterrupteurTitre::InterrupteurTitre(ArgumentsInterrupteur a, QWidget *parent)
     ligne->setSpacing(16);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
-    titre_ = new TexteVif(a.titre, {14, a.poidsTitre, &Palette::texte}, this);
+    titre_ = new TextePeint(a.titre, {14, a.poidsTitre, &Palette::texte}, this);
     titre_->setObjectName(QStringLiteral("interrupteur-titre"));
     textes->addWidget(titre_);
     if (a.explication && !a.explication->isEmpty()) {
-        auto *explication = new TexteVif(*a.explication, {12.5, QFont::Normal, &Palette::texteDiscret}, this);
+        auto *explication = new TextePeint(*a.explication, {12.5, QFont::Normal, &Palette::texteDiscret}, this);
         explication->setObjectName(QStringLiteral("interrupteur-explication"));
         textes->addWidget(explication);
     }

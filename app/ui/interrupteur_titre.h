@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class TexteVif;
+class TextePeint;
 
 struct ArgumentsInterrupteur {
     QString titre;
@@ -39,13 +39,13 @@ public:
     // Sans appeler l'action.
     void definirValeur(bool valeur);
     Interrupteur *interrupteur() const { return interrupteur_; }
-    TexteVif *titre() const { return titre_; }
+    TextePeint *titre() const { return titre_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *evenement) override;
 
 private:
     Interrupteur *interrupteur_;
-    TexteVif *titre_;
+    TextePeint *titre_;
     std::function<void(bool)> surChangement_;
 };

@@ -16,19 +16,14 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
     rangee->setContentsMargins(0, 5, 0, 5);
     rangee->setSpacing(0);
 
-    auto *etiquette =
-        new TextePeint(libelle, [] { return styleTexte(13, QFont::Normal, paletteCourante().texteDiscret); });
+    auto *etiquette = new TextePeint(libelle, StyleTexte{13, QFont::Normal, &Palette::texteDiscret});
     etiquette->setObjectName(QStringLiteral("ligne-info-libelle"));
     // La colonne du libellé garde un petit blanc avant la valeur.
     etiquette->setFixedWidth(largeurLibelle - 8);
     rangee->addWidget(etiquette, 0, Qt::AlignTop);
     rangee->addSpacing(8);
 
-    FabriqueStyle style;
-    if (enChasseFixe_)
-        style = [] { return styleChasseFixe(13); };
-    else
-        style = [] { return styleTexte(13.5, QFont::Medium, paletteCourante().texte); };
+    const StyleTexte style = enChasseFixe_ ? styleChasseFixe(13) : StyleTexte{13.5, QFont::Medium, &Palette::texte};
     valeur_ = new TexteSelectionnable(presente ? *valeur : QStringLiteral("—"), style);
     valeur_->setObjectName(QStringLiteral("ligne-info-valeur"));
     rangee->addWidget(valeur_, 1, Qt::AlignTop);

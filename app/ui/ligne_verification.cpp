@@ -17,7 +17,7 @@ constexpr int dessous = 8;
 
 StyleTexte styleVerification()
 {
-    return styleTexte(14, QFont::Normal, paletteCourante().texte, 1.4);
+    return styleCorps();
 }
 
 } // namespace

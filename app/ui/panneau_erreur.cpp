@@ -72,8 +72,7 @@ PanneauErreur::PanneauErreur(std::exception_ptr erreur, std::function<void()> re
     disposition->addWidget(icone, 0, Qt::AlignHCenter);
     disposition->addSpacing(14);
 
-    texte_ = new TextePeint(texteErreur(erreur),
-                            [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); });
+    texte_ = new TextePeint(texteErreur(erreur), styleCorpsSecondaire());
     texte_->definirAlignement(Qt::AlignHCenter);
     texte_->setObjectName(QStringLiteral("panneau-erreur-texte"));
     disposition->addWidget(texte_);

@@ -73,7 +73,8 @@ std::optional<int> anneesVersMois(const QString &texte)
     if (!ok || !std::isfinite(annees) || !(annees > 0))
         return std::nullopt;
     const double mois = std::round(annees * 12);
-    if (mois > double(std::numeric_limits<int>::max()))
+    // Moins d'un demi-mois arrondirait à 0 : une durée nulle n'est pas une durée.
+    if (mois < 1 || mois > double(std::numeric_limits<int>::max()))
         return std::nullopt;
     return int(mois);
 }

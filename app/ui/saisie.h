@@ -21,7 +21,8 @@ std::optional<qint64> lireMontantSaisi(const QString &texte);
 
 // Durée tapée en années (virgule ou point) convertie en mois, arrondie au plus proche,
 // demis loin de zéro : "1,5" → 18. Rien pour un texte qui n'est pas un nombre, un
-// nombre nul ou négatif, ou un résultat hors de la plage d'un int.
+// nombre nul ou négatif, moins d'un mois une fois arrondi ("0,04"), ou un résultat hors de
+// la plage d'un int.
 std::optional<int> anneesVersMois(const QString &texte);
 
 // Texte et position du curseur d'un champ après passage d'un filtre d'édition.

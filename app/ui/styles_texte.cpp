@@ -1,38 +1,100 @@
 #include "ui/styles_texte.h"
 
-#include "shell/palette.h"
 #include "shell/theme.h"
 
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
 
-StyleTexte styleTexte(double pixels, QFont::Weight poids, const QColor &couleur, double hauteurLigne)
+QColor RoleCouleur::dans(const Palette &palette) const
 {
-    return {police(pixels, poids), couleur, hauteurLigne};
+    if (const auto *membre = std::get_if<QColor Palette::*>(&role_))
+        return palette.**membre;
+    return couleursTon(std::get<Ton>(role_), palette).texte;
 }
 
-StyleTexte styleChasseFixe(double pixels)
+QFont StyleTexte::police() const
 {
-    QFont f = police(pixels);
-    f.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    return {f, paletteCourante().texte, 0};
+    QFont f = ::police(pixels, poids);
+    if (chasseFixe) {
+        f.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
+        f.setStyleHint(QFont::Monospace);
+        f.setFixedPitch(true);
+    }
+    if (espacementLettres != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, espacementLettres);
+    return f;
+}
+
+StyleTexte StyleTexte::avecCouleur(RoleCouleur role) const
+{
+    StyleTexte s = *this;
+    s.couleur = role;
+    return s;
+}
+
+StyleTexte StyleTexte::avecPoids(QFont::Weight p) const
+{
+    StyleTexte s = *this;
+    s.poids = p;
+    return s;
+}
+
+StyleTexte styleCorps()
+{
+    return {14, QFont::Normal, &Palette::texte, 1.4};
+}
+
+StyleTexte styleCorpsSecondaire()
+{
+    return {14, QFont::Normal, &Palette::texteSecondaire, 1.4};
+}
+
+StyleTexte styleSecondaire()
+{
+    return {12.5, QFont::Normal, &Palette::texteSecondaire, 1.35};
+}
+
+StyleTexte styleLegende()
+{
+    return {12, QFont::Normal, &Palette::texteDiscret};
+}
+
+StyleTexte styleRubrique()
+{
+    return {12, QFont::DemiBold, &Palette::texteDiscret};
+}
+
+StyleTexte styleTitreSection()
+{
+    return {16, QFont::Bold, &Palette::texte, 1.3};
 }
 
 StyleTexte styleTitre()
 {
-    QFont f = police(22, QFont::ExtraBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    return {f, paletteCourante().texte, 1.2};
+    return {22, QFont::ExtraBold, &Palette::texte, 1.2, -0.3};
+}
+
+StyleTexte styleTitreEcran()
+{
+    return {22, QFont::ExtraBold, &Palette::texte};
 }
 
 StyleTexte styleTitrePage()
 {
-    QFont f = police(28, QFont::ExtraBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    return {f, paletteCourante().texte, 1.15};
+    return {28, QFont::ExtraBold, &Palette::texte, 1.15, -0.4};
+}
+
+StyleTexte styleChiffre()
+{
+    return {26, QFont::ExtraBold, &Palette::texte};
+}
+
+StyleTexte styleChasseFixe(double pixels)
+{
+    StyleTexte s{pixels, QFont::Normal, &Palette::texte};
+    s.chasseFixe = true;
+    return s;
 }
 
 QString feuilleStyleEtiquette(const StyleTexte &style)
@@ -40,27 +102,28 @@ QString feuilleStyleEtiquette(const StyleTexte &style)
     // Une feuille de style ne retient qu'une famille : on prend la première installée, et pour
     // la chasse fixe à défaut celle du système. Résolu une fois par liste.
     static QHash<QString, QString> resolues;
-    const QString cle = style.police.families().join(QLatin1Char('|')) + QLatin1Char('|') + style.police.family();
+    const QFont police = style.police();
+    const QString cle = police.families().join(QLatin1Char('|')) + QLatin1Char('|') + police.family();
     auto trouvee = resolues.constFind(cle);
     if (trouvee == resolues.constEnd()) {
         QString choisie;
         const QStringList installees = QFontDatabase::families();
-        for (const QString &f : style.police.families())
+        for (const QString &f : police.families())
             if (installees.contains(f, Qt::CaseInsensitive)) {
                 choisie = f;
                 break;
             }
         if (choisie.isEmpty())
-            choisie = style.police.styleHint() == QFont::Monospace
+            choisie = police.styleHint() == QFont::Monospace
                           ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family()
-                          : style.police.family();
+                          : police.family();
         trouvee = resolues.insert(cle, choisie);
     }
     const QString famille = *trouvee;
     return QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: %3; color: %4; "
                           "background: transparent; }")
         .arg(famille)
-        .arg(style.police.pixelSize())
-        .arg(int(style.police.weight()))
-        .arg(style.couleur.name(QColor::HexRgb));
+        .arg(police.pixelSize())
+        .arg(int(police.weight()))
+        .arg(style.teinte().name(QColor::HexRgb));
 }

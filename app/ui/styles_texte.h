@@ -1,28 +1,74 @@
 #pragma once
 
+#include "shell/palette.h"
+#include "ui/tons.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 
-// Un style de texte : police (déjà passée par le facteur de texte), couleur, interligne.
-// Chaque fonction rend un style neuf, lu dans la palette courante : on l'appelle au moment
-// de peindre, on ne le garde pas.
-struct StyleTexte {
-    QFont police;
-    QColor couleur;
-    // Hauteur de ligne en multiple de la taille de police ; 0 : celle de la police.
-    double hauteurLigne = 0;
+#include <variant>
+
+// Rôle de couleur d'un texte : une couleur nommée de la palette, ou le premier plan d'un ton.
+// La couleur est lue dans la palette au moment de peindre : elle suit un changement de thème.
+class RoleCouleur {
+public:
+    constexpr RoleCouleur(QColor Palette::*membre = &Palette::texte) : role_(membre) {}
+    static constexpr RoleCouleur duTon(Ton ton) { return RoleCouleur(ton); }
+
+    QColor dans(const Palette &palette) const;
+    QColor courante() const { return dans(paletteCourante()); }
+    bool operator==(const RoleCouleur &autre) const = default;
+
+private:
+    constexpr explicit RoleCouleur(Ton ton) : role_(ton) {}
+    std::variant<QColor Palette::*, Ton> role_;
 };
 
-// Style de texte courant : Inter à la taille et au poids donnés.
-StyleTexte styleTexte(double pixels, QFont::Weight poids, const QColor &couleur, double hauteurLigne = 0);
+// Un style de texte : taille en pixels logiques (passée par le facteur de texte au moment de
+// peindre et de mesurer), poids, rôle de couleur. On le garde tel quel : rien n'y fige une
+// couleur ni une taille d'un thème à l'autre.
+struct StyleTexte {
+    double pixels = 14;
+    QFont::Weight poids = QFont::Normal;
+    RoleCouleur couleur = &Palette::texte;
+    // Hauteur de ligne en multiple de la taille de police ; 0 : celle de la police.
+    double hauteurLigne = 0;
+    double espacementLettres = 0;
+    bool chasseFixe = false;
 
+    QFont police() const;
+    QColor teinte() const { return couleur.courante(); }
+    StyleTexte avecCouleur(RoleCouleur role) const;
+    StyleTexte avecPoids(QFont::Weight p) const;
+    bool operator==(const StyleTexte &autre) const = default;
+};
+
+// L'échelle de texte de l'application : chaque texte en prend un de ces styles, ou en
+// dérive un (avecCouleur, avecPoids) quand son rôle le demande.
+
+// Texte courant, sur 1,4 ligne.
+StyleTexte styleCorps();
+// Texte courant en retrait, sur 1,4 ligne.
+StyleTexte styleCorpsSecondaire();
+// Texte d'appoint sous un titre ou une ligne, 12,5 px.
+StyleTexte styleSecondaire();
+// Légende discrète, 12 px.
+StyleTexte styleLegende();
+// Libellé de rubrique au-dessus d'un groupe, 12 px demi-gras.
+StyleTexte styleRubrique();
+// Titre d'une section ou d'une carte, 16 px gras.
+StyleTexte styleTitreSection();
+// Titre des dialogues, 22 px.
+StyleTexte styleTitre();
+// Titre des pages plein écran (connexion, choix du dossier), 22 px sans interligne.
+StyleTexte styleTitreEcran();
+// Titre de page, 28 px.
+StyleTexte styleTitrePage();
+// Grand chiffre d'une carte, 26 px.
+StyleTexte styleChiffre();
 // Chasse fixe pour codes, numéros et empreintes ; 12 px sauf quand l'appelant l'agrandit.
 StyleTexte styleChasseFixe(double pixels = 12);
-// Titres de dialogue.
-StyleTexte styleTitre();
-// Titres de page.
-StyleTexte styleTitrePage();
 
 // Feuille de style d'une étiquette Qt qui doit suivre ce style (la feuille de l'application
 // impose sinon sa taille et sa couleur à toutes les vues).

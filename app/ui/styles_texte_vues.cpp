@@ -23,16 +23,24 @@ struct MiseEnPage {
 };
 
 MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax,
-                    Qt::Alignment alignement)
+                    Qt::Alignment alignement, const QString &suffixe = {}, const QColor &couleurSuffixe = {})
 {
     MiseEnPage m;
-    QString t = texte;
+    const QFont police = style.police();
+    QString t = texte + suffixe;
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    m.disposition = std::make_unique<QTextLayout>(t, style.police);
+    m.disposition = std::make_unique<QTextLayout>(t, police);
     QTextOption option;
     option.setWrapMode(lignesMax == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(alignement & Qt::AlignHorizontal_Mask);
     m.disposition->setTextOption(option);
+    if (couleurSuffixe.isValid() && !suffixe.isEmpty()) {
+        QTextLayout::FormatRange fin;
+        fin.start = int(texte.size());
+        fin.length = int(suffixe.size());
+        fin.format.setForeground(couleurSuffixe);
+        m.disposition->setFormats({fin});
+    }
     const qreal h = TextePeint::hauteurLigne(style);
     m.disposition->beginLayout();
     for (;;) {
@@ -49,21 +57,44 @@ MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur
                 m.coupe = true;
                 QString reste = t.mid(ligne.textStart());
                 reste.replace(QChar::LineSeparator, QLatin1Char(' '));
-                m.derniere = QFontMetricsF(style.police).elidedText(reste, Qt::ElideRight, largeur);
+                m.derniere = QFontMetricsF(police).elidedText(reste, Qt::ElideRight, largeur);
             }
             break;
         }
     }
     m.disposition->endLayout();
+    if (m.lignes == 0)
+        m.hauteur = h;
     return m;
+}
+
+void dessiner(QPainter *p, const QRectF &zone, const MiseEnPage &m, const StyleTexte &style, Qt::Alignment alignement)
+{
+    p->save();
+    p->setFont(style.police());
+    p->setPen(style.teinte());
+    const int dessinees = m.coupe ? m.lignes - 1 : m.disposition->lineCount();
+    for (int i = 0; i < dessinees; ++i)
+        m.disposition->lineAt(i).draw(p, zone.topLeft());
+    if (m.coupe) {
+        const QTextLine ligne = m.disposition->lineAt(m.lignes - 1);
+        const qreal largeur = QFontMetricsF(style.police()).horizontalAdvance(m.derniere);
+        qreal x = zone.left();
+        if (alignement & Qt::AlignHCenter)
+            x += (zone.width() - largeur) / 2;
+        else if (alignement & Qt::AlignRight)
+            x += zone.width() - largeur;
+        p->drawText(QPointF(x, zone.top() + ligne.y() + ligne.ascent()), m.derniere);
+    }
+    p->restore();
 }
 
 } // namespace
 
 // --- TextePeint
 
-TextePeint::TextePeint(const QString &texte, FabriqueStyle style, QWidget *parent)
-    : QWidget(parent), texte_(texte), style_(std::move(style))
+TextePeint::TextePeint(const QString &texte, StyleTexte style, QWidget *parent)
+    : QWidget(parent), texte_(texte), style_(style)
 {
     QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
     politique.setHeightForWidth(true);
@@ -81,6 +112,23 @@ void TextePeint::definirTexte(const QString &texte)
     update();
 }
 
+void TextePeint::definirStyle(const StyleTexte &style)
+{
+    if (style == style_)
+        return;
+    style_ = style;
+    updateGeometry();
+    update();
+}
+
+void TextePeint::definirSuffixe(const QString &suffixe, RoleCouleur couleur)
+{
+    suffixe_ = suffixe;
+    couleurSuffixe_ = couleur;
+    updateGeometry();
+    update();
+}
+
 void TextePeint::definirLignesMax(int lignes)
 {
     lignesMax_ = qMax(0, lignes);
@@ -92,6 +140,15 @@ void TextePeint::definirLignesMax(int lignes)
     update();
 }
 
+void TextePeint::definirUneLigne(bool oui)
+{
+    uneLigne_ = oui;
+    definirLignesMax(oui ? 1 : 0);
+    QSizePolicy politique = sizePolicy();
+    politique.setHorizontalPolicy(oui ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    setSizePolicy(politique);
+}
+
 void TextePeint::definirAlignement(Qt::Alignment alignement)
 {
     alignement_ = alignement;
@@ -100,10 +157,11 @@ void TextePeint::definirAlignement(Qt::Alignment alignement)
 
 qreal TextePeint::hauteurLigne(const StyleTexte &style)
 {
+    const QFont police = style.police();
     if (style.hauteurLigne > 0)
-        return style.police.pixelSize() > 0 ? style.police.pixelSize() * style.hauteurLigne
-                                            : QFontMetricsF(style.police).height() * style.hauteurLigne / 1.2;
-    return QFontMetricsF(style.police).height();
+        return police.pixelSize() > 0 ? police.pixelSize() * style.hauteurLigne
+                                      : QFontMetricsF(police).height() * style.hauteurLigne / 1.2;
+    return QFontMetricsF(police).height();
 }
 
 qreal TextePeint::largeurNaturelle(const QString &texte, const StyleTexte &style)
@@ -118,7 +176,7 @@ qreal TextePeint::largeurNaturelle(const QString &texte, const StyleTexte &style
 qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax)
 {
     // Le cas courant, une ligne qui tient, sans mise en page complète.
-    if (!texte.contains(QLatin1Char('\n')) && QFontMetricsF(style.police).horizontalAdvance(texte) <= largeur)
+    if (!texte.contains(QLatin1Char('\n')) && QFontMetricsF(style.police()).horizontalAdvance(texte) <= largeur)
         return hauteurLigne(style);
     return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur;
 }
@@ -127,23 +185,7 @@ qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte,
                           Qt::Alignment alignement, bool *coupe)
 {
     const MiseEnPage m = disposer(texte, style, qMax<qreal>(1, zone.width()), lignesMax, alignement);
-    p->save();
-    p->setFont(style.police);
-    p->setPen(style.couleur);
-    const int dessinees = m.coupe ? m.lignes - 1 : m.disposition->lineCount();
-    for (int i = 0; i < dessinees; ++i)
-        m.disposition->lineAt(i).draw(p, zone.topLeft());
-    if (m.coupe) {
-        const QTextLine ligne = m.disposition->lineAt(m.lignes - 1);
-        const qreal largeur = QFontMetricsF(style.police).horizontalAdvance(m.derniere);
-        qreal x = zone.left();
-        if (alignement & Qt::AlignHCenter)
-            x += (zone.width() - largeur) / 2;
-        else if (alignement & Qt::AlignRight)
-            x += zone.width() - largeur;
-        p->drawText(QPointF(x, zone.top() + ligne.y() + ligne.ascent()), m.derniere);
-    }
-    p->restore();
+    dessiner(p, zone, m, style, alignement);
     if (coupe)
         *coupe = m.coupe;
     return m.hauteur;
@@ -151,43 +193,44 @@ qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte,
 
 bool TextePeint::estCoupe(int largeur) const
 {
-    return disposer(texte_, style_(), qMax(1, largeur), lignesMax_, alignement_).coupe;
+    return disposer(texte_, style_, qMax(1, largeur), lignesMax_, alignement_, suffixe_).coupe;
 }
 
 QSize TextePeint::sizeHint() const
 {
-    const StyleTexte s = style_();
-    const int largeur = int(std::ceil(largeurNaturelle(texte_, s)));
-    return {largeur, int(std::ceil(hauteur(texte_, s, qMax(1, largeur), lignesMax_)))};
+    const QString complet = texte_ + suffixe_;
+    const int largeur = int(std::ceil(largeurNaturelle(complet, style_)));
+    return {largeur, int(std::ceil(hauteur(complet, style_, qMax(1, largeur), lignesMax_)))};
 }
 
 QSize TextePeint::minimumSizeHint() const
 {
-    const StyleTexte s = style_();
-    const int naturelle = int(std::ceil(largeurNaturelle(texte_, s)));
+    const QString complet = texte_ + suffixe_;
+    if (uneLigne_)
+        return {0, int(std::ceil(hauteurLigne(style_)))};
+    const int naturelle = int(std::ceil(largeurNaturelle(complet, style_)));
     const int minimum =
-        qMin(naturelle, int(std::ceil(QFontMetricsF(s.police).horizontalAdvance(QStringLiteral("MMM…")))));
+        qMin(naturelle, int(std::ceil(QFontMetricsF(style_.police()).horizontalAdvance(QStringLiteral("MMM…")))));
     if (lignesMax_ == 1)
-        return {minimum, int(std::ceil(hauteurLigne(s)))};
-    return {minimum, int(std::ceil(hauteur(texte_, s, qMax(1, naturelle), lignesMax_)))};
+        return {minimum, int(std::ceil(hauteurLigne(style_)))};
+    return {minimum, int(std::ceil(hauteur(complet, style_, qMax(1, naturelle), lignesMax_)))};
 }
 
 int TextePeint::heightForWidth(int largeur) const
 {
-    return int(std::ceil(hauteur(texte_, style_(), qMax(1, largeur), lignesMax_)));
+    return int(std::ceil(hauteur(texte_ + suffixe_, style_, qMax(1, largeur), lignesMax_)));
 }
 
 void TextePeint::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const StyleTexte s = style_();
+    const MiseEnPage m =
+        disposer(texte_, style_, qMax(1, width()), lignesMax_, alignement_, suffixe_, couleurSuffixe_.courante());
     QRectF zone = rect();
-    if (alignement_ & Qt::AlignVCenter) {
-        const qreal h = hauteur(texte_, s, width(), lignesMax_);
-        zone.setTop((height() - h) / 2);
-    }
-    peindre(&p, zone, texte_, s, lignesMax_, alignement_);
+    if (alignement_ & Qt::AlignVCenter)
+        zone.setTop((height() - m.hauteur) / 2);
+    dessiner(&p, zone, m, style_, alignement_);
 }
 
 void TextePeint::changeEvent(QEvent *evenement)
@@ -202,8 +245,8 @@ void TextePeint::changeEvent(QEvent *evenement)
 
 // --- TexteSelectionnable
 
-TexteSelectionnable::TexteSelectionnable(const QString &texte, FabriqueStyle style, QWidget *parent)
-    : QLabel(parent), style_(std::move(style))
+TexteSelectionnable::TexteSelectionnable(const QString &texte, StyleTexte style, QWidget *parent)
+    : QLabel(parent), style_(style)
 {
     setTextFormat(Qt::PlainText);
     setText(texte);
@@ -215,23 +258,25 @@ TexteSelectionnable::TexteSelectionnable(const QString &texte, FabriqueStyle sty
 
 void TexteSelectionnable::synchroniser()
 {
-    const QString feuille = feuilleStyleEtiquette(style_());
+    const QString feuille = feuilleStyleEtiquette(style_);
     if (feuille == feuille_)
         return;
     feuille_ = feuille;
     setStyleSheet(feuille);
 }
 
-void TexteSelectionnable::paintEvent(QPaintEvent *evenement)
+bool TexteSelectionnable::event(QEvent *evenement)
 {
-    // Un changement de palette seul ne fait que repeindre : on relit le style ici.
-    synchroniser();
-    QLabel::paintEvent(evenement);
+    if (evenement->type() == evenementChangementPalette())
+        synchroniser();
+    return QLabel::event(evenement);
 }
 
 void TexteSelectionnable::changeEvent(QEvent *evenement)
 {
     QLabel::changeEvent(evenement);
+    // Le thème réinstallé change la taille du texte ; l'égalité arrête le StyleChange que
+    // setStyleSheet provoque à son tour.
     if (evenement->type() == QEvent::StyleChange)
         synchroniser();
 }

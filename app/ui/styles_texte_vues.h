@@ -10,27 +10,31 @@
 class QPainter;
 class QTextLayout;
 
-// Fabrique du style d'un texte, appelée à chaque peinture et à chaque mesure : la couleur et
-// la taille suivent ainsi la palette et le facteur de texte du moment.
-using FabriqueStyle = std::function<StyleTexte()>;
-
-// Texte peint par nous, toujours brut (jamais lu comme du texte riche). Il passe à la ligne
-// par défaut ; avec un nombre de lignes maximal, la dernière est coupée d'une ellipse.
+// Texte peint par nous, toujours brut (jamais lu comme du texte riche). Son style nomme un rôle
+// de couleur, relu à chaque peinture, et une taille passée par le facteur de texte à chaque
+// mesure : il suit le thème et la taille du texte. Il passe à la ligne par défaut ; avec un
+// nombre de lignes maximal, la dernière est coupée d'une ellipse. Un suffixe d'une autre
+// couleur peut le suivre (" *").
 class TextePeint : public QWidget {
     Q_OBJECT
 public:
-    TextePeint(const QString &texte, FabriqueStyle style, QWidget *parent = nullptr);
+    explicit TextePeint(const QString &texte, StyleTexte style = {}, QWidget *parent = nullptr);
 
     QString texte() const { return texte_; }
     void definirTexte(const QString &texte);
+    StyleTexte style() const { return style_; }
+    void definirStyle(const StyleTexte &style);
+    QString suffixe() const { return suffixe_; }
+    void definirSuffixe(const QString &suffixe, RoleCouleur couleur);
     // 0 : autant de lignes qu'il en faut.
     void definirLignesMax(int lignes);
     int lignesMax() const { return lignesMax_; }
+    // Une seule ligne qui prend la largeur qu'on lui donne, coupée d'une ellipse.
+    void definirUneLigne(bool oui);
     // Alignement horizontal des lignes ; verticalement le texte est en haut, ou centré
     // avec Qt::AlignVCenter.
     void definirAlignement(Qt::Alignment alignement);
-    StyleTexte style() const { return style_(); }
-    // Vrai quand le dernier rendu a dû couper le texte.
+    // Vrai quand le rendu à cette largeur doit couper le texte.
     bool estCoupe(int largeur) const;
 
     QSize sizeHint() const override;
@@ -53,26 +57,29 @@ protected:
 
 private:
     QString texte_;
-    FabriqueStyle style_;
+    QString suffixe_;
+    RoleCouleur couleurSuffixe_ = &Palette::danger;
+    StyleTexte style_;
     int lignesMax_ = 0;
+    bool uneLigne_ = false;
     Qt::Alignment alignement_ = Qt::AlignLeft;
 };
 
-// Étiquette Qt au texte sélectionnable, brute, dont la police et la couleur suivent un style
-// relu à chaque peinture.
+// Étiquette Qt au texte sélectionnable, brute, dont la police et la couleur suivent son style :
+// sa feuille est refaite quand la palette ou le thème change, jamais pendant une peinture.
 class TexteSelectionnable : public QLabel {
     Q_OBJECT
 public:
-    TexteSelectionnable(const QString &texte, FabriqueStyle style, QWidget *parent = nullptr);
-    StyleTexte style() const { return style_(); }
+    TexteSelectionnable(const QString &texte, StyleTexte style, QWidget *parent = nullptr);
+    StyleTexte style() const { return style_; }
 
 protected:
-    void paintEvent(QPaintEvent *evenement) override;
+    bool event(QEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 
 private:
     void synchroniser();
-    FabriqueStyle style_;
+    StyleTexte style_;
     QString feuille_;
 };
 

@@ -27,18 +27,17 @@ constexpr qreal ecartCellules = 12;
 
 StyleTexte styleRangee(bool entete, NiveauLigne niveau)
 {
-    const Palette &p = paletteCourante();
     if (entete)
-        return styleTexte(12, QFont::DemiBold, p.texteDiscret);
+        return styleRubrique();
     switch (niveau) {
     case NiveauLigne::sousTotal:
-        return styleTexte(13.5, QFont::DemiBold, p.texte);
+        return {13.5, QFont::DemiBold, &Palette::texte};
     case NiveauLigne::total:
-        return styleTexte(13.5, QFont::ExtraBold, p.accentTexte);
+        return {13.5, QFont::ExtraBold, &Palette::accentTexte};
     case NiveauLigne::normal:
         break;
     }
-    return styleTexte(13.5, QFont::Normal, p.texte);
+    return {13.5, QFont::Normal, &Palette::texte};
 }
 
 // Qt 6.4 ne sait pas demander la fonte « tnum » : on place chaque chiffre dans une case de la
@@ -63,14 +62,14 @@ qreal largeurTabulaire(const QString &texte, const QFont &f)
 
 void peindreTabulaire(QPainter &p, const QRectF &zone, const QString &texte, const StyleTexte &style)
 {
-    const QFontMetricsF fm(style.police);
+    const QFontMetricsF fm(style.police());
     const qreal chiffre = chasseChiffre(fm);
-    qreal x = zone.right() - largeurTabulaire(texte, style.police);
+    qreal x = zone.right() - largeurTabulaire(texte, style.police());
     const qreal ligne = TextePeint::hauteurLigne(style);
     const qreal ligneDeBase = zone.top() + (ligne - fm.height()) / 2 + fm.ascent();
     p.save();
-    p.setFont(style.police);
-    p.setPen(style.couleur);
+    p.setFont(style.police());
+    p.setPen(style.teinte());
     for (const QChar c : texte) {
         const qreal avance = fm.horizontalAdvance(c);
         if (c.isDigit()) {
@@ -166,14 +165,14 @@ int LigneTableauRapport::heightForWidth(int largeur) const
     const StyleTexte style = styleRangee(entete_, ligne_.niveau);
     // Les dispositions redemandent souvent la même hauteur : une mise en page de chaque
     // cellule par question coûterait cher sur un long tableau.
-    const int taille = style.police.pixelSize();
+    const int taille = style.police().pixelSize();
     if (largeur == cacheLargeur_ && taille == cacheTaille_)
         return cacheHauteur_;
     const std::vector<QRectF> z = zones(largeur);
     qreal h = TextePeint::hauteurLigne(style);
     for (size_t i = 0; i < z.size(); ++i) {
         const QString &t = textes_.at(int(i));
-        if (chiffresTabulaires(int(i)) && largeurTabulaire(t, style.police) <= z[i].width())
+        if (chiffresTabulaires(int(i)) && largeurTabulaire(t, style.police()) <= z[i].width())
             continue;
         h = qMax(h, TextePeint::hauteur(t, style, z[i].width()));
     }
@@ -215,7 +214,7 @@ void LigneTableauRapport::paintEvent(QPaintEvent *)
         const QString &t = textes_.at(int(i));
         QRectF zone = z[i];
         zone.setHeight(height() - 2 * margeV);
-        if (chiffresTabulaires(int(i)) && largeurTabulaire(t, style.police) <= zone.width())
+        if (chiffresTabulaires(int(i)) && largeurTabulaire(t, style.police()) <= zone.width())
             peindreTabulaire(p, zone, t, style);
         else
             TextePeint::peindre(&p, zone, t, style, 0, alignement(int(i)));
@@ -290,7 +289,7 @@ namespace {
 
 StyleTexte styleNote()
 {
-    return styleTexte(12.5, QFont::Normal, paletteCourante().texteDiscret, 1.45);
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.45};
 }
 
 struct MiseEnPageNote {
@@ -305,7 +304,7 @@ MiseEnPageNote disposerNote(const QString &note, qreal largeur)
     const StyleTexte style = styleNote();
     const QString texte = note + QLatin1Char(' ') + NoteRapport::libelleLien();
     m.debutLien = int(note.size()) + 1;
-    m.disposition = std::make_unique<QTextLayout>(texte, style.police);
+    m.disposition = std::make_unique<QTextLayout>(texte, style.police());
     QTextLayout::FormatRange lien;
     lien.start = m.debutLien;
     lien.length = int(NoteRapport::libelleLien().size());
@@ -396,7 +395,7 @@ void NoteRapport::paintEvent(QPaintEvent *)
     const MiseEnPageNote m = disposerNote(note_, width());
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(styleNote().couleur);
+    p.setPen(styleNote().teinte());
     m.disposition->draw(&p, QPointF(0, 0));
 }
 

@@ -24,6 +24,12 @@ TAVELIN_GREFFON_API void tavelinGreffonImpressionEnregistrer(TavelinRegistrar *r
 // Ouverture de documents et d'adresses par l'application par défaut.
 TAVELIN_GREFFON_API void tavelinGreffonOuvertureEnregistrer(TavelinRegistrar *registrar);
 
+// Point d'accroche des essais : l'appel au shell de Windows des greffons d'impression et
+// d'ouverture (ShellExecuteW) ; nul rétablit celui du système.
+typedef HINSTANCE(WINAPI *TavelinExecuterShell)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+TAVELIN_GREFFON_API void tavelinGreffonImpressionRemplacerShell(TavelinExecuterShell executer);
+TAVELIN_GREFFON_API void tavelinGreffonOuvertureRemplacerShell(TavelinExecuterShell executer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -34,6 +34,15 @@ typedef struct TavelinProjetMoteur {
 
 typedef void (*TavelinRappelImage)(void *contexte);
 
+// Canal de messages d'un greffon. L'application appelle une méthode avec des arguments
+// UTF-16 ; le greffon répond (au plus une fois) par un texte UTF-16 au moyen de `repondre`, et
+// rend 0 ou un code d'erreur Win32 : ERROR_NOT_FOUND quand il n'y a rien, ERROR_CANCELLED
+// quand l'utilisateur a renoncé. Appelé sur le fil de la fenêtre.
+typedef void (*TavelinRepondreCanal)(void *contexte, const wchar_t *texte, size_t longueur);
+typedef unsigned long (*TavelinGestionnaireCanal)(const char *methode, const wchar_t *const *arguments,
+                                                  size_t nombreArguments, TavelinRepondreCanal repondre,
+                                                  void *contexte);
+
 // Démarre le moteur sur le projet et crée sa vue de la taille donnée (pixels physiques).
 // Rend toujours un contrôleur, à libérer ; son moteur ou sa vue sont nuls quand le démarrage a échoué.
 TAVELIN_MOTEUR_API TavelinControleurVue *tavelinCreerControleurVue(int largeur, int hauteur,
@@ -58,6 +67,9 @@ TAVELIN_MOTEUR_API void tavelinRechargerPolices(TavelinMoteur *moteur);
 TAVELIN_MOTEUR_API TavelinRegistrar *tavelinRegistrarGreffon(TavelinMoteur *moteur, const char *nomGreffon);
 // Un greffon annonce le canal de messages nommé par lequel l'application le joint.
 TAVELIN_MOTEUR_API void tavelinRegistrarPublierCanal(TavelinRegistrar *registrar, const char *canal);
+// Ce qui traite les messages du canal que ce registrar publiera ; à donner avant de publier.
+TAVELIN_MOTEUR_API void tavelinRegistrarDefinirGestionnaire(TavelinRegistrar *registrar,
+                                                            TavelinGestionnaireCanal gestionnaire);
 
 // DPI d'un moniteur selon le moteur (96 = 100 %).
 TAVELIN_MOTEUR_API UINT tavelinDpiMoniteur(HMONITOR moniteur);

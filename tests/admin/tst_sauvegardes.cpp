@@ -1,7 +1,7 @@
 // Les sauvegardes du serveur : lecture réservée aux administrateurs, vue, actions, suivi,
 // bandeau d'alerte, par le vrai conteneur et le vrai client HTTP contre le serveur factice.
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "admin/ecran_sauvegardes.h"
 #include "admin/ecran_sauvegardes_lignes.h"

@@ -1,7 +1,7 @@
 // Le greffon de stockage sécurisé contre un vrai Secret Service (gnome-keyring sur un bus
 // de session à part, lancé par CTest) : entrées du service "Tavelin", aucun repli en clair.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/stockage_session.h"
 #include "stockage_securise_trousseau.h"

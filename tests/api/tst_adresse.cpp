@@ -1,6 +1,6 @@
 // Adresses de serveur, clés et présentation des empreintes.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/adresse.h"
 #include "support/certificats.h"

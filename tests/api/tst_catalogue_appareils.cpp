@@ -1,6 +1,6 @@
 // Appareils de terrain, enrôlements et sauvegardes du serveur : ce qui part et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
 

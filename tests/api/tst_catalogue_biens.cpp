@@ -1,7 +1,8 @@
 // Opérations sur les biens : ce qui part (méthode, chemin, requête, corps) et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QTest>
@@ -48,20 +49,6 @@ QString resumePiece(const PieceJointe &p)
 }
 
 // "nom=valeur" pour un champ, "nom<-fichier type taille" pour un fichier.
-QStringList decrireParties(const QList<PartieMultipart> &parties)
-{
-    QStringList resultat;
-    for (const PartieMultipart &p : parties) {
-        if (p.nomFichier)
-            resultat << QStringLiteral("%1<-%2 %3 %4")
-                            .arg(p.nom, *p.nomFichier, QString::fromLatin1(p.typeContenu))
-                            .arg(p.octets.size());
-        else
-            resultat << p.nom + u'=' + p.texte();
-    }
-    return resultat;
-}
-
 const Json resultatEnregistrement{
     {"data", bienJson},
     {"ecarts_exercices_clotures",
@@ -404,19 +391,7 @@ void TestCatalogueBiens::operations()
 
     QCOMPARE(attendre(cas.appel(*client_)), cas.lu);
 
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, cas.methode);
-    QCOMPARE(r.chemin, cas.chemin);
-    QCOMPARE(r.requeteBrute, cas.requete);
-    if (!cas.parties.isEmpty()) {
-        QVERIFY(r.entete("Content-Type").startsWith("multipart/form-data"));
-        QCOMPARE(decrireParties(r.parties), cas.parties);
-    } else {
-        QCOMPARE(r.corps, cas.corps);
-        if (!cas.corps.isEmpty())
-            QVERIFY(r.entete("Content-Type").startsWith("application/json"));
-    }
+    verifierEnvoiUnique(*serveur_, {cas.methode, cas.chemin, cas.requete, cas.corps, cas.parties});
 }
 
 void TestCatalogueBiens::lectureStricteDeData()

@@ -1,10 +1,12 @@
 // Exercices et états : ce qui part vers le serveur et ce qui est lu de sa réponse.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/client_api_exercices.h"
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTest>
@@ -206,14 +208,7 @@ void TestCatalogueExercices::requetes()
     serveur_->repondre(methode, chemin, reponse);
     QCOMPARE(appel(*client_), lu);
 
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, methode);
-    QCOMPARE(r.chemin, chemin);
-    QCOMPARE(r.requeteBrute, requete);
-    QCOMPARE(r.corps, corps);
-    if (!corps.isEmpty())
-        QCOMPARE(r.entete("Content-Type"), QByteArray("application/json"));
+    verifierEnvoiUnique(*serveur_, {methode, chemin, requete, corps, {}});
 }
 
 void TestCatalogueExercices::importerBalance_data()
@@ -389,15 +384,21 @@ void TestCatalogueExercices::donneesEssai()
             return Json();
         return Json::parse(fichier.readAll().toStdString());
     };
-    const Json registre = lire(QStringLiteral("dossiers/1/biens.json"));
-    QVERIFY(registre.is_object());
+    // Les fiches du dossier d'exemple, graines du registre en mémoire du serveur (les biens
+    // qu'il engendre en plus n'entrent pas dans ces états de fichier).
     QHash<qint64, qint64> vncRegistre;
     qint64 brut = 0;
-    for (const Bien &b : lirePageBiensJson(registre).data)
+    const QStringList fiches = QDir(racine + QStringLiteral("dossiers/1/biens")).entryList({QStringLiteral("*.json")});
+    QVERIFY(!fiches.isEmpty());
+    for (const QString &fiche : fiches) {
+        const Json corps = lire(QStringLiteral("dossiers/1/biens/") + fiche);
+        QVERIFY(corps.is_object());
+        const Bien b = lireBienJson(corps.at("data"));
         if (b.vnc) {
             vncRegistre.insert(b.id, *b.vnc);
             brut += b.valeurOrigine.value_or(0);
         }
+    }
 
     const TableauAmortissement tableau =
         lireTableauAmortissementJson(lire(QStringLiteral("dossiers/1/exercices/1/amortissements.json")));

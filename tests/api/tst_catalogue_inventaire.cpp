@@ -1,7 +1,8 @@
 // Campagnes d'inventaire et procès-verbal : ce qui part et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QTest>
@@ -183,12 +184,8 @@ void TestCatalogueInventaire::requetes()
     const Cas &c = cas()[size_t(index)];
     serveur_->definirReponseParDefaut(Reponse::json(c.reponse));
     attendre(c.appel(*client_));
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, QByteArray(c.methode));
-    QCOMPARE(r.chemin, QString::fromUtf8(c.chemin));
-    QCOMPARE(r.requeteBrute, QByteArray()); // aucune opération de campagne n'a de requête
-    QCOMPARE(r.corps, QByteArray(c.corps));
+    // Aucune opération de campagne n'a de requête.
+    verifierEnvoiUnique(*serveur_, {c.methode, QString::fromUtf8(c.chemin), {}, c.corps, {}});
 }
 
 void TestCatalogueInventaire::lectures()

@@ -1,8 +1,9 @@
 // Journal d'audit, étiquettes, réglages, accès, boîte documentaire et tableau de bord :
 // ce qui part vers le serveur et ce qui est lu de sa réponse.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QTest>
@@ -329,12 +330,7 @@ void TestCatalogueJournal::requetes()
     serveur_->repondre(methode, chemin, reponse);
     QCOMPARE(appel(*client_), lu);
 
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, methode);
-    QCOMPARE(r.chemin, chemin);
-    QCOMPARE(r.requeteBrute, requete);
-    QCOMPARE(r.corps, corps);
+    verifierEnvoiUnique(*serveur_, {methode, chemin, requete, corps, {}});
 }
 
 void TestCatalogueJournal::etiquettesViergesParPage_data()

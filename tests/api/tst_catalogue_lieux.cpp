@@ -1,8 +1,9 @@
 // Lieux, types de lieu, familles, bons et mouvements : ce qui part et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "model/periodes.h"
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QDateTime>
@@ -201,14 +202,7 @@ void TestCatalogueLieux::requetes()
     const Cas &c = cas()[size_t(index)];
     serveur_->definirReponseParDefaut(Reponse::json(c.reponse));
     attendre(c.appel(*client_));
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, QByteArray(c.methode));
-    QCOMPARE(r.chemin, QString::fromUtf8(c.chemin));
-    QCOMPARE(r.requeteBrute, QByteArray(c.requete));
-    QCOMPARE(r.corps, QByteArray(c.corps));
-    if (*c.corps)
-        QCOMPARE(r.entete("Content-Type"), QByteArray("application/json"));
+    verifierEnvoiUnique(*serveur_, {c.methode, QString::fromUtf8(c.chemin), c.requete, c.corps, {}});
 }
 
 void TestCatalogueLieux::lectures()

@@ -1,7 +1,8 @@
 // Sorties, acomptes, achats groupés et import du registre : ce qui part et ce qui est lu.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
+#include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
 #include <QTest>
@@ -73,20 +74,6 @@ QString resumeAnalyse(const AnalyseImport &a)
                .arg(a.lieuxCrees.join(u','))
                .arg(a.lignes.first().rang) +
            a.lignes.first().erreurs.join(u'|');
-}
-
-QStringList decrireParties(const QList<PartieMultipart> &parties)
-{
-    QStringList resultat;
-    for (const PartieMultipart &p : parties) {
-        if (p.nomFichier)
-            resultat << QStringLiteral("%1<-%2 %3 %4")
-                            .arg(p.nom, *p.nomFichier, QString::fromLatin1(p.typeContenu))
-                            .arg(p.octets.size());
-        else
-            resultat << p.nom + u'=' + p.texte();
-    }
-    return resultat;
 }
 
 const FichierNomme pvCession{QStringLiteral("PV cession.pdf"), QByteArray("%PDF-1.7")};
@@ -401,19 +388,7 @@ void TestCatalogueSorties::operations()
 
     QCOMPARE(attendre(cas.appel(*client_)), cas.lu);
 
-    QCOMPARE(serveur_->nombreRequetes(), 1);
-    const RequeteRecue r = serveur_->derniere();
-    QCOMPARE(r.methode, cas.methode);
-    QCOMPARE(r.chemin, cas.chemin);
-    QCOMPARE(r.requeteBrute, cas.requete);
-    if (!cas.parties.isEmpty()) {
-        QVERIFY(r.entete("Content-Type").startsWith("multipart/form-data"));
-        QCOMPARE(decrireParties(r.parties), cas.parties);
-    } else {
-        QCOMPARE(r.corps, cas.corps);
-        if (!cas.corps.isEmpty())
-            QVERIFY(r.entete("Content-Type").startsWith("application/json"));
-    }
+    verifierEnvoiUnique(*serveur_, {cas.methode, cas.chemin, cas.requete, cas.corps, cas.parties});
 }
 
 void TestCatalogueSorties::sortieHorsDeSaCle_data()

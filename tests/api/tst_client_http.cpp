@@ -1,6 +1,6 @@
 // Primitives de requête du client HTTP contre un vrai serveur de la boucle locale.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
 

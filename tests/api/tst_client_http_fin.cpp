@@ -2,7 +2,7 @@
 // propriétaire, attente abandonnée avant lui. La tâche doit finir par une erreur (ou être
 // abandonnée proprement), sans mémoire libérée touchée ni attente sans fin.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "socle/taches.h"
 #include "support/horloge_manuelle.h"

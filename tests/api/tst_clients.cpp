@@ -1,6 +1,6 @@
 // Le client sans session et la fabrique des clients HTTP.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/client_sans_session.h"
 #include "api/fabrique_client_api.h"

@@ -3,7 +3,7 @@
 
 #include <sys/ioctl.h>
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"

@@ -1,6 +1,6 @@
 // Épinglage des certificats contre un vrai serveur TLS et des certificats d'essai.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/adresse.h"
 #include "support/certificats.h"

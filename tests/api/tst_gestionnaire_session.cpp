@@ -1,7 +1,7 @@
 // Le détenteur de la session : restauration, sondage, connexion, installation, changements
 // de dossier et de profil, fermeture ; toujours écrit dans le coffre avant d'être publié.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/adresse.h"
 #include "api/session_providers.h"

@@ -1,7 +1,7 @@
 // Le dialogue du mot de passe et le bandeau du mot de passe provisoire, par le vrai conteneur
 // et le vrai client HTTP contre le serveur factice.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/session_providers.h"
 #include "api/ui/mot_de_passe.h"
@@ -56,7 +56,7 @@ QCoro::Task<> ouvrirDans(QWidget *contexte, Conteneur *conteneur, Resultat *resu
 
 QString erreurSous(DialogueMotDePasse *dialogue, const QString &cle)
 {
-    TexteVif *texte = dialogue->champ(cle)->texteErreur();
+    TextePeint *texte = dialogue->champ(cle)->texteErreur();
     return texte->isVisibleTo(dialogue) ? texte->texte() : QString();
 }
 

@@ -1,6 +1,6 @@
 // Opérations à la racine du serveur : ce qui part et ce qui est lu de la réponse.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
 

@@ -1,7 +1,7 @@
 // Les providers de la session : quand le client et l'accès courant sont reconstruits,
 // l'accès vide, le test des droits, le libellé du poste, la fin d'une session révoquée.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/client_sans_session.h"
 #include "api/session_providers.h"
@@ -39,6 +39,7 @@ private slots:
     void clientGardeSurDossierEtProfil();
     void clientReconstruitSurNouveauJeton();
     void accesCourantParIdentite();
+    void idDuDossierCourant();
     void droits_data();
     void droits();
     void trouverDossier();
@@ -157,6 +158,16 @@ void TestSessionProviders::clientReconstruitSurNouveauJeton()
                        Reponse::json(Json{{"utilisateur", {{"id", 7}}}, {"dossiers", Json::array()}}));
     attendre(second->lireProfil());
     QCOMPARE(serveur_->derniere().entete("Authorization"), QByteArray("Bearer B"));
+}
+
+void TestSessionProviders::idDuDossierCourant()
+{
+    demarrerSansSession();
+    QCOMPARE(lireIdDossierCourant(*conteneur_), qint64(0));
+    attendre(gestionnaire().ouvrirSession(session(QStringLiteral("A"), profil({acces(3), acces(4)}), 3)));
+    QCOMPARE(lireIdDossierCourant(*conteneur_), qint64(3));
+    attendre(gestionnaire().choisirDossier(4));
+    QCOMPARE(lireIdDossierCourant(*conteneur_), qint64(4));
 }
 
 void TestSessionProviders::accesCourantParIdentite()

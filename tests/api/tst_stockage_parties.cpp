@@ -1,7 +1,7 @@
 // Valeurs longues du stockage sécurisé rangées en parties, contre un coffre qui refuse,
 // comme le Gestionnaire d'identifiants de Windows, toute valeur de plus de 2 560 octets.
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/stockage_session.h"
 #include "stockage_securise_parties.h"

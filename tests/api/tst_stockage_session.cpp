@@ -1,6 +1,6 @@
 // La session et les empreintes dans le stockage sécurisé (stockage en mémoire qui note tout).
 
-#include "outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/stockage_session.h"
 #include "support/services_factices.h"

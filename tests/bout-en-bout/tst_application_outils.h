@@ -21,7 +21,7 @@ inline QStringList TestApplication::libellesMenu(QWidget *miseEnPage)
 
 inline bool TestApplication::texteVisibleContient(QWidget *racine, const QString &morceau)
 {
-    for (auto *t : racine->findChildren<TexteVif *>())
+    for (auto *t : racine->findChildren<TextePeint *>())
         if (t->isVisible() && t->texte().contains(morceau, Qt::CaseInsensitive))
             return true;
     for (auto *t : racine->findChildren<TextePeint *>())

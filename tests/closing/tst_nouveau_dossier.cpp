@@ -42,13 +42,13 @@ FormulaireNouveauDossier *ouvrirFormulaire(BancChoix &banc)
 // Le texte d'erreur montré sous un champ de texte ; vide sans erreur.
 QString erreurSous(ChampTexte *champ)
 {
-    TexteVif *erreur = champ->texteErreur();
+    TextePeint *erreur = champ->texteErreur();
     return erreur && erreur->isVisibleTo(champ->window()) ? erreur->texte() : QString();
 }
 
 QString erreurSous(ChampChoixBase *champ)
 {
-    TexteVif *erreur = champ->texteErreur();
+    TextePeint *erreur = champ->texteErreur();
     return erreur && erreur->isVisibleTo(champ->window()) ? erreur->texte() : QString();
 }
 

@@ -3,6 +3,7 @@
 
 #include "locations/index_lieux.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -41,6 +42,11 @@ private slots:
     void biensDuSousArbre();
     void doublonLeDernierGagne();
     void indentation();
+    void sousArbreParIds_data();
+    void sousArbreParIds();
+    void comptesCommeLaRegleParLigne();
+    void depotDUnLieu_data();
+    void depotDUnLieu();
 };
 
 void TestIndexLieux::indexVide()
@@ -121,6 +127,102 @@ void TestIndexLieux::indentation()
     const QList<QPair<qint64, QString>> attendus{
         {1, QStringLiteral("Siège")}, {2, QStringLiteral("    Bâtiment A")}, {3, QStringLiteral("        Bureau 12")}};
     QCOMPARE(listerLieuxIndentes(&index), attendus);
+}
+
+void TestIndexLieux::sousArbreParIds_data()
+{
+    QTest::addColumn<QString>("cheminAncetre");
+    QTest::addColumn<QString>("cheminVoisin");
+    QTest::addColumn<QString>("cheminEnfant");
+
+    // Le voisin commence par le texte de l'ancêtre sans être dessous.
+    QTest::addRow("5 et 50 sous 1") << QStringLiteral("1/5") << QStringLiteral("1/50") << QStringLiteral("1/5/9");
+    QTest::addRow("1/5/7 et 1/57") << QStringLiteral("1/5/7") << QStringLiteral("1/57") << QStringLiteral("1/5/7/8");
+    QTest::addRow("séparateurs autour") << QStringLiteral("/1/5/") << QStringLiteral("/1/50/")
+                                        << QStringLiteral("/1/5/9/");
+}
+
+void TestIndexLieux::sousArbreParIds()
+{
+    QFETCH(QString, cheminAncetre);
+    QFETCH(QString, cheminVoisin);
+    QFETCH(QString, cheminEnfant);
+    const Lieu racine = lieu(1, std::nullopt, QStringLiteral("1"), QStringLiteral("Siège"), 1);
+    const Lieu ancetre = lieu(lireCheminIds(lieu(0, {}, cheminAncetre)).last(), 1, cheminAncetre, {}, 3);
+    const Lieu voisin = lieu(lireCheminIds(lieu(0, {}, cheminVoisin)).last(), 1, cheminVoisin, {}, 40);
+    const Lieu enfant = lieu(lireCheminIds(lieu(0, {}, cheminEnfant)).last(), ancetre.id, cheminEnfant, {}, 2);
+    const IndexLieux index({racine, ancetre, voisin, enfant});
+
+    QVERIFY(estDansSousArbre(ancetre, ancetre));
+    QVERIFY(estDansSousArbre(ancetre, enfant));
+    QVERIFY(!estDansSousArbre(ancetre, voisin));
+    QVERIFY(!estDansSousArbre(voisin, enfant));
+    QVERIFY(estDansSousArbre(racine, voisin));
+    QCOMPARE(index.compterBiensSousArbre(ancetre), qint64(5));
+    QCOMPARE(index.compterBiensSousArbre(voisin), qint64(40));
+    QCOMPARE(index.compterBiensSousArbre(racine), qint64(46));
+    // Déposer le voisin dans l'ancêtre est permis, l'ancêtre dans son enfant non.
+    QVERIFY(accepterDepotLieu(voisin, &ancetre));
+    QVERIFY(accepterDepotLieu(ancetre, &voisin));
+    QVERIFY(!accepterDepotLieu(ancetre, &enfant));
+}
+
+void TestIndexLieux::comptesCommeLaRegleParLigne()
+{
+    // Un index bigarré : doublons, orphelins, chemins vides ou mal séparés, comptes absents.
+    QRandomGenerator hasard(42);
+    QList<Lieu> lieux;
+    for (qint64 id = 1; id <= 400; ++id) {
+        QString chemin;
+        if (id > 1 && hasard.bounded(10) > 0) {
+            const Lieu &parent = lieux.at(hasard.bounded(int(lieux.size())));
+            chemin = parent.chemin + (hasard.bounded(3) == 0 ? QStringLiteral("//") : QStringLiteral("/"));
+        }
+        chemin += QString::number(hasard.bounded(4) == 0 ? id * 10 : id);
+        const std::optional<qint64> biens =
+            hasard.bounded(5) == 0 ? std::nullopt : std::optional<qint64>(hasard.bounded(9));
+        lieux.append(lieu(id, std::nullopt, hasard.bounded(8) == 0 ? QString() : chemin, {}, biens));
+        if (hasard.bounded(20) == 0)
+            lieux.append(lieu(id, std::nullopt, chemin + u'/', {}, 1));
+    }
+    const IndexLieux index(lieux);
+    QList<Lieu> questions = lieux;
+    questions.append(lieu(9999, std::nullopt, QStringLiteral("1/9999")));
+    questions.append(lieu(9998, std::nullopt, QString()));
+    for (const Lieu &question : std::as_const(questions)) {
+        qint64 attendu = 0;
+        for (const Lieu &autre : std::as_const(lieux))
+            if (estDansSousArbre(question, autre))
+                attendu += autre.biens.value_or(0);
+        QCOMPARE(index.compterBiensSousArbre(question), attendu);
+    }
+}
+
+void TestIndexLieux::depotDUnLieu_data()
+{
+    QTest::addColumn<Lieu>("glisse");
+    QTest::addColumn<std::optional<Lieu>>("cible"); // rien : la racine
+    QTest::addColumn<bool>("accepte");
+
+    const Lieu cinq = lieu(5, 1, QStringLiteral("1/5"));
+    Lieu ferme = lieu(6, 1, QStringLiteral("1/6"));
+    ferme.actif = false;
+    QTest::addRow("sur un voisin au chemin proche") << cinq << std::optional(lieu(50, 1, "1/50")) << true;
+    QTest::addRow("sur un descendant") << cinq << std::optional(lieu(9, 5, "1/5/9")) << false;
+    QTest::addRow("sur lui-même") << cinq << std::optional(cinq) << false;
+    QTest::addRow("sur son parent") << cinq << std::optional(lieu(1, std::nullopt, "1")) << false;
+    QTest::addRow("sur un lieu fermé") << cinq << std::optional(ferme) << false;
+    QTest::addRow("un lieu fermé") << ferme << std::optional(lieu(50, 1, "1/50")) << false;
+    QTest::addRow("à la racine") << cinq << std::optional<Lieu>() << true;
+    QTest::addRow("une racine à la racine") << lieu(1, std::nullopt, "1") << std::optional<Lieu>() << false;
+}
+
+void TestIndexLieux::depotDUnLieu()
+{
+    QFETCH(Lieu, glisse);
+    QFETCH(std::optional<Lieu>, cible);
+    QFETCH(bool, accepte);
+    QCOMPARE(accepterDepotLieu(glisse, cible ? &*cible : nullptr), accepte);
 }
 
 QTEST_GUILESS_MAIN(TestIndexLieux)

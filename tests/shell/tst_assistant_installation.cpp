@@ -288,7 +288,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(page->vueEtape(i)->isVisibleTo(page), i == etape);
         QTRY_COMPARE(QApplication::focusWidget(), banc.ligne(qPrintable(premierChamp)));
-        QCOMPARE(static_cast<TexteVif *>(banc.vue("premier-demarrage-adresse"))->texte(), banc.serveur.adresse());
+        QCOMPARE(static_cast<TextePeint *>(banc.vue("premier-demarrage-adresse"))->texte(), banc.serveur.adresse());
     }
 
     // Un œil montre les deux mots de passe, l'autre les masque.

@@ -76,7 +76,7 @@ struct BancAssistant {
     std::optional<QString> erreurMontree(const char *nom)
     {
         QWidget *champ = vue(nom);
-        auto *texte = champ ? champ->findChild<TexteVif *>(QStringLiteral("champ-erreur")) : nullptr;
+        auto *texte = champ ? champ->findChild<TextePeint *>(QStringLiteral("champ-erreur")) : nullptr;
         if (!texte || !texte->isVisibleTo(page()))
             return std::nullopt;
         return texte->texte();

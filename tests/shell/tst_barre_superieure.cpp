@@ -1,7 +1,7 @@
 // La barre supérieure : dossier courant, exercice du jour, menus des dossiers et du compte,
 // dans une vraie fenêtre, avec le vrai gestionnaire de session et un serveur factice.
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/session_providers.h"
 #include "api/stockage_session.h"

@@ -271,7 +271,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!banc.etat().occupe);
 
         const auto texteErreur = [&](const char *cle) {
-            auto *t = banc.vue(cle)->parentWidget()->findChild<TexteVif *>(QStringLiteral("champ-erreur"));
+            auto *t = banc.vue(cle)->parentWidget()->findChild<TextePeint *>(QStringLiteral("champ-erreur"));
             return t && t->isVisibleTo(banc.fenetre.get()) ? t->texte() : QString();
         };
         QCOMPARE(texteErreur("connexion-email"), sousEmail);

@@ -3,7 +3,7 @@
 
 #include "tst_connexion_banc.h"
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 #include "support/certificats.h"
 
 #include <QTest>

@@ -223,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(banc.seulChoisi(d->segmentsTaille(), QStringLiteral("choix-taille-1.3")));
         QTRY_VERIFY(d->height() > hauteurAvant);
         QTRY_VERIFY(apercu->height() > apercuAvant);
-        QCOMPARE(apercu->style().police.pixelSize(), qRound(14 * 1.3));
+        QCOMPARE(apercu->style().police().pixelSize(), qRound(14 * 1.3));
         enregistrerCapture(&banc.racine, QStringLiteral("dialogue-affichage-sombre-1.3"));
 
         QTest::mouseClick(banc.segment(QStringLiteral("choix-theme-clair")), Qt::LeftButton);

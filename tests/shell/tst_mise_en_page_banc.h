@@ -3,7 +3,7 @@
 // Banc commun des essais de la mise en page et des raccourcis : la vraie vue racine, le vrai
 // routeur et une session publiée par le vrai détenteur de session (stockage factice).
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/session_providers.h"
 #include "shell/application.h"

@@ -1,6 +1,6 @@
 // La redirection selon la session, seule puis dans le routeur de l'application.
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/session_providers.h"
 #include "shell/ecran_connexion.h"

@@ -3,7 +3,7 @@
 // Banc des essais du tableau de bord : une session gardée sur le dossier 1, le vrai routeur et
 // le vrai client HTTP contre le serveur factice, l'écran montré dans une fenêtre hors écran.
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "api/session_providers.h"
 #include "api/stockage_session.h"

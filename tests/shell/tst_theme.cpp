@@ -1,5 +1,6 @@
 #include "shell/application.h"
 #include "shell/demarrage.h"
+#include "shell/echelle_texte_plateforme.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/palette.h"
 #include "shell/reglages_affichage.h"
@@ -123,6 +124,41 @@ private Q_SLOTS:
         QCOMPARE(QApplication::font().pixelSize(), pixels14);
         QVERIFY(
             qApp->styleSheet().contains(QStringLiteral("font-size: %1px").arg(QString::number(14 * taille, 'f', 1))));
+    }
+
+    // La taille des réglages multiplie l'échelle de texte de la plate-forme (Windows : le réglage
+    // « Taille du texte », lu en % du registre).
+    void tailleMultiplieLEchelleDeLaPlateforme_data()
+    {
+        QTest::addColumn<int>("pourcentage");
+        QTest::addColumn<double>("taille");
+        QTest::addColumn<double>("facteur");
+        QTest::addColumn<int>("pixels14");
+        QTest::addRow("100 %%, 1,15") << 100 << 1.15 << 1.15 << 16;
+        QTest::addRow("125 %%, 1,3") << 125 << 1.3 << 1.625 << 23;
+        QTest::addRow("225 %%, 1") << 225 << 1.0 << 2.25 << 32;
+        QTest::addRow("hors bornes (99 %%)") << 99 << 1.3 << 1.3 << 18;
+        QTest::addRow("hors bornes (226 %%)") << 226 << 1.0 << 1.0 << 14;
+        QTest::addRow("valeur nulle") << 0 << 1.0 << 1.0 << 14;
+    }
+
+    void tailleMultiplieLEchelleDeLaPlateforme()
+    {
+        QFETCH(int, pourcentage);
+        QFETCH(double, taille);
+        QFETCH(double, facteur);
+        QFETCH(int, pixels14);
+        ServicesFactices services;
+        auto surcharges = services.surcharges();
+        surcharges.push_back(
+            surcharger(reglagesAffichageInitiauxProvider, ReglagesAffichage{ModeTheme::clair, taille}));
+        surcharges.push_back(surchargerAvec(echelleTextePlateformeProvider, [pourcentage](Ref &) {
+            return std::function<double()>([pourcentage] { return echelleDepuisPourcentage(pourcentage); });
+        }));
+        Conteneur conteneur(std::move(surcharges));
+        Application racine(conteneur);
+        QCOMPARE(facteurTexte(), facteur);
+        QCOMPARE(police(14).pixelSize(), pixels14);
     }
 
     void ecranDeDemarrageDansLaPaletteDuFichier()

@@ -114,7 +114,7 @@ struct Banc {
 
     static std::optional<QString> erreurSous(ChampTexte *champ)
     {
-        const TexteVif *texte = champ->texteErreur();
+        const TextePeint *texte = champ->texteErreur();
         return texte && !texte->isHidden() ? std::optional<QString>(texte->texte()) : std::nullopt;
     }
 

@@ -1,6 +1,7 @@
 // Allure des chiffres affichés : comparaisons point de code par point de code
 // (U+202F entre les milliers, U+2212 pour un écart négatif, U+2014 pour l'absence).
 #include "ui/formatage.h"
+#include "ui/saisie.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -133,6 +134,25 @@ private slots:
         QFETCH(EntierOptionnel, valeur);
         QFETCH(QString, attendu);
         QCOMPARE(formaterNombreOuTiret(valeur), attendu);
+    }
+
+    void montantOuVide_data()
+    {
+        QTest::addColumn<EntierOptionnel>("valeur");
+        QTest::addColumn<QString>("attendu");
+        // Le texte initial d'un champ : jamais le tiret, qui se lirait comme une saisie.
+        QTest::addRow("aucun") << EntierOptionnel() << QString();
+        QTest::addRow("zero") << EntierOptionnel(0) << QStringLiteral("0");
+        QTest::addRow("millions") << EntierOptionnel(1234567) << QStringLiteral("1\u202F234\u202F567");
+    }
+
+    void montantOuVide()
+    {
+        QFETCH(EntierOptionnel, valeur);
+        QFETCH(QString, attendu);
+        QCOMPARE(texteMontantOuVide(valeur), attendu);
+        // Relu par le champ montant, il redonne la valeur.
+        QCOMPARE(lireMontantSaisi(texteMontantOuVide(valeur)), valeur);
     }
 
     void montant_data()

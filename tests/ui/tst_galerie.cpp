@@ -80,7 +80,7 @@ QWidget *rangee(const QList<QWidget *> &vues, int espacement = 12)
 
 QWidget *titreSection(const QString &texte)
 {
-    return new TextePeint(texte, [] { return styleTexte(12, QFont::DemiBold, paletteCourante().texteDiscret); });
+    return new TextePeint(texte, styleRubrique());
 }
 
 Page *pageMarquesEtAvis()
@@ -90,9 +90,9 @@ Page *pageMarquesEtAvis()
     d->setContentsMargins(24, 24, 24, 24);
     d->setSpacing(14);
     d->addWidget(rangee({new BlocMarque(44), new BlocMarque(36)}, 40));
-    d->addWidget(new TextePeint(QStringLiteral("Tableau de bord"), styleTitrePage));
-    d->addWidget(new TextePeint(QStringLiteral("Nouveau bien"), styleTitre));
-    d->addWidget(new TextePeint(QStringLiteral("IMM-2024-000123 · 2ABF 19C0 77DE"), [] { return styleChasseFixe(); }));
+    d->addWidget(new TextePeint(QStringLiteral("Tableau de bord"), styleTitrePage()));
+    d->addWidget(new TextePeint(QStringLiteral("Nouveau bien"), styleTitre()));
+    d->addWidget(new TextePeint(QStringLiteral("IMM-2024-000123 · 2ABF 19C0 77DE"), styleChasseFixe()));
 
     d->addWidget(titreSection(QStringLiteral("Pastilles")));
     const QList<std::pair<Ton, QString>> tons{

@@ -249,7 +249,7 @@ private Q_SLOTS:
                                   .fort = true,
                                   .couleur = &Palette::succesTexte,
                                   .cleTest = QStringLiteral("plus-value-comptable")});
-        auto *valeur = avecCle.findChild<TexteVif *>(QStringLiteral("plus-value-comptable"));
+        auto *valeur = avecCle.findChild<TextePeint *>(QStringLiteral("plus-value-comptable"));
         QVERIFY(valeur);
         QCOMPARE(valeur->texte(), QStringLiteral("1 250 000 F"));
         QCOMPARE(valeur->style().poids, QFont::Bold);
@@ -258,7 +258,7 @@ private Q_SLOTS:
 
         LigneEffetSortie sansCle({.libelle = QStringLiteral("VNC à la sortie"), .valeur = QStringLiteral("0 F")});
         QVERIFY(!sansCle.findChild<BoutonAide *>());
-        const auto textes = sansCle.findChildren<TexteVif *>();
+        const auto textes = sansCle.findChildren<TextePeint *>();
         QCOMPARE(textes.size(), 2);
         QCOMPARE(textes.last()->style().poids, QFont::Medium);
         QCOMPARE(textes.last()->style().teinte(), paletteCourante().texte);

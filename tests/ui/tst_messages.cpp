@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(e.barre->texteCourant(), texte);
         QCOMPARE(e.barre->erreurCourante(), erreur);
         QCOMPARE(e.fond(), erreur ? paletteClaire.danger : paletteClaire.texte);
-        auto *t = e.barre->findChild<TexteVif *>(QStringLiteral("barre-messages-texte"));
+        auto *t = e.barre->findChild<TextePeint *>(QStringLiteral("barre-messages-texte"));
         QCOMPARE(t->texte(), texte);
         QCOMPARE(t->style().teinte(), paletteClaire.surface);
         // En bas de la fenêtre, centrée.
@@ -275,13 +275,13 @@ private Q_SLOTS:
         lancer(motifDans(e.page, {}, &attente));
         DialogueMotif *dialogue = nullptr;
         QTRY_VERIFY((dialogue = qobject_cast<DialogueMotif *>(HoteDialogues::dessus(e.page))));
-        QCOMPARE(dialogue->findChild<TexteVif *>(QStringLiteral("motif-titre"))->texte(),
+        QCOMPARE(dialogue->findChild<TextePeint *>(QStringLiteral("motif-titre"))->texte(),
                  QStringLiteral("Refuser la sortie"));
-        QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-libelle"))->texte(),
+        QCOMPARE(dialogue->champ()->findChild<TextePeint *>(QStringLiteral("champ-libelle"))->texte(),
                  QStringLiteral("Motif du refus"));
-        QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-libelle"))->suffixe(),
+        QCOMPARE(dialogue->champ()->findChild<TextePeint *>(QStringLiteral("champ-libelle"))->suffixe(),
                  QStringLiteral(" *"));
-        QCOMPARE(dialogue->champ()->findChild<TexteVif *>(QStringLiteral("champ-aide"))->texte(),
+        QCOMPARE(dialogue->champ()->findChild<TextePeint *>(QStringLiteral("champ-aide"))->texte(),
                  QStringLiteral("Montré à la personne qui a demandé la sortie."));
         QCOMPARE(dialogue->boutonAction()->text(), QStringLiteral("Refuser"));
         QCOMPARE(dialogue->champ()->width(), 460);
@@ -311,7 +311,7 @@ private Q_SLOTS:
                          &attente));
         DialogueMotif *dialogue = nullptr;
         QTRY_VERIFY((dialogue = qobject_cast<DialogueMotif *>(HoteDialogues::dessus(e.page))));
-        QCOMPARE(dialogue->findChild<TexteVif *>(QStringLiteral("motif-titre"))->texte(),
+        QCOMPARE(dialogue->findChild<TextePeint *>(QStringLiteral("motif-titre"))->texte(),
                  QStringLiteral("Annuler les étiquettes"));
         QCOMPARE(dialogue->boutonAction()->text(), QStringLiteral("Annuler les étiquettes"));
         dialogue->annuler();
@@ -342,7 +342,7 @@ private Q_SLOTS:
         lancer(confirmationDans(e.page, danger, &attente));
         DialogueConfirmation *dialogue = nullptr;
         QTRY_VERIFY((dialogue = qobject_cast<DialogueConfirmation *>(HoteDialogues::dessus(e.page))));
-        QCOMPARE(dialogue->findChild<TexteVif *>(QStringLiteral("confirmation-titre"))->texte(),
+        QCOMPARE(dialogue->findChild<TextePeint *>(QStringLiteral("confirmation-titre"))->texte(),
                  QStringLiteral("Valider la campagne"));
         QCOMPARE(dialogue->message()->texte(), QStringLiteral("La campagne sera validée."));
         QCOMPARE(dialogue->message()->style().teinte(), paletteClaire.texteDiscret);

@@ -182,8 +182,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&avis));
         auto *texte = avis.findChild<TextePeint *>();
         QVERIFY(texte);
-        QCOMPARE(texte->style().couleur, paletteClaire.info);
-        QCOMPARE(texte->style().police.weight(), QFont::DemiBold);
+        QCOMPARE(texte->style().teinte(), paletteClaire.info);
+        QCOMPARE(texte->style().police().weight(), QFont::DemiBold);
         // Le bouton garde sa largeur, sous le texte.
         QVERIFY(bouton->width() < 300);
         QVERIFY(bouton->y() >= texte->geometry().bottom());
@@ -227,6 +227,42 @@ private Q_SLOTS:
         QCOMPARE(etiquette->font().pixelSize(), enChasseFixe ? 13 : 14);
         // La valeur commence après la colonne de 150 du libellé.
         QCOMPARE(etiquette->x(), LigneInfo::largeurLibelle);
+    }
+
+    // Peindre ne touche pas à la feuille de style (ce serait une boucle de repeintures) ; un
+    // changement de palette, si.
+    void texteSelectionnableFeuilleRefaiteAuChangementDePaletteSeulement()
+    {
+        appliquerPalette(paletteClaire);
+        QCoreApplication::processEvents();
+        TexteSelectionnable texte(QStringLiteral("IMM-0042"), styleCorps());
+        texte.resize(200, 40);
+        texte.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&texte));
+        struct Compteur : QObject {
+            int changements = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                changements += e->type() == QEvent::StyleChange;
+                return false;
+            }
+        } compteur;
+        texte.installEventFilter(&compteur);
+        for (int i = 0; i < 3; ++i)
+            texte.repaint();
+        QCOMPARE(compteur.changements, 0);
+        QVERIFY(texte.styleSheet().contains(paletteClaire.texte.name()));
+        // Caché, il ne peint pas : sa feuille suit quand même la palette.
+        texte.hide();
+        appliquerPalette(paletteSombre);
+        QTRY_VERIFY(texte.styleSheet().contains(paletteSombre.texte.name()));
+        QCOMPARE(compteur.changements, 1);
+        texte.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&texte));
+        texte.repaint();
+        QCOMPARE(compteur.changements, 1);
+        appliquerPalette(paletteClaire);
+        QCoreApplication::processEvents();
     }
 
     void ligneInfoSuitLaPalette()
@@ -306,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&panneau));
         auto *texte = panneau.findChild<TextePeint *>(QStringLiteral("panneau-erreur-texte"));
         QVERIFY(texte->width() <= 460);
-        QCOMPARE(texte->style().couleur, paletteClaire.texteSecondaire);
+        QCOMPARE(texte->style().teinte(), paletteClaire.texteSecondaire);
         QTest::mouseClick(bouton, Qt::LeftButton);
         QCOMPARE(essais, 1);
     }
@@ -429,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(nom && ligne);
         QCOMPARE(nom->texte(), QStringLiteral("Tavelin"));
         QCOMPARE(ligne->texte(), QStringLiteral("Immobilisations · SYSCOHADA"));
-        QCOMPARE(nom->style().police.pixelSize(), qRound(0.47 * taille * facteur));
+        QCOMPARE(nom->style().police().pixelSize(), qRound(0.47 * taille * facteur));
         QCOMPARE(nom->lignesMax(), 1);
         QCOMPARE(ligne->lignesMax(), 1);
         // Coupés d'une ellipse, jamais repliés, quand la place manque.

@@ -94,7 +94,9 @@ private slots:
         QTest::addRow("virgule et blancs") << QStringLiteral(" 1,5 ") << MoisOptionnels(18);
         QTest::addRow("entier") << QStringLiteral("2") << MoisOptionnels(24);
         QTest::addRow("point") << QStringLiteral("2.25") << MoisOptionnels(27);
-        QTest::addRow("sous un demi-mois") << QStringLiteral("0,04") << MoisOptionnels(0);
+        // Arrondi à 0 mois : ce n'est pas une durée.
+        QTest::addRow("sous un demi-mois") << QStringLiteral("0,04") << MoisOptionnels();
+        QTest::addRow("un demi-mois") << QStringLiteral("0,042") << MoisOptionnels(1);
         QTest::addRow("demi loin de zero") << QStringLiteral("0,125") << MoisOptionnels(2);
         QTest::addRow("exposant") << QStringLiteral("1e1") << MoisOptionnels(120);
         QTest::addRow("signe plus") << QStringLiteral("+3") << MoisOptionnels(36);

@@ -121,7 +121,7 @@ DialogueMotDePasse::DialogueMotDePasse(Conteneur &conteneur, QWidget *parent)
     disposition->addStretch(1);
     ajouterChamp(rangee);
 
-    auto *note = new TexteVif(
+    auto *note = new TextePeint(
         QStringLiteral("Vos autres ordinateurs seront déconnectés ; vos appareils de terrain restent connectés."),
         {12.5, QFont::Normal, &Palette::texteDiscret, 1.4});
     note->setObjectName(QStringLiteral("mot-de-passe-note"));

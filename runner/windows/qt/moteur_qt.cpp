@@ -27,6 +27,7 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 struct TavelinRegistrar {
     TavelinMoteur *moteur;
     std::string nom;
+    TavelinGestionnaireCanal gestionnaire = nullptr;
 };
 
 struct TavelinMoteur {
@@ -259,14 +260,19 @@ void tavelinRechargerPolices(TavelinMoteur *)
 
 TavelinRegistrar *tavelinRegistrarGreffon(TavelinMoteur *moteur, const char *nomGreffon)
 {
-    moteur->registrars.push_back(std::make_unique<TavelinRegistrar>(TavelinRegistrar{moteur, nomGreffon}));
+    moteur->registrars.push_back(std::make_unique<TavelinRegistrar>(TavelinRegistrar{moteur, nomGreffon, nullptr}));
     return moteur->registrars.back().get();
 }
 
 void tavelinRegistrarPublierCanal(TavelinRegistrar *registrar, const char *canal)
 {
     if (registrar->moteur->activerCanal != nullptr)
-        registrar->moteur->activerCanal(canal);
+        registrar->moteur->activerCanal(canal, registrar->gestionnaire);
+}
+
+void tavelinRegistrarDefinirGestionnaire(TavelinRegistrar *registrar, TavelinGestionnaireCanal gestionnaire)
+{
+    registrar->gestionnaire = gestionnaire;
 }
 
 UINT tavelinDpiMoniteur(HMONITOR moniteur)

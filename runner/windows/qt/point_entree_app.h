@@ -2,6 +2,8 @@
 
 // Ce que la bibliothèque de l'application (data\app.so) exporte pour la couche Qt du moteur.
 
+#include "moteur.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -10,9 +12,9 @@ extern "C" {
 // point d'entrée en UTF-8. L'appelant la possède. QApplication existe déjà.
 typedef void *(*TavelinCreerVueApplication)(int nombreArguments, const char *const *arguments);
 
-// Un greffon a publié ce canal : l'application installe la vraie mise en œuvre du service
-// correspondant à la place de la mise en œuvre portable.
-typedef void (*TavelinActiverCanal)(const char *canal);
+// Un greffon a publié ce canal : l'application fait passer le service correspondant par son
+// gestionnaire (nul si le greffon n'en a pas donné) au lieu de la mise en œuvre portable.
+typedef void (*TavelinActiverCanal)(const char *canal, TavelinGestionnaireCanal gestionnaire);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,8 +13,18 @@
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
+namespace {
+// Gestionnaires des canaux publiés, pour les essais des greffons ; ils survivent au moteur.
+std::map<std::string, TavelinGestionnaireCanal> &gestionnairesPublies()
+{
+    static std::map<std::string, TavelinGestionnaireCanal> gestionnaires;
+    return gestionnaires;
+}
+} // namespace
+
 struct TavelinRegistrar {
     std::string nom;
+    TavelinGestionnaireCanal gestionnaire = nullptr;
 };
 
 struct TavelinMoteur {
@@ -270,13 +281,25 @@ void tavelinRechargerPolices(TavelinMoteur *)
 TavelinRegistrar *tavelinRegistrarGreffon(TavelinMoteur *moteur, const char *nomGreffon)
 {
     noter("registrar " + echapper(std::string(nomGreffon)));
-    moteur->registrars.push_back(std::make_unique<TavelinRegistrar>(TavelinRegistrar{nomGreffon}));
+    moteur->registrars.push_back(std::make_unique<TavelinRegistrar>(TavelinRegistrar{nomGreffon, nullptr}));
     return moteur->registrars.back().get();
 }
 
 void tavelinRegistrarPublierCanal(TavelinRegistrar *registrar, const char *canal)
 {
     noter("canal " + echapper(registrar->nom) + " " + echapper(std::string(canal)));
+    gestionnairesPublies()[canal] = registrar->gestionnaire;
+}
+
+void tavelinRegistrarDefinirGestionnaire(TavelinRegistrar *registrar, TavelinGestionnaireCanal gestionnaire)
+{
+    registrar->gestionnaire = gestionnaire;
+}
+
+TavelinGestionnaireCanal simulationGestionnaireCanal(const char *canal)
+{
+    const auto trouve = gestionnairesPublies().find(canal);
+    return trouve == gestionnairesPublies().end() ? nullptr : trouve->second;
 }
 
 UINT tavelinDpiMoniteur(HMONITOR moniteur)

@@ -18,6 +18,8 @@ extern "C" {
 // Journal depuis le chargement ou le dernier vidage ; valable jusqu'au prochain appel au moteur.
 TAVELIN_MOTEUR_API const char *simulationJournal(void);
 TAVELIN_MOTEUR_API void simulationViderJournal(void);
+// Gestionnaire du canal publié sous ce nom, nul s'il n'y en a pas.
+TAVELIN_MOTEUR_API TavelinGestionnaireCanal simulationGestionnaireCanal(const char *canal);
 
 #ifdef __cplusplus
 }

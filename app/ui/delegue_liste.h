@@ -1,0 +1,52 @@
+#pragma once
+
+// Le peintre des lignes d'une liste d'enregistrements : fond au survol, filet sous la ligne,
+// atténuation pendant une relecture ; chaque liste peint le contenu de ses colonnes.
+
+#include "ui/modele_enregistrements.h"
+
+#include <QStyledItemDelegate>
+
+class DelegueListeBase : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DelegueListeBase(int hauteurLigne, QObject *parent = nullptr);
+
+    // La ligne sous le pointeur, -1 pour aucune (tenue par la vue).
+    void definirLigneSurvolee(int ligne) { survolee_ = ligne; }
+    int ligneSurvolee() const { return survolee_; }
+    void definirOpacite(qreal opacite) { opacite_ = opacite; }
+    qreal opacite() const { return opacite_; }
+    // Nombre de cellules peintes depuis la création : les essais vérifient qu'une mise à jour
+    // ne repeint que sa ligne.
+    qint64 cellulesPeintes() const { return peintes_; }
+
+    void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static constexpr int margeCellule = 12;
+
+protected:
+    // Peint le contenu d'une cellule, marges déjà ôtées.
+    virtual void peindreCellule(QPainter &peintre, const QRect &zone, const QModelIndex &index) const = 0;
+
+private:
+    int hauteurLigne_;
+    int survolee_ = -1;
+    qreal opacite_ = 1.0;
+    mutable qint64 peintes_ = 0;
+};
+
+template <class T> class DelegueEnregistrement : public DelegueListeBase {
+public:
+    using DelegueListeBase::DelegueListeBase;
+
+protected:
+    virtual void peindre(QPainter &peintre, const QRect &zone, const T &enregistrement, int colonne) const = 0;
+
+    void peindreCellule(QPainter &peintre, const QRect &zone, const QModelIndex &index) const override
+    {
+        const auto *modele = static_cast<const ModeleEnregistrements<T> *>(index.model());
+        peindre(peintre, zone, modele->enregistrement(index.row()), index.column());
+    }
+};

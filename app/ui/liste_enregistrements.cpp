@@ -1,0 +1,314 @@
+#include "ui/liste_enregistrements.h"
+
+#include "shell/palette.h"
+#include "shell/theme.h"
+#include "ui/champ_elements.h"
+#include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <numeric>
+
+// --- EnteteListe
+
+EnteteListe::EnteteListe(QList<ColonneListe> colonnes, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), colonnes_(std::move(colonnes))
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setMinimumSectionSize(8);
+}
+
+QSize EnteteListe::sizeHint() const
+{
+    return {QHeaderView::sizeHint().width(), qRound(tailleTexte(12)) + 24};
+}
+
+void EnteteListe::paintSection(QPainter *peintre, const QRect &rect, int section) const
+{
+    const Palette &palette = paletteCourante();
+    peintre->save();
+    peintre->fillRect(rect, palette.surface);
+    peintre->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), palette.bordure);
+    if (section >= 0 && section < colonnes_.size()) {
+        const ColonneListe &colonne = colonnes_[section];
+        peintre->setFont(police(12, QFont::DemiBold));
+        peintre->setPen(palette.texteSecondaire);
+        const QRect zone = rect.adjusted(DelegueListeBase::margeCellule, 0, -DelegueListeBase::margeCellule, -1);
+        const QString texte = peintre->fontMetrics().elidedText(colonne.titre, Qt::ElideRight, zone.width());
+        peintre->drawText(zone, Qt::AlignVCenter | (colonne.aDroite ? Qt::AlignRight : Qt::AlignLeft), texte);
+    }
+    peintre->restore();
+}
+
+// --- TableauListe
+
+TableauListe::TableauListe(const OptionsListe &options, DelegueListeBase *delegue, QWidget *parent)
+    : QTableView(parent), colonnes_(options.colonnes), largeurMin_(options.largeurMin),
+      hauteurLigne_(options.hauteurLigne), delegue_(delegue)
+{
+    setObjectName(options.cle.isEmpty() ? QStringLiteral("liste") : options.cle);
+    setHorizontalHeader(new EnteteListe(options.colonnes, this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(hauteurLigne_);
+    setItemDelegate(delegue_);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setMouseTracking(true);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    // Le fond est celui de la carte qui porte la liste.
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+    QSizePolicy politique(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSizePolicy(politique);
+}
+
+int TableauListe::hauteurContenu() const
+{
+    const int lignes = model() ? model()->rowCount() : 0;
+    const int barre = horizontalScrollBar()->isVisibleTo(this) || width() < largeurMin_
+                          ? horizontalScrollBar()->sizeHint().height()
+                          : 0;
+    return horizontalHeader()->sizeHint().height() + lignes * hauteurLigne_ + barre + 2 * frameWidth();
+}
+
+QSize TableauListe::sizeHint() const
+{
+    return {largeurMin_, hauteurContenu()};
+}
+
+QSize TableauListe::minimumSizeHint() const
+{
+    return {0, hauteurContenu()};
+}
+
+void TableauListe::ajuster()
+{
+    const int largeur = qMax(viewport()->width(), largeurMin_);
+    const int poids = std::accumulate(colonnes_.cbegin(), colonnes_.cend(), 0,
+                                      [](int somme, const ColonneListe &c) { return somme + c.poids; });
+    if (poids > 0 && model()) {
+        // Le reste de la division revient à la dernière colonne : la ligne tombe juste.
+        int restant = largeur;
+        for (int i = 0; i < colonnes_.size() && i < model()->columnCount(); ++i) {
+            const int l = i + 1 == colonnes_.size() ? restant : largeur * colonnes_[i].poids / poids;
+            horizontalHeader()->resizeSection(i, l);
+            restant -= l;
+        }
+    }
+    const int hauteur = hauteurContenu();
+    if (height() != hauteur) {
+        setFixedHeight(hauteur);
+        updateGeometry();
+    }
+}
+
+void TableauListe::dataChanged(const QModelIndex &haut, const QModelIndex &bas, const QList<int> &roles)
+{
+    if (!haut.isValid() || haut.row() != bas.row()) {
+        QTableView::dataChanged(haut, bas, roles);
+        return;
+    }
+    // Une ligne mise à jour par id : sa zone exacte, sans le pixel de plus que Qt ajoute et qui
+    // ferait repeindre la ligne suivante.
+    const int ligne = haut.row();
+    viewport()->update(QRect(0, rowViewportPosition(ligne), viewport()->width(), rowHeight(ligne)));
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent evenement(this, QAccessibleTableModelChangeEvent::DataChanged);
+        evenement.setFirstRow(ligne);
+        evenement.setLastRow(ligne);
+        evenement.setFirstColumn(haut.column());
+        evenement.setLastColumn(bas.column());
+        QAccessible::updateAccessibility(&evenement);
+    }
+#endif
+}
+
+void TableauListe::resizeEvent(QResizeEvent *evenement)
+{
+    QTableView::resizeEvent(evenement);
+    ajuster();
+}
+
+void TableauListe::survoler(int ligne)
+{
+    const int avant = delegue_->ligneSurvolee();
+    if (avant == ligne)
+        return;
+    delegue_->definirLigneSurvolee(ligne);
+    for (int l : {avant, ligne})
+        if (l >= 0)
+            viewport()->update(QRect(0, rowViewportPosition(l), viewport()->width(), rowHeight(l)));
+}
+
+void TableauListe::mouseMoveEvent(QMouseEvent *evenement)
+{
+    survoler(rowAt(evenement->position().toPoint().y()));
+    QTableView::mouseMoveEvent(evenement);
+}
+
+void TableauListe::mouseReleaseEvent(QMouseEvent *evenement)
+{
+    QTableView::mouseReleaseEvent(evenement);
+    const int ligne = rowAt(evenement->position().toPoint().y());
+    if (evenement->button() == Qt::LeftButton && ligne >= 0)
+        Q_EMIT ligneActivee(ligne);
+}
+
+void TableauListe::leaveEvent(QEvent *evenement)
+{
+    survoler(-1);
+    QTableView::leaveEvent(evenement);
+}
+
+void TableauListe::keyPressEvent(QKeyEvent *evenement)
+{
+    if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT ligneActivee(currentIndex().row());
+        return;
+    }
+    QTableView::keyPressEvent(evenement);
+}
+
+// --- ListeEnregistrements
+
+ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistrementsBase *modele,
+                                           DelegueListeBase *delegue, QWidget *parent)
+    : QWidget(parent), modele_(modele), delegue_(delegue)
+{
+    const QString cle = options.cle.isEmpty() ? QStringLiteral("liste") : options.cle;
+    modele_->setParent(this);
+    delegue_->setParent(this);
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+
+    tableau_ = new TableauListe(options, delegue_, this);
+    tableau_->setModel(modele_);
+    colonne->addWidget(tableau_);
+
+    vide_ = new QWidget(this);
+    vide_->setObjectName(cle + QStringLiteral("-vide"));
+    auto *centre = new QVBoxLayout(vide_);
+    centre->setContentsMargins(24, 48, 24, 48);
+    centre->setSpacing(12);
+    auto *icone = new IconePeinte(
+        QStringLiteral("package-open"), [] { return paletteCourante().texteDiscret; }, 40, vide_);
+    centre->addWidget(icone, 0, Qt::AlignHCenter);
+    texteVide_ = new TextePeint(
+        QString(), [] { return styleTexte(14, QFont::Normal, paletteCourante().texteSecondaire, 1.4); }, vide_);
+    texteVide_->setObjectName(cle + QStringLiteral("-vide-texte"));
+    texteVide_->definirAlignement(Qt::AlignHCenter);
+    centre->addWidget(texteVide_);
+    actionVide_ = new BoutonTeinte(QString(), QStringLiteral("texte"), QString(), nullptr, vide_);
+    actionVide_->setObjectName(cle + QStringLiteral("-vide-action"));
+    actionVide_->hide();
+    centre->addWidget(actionVide_, 0, Qt::AlignHCenter);
+    colonne->addWidget(vide_);
+
+    pagination_ = new QWidget(this);
+    pagination_->setObjectName(cle + QStringLiteral("-pagination"));
+    auto *basPage = new QVBoxLayout(pagination_);
+    basPage->setContentsMargins(0, 0, 0, 0);
+    basPage->setSpacing(0);
+    basPage->addWidget(new TraitSeparation(pagination_));
+    auto *rangee = new QHBoxLayout;
+    rangee->setContentsMargins(16, 8, 12, 8);
+    rangee->setSpacing(4);
+    textePagination_ = new TextePeint(
+        QString(), [] { return styleTexte(13, QFont::Normal, paletteCourante().texteSecondaire); }, pagination_);
+    textePagination_->setObjectName(cle + QStringLiteral("-pagination-texte"));
+    rangee->addWidget(textePagination_, 1, Qt::AlignVCenter);
+    precedente_ = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texte, 32, 18, pagination_);
+    precedente_->setObjectName(cle + QStringLiteral("-page-precedente"));
+    precedente_->setToolTip(QStringLiteral("Page précédente"));
+    precedente_->setAccessibleName(QStringLiteral("Page précédente"));
+    suivante_ = new BoutonIcone(QStringLiteral("chevron-right"), &Palette::texte, 32, 18, pagination_);
+    suivante_->setObjectName(cle + QStringLiteral("-page-suivante"));
+    suivante_->setToolTip(QStringLiteral("Page suivante"));
+    suivante_->setAccessibleName(QStringLiteral("Page suivante"));
+    rangee->addWidget(precedente_);
+    rangee->addWidget(suivante_);
+    basPage->addLayout(rangee);
+    colonne->addWidget(pagination_);
+
+    connect(precedente_, &QAbstractButton::clicked, this, [this] { Q_EMIT pageDemandee(page_ - 1); });
+    connect(suivante_, &QAbstractButton::clicked, this, [this] { Q_EMIT pageDemandee(page_ + 1); });
+    connect(actionVide_, &QAbstractButton::clicked, this, [this] {
+        if (surActionVide_)
+            surActionVide_();
+    });
+    connect(tableau_, &TableauListe::ligneActivee, this,
+            [this](int ligne) { Q_EMIT enregistrementActive(modele_->cleDe(ligne)); });
+    connect(modele_, &QAbstractItemModel::modelReset, this, [this] { actualiserEtat(); });
+    connect(modele_, &QAbstractItemModel::layoutChanged, this, [this] { actualiserEtat(); });
+    connect(modele_, &QAbstractItemModel::rowsInserted, this, [this] { actualiserEtat(); });
+    connect(modele_, &QAbstractItemModel::rowsRemoved, this, [this] { actualiserEtat(); });
+    actualiserEtat();
+}
+
+void ListeEnregistrements::definirVide(const QString &texte, const std::optional<QString> &action,
+                                       std::function<void()> surAction)
+{
+    texteVide_->definirTexte(texte);
+    actionVide_->setText(action.value_or(QString()));
+    actionVide_->setVisible(action.has_value());
+    surActionVide_ = std::move(surAction);
+}
+
+void ListeEnregistrements::definirPagination(const QString &texte, qint64 page, qint64 derniere)
+{
+    page_ = page;
+    textePagination_->definirTexte(texte);
+    precedente_->setVisible(derniere > 1);
+    suivante_->setVisible(derniere > 1);
+    precedente_->setEnabled(page >= 2);
+    suivante_->setEnabled(page < derniere);
+}
+
+void ListeEnregistrements::definirOpacite(qreal opacite)
+{
+    delegue_->definirOpacite(opacite);
+    tableau_->viewport()->update();
+}
+
+QRect ListeEnregistrements::zoneLigne(qint64 cle) const
+{
+    const std::optional<int> ligne = modele_->ligneDe(cle);
+    if (!ligne)
+        return {};
+    return {0, tableau_->rowViewportPosition(*ligne), tableau_->viewport()->width(), tableau_->rowHeight(*ligne)};
+}
+
+bool ListeEnregistrements::estVide() const
+{
+    return modele_->rowCount() == 0;
+}
+
+void ListeEnregistrements::actualiserEtat()
+{
+    const bool vide = estVide();
+    tableau_->setVisible(!vide);
+    vide_->setVisible(vide);
+    pagination_->setVisible(!vide);
+    delegue_->definirLigneSurvolee(-1);
+    tableau_->ajuster();
+}

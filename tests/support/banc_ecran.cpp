@@ -1,0 +1,119 @@
+#include "support/banc_ecran.h"
+
+#include "shell/theme.h"
+#include "socle/ui/hote_dialogues.h"
+#include "support/capture.h"
+#include "support/outils_api.h"
+#include "ui/barre_messages.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
+{
+    chargerPolices();
+    installerPalette(paletteClaire);
+    if (!serveur.demarrer())
+        return;
+    auto surcharges = services.surcharges();
+    for (auto &s : HorlogeManuelle::surcharges(horloge))
+        surcharges.push_back(std::move(s));
+    for (auto &s : options_.surcharges)
+        surcharges.push_back(std::move(s));
+    conteneur = std::make_unique<Conteneur>(std::move(surcharges));
+    conteneur->lire(sessionProvider);
+    if (!QTest::qWaitFor([&] { return !conteneur->lire(sessionProvider).enChargement(); }, 5000))
+        return;
+    try {
+        attendre(conteneur->notificateur(sessionProvider).ouvrirSession(session()));
+    } catch (...) {
+        return;
+    }
+    conteneur->traiterEnAttente();
+
+    fenetre.resize(options_.taille);
+    colonne_ = new QVBoxLayout(&fenetre);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    barre_ = new BarreMessages(*conteneur, &fenetre);
+    fenetre.show();
+    fenetre.activateWindow();
+    pret_ = QTest::qWaitForWindowExposed(&fenetre);
+}
+
+BancEcran::~BancEcran()
+{
+    while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
+        d->annuler();
+    delete ecran_;
+    QCoreApplication::processEvents();
+    conteneur.reset();
+    installerPalette(paletteClaire);
+}
+
+Session BancEcran::session() const
+{
+    DossierAutorise acces{.id = options_.dossier, .code = options_.codeDossier, .nom = options_.nomDossier};
+    acces.role = QStringLiteral("comptable");
+    acces.roleLibelle = QStringLiteral("Comptable");
+    acces.voirMontants = options_.voirMontants;
+    for (const QString &p : options_.permissions)
+        acces.permissions.insert(p);
+    Profil profil{.utilisateur = {.id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")},
+                  .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
+    return {.adresse = serveur.adresse(),
+            .jeton = QStringLiteral("jeton-essai"),
+            .profil = std::make_shared<const Profil>(std::move(profil)),
+            .dossier = options_.dossier};
+}
+
+void BancEcran::placer(QWidget *ecran)
+{
+    delete ecran_;
+    ecran_ = ecran;
+    colonne_->addWidget(ecran);
+    ecran->show();
+    barre_->raise();
+    conteneur->traiterEnAttente();
+    QCoreApplication::processEvents();
+}
+
+bool BancEcran::visible(const QString &cle) const
+{
+    const QWidget *vue = trouver(cle);
+    return vue && vue->isVisibleTo(&fenetre);
+}
+
+void BancEcran::changerDroits(const QStringList &permissions, bool voirMontants)
+{
+    options_.permissions = permissions;
+    options_.voirMontants = voirMontants;
+    attendre(conteneur->notificateur(sessionProvider).remplacerProfil(session().profil));
+    conteneur->traiterEnAttente();
+    QCoreApplication::processEvents();
+}
+
+DossierAutorisePtr BancEcran::acces() const
+{
+    return conteneur->lire(dossierCourantProvider);
+}
+
+void BancEcran::installerPalette(const Palette &palette)
+{
+    appliquerPalette(palette);
+    installerTheme(construireTheme());
+}
+
+QString BancEcran::capturer(const QString &nom)
+{
+    QCoreApplication::processEvents();
+    return enregistrerCapture(&fenetre, nom);
+}
+
+void BancEcran::capturerDeuxPalettes(const QString &nom)
+{
+    capturer(nom + QStringLiteral("-clair"));
+    installerPalette(paletteSombre);
+    capturer(nom + QStringLiteral("-sombre"));
+    installerPalette(paletteClaire);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// Le banc d'où part tout essai d'écran : un vrai conteneur avec les services factices et
+// l'horloge manuelle, le thème installé, une session ouverte par le vrai détenteur sur un
+// dossier aux droits donnés (clés de permission, montants vus ou non) ; une fenêtre avec sa
+// barre de messages où l'écran se montre ; des recherches par clé et des captures.
+
+#include "api/session_providers.h"
+#include "shell/palette.h"
+#include "socle/conteneur.h"
+#include "support/horloge_manuelle.h"
+#include "support/serveur_factice.h"
+#include "support/services_factices.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BarreMessages;
+class QVBoxLayout;
+
+struct OptionsBanc {
+    QStringList permissions{QStringLiteral("biens.voir")};
+    bool voirMontants = true;
+    qint64 dossier = 3;
+    QString codeDossier = QStringLiteral("PDP");
+    QString nomDossier = QStringLiteral("Pharmacie du Plateau");
+    QSize taille{1280, 860};
+    // Surcharges de plus (un service, un provider), après celles du banc.
+    std::vector<Surcharge> surcharges;
+};
+
+class BancEcran {
+public:
+    explicit BancEcran(OptionsBanc options = {});
+    ~BancEcran();
+    BancEcran(const BancEcran &) = delete;
+    BancEcran &operator=(const BancEcran &) = delete;
+
+    // Vrai quand le serveur écoute, la session est ouverte et la fenêtre montrée.
+    bool pret() const { return pret_; }
+
+    // Montre l'écran seul dans la fenêtre (le banc le garde) et attend qu'il soit peint.
+    template <class E> E *montrer(E *ecran)
+    {
+        placer(ecran);
+        return ecran;
+    }
+    QWidget *ecran() const { return ecran_; }
+
+    // La vue de cette clé (objectName) dans la fenêtre, dialogues ouverts compris.
+    template <class T = QWidget> T *trouver(const QString &cle) const { return fenetre.findChild<T *>(cle); }
+    // Vrai quand la vue existe et se voit.
+    bool visible(const QString &cle) const;
+
+    // Change les droits du dossier ouvert (mêmes session et dossier).
+    void changerDroits(const QStringList &permissions, bool voirMontants);
+    DossierAutorisePtr acces() const;
+
+    // Installe une palette (et le thème qui va avec) ; l'écran se repeint.
+    static void installerPalette(const Palette &palette);
+    // Enregistre <build>/captures/<nom>.png ; rend le chemin.
+    QString capturer(const QString &nom);
+    // Une capture claire et une sombre : <nom>-clair, <nom>-sombre. Le banc revient au clair.
+    void capturerDeuxPalettes(const QString &nom);
+
+    BarreMessages *barre() const { return barre_; }
+    QList<RequeteRecue> lectures(const QString &chemin) const { return serveur.requetes("GET", chemin); }
+
+    ServeurFactice serveur;
+    ServicesFactices services;
+    std::shared_ptr<HorlogeManuelle> horloge = std::make_shared<HorlogeManuelle>();
+    std::unique_ptr<Conteneur> conteneur;
+    QWidget fenetre;
+
+private:
+    void placer(QWidget *ecran);
+    Session session() const;
+
+    OptionsBanc options_;
+    bool pret_ = false;
+    QVBoxLayout *colonne_ = nullptr;
+    QPointer<QWidget> ecran_;
+    BarreMessages *barre_ = nullptr;
+};

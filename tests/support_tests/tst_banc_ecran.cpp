@@ -1,0 +1,70 @@
+// Le banc des écrans : droits du dossier ouvert, barre de messages, recherche par clé, captures.
+#include "api/client_api.h"
+#include "api/session_providers.h"
+#include "support/banc_ecran.h"
+#include "support/outils_api.h"
+#include "ui/barre_messages.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+class TestBancEcran : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void droitsDuDossier_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<bool>("voirMontants");
+        QTest::addRow("comptage seul, montants masqués") << QStringList{"inventaires.compter"} << false;
+        QTest::addRow("registre complet") << QStringList{"biens.voir", "biens.proposer", "biens.qualifier"} << true;
+    }
+
+    void droitsDuDossier()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(bool, voirMontants);
+        BancEcran banc({.permissions = permissions, .voirMontants = voirMontants});
+        QVERIFY(banc.pret());
+        const DossierAutorisePtr acces = banc.acces();
+        QCOMPARE(acces->id, 3);
+        QCOMPARE(acces->voirMontants, voirMontants);
+        for (const QString &p : permissions)
+            QVERIFY(possedeDroit(*acces, p));
+        QVERIFY(!possedeDroit(*acces, QStringLiteral("acces.gerer")));
+        // Les lectures partent vers le serveur factice avec le jeton de la session.
+        banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens/statistiques"),
+                              Reponse::json({{"biens", 4}}));
+        QCOMPARE(attendre(banc.conteneur->lire(clientApiProvider)->lireStatistiquesBiens(3)).biens, 4);
+        QCOMPARE(banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).last().entete("Authorization"),
+                 QByteArray("Bearer jeton-essai"));
+
+        banc.changerDroits({QStringLiteral("acces.gerer")}, !voirMontants);
+        QVERIFY(possedeDroit(*banc.acces(), QStringLiteral("acces.gerer")));
+        QCOMPARE(banc.acces()->voirMontants, !voirMontants);
+    }
+
+    void ecranMessagesEtCaptures()
+    {
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        auto *ecran = new QLabel(QStringLiteral("Écran d’essai"));
+        ecran->setObjectName(QStringLiteral("ecran-essai"));
+        QCOMPARE(banc.montrer(ecran), ecran);
+        QVERIFY(banc.visible(QStringLiteral("ecran-essai")));
+        QCOMPARE(banc.trouver<QLabel>(QStringLiteral("ecran-essai")), ecran);
+        afficherMessage(ecran, QStringLiteral("Bien enregistré."));
+        QVERIFY(banc.barre()->messageVisible());
+        QCOMPARE(banc.barre()->texteCourant(), QStringLiteral("Bien enregistré."));
+        // Le message s'en va à l'horloge manuelle, sans attendre.
+        banc.horloge->avancer(std::chrono::milliseconds(4100));
+        QTRY_VERIFY(!banc.barre()->messageVisible());
+        banc.capturerDeuxPalettes(QStringLiteral("banc-ecran"));
+        QVERIFY(QFileInfo::exists(banc.capturer(QStringLiteral("banc-ecran"))));
+        QCOMPARE(&paletteCourante(), &paletteClaire);
+    }
+};
+
+QTEST_MAIN(TestBancEcran)
+#include "tst_banc_ecran.moc"
