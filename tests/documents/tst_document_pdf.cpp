@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QTest>
 
+using namespace pdf;
+
 namespace {
 
 const qreal largeurPage = 595.28;
