@@ -5,7 +5,7 @@
 
 const ProviderFamille<CleTableauAmortissements, ProviderAsync<TableauAmortissement>> tableauAmortissementsProvider{
     [](Ref &ref, CleTableauAmortissements cle) -> QCoro::Task<TableauAmortissement> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->lireTableauAmortissement(dossier->id, cle.second, cle.first);
     },
@@ -13,7 +13,7 @@ const ProviderFamille<CleTableauAmortissements, ProviderAsync<TableauAmortisseme
 
 const ProviderFamille<CleEcritures, ProviderAsync<EcrituresExercice>> ecrituresProvider{
     [](Ref &ref, CleEcritures cle) -> QCoro::Task<EcrituresExercice> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->lireEcritures(dossier->id, cle.second, cle.first);
     },

@@ -146,18 +146,30 @@ void SegmentChoix::paintEvent(QPaintEvent *)
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
     const QColor couleur = choisi_ ? p.accentTexte : p.texteSecondaire;
-    const QFont f = policeSegment();
-    const QFontMetricsF mesure(f);
-    const qreal largeurTexte = mesure.horizontalAdvance(text());
+    const QRectF libelle = zoneLibelle();
+    if (!icone_.isEmpty())
+        peindreIcone(peintre,
+                     QRectF(libelle.left() - tailleIcone - 8, (height() - tailleIcone) / 2.0, tailleIcone, tailleIcone),
+                     icone_, couleur);
+    peintre.setFont(policeSegment());
+    peintre.setPen(couleur);
+    peintre.drawText(libelle, Qt::AlignVCenter | Qt::AlignLeft, libelleAffiche());
+}
+
+QRectF SegmentChoix::zoneLibelle() const
+{
+    const qreal largeurTexte = QFontMetricsF(policeSegment()).horizontalAdvance(text());
     const qreal largeurTout = largeurTexte + (icone_.isEmpty() ? 0 : tailleIcone + 8);
     qreal x = qMax<qreal>(14, (width() - largeurTout) / 2);
-    if (!icone_.isEmpty()) {
-        peindreIcone(peintre, QRectF(x, (height() - tailleIcone) / 2.0, tailleIcone, tailleIcone), icone_, couleur);
+    if (!icone_.isEmpty())
         x += tailleIcone + 8;
-    }
-    peintre.setFont(f);
-    peintre.setPen(couleur);
-    peintre.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    return QRectF(x, 0, qMax<qreal>(0, width() - x - 14), height());
+}
+
+QString SegmentChoix::libelleAffiche() const
+{
+    // Trop étroit (grande taille de texte) : le libellé finit par « … », jamais coupé net.
+    return QFontMetricsF(policeSegment()).elidedText(text(), Qt::ElideRight, zoneLibelle().width());
 }
 
 void SegmentChoix::changeEvent(QEvent *evenement)
@@ -290,7 +302,8 @@ void DialogueAffichage::choisir(const ReglagesAffichage &nouveaux)
 
 QSize DialogueAffichage::sizeHint() const
 {
-    const int largeur = qMax(largeurContenu, layout()->minimumSize().width());
+    // 520 px pour le contenu lui-même, marges en plus.
+    const int largeur = qMax(largeurContenu + 2 * marge, layout()->minimumSize().width());
     return {largeur, heightForWidth(largeur)};
 }
 

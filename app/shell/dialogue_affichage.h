@@ -21,6 +21,8 @@ public:
     void definirChoisi(bool choisi);
     bool choisi() const { return choisi_; }
     QString icone() const { return icone_; }
+    // Le libellé tel qu'il est peint : fini par « … » quand la largeur ne suffit pas.
+    QString libelleAffiche() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -33,6 +35,9 @@ protected:
     void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
+    // Début du libellé (après l'icône) et place qui lui reste.
+    QRectF zoneLibelle() const;
+
     QString icone_;
     // L'anneau de focus ne se montre que pour un focus venu du clavier : sinon il se
     // confondrait avec la mise en avant du segment choisi.

@@ -4,6 +4,7 @@
 #include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/garde_focus.h"
 #include "ui/icones.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
@@ -91,9 +92,8 @@ void BoutonAction::paintEvent(QPaintEvent *)
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
     }
-    // Sur le `danger` clair du thème sombre, le blanc se lit mal : le texte y prend `surface`
-    // (blanc en clair, presque noir en sombre), comme celui de la barre de messages.
-    const QColor premierPlan = danger_ ? p.surface : blancSurAccent();
+    // Libellé et cercle d'envoi en blanc, sur l'accent comme sur `danger`, dans les deux palettes.
+    const QColor premierPlan = blancSurAccent();
     if (enCours_) {
         const qreal d = 18;
         const QRectF cercle((width() - d) / 2, (height() - d) / 2, d, d);
@@ -123,7 +123,8 @@ void BoutonAction::leaveEvent(QEvent *evenement)
 // --- CadreDialogue
 
 CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
-    : DialogueSuperpose(parent), largeurMax_(a.largeurMax), surEnvoi_(std::move(a.surEnvoi))
+    : DialogueSuperpose(parent), largeurMax_(a.largeurMax), surEnvoi_(std::move(a.surEnvoi)),
+      focus_(new GardeFocus(this))
 {
     setObjectName(QStringLiteral("cadre-dialogue"));
     auto *racine = new QVBoxLayout(this);
@@ -213,8 +214,12 @@ void CadreDialogue::definirSurEnvoi(std::function<void()> action)
 
 void CadreDialogue::definirEnCours(bool enCours)
 {
+    const bool fini = enCours_ && !enCours;
     enCours_ = enCours;
     mettreAJourBoutons();
+    // Les saisies sont de nouveau actives : le focus revient au champ en erreur, sinon à sa place.
+    if (fini)
+        focus_->rendre();
 }
 
 void CadreDialogue::definirErreur(const std::optional<QString> &erreur)

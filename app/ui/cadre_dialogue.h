@@ -9,6 +9,7 @@
 #include <optional>
 
 class BoutonTeinte;
+class GardeFocus;
 class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -108,6 +109,7 @@ private:
     QWidget *pied_;
     BoutonTeinte *annuler_;
     BoutonAction *action_;
+    GardeFocus *focus_;
 };
 
 // Ferme sans résultat le dialogue du dessus de la fenêtre de `contexte` : l'action de

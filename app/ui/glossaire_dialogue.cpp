@@ -276,7 +276,11 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     racine->addWidget(zone_, 1);
 
     connect(fermer, &QPushButton::clicked, this, [this] { annuler(); });
-    connect(tous_, &QPushButton::clicked, recherche_, &QLineEdit::clear);
+    // Vider la recherche laisse la frappe dans le champ : le bouton, qui disparaît, ne garde pas le focus.
+    connect(tous_, &QPushButton::clicked, this, [this] {
+        recherche_->clear();
+        recherche_->setFocus(Qt::OtherFocusReason);
+    });
     connect(recherche_, &QLineEdit::textChanged, this, [this] { filtrer(); });
     recherche_->setText(terme ? terme->titre : QString());
     filtrer();

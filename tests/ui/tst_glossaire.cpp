@@ -170,6 +170,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(d->boutonTousLesTermes(), Qt::LeftButton);
         QCOMPARE(d->recherche()->text(), QString());
+        // La frappe reste dans la recherche.
+        QCOMPARE(QApplication::focusWidget(), d->recherche());
         QCOMPARE(d->clesMontrees(), toutesLesCles());
         QVERIFY(!d->boutonTousLesTermes()->isVisible());
 
