@@ -18,6 +18,8 @@
 #include <optional>
 #include <set>
 
+namespace pdf {
+
 class Bloc;
 class Boite;
 struct ContexteMiseEnPage;
@@ -109,3 +111,5 @@ struct Tableau {
     void ajouterLigne(const QStringList &cellules);
 };
 BlocPtr tableau(const Tableau &description);
+
+} // namespace pdf

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace pdf {
+
 namespace {
 
 class BoiteTexte : public Boite {
@@ -270,3 +272,5 @@ BlocPtr code(const CodeBarres &symbole, QSizeF taille, const QColor &encre)
 {
     return std::make_shared<BlocCode>(symbole, taille, encre);
 }
+
+} // namespace pdf

@@ -23,6 +23,8 @@ class QPaintDevice;
 class QPainter;
 class QTextLayout;
 
+namespace pdf {
+
 struct PoliceMesuree {
     QFont police;
     QFontMetricsF mesures;
@@ -99,3 +101,5 @@ public:
     virtual void trancher(QList<Tranche> &tranches, qreal x) const;
     virtual void peindrePartie(Peinture &peinture, int partie, QPointF origine) const;
 };
+
+} // namespace pdf

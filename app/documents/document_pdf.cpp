@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace pdf {
+
 namespace {
 
 constexpr qreal tolerance = 0.01;
@@ -237,3 +239,5 @@ QByteArray DocumentPdf::ecrirePdf() const
         throw ErreurDocument(QStringLiteral("Le PDF écrit est vide."));
     return completerInfosPdf(octets, InfosPdf{titre, auteur, createur});
 }
+
+} // namespace pdf

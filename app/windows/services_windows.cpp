@@ -110,10 +110,11 @@ QCoro::Task<std::optional<QString>> DialoguesFichiersWindows::choisirOuverture(Q
     co_return cheminChoisi(reponse);
 }
 
-QCoro::Task<bool> ImpressionDocumentsWindows::imprimerPdf(QByteArray pdf, QString nomDocument)
+// Le format de page ne sert pas : le lecteur PDF du système imprime le document tel qu'il est.
+QCoro::Task<bool> ImpressionDocumentsWindows::imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage)
 {
     if (!pdf.startsWith("%PDF-"))
-        co_return false;
+        throw ErreurImpression(QStringLiteral("le document à imprimer ne se lit pas comme un PDF."));
     QTemporaryDir dossier(QDir::temp().filePath(QStringLiteral("tavelin-XXXXXX")));
     if (!dossier.isValid())
         co_return false;
