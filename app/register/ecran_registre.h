@@ -73,6 +73,8 @@ public:
     // Une entrée du menu « Plus » : "achat", "import" ou "acomptes".
     void choisirAutreSaisie(const QString &valeur);
     MenuBarre *ouvrirMenuPlus();
+    // Après un achat groupé : la page et les chiffres se relisent, le nombre de biens est dit.
+    void inscrireAchatGroupe(const QList<Bien> &biens);
 
 private:
     void remplir();

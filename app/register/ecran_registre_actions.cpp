@@ -178,11 +178,15 @@ QCoro::Task<> EcranRegistre::autreSaisie(QPointer<EcranRegistre> ecran, Conteneu
         co_return;
     }
     const std::optional<QList<Bien>> biens = co_await ouvrirAchatGroupe(ecran, *conteneur);
-    if (!biens || !ecran)
-        co_return;
+    if (biens && ecran)
+        ecran->inscrireAchatGroupe(*biens);
+}
+
+void EcranRegistre::inscrireAchatGroupe(const QList<Bien> &biens)
+{
+    conteneur_.invalider(pageRegistreProvider);
     // Les chiffres du bandeau comptent aussi les biens inscrits.
-    conteneur->invalider(pageRegistreProvider);
-    conteneur->invalider(statistiquesBiensProvider);
-    afficherMessage(ecran,
-                    QString::number(biens->size()) + QStringLiteral(" biens inscrits au registre, facture ventilée."));
+    conteneur_.invalider(statistiquesBiensProvider);
+    afficherMessage(this,
+                    QString::number(biens.size()) + QStringLiteral(" biens inscrits au registre, facture ventilée."));
 }
