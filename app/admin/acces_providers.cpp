@@ -1,8 +1,8 @@
 #include "admin/acces_providers.h"
 
 #include "api/client_api.h"
+#include "api/numero_page.h"
 #include "api/session_providers.h"
-#include "register/numero_page.h"
 
 const ProviderAsync<QList<AccesDossier>> accesDossierProvider{[](Ref &ref) -> QCoro::Task<QList<AccesDossier>> {
                                                                   const qint64 dossier = surveillerIdDossier(ref);

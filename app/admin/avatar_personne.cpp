@@ -1,6 +1,6 @@
 #include "admin/avatar_personne.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 
 #include <QPainter>

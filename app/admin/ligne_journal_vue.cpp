@@ -1,8 +1,8 @@
 #include "admin/ligne_journal_vue.h"
 
-#include "shell/palette.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>

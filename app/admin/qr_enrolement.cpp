@@ -1,6 +1,6 @@
 #include "admin/qr_enrolement.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 

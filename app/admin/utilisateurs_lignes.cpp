@@ -3,12 +3,12 @@
 #include "admin/avatar_personne.h"
 #include "admin/enrolement_calculs.h"
 #include "admin/utilisateurs_calculs.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

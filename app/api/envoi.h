@@ -28,7 +28,7 @@ struct Telechargement {
 
 // Paramètres de l'analyse et de l'import d'un registre, tels que l'assistant les bâtit.
 struct ParametresImport {
-    CarteOrdonnee<Json> colonnes; // clé de colonne → rôle choisi
+    CarteOrdonnee<Json> colonnes; // clé de rôle → indice de la colonne (0 pour la première)
     qint64 ligneEntete = 1;
     std::optional<QString> dateCumul; // année-mois-jour
     QString tolerance = QStringLiteral("100");

@@ -1,6 +1,6 @@
 #include "closing/choix_etats.h"
 
-#include "register/numero_page.h"
+#include "api/numero_page.h"
 
 QString libelleOngletEtat(OngletEtat onglet, qsizetype biensSortis)
 {

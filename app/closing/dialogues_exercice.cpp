@@ -5,7 +5,6 @@
 #include "api/session_providers.h"
 #include "closing/textes_exercice.h"
 #include "closing/vues_etats.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
@@ -16,6 +15,7 @@
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/ligne_verification.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 

@@ -1,9 +1,9 @@
 #include "closing/vues_etats.h"
 
-#include "shell/palette.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QFontMetricsF>

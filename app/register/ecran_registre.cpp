@@ -4,10 +4,16 @@
 #include "closing/exercices_provider.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
+#include "register/bandeau_chiffres_registre.h"
+#include "register/barre_recherche_registre.h"
 #include "register/filtre_registre.h"
+#include "register/nouveau_bien.h"
 #include "register/page_registre.h"
+#include "shell/menu_barre.h"
 #include "shell/routes.h"
+#include "socle/temps.h"
 #include "ui/carte.h"
+#include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"
@@ -39,6 +45,14 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-registre"));
+    etat_.recherche = new ControleurTexte(conteneur_.lire(filtreRegistreProvider).q, this);
+    etat_.minuterie = conteneur_.lire(fabriqueMinuteriesProvider)->creer();
+    etat_.minuterie->surEcheance = [this] {
+        const FiltreRegistre filtre = conteneur_.lire(filtreRegistreProvider);
+        conteneur_.notificateur(filtreRegistreProvider)
+            .changerFiltre(copierFiltreRegistre(filtre, {.q = etat_.texteDiffere}));
+    };
+
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
     page_ = new PageEcran(QStringLiteral("registre"));
@@ -48,8 +62,35 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
     actualiser_ = new BoutonTeinte(QStringLiteral("Actualiser"), QStringLiteral("contour"),
                                    QStringLiteral("refresh-cw"), &Palette::texte);
     actualiser_->setObjectName(QStringLiteral("registre-actualiser"));
-    entete_->ajouterBouton(actualiser_);
+    exporter_ = new BoutonTeinte(QStringLiteral("Exporter en Excel"), QStringLiteral("contour"),
+                                 QStringLiteral("file-spreadsheet"), &Palette::texte);
+    exporter_->setObjectName(QStringLiteral("registre-excel"));
+    plus_ = new BoutonTeinte(QStringLiteral("Plus"), QStringLiteral("contour"), QStringLiteral("chevron-down"),
+                             &Palette::texte);
+    plus_->setObjectName(QStringLiteral("autres-saisies"));
+    plus_->setToolTip(QStringLiteral("Acomptes, achat groupé, reprise d’un registre Excel"));
+    plus_->setLayoutDirection(Qt::RightToLeft); // le chevron après le libellé
+    nouveau_ =
+        new BoutonTeinte(QStringLiteral("Nouveau bien"), QString(), QStringLiteral("plus"), &Palette::accentTexte);
+    nouveau_->setObjectName(QStringLiteral("registre-nouveau-bien"));
+    for (BoutonTeinte *bouton : {actualiser_, exporter_, plus_, nouveau_})
+        entete_->ajouterBouton(bouton);
     page_->ajouter(entete_);
+
+    chiffres_ = new BandeauChiffresRegistre;
+    page_->ajouter(chiffres_);
+
+    barre_ = new BarreRechercheRegistre(
+        conteneur_, {.recherche = etat_.recherche,
+                     .surChangement = [this](const QString &texte) { differerRechercheRegistre(texte); },
+                     .surEnvoi = [this](const QString &texte) { rechercherRegistre(texte); },
+                     .surEffacement =
+                         [this] {
+                             annulerRechercheDifferee();
+                             const FiltreRegistre filtre = conteneur_.lire(filtreRegistreProvider);
+                             conteneur_.notificateur(filtreRegistreProvider)
+                                 .changerFiltre(copierFiltreRegistre(filtre, {.q = QString()}));
+                         }});
 
     modele_ = creerModeleRegistre();
     liste_ = new ListeEnregistrements({.cle = QStringLiteral("registre-liste"),
@@ -62,9 +103,23 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
                                        .hauteurAttente = 260,
                                        .opaciteRechargement = 0.55,
                                        .attenuer = [liste](qreal opacite) { liste->definirOpacite(opacite); }});
-    page_->ajouter(new Carte(lecture_, 0, true));
+    auto *carte = new QWidget;
+    auto *colonne = new QVBoxLayout(carte);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    auto *zoneBarre = new QWidget;
+    auto *marges = new QVBoxLayout(zoneBarre);
+    marges->setContentsMargins(16, 16, 16, 16);
+    marges->addWidget(barre_);
+    colonne->addWidget(zoneBarre);
+    colonne->addWidget(new TraitSeparation);
+    colonne->addWidget(lecture_);
+    page_->ajouter(new Carte(carte, 0, true));
 
     connect(actualiser_, &QPushButton::clicked, this, [this] { rafraichirRegistre(); });
+    connect(exporter_, &QPushButton::clicked, this, [this] { lancerExportRegistre(); });
+    connect(plus_, &QPushButton::clicked, this, [this] { ouvrirMenuPlus(); });
+    connect(nouveau_, &QPushButton::clicked, this, [this] { creerBienDepuisRegistre(); });
     connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 id) {
         conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(id));
     });
@@ -81,28 +136,33 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { remplir(); });
     abonnement_.surveiller(famillesProvider, [this](const EtatAsync<QList<Famille>> &) { remplir(); });
     abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) {
-        actualiserSousTitre();
+        actualiserEntete();
         remplir();
     });
     abonnement_.surveiller(statistiquesBiensProvider,
-                           [this](const EtatAsync<StatistiquesBiens> &) { actualiserSousTitre(); });
+                           [this](const EtatAsync<StatistiquesBiens> &) { actualiserEntete(); });
+    actualiserEntete();
 }
 
-void EcranRegistre::rafraichirRegistre()
+EcranRegistre::~EcranRegistre()
 {
-    conteneur_.invalider(statistiquesBiensProvider);
-    conteneur_.invalider(pageRegistreProvider);
-    conteneur_.invalider(lieuxProvider);
-    conteneur_.invalider(famillesProvider);
-    conteneur_.invalider(exercicesProvider);
+    // La recherche en attente meurt avec l'écran.
+    etat_.minuterie->arreter();
+    etat_.minuterie->surEcheance = nullptr;
 }
 
-void EcranRegistre::actualiserSousTitre()
+void EcranRegistre::actualiserEntete()
 {
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
     const EtatAsync<StatistiquesBiens> statistiques = conteneur_.lire(statistiquesBiensProvider);
     const StatistiquesBiens *valeur = statistiques.valeurOuNul();
     entete_->definirSousTitre(sousTitreRegistre(acces->voirMontants, valeur ? valeur->finExercice : std::nullopt));
+    const bool qualifier = possedeDroit(*acces, QStringLiteral("biens.qualifier"));
+    const bool proposer = possedeDroit(*acces, QStringLiteral("biens.proposer"));
+    plus_->setVisible(qualifier && acces->voirMontants);
+    nouveau_->setVisible(qualifier || proposer);
+    entete_->updateGeometry();
+    chiffres_->afficher(statistiques, acces->voirMontants);
 }
 
 void EcranRegistre::remplir()
@@ -137,7 +197,6 @@ void EcranRegistre::remplir()
     if (estEgalFiltreRegistre(filtre, FiltreRegistre{}))
         liste_->definirVide(QStringLiteral("Aucun bien en service dans ce dossier pour l’instant."));
     else
-        liste_->definirVide(
-            QStringLiteral("Aucun bien ne correspond à ces critères."), QStringLiteral("Retirer les filtres"),
-            [this] { conteneur_.notificateur(filtreRegistreProvider).changerFiltre(FiltreRegistre{}); });
+        liste_->definirVide(QStringLiteral("Aucun bien ne correspond à ces critères."),
+                            QStringLiteral("Retirer les filtres"), [this] { retirerFiltres(); });
 }

@@ -21,3 +21,23 @@ const ProviderAsync<StatistiquesBiens> statistiquesBiensProvider{
         co_return co_await client->lireStatistiquesBiens(dossier->id);
     },
     OptionsProvider{.garderEnVie = false, .nom = "statistiquesBiensProvider"}};
+
+QCoro::Task<PageBiens> attendrePageRegistre(Conteneur &conteneur)
+{
+    Conteneur *c = &conteneur;
+    const std::weak_ptr<int> vieConteneur = c->jetonVie();
+    auto &noeud = c->noeud(pageRegistreProvider);
+    // Un filtre tout juste changé rend le nœud sale : la lecture part ici, pas au tour suivant.
+    c->assurerCalcule(noeud);
+    detail::NoeudBase *brut = &noeud;
+    const std::weak_ptr<int> vie = noeud.vie_;
+    while (brut->enCours()) {
+        detail::AttenteNoeud attente{brut};
+        co_await attente;
+        if (vie.expired() || vieConteneur.expired())
+            throw ErreurAnnulation();
+    }
+    const EtatAsync<PageBiens> &etat = noeud.etat();
+    etat.relancerErreur();
+    co_return etat.valeur();
+}

@@ -9,3 +9,7 @@
 extern const ProviderAsync<PageBiens> pageRegistreProvider;
 // Les statistiques du registre du dossier courant ; libérées de même.
 extern const ProviderAsync<StatistiquesBiens> statistiquesBiensProvider;
+
+// Attend la page du filtre et du numéro courants : celle à portée quand rien n'a changé,
+// sinon la prochaine lecture. Lève l'erreur de la lecture.
+QCoro::Task<PageBiens> attendrePageRegistre(Conteneur &conteneur);

@@ -1,8 +1,8 @@
 #include "ui/puce_choix.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -5,8 +5,6 @@
 // Les droits, la visibilité des montants et l'administration du serveur sont des paramètres.
 
 #include "api/session_providers.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/conteneur.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
@@ -14,6 +12,8 @@
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>

@@ -212,8 +212,9 @@ void TestClientHttp::formulaireImportRegistre()
     const QString chemin = QStringLiteral("/dossiers/1/registre/import/analyse");
     serveur_->repondre("POST", QStringLiteral("/api") + chemin, Reponse::json(Json::object()));
     ParametresImport parametres;
-    parametres.colonnes.inserer(QStringLiteral("A"), Json("designation"));
-    parametres.colonnes.inserer(QStringLiteral("B"), Json(12));
+    // De la clé de rôle à l'indice de la colonne, sur le fil "colonnes[<rôle>]" = indice.
+    parametres.colonnes.inserer(QStringLiteral("designation"), Json(0));
+    parametres.colonnes.inserer(QStringLiteral("valeur_origine"), Json(12));
     parametres.ligneEntete = 3;
     parametres.tolerance = QStringLiteral("250");
     parametres.creerLieux = true;
@@ -227,9 +228,9 @@ void TestClientHttp::formulaireImportRegistre()
         valeurs << (p.nomFichier ? *p.nomFichier : p.texte());
     }
     // Sans date de cumul, aucun champ "date_cumul" ; les drapeaux sont toujours là.
-    QCOMPARE(noms, (QStringList{"fichier", "colonnes[A]", "colonnes[B]", "ligne_entete", "tolerance", "ignorer_erreurs",
-                                "creer_lieux", "numero_principal"}));
-    QCOMPARE(valeurs, (QStringList{"registre.xlsx", "designation", "12", "3", "250", "0", "1", "0"}));
+    QCOMPARE(noms, (QStringList{"fichier", "colonnes[designation]", "colonnes[valeur_origine]", "ligne_entete",
+                                "tolerance", "ignorer_erreurs", "creer_lieux", "numero_principal"}));
+    QCOMPARE(valeurs, (QStringList{"registre.xlsx", "0", "12", "3", "250", "0", "1", "0"}));
     QCOMPARE(serveur_->derniere().parties[0].typeContenu,
              QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
 

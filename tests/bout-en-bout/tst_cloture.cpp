@@ -9,9 +9,7 @@
 #include "closing/vue_etats_exercice.h"
 #include "processus_essai.h"
 #include "shell/demarrage.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
 #include "socle/conteneur.h"
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
@@ -20,7 +18,9 @@
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/puce_choix.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QAbstractButton>

@@ -1,0 +1,113 @@
+#include "register/bandeau_chiffres_registre.h"
+
+#include "socle/taches.h"
+#include "ui/carte_chiffre.h"
+#include "ui/chargement.h"
+#include "ui/encadre_avis.h"
+#include "ui/formatage.h"
+#include "ui/grille_cartes.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// a × 100 / b arrondi au plus proche, demis loin de zéro (b ≥ 1).
+qint64 pourcentageArrondi(qint64 a, qint64 b)
+{
+    return qint64(std::llround(double(a) * 100.0 / double(b)));
+}
+
+} // namespace
+
+QList<ChiffreRegistre> chiffresRegistre(const StatistiquesBiens &s, bool voirMontants)
+{
+    QList<ChiffreRegistre> chiffres;
+    std::optional<QString> suivis;
+    if (s.composants >= 1)
+        suivis = QStringLiteral("dont ") + formaterNombre(s.composants) + QStringLiteral(" composants");
+    else if (s.sortis >= 1)
+        suivis = formaterNombre(s.sortis) + QStringLiteral(" sortis du registre");
+    chiffres.append({QStringLiteral("Biens suivis"), formaterNombre(s.biens), suivis, {}});
+
+    if (!voirMontants) {
+        chiffres.append({QStringLiteral("Valeur d’origine"), QStringLiteral("Masquée"), {}, {}});
+        chiffres.append({QStringLiteral("Valeur nette comptable"), QStringLiteral("Masquée"), {}, {}});
+    } else {
+        chiffres.append({QStringLiteral("Valeur d’origine"),
+                         formaterMontant(s.valeurOrigine),
+                         QStringLiteral("biens en service"),
+                         {}});
+        std::optional<QString> part;
+        if (s.valeurOrigine && s.valeurNette && *s.valeurOrigine >= 1)
+            part = QString::number(pourcentageArrondi(*s.valeurNette, *s.valeurOrigine)) +
+                   QStringLiteral(" % de la valeur d’origine");
+        chiffres.append({QStringLiteral("Valeur nette comptable"), formaterMontant(s.valeurNette), part, {}});
+    }
+
+    if (!s.inventaire) {
+        chiffres.append(
+            {QStringLiteral("Fiches à compléter"),
+             formaterNombre(s.aQualifier),
+             s.aQualifier != 0 ? QStringLiteral("relevées sur le terrain") : QStringLiteral("rien en attente"),
+             {}});
+    } else {
+        const InventaireStatistiques &inv = *s.inventaire;
+        const QString titre = inv.libelle.isEmpty() ? QStringLiteral("Inventaire en cours") : inv.libelle;
+        // Compté vers le bas : 99,9 % n'est pas encore 100 %.
+        const QString valeur =
+            inv.attendus == 0
+                ? QStringLiteral("—")
+                : QString::number(qint64(std::floor(double(inv.trouves) * 100.0 / double(inv.attendus)))) +
+                      QStringLiteral(" % comptés");
+        const double ratio = inv.attendus == 0 ? 0.0 : double(inv.trouves) / double(inv.attendus);
+        chiffres.append({titre, valeur, {}, ratio});
+    }
+    return chiffres;
+}
+
+BandeauChiffresRegistre::BandeauChiffresRegistre(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("registre-chiffres"));
+    colonne_ = new QVBoxLayout(this);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    afficher(EtatAsync<StatistiquesBiens>::chargement(), true);
+}
+
+void BandeauChiffresRegistre::vider()
+{
+    cartes_.clear();
+    while (QLayoutItem *element = colonne_->takeAt(0)) {
+        if (QWidget *vue = element->widget())
+            vue->deleteLater();
+        delete element;
+    }
+}
+
+void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants)
+{
+    vider();
+    if (const StatistiquesBiens *s = etat.valeurOuNul(); s && !etat.aErreur()) {
+        QList<QWidget *> vues;
+        for (const ChiffreRegistre &c : chiffresRegistre(*s, voirMontants)) {
+            auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
+            cartes_.append(carte);
+            vues.append(carte);
+        }
+        GrilleCartes *grille = grilleCartesAdaptative(vues);
+        grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
+        colonne_->addWidget(grille);
+    } else if (etat.aErreur()) {
+        auto *avis = new EncadreAvis(Ton::err, QStringList{texteErreur(etat.erreur())});
+        avis->setObjectName(QStringLiteral("registre-chiffres-erreur"));
+        colonne_->addWidget(avis);
+    } else {
+        auto *attente = new QWidget;
+        attente->setObjectName(QStringLiteral("registre-chiffres-attente"));
+        attente->setFixedHeight(hauteurAttente);
+        auto *centre = new QVBoxLayout(attente);
+        centre->addWidget(new Chargement, 0, Qt::AlignCenter);
+        colonne_->addWidget(attente);
+    }
+}

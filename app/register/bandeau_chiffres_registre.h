@@ -1,0 +1,44 @@
+#pragma once
+
+// Le bandeau de chiffres du registre : biens suivis, valeurs d'origine et nette, fiches à
+// compléter ou avancement de l'inventaire ouvert ; rouet puis avis d'erreur à la place.
+
+#include "model/tableau_de_bord.h"
+#include "socle/etat_async.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class CarteChiffre;
+class QVBoxLayout;
+
+// Ce qu'une carte montre, avant d'être peinte.
+struct ChiffreRegistre {
+    QString titre;
+    QString valeur;
+    std::optional<QString> sousTitre;
+    std::optional<double> ratio;
+
+    friend bool operator==(const ChiffreRegistre &, const ChiffreRegistre &) = default;
+};
+
+QList<ChiffreRegistre> chiffresRegistre(const StatistiquesBiens &statistiques, bool voirMontants);
+
+class BandeauChiffresRegistre : public QWidget {
+    Q_OBJECT
+public:
+    explicit BandeauChiffresRegistre(QWidget *parent = nullptr);
+
+    void afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants);
+    QList<CarteChiffre *> cartes() const { return cartes_; }
+
+    static constexpr int hauteurAttente = 96;
+
+private:
+    void vider();
+
+    QVBoxLayout *colonne_;
+    QList<CarteChiffre *> cartes_;
+};
