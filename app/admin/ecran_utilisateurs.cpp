@@ -76,9 +76,9 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     colonne->setSpacing(0);
     auto *puces = new QHBoxLayout;
     puces->setSpacing(8);
-    pucePersonnes_ = new PuceChoix(QStringLiteral("Personnes"), section);
+    pucePersonnes_ = new PuceOnglet(QStringLiteral("Personnes"), section);
     pucePersonnes_->setObjectName(QStringLiteral("onglet-personnes"));
-    puceAppareils_ = new PuceChoix(QStringLiteral("Appareils de terrain"), section);
+    puceAppareils_ = new PuceOnglet(QStringLiteral("Appareils de terrain"), section);
     puceAppareils_->setObjectName(QStringLiteral("onglet-appareils"));
     puces->addWidget(pucePersonnes_);
     puces->addWidget(puceAppareils_);

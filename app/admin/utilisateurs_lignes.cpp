@@ -64,9 +64,9 @@ private:
 
 } // namespace
 
-// --- PuceChoix
+// --- PuceOnglet
 
-PuceChoix::PuceChoix(const QString &texte, QWidget *parent) : QAbstractButton(parent)
+PuceOnglet::PuceOnglet(const QString &texte, QWidget *parent) : QAbstractButton(parent)
 {
     setText(texte);
     setCheckable(true);
@@ -75,13 +75,13 @@ PuceChoix::PuceChoix(const QString &texte, QWidget *parent) : QAbstractButton(pa
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize PuceChoix::sizeHint() const
+QSize PuceOnglet::sizeHint() const
 {
     const QFontMetricsF fm(police(13.5, QFont::DemiBold));
     return {int(std::ceil(fm.horizontalAdvance(text()))) + 28, 34};
 }
 
-void PuceChoix::paintEvent(QPaintEvent *)
+void PuceOnglet::paintEvent(QPaintEvent *)
 {
     const Palette &p = paletteCourante();
     QPainter peintre(this);

@@ -16,10 +16,10 @@ class IndexLieux;
 class QMenu;
 
 // Puce d'onglet : texte sur fond teinté quand elle est choisie.
-class PuceChoix : public QAbstractButton {
+class PuceOnglet : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit PuceChoix(const QString &texte, QWidget *parent = nullptr);
+    explicit PuceOnglet(const QString &texte, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
