@@ -174,12 +174,13 @@ private Q_SLOTS:
             vanne->refuser(QStringLiteral("Coupure."));
         else
             vanne->ouvrir(2);
+        // L'état se lit dès la fin du calcul ; la vue l'apprend au tour suivant de la boucle.
         QTRY_VERIFY(!ecran.conteneur.lire(lueProvider).enChargement());
-        QVERIFY(!ecran.vue->attenue());
+        QTRY_VERIFY(!ecran.vue->attenue());
+        QTRY_COMPARE(ecran.remplissages, refus ? QList<int>{1} : QList<int>({1, 2}));
         QCOMPARE(ecran.opaciteContenu(), 1.0);
         QCOMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
         QVERIFY(!ecran.panneau());
-        QCOMPARE(ecran.remplissages, refus ? QList<int>{1} : QList<int>({1, 2}));
         QCOMPARE(ecran.etiquette->text(), refus ? QStringLiteral("1") : QStringLiteral("2"));
     }
 };
