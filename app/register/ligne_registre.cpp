@@ -173,7 +173,7 @@ const DelegueRegistre::Polices &DelegueRegistre::polices() const
     // Refaites seulement quand le facteur de texte change : la peinture d'une ligne n'en crée aucune.
     if (polices_.facteur != facteurTexte()) {
         polices_.facteur = facteurTexte();
-        polices_.fixe = styleChasseFixe(12).police;
+        polices_.fixe = styleChasseFixe(12).police();
         polices_.designation = police(14, QFont::DemiBold);
         polices_.detail = police(12.5);
         polices_.normale = police(13);
