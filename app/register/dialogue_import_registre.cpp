@@ -8,7 +8,6 @@
 #include "ui/formatage.h"
 #include "ui/services_fichiers.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,12 +97,6 @@ void DialogueImportRegistre::afficher()
     }
     actualiserCadre();
     updateGeometry();
-}
-
-void DialogueImportRegistre::reafficherPlusTard()
-{
-    // Hors du signal de la vue qui a changé : elle disparaît avec le corps refait.
-    QTimer::singleShot(0, this, [this] { afficher(); });
 }
 
 void DialogueImportRegistre::commencerAppel()
@@ -226,7 +219,8 @@ void DialogueImportRegistre::revoirColonnes()
     if (etat_.occupe)
         return;
     etat_.etape = EtapeImport::colonnes;
-    reafficherPlusTard();
+    // Le corps refait part au tour suivant (deleteLater) : le bouton qui l'a demandé survit à son signal.
+    afficher();
 }
 
 void DialogueImportRegistre::choisirColonne(const QString &role, std::optional<qint64> colonne)
@@ -237,7 +231,7 @@ void DialogueImportRegistre::choisirColonne(const QString &role, std::optional<q
         etat_.correspondances.entrees.removeIf([&role](const auto &entree) { return entree.first == role; });
     // La case des anciens numéros n'existe que quand une colonne tient le rôle « numero ».
     if (numeroMappe(etat_) != sectionNumeros_)
-        reafficherPlusTard();
+        afficher();
 }
 
 void DialogueImportRegistre::definirIgnorerErreurs(bool oui)

@@ -53,7 +53,6 @@ private:
     QWidget *corpsColonnes();
     QWidget *corpsRapport();
     QWidget *bloquerPendantAppel(QWidget *vue);
-    void reafficherPlusTard();
 
     Conteneur &conteneur_;
     EtatDialogueImportRegistre etat_;
