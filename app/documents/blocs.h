@@ -88,6 +88,9 @@ BlocPtr marge(BlocPtr contenu, const QMarginsF &marges);
 
 // Jamais coupé entre deux pages : passe en entier à la page suivante s'il ne tient pas.
 BlocPtr ensemble(BlocPtr contenu);
+// La suite commence sur une nouvelle page (sans effet en haut d'une page), espaces du haut
+// compris : une planche d'étiquettes par page.
+BlocPtr sautDePage();
 // Jamais laissé seul en bas d'une page : suit le bloc d'après (un titre de section).
 BlocPtr lieAuSuivant(BlocPtr contenu);
 

@@ -251,6 +251,25 @@ private slots:
         QVERIFY2(trouves.first().boite.top() < 40 + 4, qPrintable(QString::number(trouves.first().boite.top())));
     }
 
+    // Une planche par page : chaque groupe sur sa page, son espace du haut gardé ; un saut en
+    // fin de document n'ajoute pas de page blanche.
+    void sautsDePage()
+    {
+        DocumentPdf d = documentSimple();
+        for (int g = 1; g <= 3; ++g)
+            d.corps << espace(100) << texte(QStringLiteral("Groupe%1").arg(g)) << sautDePage();
+        QTemporaryDir dossier;
+        const QString chemin = ecrire(dossier, d);
+        QCOMPARE(infosDuPdf(chemin).value(QStringLiteral("Pages")), QStringLiteral("3"));
+        const QList<MotPdf> mots = motsDuPdf(chemin);
+        for (int g = 1; g <= 3; ++g) {
+            const QList<MotPdf> m = motsEgaux(mots, QStringLiteral("Groupe%1").arg(g));
+            QCOMPARE(m.size(), 1);
+            QCOMPARE(m.first().page, g);
+            QVERIFY2(qAbs(m.first().boite.top() - 140) < 1, qPrintable(QString::number(m.first().boite.top())));
+        }
+    }
+
     // Placements lus au point près : alignement à droite, parts d'une rangée, colonnes d'un
     // tableau, espacement des lettres, retour à la ligne des cadres de taille fixe.
     void disposition()
