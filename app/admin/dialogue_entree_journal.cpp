@@ -115,7 +115,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
         pied->addWidget(fiche_);
         Conteneur *c = &conteneur;
         const QString location = QStringLiteral("/biens/") + QString::number(*ligne_.objetId);
-        connect(fiche_, &QPushButton::clicked, this, [this, c, location] {
+        connect(fiche_, &QAbstractButton::clicked, this, [this, c, location] {
             annuler();
             c->lire(routeurProvider)->aller(location);
         });
@@ -125,7 +125,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
     fermer_ = fermer;
     pied->addWidget(fermer);
     racine->addLayout(pied);
-    connect(fermer, &QPushButton::clicked, this, [this] { annuler(); });
+    connect(fermer, &QAbstractButton::clicked, this, [this] { annuler(); });
 
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &etat) {
         const IndexLieux *index = etat.aErreur() ? nullptr : etat.valeurOuNul();

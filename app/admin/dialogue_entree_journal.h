@@ -11,7 +11,7 @@
 #include <optional>
 
 class QVBoxLayout;
-class QPushButton;
+class QAbstractButton;
 
 // Une ligne du journal en entier : quand, qui, d'où, sur quoi et pourquoi, les valeurs des
 // champs avant et après, sa place dans la chaîne. Les noms des lieux et des familles se
@@ -22,8 +22,8 @@ public:
     DialogueEntreeJournal(const LigneJournal &ligne, Conteneur &conteneur, QWidget *parent = nullptr);
 
     // « Ouvrir la fiche du bien », nul quand la ligne ne porte pas sur un bien identifié.
-    QPushButton *boutonFiche() const { return fiche_; }
-    QPushButton *boutonFermer() const { return fermer_; }
+    QAbstractButton *boutonFiche() const { return fiche_; }
+    QAbstractButton *boutonFermer() const { return fermer_; }
 
     QSize sizeHint() const override;
 
@@ -36,8 +36,8 @@ private:
     QHash<qint64, QString> familles_;
     QWidget *corps_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
-    QPushButton *fiche_ = nullptr;
-    QPushButton *fermer_ = nullptr;
+    QAbstractButton *fiche_ = nullptr;
+    QAbstractButton *fermer_ = nullptr;
 };
 
 // Une ligne « libellé, valeur » du détail : libellé dans 130 px, valeur sélectionnable.

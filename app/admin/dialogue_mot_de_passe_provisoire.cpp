@@ -87,7 +87,7 @@ DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoir
     const QString texte = compte.motDePasseProvisoire;
     connect(copier_, &QAbstractButton::clicked, this,
             [c, texte] { c->lire(pressePapiersProvider)->copierTexte(texte); });
-    connect(note, &QPushButton::clicked, this, [this] { terminer(true); });
+    connect(note, &QAbstractButton::clicked, this, [this] { terminer(true); });
 }
 
 QSize DialogueMotDePasseProvisoire::sizeHint() const

@@ -10,7 +10,7 @@
 
 class Conteneur;
 class BoutonIcone;
-class QPushButton;
+class QAbstractButton;
 
 // Le mot de passe provisoire d'un compte, tel que le serveur l'a fait, montré une fois. Un
 // clic hors du dialogue ne le ferme pas : seul « C’est noté ».
@@ -21,12 +21,12 @@ public:
                                  const std::optional<QString> &titre, Conteneur &conteneur, QWidget *parent = nullptr);
 
     BoutonIcone *boutonCopier() const { return copier_; }
-    QPushButton *boutonNote() const { return note_; }
+    QAbstractButton *boutonNote() const { return note_; }
     QSize sizeHint() const override;
 
 private:
     BoutonIcone *copier_;
-    QPushButton *note_;
+    QAbstractButton *note_;
 };
 
 QCoro::Task<> afficherMotDePasseProvisoire(QWidget *contexte, Conteneur &conteneur, CompteProvisoire compte,

@@ -11,7 +11,7 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 
-#include <QPushButton>
+#include <QAbstractButton>
 
 using namespace std::chrono_literals;
 
@@ -111,21 +111,21 @@ void TestDialogueEnrolement::decompte()
     banc_->horloge->avancer(60s);
     QCOMPARE(pastille()->texte(), QStringLiteral("Valable encore 0 min 59 s"));
     QCOMPARE(pastille()->ton(), Ton::warn);
-    QVERIFY(!dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-nouveau")));
+    QVERIFY(!dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")));
 
     banc_->horloge->avancer(60s);
     QCOMPARE(pastille()->texte(), QStringLiteral("Expiré"));
     QCOMPARE(pastille()->ton(), Ton::err);
     QCOMPARE(pin(), QStringLiteral("— — —"));
     QVERIFY(dialogue()->findChild<QrEnrolement *>()->eteint());
-    QVERIFY(dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-nouveau")));
+    QVERIFY(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")));
     banc_->capturer(QStringLiteral("enrolement-expire"));
     // La seconde d'après, l'échéance est dépassée : la minuterie s'arrête.
     banc_->horloge->avancer(1s);
     QCOMPARE(banc_->horloge->minuteriesActives(), 0);
     QCOMPARE(pastille()->texte(), QStringLiteral("Expiré"));
 
-    QTest::mouseClick(dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-termine")), Qt::LeftButton);
+    QTest::mouseClick(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-termine")), Qt::LeftButton);
     QTRY_VERIFY(fini_);
 }
 
@@ -175,7 +175,7 @@ void TestDialogueEnrolement::codeASaisir()
 {
     QVERIFY(ouvrirDialogue(Reponse::json(enrolementJson(qrLocal, 30))));
     QVERIFY(dialogue()->etat().enrolement);
-    auto *montrer = dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-afficher-code"));
+    auto *montrer = dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-afficher-code"));
     QVERIFY(montrer);
     QTest::mouseClick(montrer, Qt::LeftButton);
     QTRY_VERIFY(dialogue()->findChild<TexteSelectionnable *>(QStringLiteral("enrolement-code")));
@@ -185,9 +185,9 @@ void TestDialogueEnrolement::codeASaisir()
     banc_->horloge->avancer(31s);
     QVERIFY(dialogue()->findChild<TexteSelectionnable *>(QStringLiteral("enrolement-code")));
     banc_->serveur.repondre("POST", "/api/enrolements", Reponse::json(enrolementJson(qrLocal, 700)));
-    QTest::mouseClick(dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-nouveau")), Qt::LeftButton);
+    QTest::mouseClick(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")), Qt::LeftButton);
     QTRY_COMPARE(banc_->serveur.requetes("POST", QStringLiteral("/api/enrolements")).size(), 2);
-    QTRY_VERIFY(dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-afficher-code")));
+    QTRY_VERIFY(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-afficher-code")));
     QVERIFY(!dialogue()->findChild<TexteSelectionnable *>(QStringLiteral("enrolement-code")));
     QCOMPARE(pastille()->texte(), QStringLiteral("Valable encore 11 min 09 s"));
     QCOMPARE(banc_->horloge->minuteriesActives(), 1);
@@ -204,10 +204,10 @@ void TestDialogueEnrolement::echecPuisNouveauQr()
         QStringLiteral("Cette personne ne peut pas compter."));
     banc_->capturer(QStringLiteral("enrolement-erreur"));
     banc_->serveur.repondre("POST", "/api/enrolements", Reponse::json(enrolementJson(qrLocal, 600)));
-    QTest::mouseClick(dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-nouveau")), Qt::LeftButton);
+    QTest::mouseClick(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")), Qt::LeftButton);
     QTRY_VERIFY(dialogue()->etat().enrolement);
     QVERIFY(!dialogue()->etat().erreur);
-    QVERIFY(!dialogue()->findChild<QPushButton *>(QStringLiteral("enrolement-nouveau")));
+    QVERIFY(!dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")));
 }
 
 void TestDialogueEnrolement::qrRelu()

@@ -24,10 +24,10 @@
 #include "ui/encadre_avis.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 2"), 10000);
 
         // Donner l'accès à une adresse sans compte : le compte est créé avec son nom.
-        QTest::mouseClick(ecran->findChild<QPushButton *>(QStringLiteral("utilisateurs-donner-acces")), Qt::LeftButton);
+        QTest::mouseClick(ecran->findChild<QAbstractButton *>(QStringLiteral("utilisateurs-donner-acces")),
+                          Qt::LeftButton);
         DialogueAcces *acces = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((acces = dessus<DialogueAcces>()), 10000);
         taper(acces->champEmail()->ligne(), QStringLiteral("mariam.toure@exemple.ci"));
@@ -173,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(enrolement->texteDecompteAffiche().startsWith(QStringLiteral("Valable encore ")));
         QTest::qWait(50);
         enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-enrolement"));
-        QTest::mouseClick(enrolement->findChild<QPushButton *>(QStringLiteral("enrolement-termine")), Qt::LeftButton);
+        QTest::mouseClick(enrolement->findChild<QAbstractButton *>(QStringLiteral("enrolement-termine")),
+                          Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dessus<DialogueEnrolement>(), 5000);
 
         // Le journal garde, en tête, le changement de rôle puis l'accès donné.
@@ -204,7 +206,7 @@ private Q_SLOTS:
         QTest::mouseClick(entree->boutonFermer(), Qt::LeftButton);
 
         // La chaîne vérifiée par le serveur reste intègre avec ces lignes.
-        QTest::mouseClick(journal->findChild<QPushButton *>(QStringLiteral("journal-verifier")), Qt::LeftButton);
+        QTest::mouseClick(journal->findChild<QAbstractButton *>(QStringLiteral("journal-verifier")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(journal->findChild<QWidget *>(QStringLiteral("journal-integre")), 10000);
     }
 
