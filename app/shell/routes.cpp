@@ -6,6 +6,7 @@
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
 #include "register/ecran_registre.h"
+#include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
 #include "shell/ecrans_provisoires.h"
@@ -68,7 +69,10 @@ RouteMiseEnPage routeEcransDossier()
             {QStringLiteral("/utilisateurs"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
             routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
-            routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
+            {QStringLiteral("/biens/:id"),
+             [](Conteneur &c, const Correspondance &m) -> QWidget * {
+                 return new EcranFicheBien(c, m.parametreEntier(QStringLiteral("id")));
+             }},
         },
     };
 }
