@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,7 +156,7 @@ QCoro::Task<> DialogueRattacherElement::chercher(QPointer<DialogueRattacherEleme
         dialogue->erreur_ = erreur.message();
         dialogue->texteErreur_->definirTexte(erreur.message());
         dialogue->texteErreur_->show();
-        replacerDialogue(dialogue);
+        dialogue->replacer();
     }
 }
 
@@ -171,7 +172,13 @@ void DialogueRattacherElement::afficherResultats()
         connect(ligne, &QAbstractButton::clicked, this, [this, bien] { terminer(bien); });
         lignes_->addWidget(ligne);
     }
-    replacerDialogue(this);
+    replacer();
+}
+
+void DialogueRattacherElement::replacer()
+{
+    // Au tour suivant : la disposition a alors pris les lignes nouvelles en compte.
+    QTimer::singleShot(0, this, [this] { replacerDialogue(this); });
 }
 
 QSize DialogueRattacherElement::sizeHint() const

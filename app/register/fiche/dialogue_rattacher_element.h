@@ -39,6 +39,7 @@ public:
 private:
     void surFrappe(const QString &texte);
     void afficherResultats();
+    void replacer();
     static QCoro::Task<> chercher(QPointer<DialogueRattacherElement> dialogue, Conteneur *conteneur, QString texte);
 
     Conteneur &conteneur_;
