@@ -26,8 +26,13 @@ VuePhotoEnGrand::VuePhotoEnGrand(const QImage &image, QWidget *parent) : QGraphi
     setRenderHint(QPainter::SmoothPixmapTransform);
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(paletteCourante().surfaceNeutre);
     setMinimumHeight(320);
+}
+
+void VuePhotoEnGrand::drawBackground(QPainter *peintre, const QRectF &zone)
+{
+    // Lu à chaque peinture : le fond suit un changement de thème.
+    peintre->fillRect(zone, paletteCourante().surfaceNeutre);
 }
 
 void VuePhotoEnGrand::wheelEvent(QWheelEvent *evenement)

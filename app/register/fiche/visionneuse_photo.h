@@ -25,6 +25,7 @@ public:
 protected:
     void wheelEvent(QWheelEvent *evenement) override;
     void resizeEvent(QResizeEvent *evenement) override;
+    void drawBackground(QPainter *peintre, const QRectF &zone) override;
 
 private:
     QSize taille_;
@@ -37,6 +38,8 @@ public:
     VisionneusePhoto(Conteneur &conteneur, const PieceJointe &piece, std::function<void()> enregistrer,
                      QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // Sa taille vient de la fenêtre, pas de la hauteur de ses textes.
+    bool hasHeightForWidth() const override { return false; }
 
 private:
     static QCoro::Task<> charger(QPointer<VisionneusePhoto> visionneuse, Conteneur *conteneur, qint64 piece);
