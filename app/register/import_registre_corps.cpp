@@ -17,6 +17,7 @@
 #include "ui/tons.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -87,6 +88,7 @@ QWidget *DialogueImportRegistre::corpsColonnes()
     auto *nom = new TextePeint(etat_.fichierChoisi->nom, StyleTexte{.pixels = 14, .poids = QFont::Bold});
     nom->setObjectName(QStringLiteral("import-fichier-nom"));
     nom->definirUneLigne(true);
+    nom->setMinimumWidth(qMin(360, QFontMetrics(nom->style().police()).horizontalAdvance(nom->texte()) + 2));
     rangee->addWidget(nom);
     auto *lignes =
         new TextePeint(pluriel(lecture.lignes, QStringLiteral("ligne")) + QStringLiteral(" sous les titres (ligne ") +

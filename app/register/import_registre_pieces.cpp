@@ -7,6 +7,7 @@
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -21,6 +22,15 @@ TextePeint *cellule(const QString &texte, const StyleTexte &style, Qt::Alignment
     vue->definirUneLigne(true);
     vue->definirAlignement(alignement);
     return vue;
+}
+
+// Une cellule de l'aperçu : sa largeur naturelle, au plus 220, coupée d'une ellipse au-delà.
+TextePeint *celluleApercu(const QString &texte, const StyleTexte &style)
+{
+    TextePeint *t = cellule(texte, style);
+    const int naturelle = QFontMetrics(style.police()).horizontalAdvance(texte) + 2;
+    t->setFixedWidth(qMin(naturelle, ApercuPremieresLignes::largeurCellule));
+    return t;
 }
 
 // Le fond teinté de la rangée des titres et le trait sous chaque rangée.
@@ -60,8 +70,7 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
     const qsizetype colonnes = lecture.entete.size();
     QList<TextePeint *> titres;
     for (qsizetype c = 0; c < colonnes; ++c) {
-        TextePeint *t = cellule(titreColonne(lecture.entete, c), StyleTexte{.pixels = 13, .poids = QFont::Bold});
-        t->setMaximumWidth(largeurCellule);
+        TextePeint *t = celluleApercu(titreColonne(lecture.entete, c), StyleTexte{.pixels = 13, .poids = QFont::Bold});
         grille->addWidget(t, 0, int(c));
         titres.append(t);
     }
@@ -70,8 +79,7 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
         QList<TextePeint *> rangee;
         for (qsizetype c = 0; c < colonnes; ++c) {
             const QStringList &ligne = lecture.apercu.at(r);
-            TextePeint *t = cellule(c < ligne.size() ? ligne.at(c) : QString(), StyleTexte{.pixels = 13});
-            t->setMaximumWidth(largeurCellule);
+            TextePeint *t = celluleApercu(c < ligne.size() ? ligne.at(c) : QString(), StyleTexte{.pixels = 13});
             grille->addWidget(t, int(r) + 1, int(c));
             rangee.append(t);
         }
@@ -83,7 +91,8 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
     zone->setFrameShape(QFrame::NoFrame);
     zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    zone->setFixedHeight(contenu->sizeHint().height() + 14);
+    contenu->adjustSize();
+    zone->setFixedHeight(contenu->height() + 16);
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->addWidget(new Carte(zone, 0, true));
