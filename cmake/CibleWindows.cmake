@@ -32,6 +32,8 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${entetes_json})
 
 include(cmake/Options.cmake)
+# zint liée statiquement, comme libsodium : une DLL de moins à livrer.
+set(ZINT_LIBRARY ${TAVELIN_PREFIXE_WINDOWS}/lib/libzint-static.a CACHE FILEPATH "libzint pour Windows")
 add_subdirectory(app)
 
 # La bibliothèque de l'application se charge sous le nom que le programme attend : data\app.so.
@@ -43,7 +45,8 @@ set_target_properties(app PROPERTIES SOURCES "${sources_app}")
 file(GLOB sources_windows CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/windows/*.cpp ${CMAKE_SOURCE_DIR}/app/windows/*.h)
 target_sources(app PRIVATE ${sources_windows} ${CMAKE_SOURCE_DIR}/plugins/stockage/stockage_securise_parties.cpp)
 target_include_directories(app PRIVATE ${CMAKE_SOURCE_DIR}/plugins/stockage ${CMAKE_SOURCE_DIR}/runner/windows)
-target_compile_definitions(app PRIVATE TAVELIN_ICONES_PNG)
+# libsodium est liée statiquement : ses en-têtes ne doivent pas attendre une DLL.
+target_compile_definitions(app PRIVATE TAVELIN_ICONES_PNG SODIUM_STATIC)
 target_link_libraries(app PRIVATE advapi32 ole32 shell32)
 target_link_options(app PRIVATE -static-libgcc)
 

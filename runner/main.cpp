@@ -1,6 +1,7 @@
 // Démarrage portable du programme tavelin (hors Windows) : même comportement que le
 // programme Windows, la fenêtre étant celle de Qt.
 
+#include "config.h"
 #include "plugins/greffons.h"
 #include "shell/demarrage.h"
 #include "socle/services_plateforme.h"
@@ -11,9 +12,10 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavelin"));
-    QApplication::setOrganizationName(QStringLiteral("Quorvane"));
-    QApplication::setApplicationVersion(QStringLiteral("0.9.1"));
+    QApplication::setApplicationName(QString::fromUtf8(config::nomProduit));
+    QApplication::setOrganizationName(QString::fromUtf8(config::nomSociete));
+    // La version vient du projet CMake, comme celle que lit le service de mise à jour.
+    QApplication::setApplicationVersion(QString::fromUtf8(config::version));
     // Les arguments qui suivent le nom du programme, en UTF-8.
     const QStringList arguments = QApplication::arguments().mid(1);
     try {

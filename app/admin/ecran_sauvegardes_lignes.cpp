@@ -1,9 +1,9 @@
 #include "admin/ecran_sauvegardes_lignes.h"
 
 #include "admin/sauvegardes_provider.h"
-#include "shell/palette.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 

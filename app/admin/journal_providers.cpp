@@ -25,7 +25,7 @@ const ProviderNotifier<NumeroPage> numeroPageJournalProvider{OptionsProvider{.no
 const ProviderAsync<PageJournal> pageJournalProvider{
     [](Ref &ref) -> QCoro::Task<PageJournal> {
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
-        const qint64 dossier = surveillerIdDossier(ref);
+        const qint64 dossier = surveillerIdDossierOuvert(ref);
         const FiltreJournal filtre = ref.surveiller(filtreJournalProvider);
         const qint64 page = ref.surveiller(numeroPageJournalProvider);
         co_return co_await client->listerJournal(dossier, filtre, page);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "api/numero_page.h"
 #include "model/filtres_journal.h"
 #include "model/journal_audit.h"
-#include "register/numero_page.h"
 #include "socle/conteneur.h"
 
 // Le filtre du journal d'audit : vide au départ et à chaque changement de dossier, gardé

@@ -13,11 +13,25 @@ namespace {
 // Nom d'exemple du message d'adresse refusée : un serveur sous le domaine d'une entreprise.
 constexpr auto exempleHote = "tavelin.mon-entreprise.ci";
 
+// Les plages privées ne valent que pour une adresse IPv4 écrite en chiffres :
+// « 10.serveur.exemple.com » est un nom public et doit passer en https.
+bool ipv4Privee(const QString &hote)
+{
+    static const QRegularExpression ipv4(QStringLiteral(R"(^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$)"));
+    static const QRegularExpression prives(QStringLiteral(R"(^(10|127)\.|^192\.168\.|^172\.(1[6-9]|2\d|3[01])\.)"));
+    const QRegularExpressionMatch m = ipv4.match(hote);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        if (m.captured(i).toInt() > 255)
+            return false;
+    return prives.match(hote).hasMatch();
+}
+
 bool hoteLocalOuPrive(const QString &hote)
 {
-    static const QRegularExpression prives(QStringLiteral(R"(^(10|127)\.|^192\.168\.|^172\.(1[6-9]|2\d|3[01])\.)"));
     return hote == QLatin1String("localhost") || hote.endsWith(QLatin1String(".local")) ||
-           hote.endsWith(QLatin1String(".lan")) || prives.match(hote).hasMatch();
+           hote.endsWith(QLatin1String(".lan")) || ipv4Privee(hote);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <QSslError>
 #include <QUrl>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroNetworkReply>
 
 namespace {
 
@@ -324,9 +324,7 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     const std::weak_ptr<const bool> enVie = enVie_;
     QNetworkReply *reponse = emettre(*reseau_, demande, requete);
     SuiviEchange suivi(*this, reponse, requete.delais, *minuteries_);
-    // L'attente du signal seule (en-têtes de QCoro) : le paquet Windows n'a pas sa partie compilée.
-    if (!reponse->isFinished())
-        co_await qCoro(reponse, &QNetworkReply::finished);
+    co_await reponse;
     suivi.terminer();
     // Lue dès finished : au tour suivant, un client détruit a emporté la réponse avec lui.
     Issue issue = issueDe(*reponse, suivi.sorteImposee());

@@ -4,7 +4,7 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
-#include "closing/dossier_courant.h"
+#include "api/verification_dossier.h"
 #include "config.h"
 #include "socle/taches.h"
 

@@ -89,6 +89,16 @@ qint64 lireIdDossierCourant(Conteneur &conteneur)
     return conteneur.lire(dossierCourantProvider)->id;
 }
 
+AucunDossierOuvert::AucunDossierOuvert() : std::runtime_error("Aucun dossier n’est ouvert.") {}
+
+DossierAutorisePtr surveillerDossierOuvert(Ref &ref)
+{
+    const DossierAutorisePtr acces = ref.surveiller(dossierCourantProvider);
+    if (!acces || acces->id == 0)
+        throw AucunDossierOuvert();
+    return acces;
+}
+
 bool possedeDroit(const DossierAutorise &acces, const QString &cle)
 {
     return acces.permissions.contains(cle);

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 // "Tavelin bureau · PC Windows " suivi du nom d'hôte.
 QString libelleAppareil(const QString &nomHote);
@@ -36,6 +37,17 @@ DossierAutorisePtr accesVide();
 // L'id du dossier courant, lu une fois sans abonner l'appelant (une action, pas une vue) ;
 // 0 sans dossier ouvert.
 qint64 lireIdDossierCourant(Conteneur &conteneur);
+
+// Ce que donne une lecture d'un dossier quand aucun dossier n'est ouvert : elle n'envoie
+// rien (il n'y a pas de dossier 0 à demander au serveur).
+class AucunDossierOuvert : public std::runtime_error {
+public:
+    AucunDossierOuvert();
+};
+
+// Pour les lectures d'un dossier : dossierCourantProvider surveillé, AucunDossierOuvert levée
+// quand c'est l'accès vide.
+DossierAutorisePtr surveillerDossierOuvert(Ref &ref);
 
 // Test exact, sensible à la casse.
 bool possedeDroit(const DossierAutorise &acces, const QString &cle);

@@ -1,16 +1,5 @@
 #include "closing/dossier_courant.h"
 
-#include "api/session_providers.h"
-
-Session verifierDossierCourant(const Session &session)
-{
-    if (trouverDossierAutorise(*session.profil, session.dossier))
-        return session;
-    if (session.profil->dossiers.size() == 1)
-        return copierSession(session, {.dossier = session.profil->dossiers.first()->id});
-    return copierSession(session, {.sansDossier = true});
-}
-
 QString proposerCodeDossier(const QString &nom)
 {
     const QString capitales = nom.toUpper();

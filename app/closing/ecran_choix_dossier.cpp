@@ -8,7 +8,6 @@
 #include "closing/ecran_choix_dossier_tuile.h"
 #include "closing/formulaire_nouveau_dossier.h"
 #include "shell/ecran_connexion_champs.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -17,6 +16,7 @@
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "closing/ecran_choix_dossier_tuile.h"
 
-#include "shell/palette.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 
@@ -39,12 +39,11 @@ bool dossierCorrespond(const DossierAutorise &dossier, const QString &requete)
 }
 
 TuileDossier::TuileDossier(DossierAutorisePtr dossier, bool selectionne, QWidget *parent)
-    : QAbstractButton(parent), dossier_(std::move(dossier)), selectionne_(selectionne)
+    : BoutonPeint(parent), dossier_(std::move(dossier)), selectionne_(selectionne)
 {
     setObjectName(QStringLiteral("tuile-dossier-%1").arg(dossier_->id));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(dossier_->nom);
     setAccessibleDescription(sousTitre());
@@ -75,16 +74,6 @@ QSize TuileDossier::minimumSizeHint() const
     return {200, sizeHint().height()};
 }
 
-void TuileDossier::keyPressEvent(QKeyEvent *evenement)
-{
-    // Espace est déjà pris en charge par le bouton ; Entrée ouvre aussi le dossier.
-    if (evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(evenement);
-}
-
 void TuileDossier::paintEvent(QPaintEvent *)
 {
     const Palette &p = paletteCourante();
@@ -95,14 +84,15 @@ void TuileDossier::paintEvent(QPaintEvent *)
     QColor fond = selectionne_ ? p.accentFond : p.surface;
     if (isDown())
         fond = selectionne_ ? p.accentFond.darker(106) : p.surfaceNeutre;
-    else if (underMouse() && !selectionne_)
+    else if (survole() && !selectionne_)
         fond = p.surfaceDouce;
     QColor bord = selectionne_ ? p.accentBordure : p.bordure;
-    if (hasFocus())
+    const bool anneau = anneauFocus();
+    if (anneau)
         bord = p.accent;
-    peintre.setPen(QPen(bord, hasFocus() ? 2 : 1));
+    peintre.setPen(QPen(bord, anneau ? 2 : 1));
     peintre.setBrush(fond);
-    peintre.drawRoundedRect(hasFocus() ? cadre.adjusted(0.5, 0.5, -0.5, -0.5) : cadre, 12, 12);
+    peintre.drawRoundedRect(anneau ? cadre.adjusted(0.5, 0.5, -0.5, -0.5) : cadre, 12, 12);
 
     const QRectF carre(marge, (height() - coteCarre) / 2.0, coteCarre, coteCarre);
     peintre.setPen(Qt::NoPen);

@@ -2,7 +2,7 @@
 
 #include "model/session.h"
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QString>
 
 // Vrai quand le dossier passe la recherche : la requête sans ses blancs de bord, en
@@ -11,7 +11,7 @@ bool dossierCorrespond(const DossierAutorise &dossier, const QString &requete);
 
 // Une ligne de la liste des dossiers : le code dans un petit carré, le nom, le rôle, un chevron.
 // Un clic, Entrée ou Espace l'active ; l'écran y répond en choisissant le dossier.
-class TuileDossier : public QAbstractButton {
+class TuileDossier : public BoutonPeint {
     Q_OBJECT
 public:
     TuileDossier(DossierAutorisePtr dossier, bool selectionne, QWidget *parent = nullptr);
@@ -27,7 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     DossierAutorisePtr dossier_;

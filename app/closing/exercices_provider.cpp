@@ -5,7 +5,7 @@
 
 const ProviderAsync<QList<Exercice>> exercicesProvider{[](Ref &ref) -> QCoro::Task<QList<Exercice>> {
                                                            const DossierAutorisePtr dossier =
-                                                               ref.surveiller(dossierCourantProvider);
+                                                               surveillerDossierOuvert(ref);
                                                            const std::shared_ptr<ClientApi> client =
                                                                ref.surveiller(clientApiProvider);
                                                            co_return co_await client->listerExercices(dossier->id);

@@ -18,6 +18,8 @@
 #include <optional>
 #include <set>
 
+namespace pdf {
+
 class Bloc;
 class Boite;
 struct ContexteMiseEnPage;
@@ -86,6 +88,9 @@ BlocPtr marge(BlocPtr contenu, const QMarginsF &marges);
 
 // Jamais coupé entre deux pages : passe en entier à la page suivante s'il ne tient pas.
 BlocPtr ensemble(BlocPtr contenu);
+// La suite commence sur une nouvelle page (sans effet en haut d'une page), espaces du haut
+// compris : une planche d'étiquettes par page.
+BlocPtr sautDePage();
 // Jamais laissé seul en bas d'une page : suit le bloc d'après (un titre de section).
 BlocPtr lieAuSuivant(BlocPtr contenu);
 
@@ -109,3 +114,5 @@ struct Tableau {
     void ajouterLigne(const QStringList &cellules);
 };
 BlocPtr tableau(const Tableau &description);
+
+} // namespace pdf

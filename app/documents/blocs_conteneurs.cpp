@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace pdf {
+
 namespace {
 
 struct Place {
@@ -438,3 +440,5 @@ BlocPtr lieAuSuivant(BlocPtr contenu)
 {
     return std::make_shared<BlocEnveloppant>(std::move(contenu), false);
 }
+
+} // namespace pdf

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace pdf {
+
 namespace {
 
 class BoiteTexte : public Boite {
@@ -174,6 +176,25 @@ public:
     }
 };
 
+class BoiteSaut : public Boite {
+public:
+    BoiteSaut() : Boite(QSizeF()) {}
+    void peindre(Peinture &, QPointF) const override {}
+    void trancher(QList<Tranche> &tranches, qreal x) const override
+    {
+        Boite::trancher(tranches, x);
+        tranches.last().saut = true;
+    }
+};
+
+class BlocSaut : public Bloc {
+public:
+    std::unique_ptr<Boite> disposer(const ContexteMiseEnPage &, qreal, qreal) const override
+    {
+        return std::make_unique<BoiteSaut>();
+    }
+};
+
 class BlocEspace : public Bloc {
 public:
     BlocEspace(qreal largeur, qreal hauteur) : largeur_(largeur), hauteur_(hauteur) {}
@@ -251,6 +272,11 @@ BlocPtr texte(const QString &contenu, const StyleTexte &style)
     return std::make_shared<BlocTexte>(contenu, style);
 }
 
+BlocPtr sautDePage()
+{
+    return std::make_shared<BlocSaut>();
+}
+
 BlocPtr espace(qreal hauteur)
 {
     return std::make_shared<BlocEspace>(0, hauteur);
@@ -270,3 +296,5 @@ BlocPtr code(const CodeBarres &symbole, QSizeF taille, const QColor &encre)
 {
     return std::make_shared<BlocCode>(symbole, taille, encre);
 }
+
+} // namespace pdf

@@ -8,6 +8,8 @@
 #include <numeric>
 #include <vector>
 
+namespace pdf {
+
 namespace {
 
 struct Cellule {
@@ -202,3 +204,5 @@ BlocPtr tableau(const Tableau &description)
 {
     return std::make_shared<BlocTableau>(description);
 }
+
+} // namespace pdf

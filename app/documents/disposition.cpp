@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+namespace pdf {
+
 QFont ContexteMiseEnPage::police(const StyleTexte &style) const
 {
     QFont f(style.gras ? familleGras : familleRegulier);
@@ -103,3 +105,5 @@ void Boite::peindrePartie(Peinture &peinture, int, QPointF origine) const
 {
     peindre(peinture, origine);
 }
+
+} // namespace pdf

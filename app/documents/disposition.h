@@ -23,6 +23,8 @@ class QPaintDevice;
 class QPainter;
 class QTextLayout;
 
+namespace pdf {
+
 struct PoliceMesuree {
     QFont police;
     QFontMetricsF mesures;
@@ -80,6 +82,7 @@ struct Tranche {
     qreal hauteur = 0;
     qreal x = 0;
     bool vide = false;         // un espace, supprimé en haut d'une page
+    bool saut = false;         // fin de page demandée ; la page suivante garde ses espaces du haut
     bool lieeSuivante = false; // ne pas couper entre elle et la suivante
     bool estEntete = false;    // l'en-tête d'un tableau
     int entete = -1;           // l'en-tête répété en haut d'une page où la tranche commence
@@ -99,3 +102,5 @@ public:
     virtual void trancher(QList<Tranche> &tranches, qreal x) const;
     virtual void peindrePartie(Peinture &peinture, int partie, QPointF origine) const;
 };
+
+} // namespace pdf

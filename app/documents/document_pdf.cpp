@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace pdf {
+
 namespace {
 
 constexpr qreal tolerance = 0.01;
@@ -135,7 +137,7 @@ private:
                                   (page.entete ? page.entete->taille.height() : 0) -
                                   (page.pied ? page.pied->taille.height() : 0);
             // Un espace ne commence pas une page suivante : il séparait ce qui est de part et d'autre.
-            while (i > 0 && i < n && tranches_[i].vide)
+            while (i > 0 && i < n && tranches_[i].vide && !tranches_[i - 1].saut)
                 ++i;
             qreal y = 0;
             // Un tableau qui continue : son en-tête d'abord.
@@ -147,6 +149,12 @@ private:
             while (i < n) {
                 const Tranche &t = tranches_[i];
                 const bool contenu = page.placements.size() > premier;
+                if (t.saut) {
+                    ++i;
+                    if (contenu)
+                        break;
+                    continue;
+                }
                 if (contenu && y + t.hauteur > hauteur + tolerance) {
                     // Ce qui est lié à la tranche qui ne tient plus part avec elle (les espaces
                     // entre eux ne comptent pas), pourvu que la page garde quelque chose.
@@ -237,3 +245,5 @@ QByteArray DocumentPdf::ecrirePdf() const
         throw ErreurDocument(QStringLiteral("Le PDF écrit est vide."));
     return completerInfosPdf(octets, InfosPdf{titre, auteur, createur});
 }
+
+} // namespace pdf

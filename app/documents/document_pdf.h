@@ -20,6 +20,8 @@ class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
 
+namespace pdf {
+
 // Un document qui ne peut pas être fait : police illisible, écriture du PDF en échec.
 class ErreurDocument : public std::runtime_error {
 public:
@@ -83,3 +85,5 @@ public:
 private:
     std::unique_ptr<PagesDocumentPrivees> d_;
 };
+
+} // namespace pdf

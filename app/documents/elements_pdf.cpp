@@ -1,5 +1,7 @@
 #include "documents/elements_pdf.h"
 
+using namespace pdf;
+
 BlocPtr ligneInfoPdf(const QString &libelle, const std::optional<QString> &valeur)
 {
     StyleCadre colonneLibelle;

@@ -19,8 +19,8 @@ inline const QColor fondEntete{0xF5, 0xF6, 0xF9};
 
 // Une ligne d'information : le libellé en 8 gris dans une colonne de 130, la valeur en 9 sur
 // le reste (« — » sans valeur ; un texte vide reste vide), 2 sous la ligne.
-BlocPtr ligneInfoPdf(const QString &libelle, const std::optional<QString> &valeur);
+pdf::BlocPtr ligneInfoPdf(const QString &libelle, const std::optional<QString> &valeur);
 
 // Un titre de section : en capitales, gras 11, couleur d'accent, lettres espacées de 0,6,
 // 14 au-dessus et 6 au-dessous ; jamais seul en bas d'une page.
-BlocPtr titreSectionPdf(const QString &titre);
+pdf::BlocPtr titreSectionPdf(const QString &titre);

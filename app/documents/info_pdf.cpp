@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QRegularExpression>
 
+namespace pdf {
+
 namespace {
 
 [[noreturn]] void illisible()
@@ -193,3 +195,5 @@ QByteArray completerInfosPdf(const QByteArray &pdf, const InfosPdf &infos)
     resultat += " >>\nstartxref\n" + QByteArray::number(positionXref) + "\n%%EOF\n";
     return resultat;
 }
+
+} // namespace pdf

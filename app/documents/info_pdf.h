@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace pdf {
+
 struct InfosPdf {
     QString titre;
     QString auteur;
@@ -17,3 +19,5 @@ struct InfosPdf {
 // gardées ; une valeur vide est omise. Lève ErreurDocument pour un PDF dont la remorque ne
 // se lit pas.
 QByteArray completerInfosPdf(const QByteArray &pdf, const InfosPdf &infos);
+
+} // namespace pdf

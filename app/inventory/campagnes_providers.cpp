@@ -5,7 +5,7 @@
 
 const ProviderAsync<QList<Campagne>> campagnesProvider{[](Ref &ref) -> QCoro::Task<QList<Campagne>> {
                                                            const DossierAutorisePtr dossier =
-                                                               ref.surveiller(dossierCourantProvider);
+                                                               surveillerDossierOuvert(ref);
                                                            const std::shared_ptr<ClientApi> client =
                                                                ref.surveiller(clientApiProvider);
                                                            co_return co_await client->listerCampagnes(dossier->id);
@@ -14,7 +14,7 @@ const ProviderAsync<QList<Campagne>> campagnesProvider{[](Ref &ref) -> QCoro::Ta
 
 const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider{
     [](Ref &ref, qint64 campagne) -> QCoro::Task<Campagne> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->lireCampagne(dossier->id, campagne);
     },
@@ -22,7 +22,7 @@ const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider{
 
 const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvider{
     [](Ref &ref, qint64 campagne) -> QCoro::Task<QList<Ecart>> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->listerEcarts(dossier->id, campagne);
     },

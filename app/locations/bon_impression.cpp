@@ -37,7 +37,7 @@ QCoro::Task<> imprimerBon(QWidget *contexte, Conteneur &conteneur, BonTransfert 
     try {
         const QByteArray pdf = co_await genererBonPdf(bon, dossier ? *dossier : DossierAutorise{});
         co_await imprimer(pdf, bon.numero, formatImpressionBon());
-    } catch (const ErreurDocument &e) {
+    } catch (const pdf::ErreurDocument &e) {
         echec = e.message();
     } catch (const ErreurImpression &e) {
         echec = e.message();

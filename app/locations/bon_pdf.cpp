@@ -5,6 +5,8 @@
 #include "model/enumerations.h"
 #include "ui/formatage.h"
 
+using namespace pdf;
+
 namespace {
 
 using namespace couleursPdf;

@@ -5,7 +5,7 @@
 
 const ProviderFamille<bool, ProviderAsync<QList<BonTransfert>>> bonsProvider{
     [](Ref &ref, bool termines) -> QCoro::Task<QList<BonTransfert>> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->listerTransferts(dossier->id, termines);
     },

@@ -1,9 +1,9 @@
 #include "locations/editeur_plan.h"
 
-#include "shell/palette.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ EditeurPlan::EditeurPlan(ArgumentsEditeurPlan a, QWidget *parent) : QWidget(pare
     Q_ASSERT(arguments_.plan);
     setObjectName(QStringLiteral("editeur-plan-") + arguments_.prefixeCles);
     const QString &p = arguments_.prefixeCles;
-    titre_ = new TextePeint(arguments_.titre, StyleTexte{.pixels = 14, .poids = QFont::Bold});
+    titre_ = new TextePeint(arguments_.titre, StyleTexte{14, QFont::Bold});
     titre_->definirLignesMax(1);
     methode_ = new ChampChoix<QString>(ArgumentsChampChoix<QString>{
         .libelle = QStringLiteral("Méthode"),

@@ -1,11 +1,11 @@
 #include "locations/familles_provider.h"
 
 #include "api/client_api.h"
+#include "api/numero_page.h"
 #include "api/session_providers.h"
-#include "register/numero_page.h"
 
 const ProviderAsync<QList<Famille>> famillesProvider{[](Ref &ref) -> QCoro::Task<QList<Famille>> {
-                                                         const qint64 dossier = surveillerIdDossier(ref);
+                                                         const qint64 dossier = surveillerIdDossierOuvert(ref);
                                                          const std::shared_ptr<ClientApi> client =
                                                              ref.surveiller(clientApiProvider);
                                                          co_return co_await client->listerFamilles(dossier);

@@ -25,7 +25,7 @@ const ProviderNotifier<NumeroPage> numeroPageMouvementsProvider{OptionsProvider{
 const ProviderAsync<PageMouvements> historiqueMouvementsProvider{
     [](Ref &ref) -> QCoro::Task<PageMouvements> {
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const FiltreMouvements filtre = ref.surveiller(filtreMouvementsProvider);
         const qint64 page = ref.surveiller(numeroPageMouvementsProvider);
         co_return co_await client->listerMouvements(dossier->id, filtre, page);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "api/numero_page.h"
 #include "model/filtres.h"
 #include "model/mouvements.h"
-#include "register/numero_page.h"
 #include "socle/conteneur.h"
 
 // Le filtre de l'historique des mouvements ; remis à zéro quand le dossier change.

@@ -15,8 +15,7 @@ QCoro::Task<IndexLieux> lireIndex(std::shared_ptr<ClientApi> client, qint64 doss
 } // namespace
 
 const ProviderAsync<IndexLieux> lieuxProvider{[](Ref &ref) -> QCoro::Task<IndexLieux> {
-                                                  const DossierAutorisePtr dossier =
-                                                      ref.surveiller(dossierCourantProvider);
+                                                  const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
                                                   const std::shared_ptr<ClientApi> client =
                                                       ref.surveiller(clientApiProvider);
                                                   co_return co_await lireIndex(client, dossier->id, false, false);
@@ -26,8 +25,7 @@ const ProviderAsync<IndexLieux> lieuxProvider{[](Ref &ref) -> QCoro::Task<IndexL
 const ProviderNotifier<BasculeLieuxFermes> lieuxFermesProvider{OptionsProvider{.nom = "lieuxFermesProvider"}};
 
 const ProviderAsync<IndexLieux> tousLieuxProvider{[](Ref &ref) -> QCoro::Task<IndexLieux> {
-                                                      const DossierAutorisePtr dossier =
-                                                          ref.surveiller(dossierCourantProvider);
+                                                      const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
                                                       const std::shared_ptr<ClientApi> client =
                                                           ref.surveiller(clientApiProvider);
                                                       const bool fermes = ref.surveiller(lieuxFermesProvider);
@@ -37,7 +35,7 @@ const ProviderAsync<IndexLieux> tousLieuxProvider{[](Ref &ref) -> QCoro::Task<In
 
 const ProviderFamille<qint64, ProviderAsync<PageBiens>> biensDuLieuProvider{
     [](Ref &ref, qint64 lieu) -> QCoro::Task<PageBiens> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         FiltreRegistre filtre;
         filtre.statut = QStringLiteral("presents");
@@ -48,7 +46,7 @@ const ProviderFamille<qint64, ProviderAsync<PageBiens>> biensDuLieuProvider{
 
 const ProviderAsync<QList<TypeLieu>> typesLieuProvider{[](Ref &ref) -> QCoro::Task<QList<TypeLieu>> {
                                                            const DossierAutorisePtr dossier =
-                                                               ref.surveiller(dossierCourantProvider);
+                                                               surveillerDossierOuvert(ref);
                                                            const std::shared_ptr<ClientApi> client =
                                                                ref.surveiller(clientApiProvider);
                                                            co_return co_await client->listerTypesLieu(dossier->id);

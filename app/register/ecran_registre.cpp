@@ -10,7 +10,6 @@
 #include "register/nouveau_bien.h"
 #include "register/page_registre.h"
 #include "shell/menu_barre.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "socle/temps.h"
 #include "ui/carte.h"
@@ -20,6 +19,7 @@
 #include "ui/formatage.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
+#include "ui/palette.h"
 #include "ui/vue_lecture.h"
 
 #include <QHash>

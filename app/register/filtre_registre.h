@@ -1,7 +1,7 @@
 #pragma once
 
+#include "api/numero_page.h"
 #include "model/filtres.h"
-#include "register/numero_page.h"
 #include "socle/conteneur.h"
 
 // Le filtre du registre, remis à sa valeur par défaut à chaque changement de dossier.

@@ -1,7 +1,6 @@
 // Les corps des trois étapes de l'assistant de reprise d'un registre.
 #include "register/dialogue_import_registre.h"
 #include "register/import_registre_pieces.h"
-#include "shell/palette.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
@@ -11,6 +10,7 @@
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"

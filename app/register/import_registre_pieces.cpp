@@ -1,9 +1,9 @@
 #include "register/import_registre_pieces.h"
 
 #include "register/import_registre_etat.h"
-#include "shell/palette.h"
 #include "ui/carte.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 

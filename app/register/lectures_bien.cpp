@@ -26,7 +26,7 @@ QCoro::Task<QList<Bien>> premierePage(std::shared_ptr<ClientApi> client, qint64 
 
 const ProviderFamille<qint64, ProviderAsync<Bien>> bienProvider{
     [](Ref &ref, qint64 bien) -> QCoro::Task<Bien> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->lireBien(dossier->id, bien);
     },
@@ -34,7 +34,7 @@ const ProviderFamille<qint64, ProviderAsync<Bien>> bienProvider{
 
 const ProviderFamille<qint64, ProviderAsync<EcheancierAmortissement>> planBienProvider{
     [](Ref &ref, qint64 bien) -> QCoro::Task<EcheancierAmortissement> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->lirePlanAmortissement(dossier->id, bien);
     },
@@ -42,7 +42,7 @@ const ProviderFamille<qint64, ProviderAsync<EcheancierAmortissement>> planBienPr
 
 const ProviderFamille<qint64, ProviderAsync<QList<Bien>>> composantsBienProvider{
     [](Ref &ref, qint64 bien) -> QCoro::Task<QList<Bien>> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         FiltreRegistre filtre = filtreListeBien();
         filtre.parent = bien;
@@ -52,7 +52,7 @@ const ProviderFamille<qint64, ProviderAsync<QList<Bien>>> composantsBienProvider
 
 const ProviderFamille<qint64, ProviderAsync<QList<Bien>>> elementsEnsembleProvider{
     [](Ref &ref, qint64 bien) -> QCoro::Task<QList<Bien>> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         FiltreRegistre filtre = filtreListeBien();
         filtre.ensemble = bien;
@@ -62,7 +62,7 @@ const ProviderFamille<qint64, ProviderAsync<QList<Bien>>> elementsEnsembleProvid
 
 const ProviderFamille<qint64, ProviderAsync<QList<LigneJournal>>> historiqueBienProvider{
     [](Ref &ref, qint64 bien) -> QCoro::Task<QList<LigneJournal>> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->listerJournalBien(dossier->id, bien);
     },

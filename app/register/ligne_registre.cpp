@@ -1,10 +1,10 @@
 #include "register/ligne_registre.h"
 
 #include "model/enumerations.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
+#include "ui/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -6,7 +6,7 @@
 
 const ProviderAsync<PageBiens> pageRegistreProvider{
     [](Ref &ref) -> QCoro::Task<PageBiens> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const FiltreRegistre filtre = ref.surveiller(filtreRegistreProvider);
         const qint64 page = ref.surveiller(numeroPageRegistreProvider);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
@@ -16,7 +16,7 @@ const ProviderAsync<PageBiens> pageRegistreProvider{
 
 const ProviderAsync<StatistiquesBiens> statistiquesBiensProvider{
     [](Ref &ref) -> QCoro::Task<StatistiquesBiens> {
-        const DossierAutorisePtr dossier = ref.surveiller(dossierCourantProvider);
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
         co_return co_await client->lireStatistiquesBiens(dossier->id);
     },

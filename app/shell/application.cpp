@@ -1,10 +1,11 @@
 #include "shell/application.h"
 
 #include "shell/echelle_texte_plateforme.h"
-#include "shell/palette.h"
+#include "shell/fondu_theme.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QGuiApplication>
 #include <QSettings>
@@ -42,7 +43,11 @@ void Application::construire()
     const ReglagesAffichage reglages = conteneur_.lire(reglagesAffichageProvider);
     const bool sombre = reglages.theme == ModeTheme::sombre ||
                         (reglages.theme == ModeTheme::systeme && conteneur_.lire(modeSombrePlateformeProvider)());
-    const bool paletteChangee = appliquerPalette(sombre ? paletteSombre : paletteClaire);
+    const Palette &voulue = sombre ? paletteSombre : paletteClaire;
+    // L'image d'avant, de toute la fenêtre (dialogues compris), est prise avant que rien ne soit repeint.
+    if (&voulue != &paletteCourante())
+        FonduTheme::demarrer(window());
+    const bool paletteChangee = appliquerPalette(voulue);
     const double facteur = conteneur_.lire(echelleTextePlateformeProvider)() * reglages.taille;
     if (!paletteChangee && facteur == facteurInstalle_)
         return;

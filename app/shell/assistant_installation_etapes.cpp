@@ -4,14 +4,14 @@
 #include "closing/mois.h"
 #include "shell/assistant_installation_etat.h"
 #include "shell/ecran_connexion_champs.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/grille_champs.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

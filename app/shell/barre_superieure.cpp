@@ -5,16 +5,16 @@
 #include "closing/exercices_provider.h"
 #include "shell/dialogue_affichage.h"
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
 #include "shell/raccourcis.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/glossaire_dialogue.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -70,14 +70,6 @@ EntreeMenu trait()
     EntreeMenu e;
     e.sorte = EntreeMenu::Sorte::separateur;
     return e;
-}
-
-// L'anneau de focus ne se montre que pour un focus venu du clavier, pas pour celui que la
-// fenêtre donne à son ouverture ou au retour d'un menu.
-bool focusVenuDuClavier(const QFocusEvent *evenement)
-{
-    return evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason ||
-           evenement->reason() == Qt::ShortcutFocusReason;
 }
 
 // Premier caractère d'un mot, paire de substitution comprise.
@@ -188,7 +180,7 @@ QCoro::Task<> choisirDossierDepuisBarre(Conteneur &conteneur, qint64 dossier)
 // --- BoutonDossier
 
 BoutonDossier::BoutonDossier(const QString &nom, bool plusieurs, QWidget *parent)
-    : QAbstractButton(parent), plusieurs_(plusieurs)
+    : BoutonPeint(parent), plusieurs_(plusieurs)
 {
     setObjectName(QStringLiteral("barre-dossier"));
     setText(nom);
@@ -226,10 +218,10 @@ void BoutonDossier::paintEvent(QPaintEvent *)
     const Palette &pal = paletteCourante();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool focusClavier = hasFocus() && focusClavier_ && !isDown();
+    const bool focusClavier = anneauFocus() && !isDown();
     const QRectF zone = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(focusClavier ? pal.accent : pal.bordureForte, focusClavier ? 2 : 1));
-    p.setBrush(isEnabled() && (survol_ || isDown()) ? pal.surfaceDouce : pal.surface);
+    p.setBrush(isEnabled() && (survole() || isDown()) ? pal.surfaceDouce : pal.surface);
     p.drawRoundedRect(focusClavier ? zone.adjusted(0.5, 0.5, -0.5, -0.5) : zone, rayonDossier, rayonDossier);
 
     qreal x = margeDossier;
@@ -253,48 +245,17 @@ void BoutonDossier::paintEvent(QPaintEvent *)
 void BoutonDossier::keyPressEvent(QKeyEvent *evenement)
 {
     switch (evenement->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_Down:
         click();
         return;
     default:
-        QAbstractButton::keyPressEvent(evenement);
+        BoutonPeint::keyPressEvent(evenement);
     }
-}
-
-void BoutonDossier::changeEvent(QEvent *evenement)
-{
-    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange)
-        updateGeometry();
-    QAbstractButton::changeEvent(evenement);
-}
-
-void BoutonDossier::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void BoutonDossier::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
-}
-
-void BoutonDossier::focusInEvent(QFocusEvent *evenement)
-{
-    // Au retour d'un menu, le bouton garde l'anneau qu'il avait.
-    if (evenement->reason() != Qt::PopupFocusReason)
-        focusClavier_ = focusVenuDuClavier(evenement);
-    QAbstractButton::focusInEvent(evenement);
 }
 
 // --- BoutonCompte
 
-BoutonCompte::BoutonCompte(const QString &initiales, QWidget *parent) : QAbstractButton(parent)
+BoutonCompte::BoutonCompte(const QString &initiales, QWidget *parent) : BoutonPeint(parent)
 {
     setObjectName(QStringLiteral("barre-compte"));
     setText(initiales);
@@ -319,8 +280,8 @@ void BoutonCompte::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(pal.accentFond);
     p.drawEllipse(zone);
-    const bool focusClavier = hasFocus() && focusClavier_ && !isDown();
-    if (focusClavier || survol_) {
+    const bool focusClavier = anneauFocus() && !isDown();
+    if (focusClavier || survole()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(focusClavier ? pal.accent : pal.accentBordure, 2));
         p.drawEllipse(zone.adjusted(1, 1, -1, -1));
@@ -334,43 +295,12 @@ void BoutonCompte::paintEvent(QPaintEvent *)
 void BoutonCompte::keyPressEvent(QKeyEvent *evenement)
 {
     switch (evenement->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_Down:
         click();
         return;
     default:
-        QAbstractButton::keyPressEvent(evenement);
+        BoutonPeint::keyPressEvent(evenement);
     }
-}
-
-void BoutonCompte::changeEvent(QEvent *evenement)
-{
-    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange)
-        update();
-    QAbstractButton::changeEvent(evenement);
-}
-
-void BoutonCompte::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void BoutonCompte::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
-}
-
-void BoutonCompte::focusInEvent(QFocusEvent *evenement)
-{
-    // Au retour d'un menu, le bouton garde l'anneau qu'il avait.
-    if (evenement->reason() != Qt::PopupFocusReason)
-        focusClavier_ = focusVenuDuClavier(evenement);
-    QAbstractButton::focusInEvent(evenement);
 }
 
 // --- BarreSuperieure

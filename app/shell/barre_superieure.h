@@ -6,7 +6,7 @@
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -40,7 +40,7 @@ QCoro::Task<> choisirDossierDepuisBarre(Conteneur &conteneur, qint64 dossier);
 
 // Le bouton du dossier courant ("barre-dossier") : icône, nom coupé d'une ellipse et, quand
 // il y a un autre dossier où aller, un chevron.
-class BoutonDossier : public QAbstractButton {
+class BoutonDossier : public BoutonPeint {
     Q_OBJECT
 public:
     BoutonDossier(const QString &nom, bool plusieurs, QWidget *parent = nullptr);
@@ -51,19 +51,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
-    void changeEvent(QEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
-    void focusInEvent(QFocusEvent *evenement) override;
 
 private:
     bool plusieurs_;
-    bool survol_ = false;
-    bool focusClavier_ = false;
 };
 
 // Le bouton rond du compte ("barre-compte") aux initiales de l'utilisateur.
-class BoutonCompte : public QAbstractButton {
+class BoutonCompte : public BoutonPeint {
     Q_OBJECT
 public:
     explicit BoutonCompte(const QString &initiales, QWidget *parent = nullptr);
@@ -73,14 +67,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
-    void changeEvent(QEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
-    void focusInEvent(QFocusEvent *evenement) override;
-
-private:
-    bool survol_ = false;
-    bool focusClavier_ = false;
 };
 
 // La barre au-dessus de chaque écran de dossier : dossier courant, exercice, utilisateur,

@@ -1,7 +1,7 @@
 #include "shell/carte_section.h"
 
-#include "shell/palette.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

@@ -1,14 +1,16 @@
 #include "shell/demarrage.h"
 
 #include "shell/application.h"
-#include "shell/theme.h"
+#include "shell/geometrie_fenetre.h"
 #include "socle/services_plateforme.h"
 #include "ui/barre_messages.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -64,6 +66,31 @@ FenetrePrincipale::FenetrePrincipale(Conteneur &conteneur, QWidget *parent) : QW
     qApp->installEventFilter(new ChargementPolicesDiffere(this));
     resize(1440, 900);
     move(10, 10);
+    tenirDansEcran();
+}
+
+void FenetrePrincipale::tenirDansEcran()
+{
+    const QScreen *ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!ecran)
+        return;
+    const QRect cadre = frameGeometry();
+    const QRect tenu = ajusterAZoneDeTravail(cadre, ecran->availableGeometry());
+    if (tenu == cadre)
+        return;
+    // Le cadre compte la barre de titre ; resize() ne prend que l'intérieur.
+    resize(tenu.size() - (cadre.size() - size()));
+    move(tenu.topLeft());
+}
+
+void FenetrePrincipale::showEvent(QShowEvent *evenement)
+{
+    QWidget::showEvent(evenement);
+    // Les bords du gestionnaire de fenêtres ne sont connus qu'une fois la fenêtre montrée.
+    if (!bordsVerifies_) {
+        bordsVerifies_ = true;
+        QTimer::singleShot(0, this, &FenetrePrincipale::tenirDansEcran);
+    }
 }
 
 std::unique_ptr<Conteneur> creerConteneur(const ReglagesAffichage &reglagesInitiaux, std::vector<Surcharge> services)

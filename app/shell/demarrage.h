@@ -14,15 +14,22 @@ class Application;
 // Locale fr_FR et textes français de Qt (les polices Inter suivent la première image).
 void preparerEnvironnement();
 
-// La fenêtre « Tavelin » : 1440 × 900 en pixels logiques, en (10, 10), tenant la vue racine.
+// La fenêtre « Tavelin » : 1440 × 900 en pixels logiques, en (10, 10), tenant la vue racine ;
+// tenue dans la zone de travail d'un écran plus petit.
 class FenetrePrincipale : public QWidget {
     Q_OBJECT
 public:
     explicit FenetrePrincipale(Conteneur &conteneur, QWidget *parent = nullptr);
     Application *application() const { return application_; }
 
+protected:
+    void showEvent(QShowEvent *evenement) override;
+
 private:
+    void tenirDansEcran();
+
     Application *application_;
+    bool bordsVerifies_ = false;
 };
 
 // Crée le conteneur de l'application : pas de nouvel essai automatique des échecs, réglages

@@ -1,13 +1,13 @@
 #include "shell/dialogue_affichage.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -98,7 +98,7 @@ protected:
 // --- SegmentChoix
 
 SegmentChoix::SegmentChoix(const QString &libelle, const QString &icone, QWidget *parent)
-    : QAbstractButton(parent), icone_(icone)
+    : BoutonPeint(parent), icone_(icone)
 {
     setText(libelle);
     setAccessibleName(libelle);
@@ -135,65 +135,43 @@ void SegmentChoix::paintEvent(QPaintEvent *)
         peintre.setPen(QPen(p.accentBordure, 1));
         peintre.setBrush(p.surface);
         peintre.drawRoundedRect(zone, 8, 8);
-    } else if (survol_) {
+    } else if (survole()) {
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(zone, 8, 8);
     }
-    if (hasFocus() && focusClavier_) {
+    // Un anneau au seul focus du clavier : sinon il se confondrait avec la mise en avant du
+    // segment choisi.
+    if (anneauFocus()) {
         peintre.setPen(QPen(p.accent, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
     const QColor couleur = choisi_ ? p.accentTexte : p.texteSecondaire;
-    const QFont f = policeSegment();
-    const QFontMetricsF mesure(f);
-    const qreal largeurTexte = mesure.horizontalAdvance(text());
+    const QRectF libelle = zoneLibelle();
+    if (!icone_.isEmpty())
+        peindreIcone(peintre,
+                     QRectF(libelle.left() - tailleIcone - 8, (height() - tailleIcone) / 2.0, tailleIcone, tailleIcone),
+                     icone_, couleur);
+    peintre.setFont(policeSegment());
+    peintre.setPen(couleur);
+    peintre.drawText(libelle, Qt::AlignVCenter | Qt::AlignLeft, libelleAffiche());
+}
+
+QRectF SegmentChoix::zoneLibelle() const
+{
+    const qreal largeurTexte = QFontMetricsF(policeSegment()).horizontalAdvance(text());
     const qreal largeurTout = largeurTexte + (icone_.isEmpty() ? 0 : tailleIcone + 8);
     qreal x = qMax<qreal>(14, (width() - largeurTout) / 2);
-    if (!icone_.isEmpty()) {
-        peindreIcone(peintre, QRectF(x, (height() - tailleIcone) / 2.0, tailleIcone, tailleIcone), icone_, couleur);
+    if (!icone_.isEmpty())
         x += tailleIcone + 8;
-    }
-    peintre.setFont(f);
-    peintre.setPen(couleur);
-    peintre.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    return QRectF(x, 0, qMax<qreal>(0, width() - x - 14), height());
 }
 
-void SegmentChoix::changeEvent(QEvent *evenement)
+QString SegmentChoix::libelleAffiche() const
 {
-    // Le thème réinstallé change aussi le facteur de texte.
-    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange) {
-        updateGeometry();
-        update();
-    }
-    QAbstractButton::changeEvent(evenement);
-}
-
-void SegmentChoix::focusInEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(evenement);
-}
-
-void SegmentChoix::focusOutEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = false;
-    QAbstractButton::focusOutEvent(evenement);
-}
-
-void SegmentChoix::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void SegmentChoix::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
+    // Trop étroit (grande taille de texte) : le libellé finit par « … », jamais coupé net.
+    return QFontMetricsF(policeSegment()).elidedText(text(), Qt::ElideRight, zoneLibelle().width());
 }
 
 // --- DialogueAffichage
@@ -290,7 +268,8 @@ void DialogueAffichage::choisir(const ReglagesAffichage &nouveaux)
 
 QSize DialogueAffichage::sizeHint() const
 {
-    const int largeur = qMax(largeurContenu, layout()->minimumSize().width());
+    // 520 px pour le contenu lui-même, marges en plus.
+    const int largeur = qMax(largeurContenu + 2 * marge, layout()->minimumSize().width());
     return {largeur, heightForWidth(largeur)};
 }
 

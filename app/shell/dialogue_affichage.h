@@ -4,7 +4,7 @@
 #include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QCoro/QCoroTask>
 #include <QList>
 
@@ -14,31 +14,27 @@ class BoutonAction;
 
 // Un segment d'un choix segmenté : icône facultative et libellé, peint dans la palette du
 // moment ; choisi, il est mis en avant (sans coche).
-class SegmentChoix : public QAbstractButton {
+class SegmentChoix : public BoutonPeint {
     Q_OBJECT
 public:
     SegmentChoix(const QString &libelle, const QString &icone, QWidget *parent = nullptr);
     void definirChoisi(bool choisi);
     bool choisi() const { return choisi_; }
     QString icone() const { return icone_; }
+    // Le libellé tel qu'il est peint : fini par « … » quand la largeur ne suffit pas.
+    QString libelleAffiche() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void changeEvent(QEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
-    void focusInEvent(QFocusEvent *evenement) override;
-    void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
+    // Début du libellé (après l'icône) et place qui lui reste.
+    QRectF zoneLibelle() const;
+
     QString icone_;
-    // L'anneau de focus ne se montre que pour un focus venu du clavier : sinon il se
-    // confondrait avec la mise en avant du segment choisi.
-    bool focusClavier_ = false;
     bool choisi_ = false;
-    bool survol_ = false;
 };
 
 // Le dialogue « Affichage » ("fenetre-affichage") : thème et taille du texte de cet

@@ -1,9 +1,9 @@
 #include "shell/dialogue_certificat.h"
 
 #include "api/adresse.h"
-#include "shell/palette.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 
 #include <QAbstractTextDocumentLayout>

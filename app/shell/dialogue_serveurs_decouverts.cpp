@@ -1,9 +1,9 @@
 #include "shell/dialogue_serveurs_decouverts.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -37,7 +37,7 @@ QFont policeAdresse()
 // --- EntreeServeurDecouvert
 
 EntreeServeurDecouvert::EntreeServeurDecouvert(ServeurDecouvert serveur, QWidget *parent)
-    : QAbstractButton(parent), serveur_(std::move(serveur))
+    : BoutonPeint(parent), serveur_(std::move(serveur))
 {
     setObjectName(QStringLiteral("serveurs-entree"));
     setFocusPolicy(Qt::StrongFocus);
@@ -65,7 +65,9 @@ void EntreeServeurDecouvert::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
     const QRectF cadre = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (isDown() || survol_ || hasFocus()) {
+    // L'entrée qui a le focus est la courante de la liste : mise en avant quelle que soit la
+    // façon dont le focus y est venu.
+    if (isDown() || survole() || hasFocus()) {
         peintre.setPen(hasFocus() ? QPen(p.accentBordure, 1) : Qt::NoPen);
         peintre.setBrush(isDown() || hasFocus() ? p.accentFond : p.surfaceDouce);
         peintre.drawRoundedRect(cadre, 8, 8);
@@ -88,26 +90,8 @@ void EntreeServeurDecouvert::paintEvent(QPaintEvent *)
                      mesureAdresse.elidedText(serveur_.url, Qt::ElideMiddle, largeur));
 }
 
-void EntreeServeurDecouvert::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void EntreeServeurDecouvert::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
-}
-
 void EntreeServeurDecouvert::keyPressEvent(QKeyEvent *evenement)
 {
-    if (evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
     switch (evenement->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -118,7 +102,7 @@ void EntreeServeurDecouvert::keyPressEvent(QKeyEvent *evenement)
     default:
         break;
     }
-    QAbstractButton::keyPressEvent(evenement);
+    BoutonPeint::keyPressEvent(evenement);
 }
 
 // --- DialogueServeursDecouverts

@@ -3,7 +3,7 @@
 #include "shell/decouverte.h"
 #include "socle/ui/hote_dialogues.h"
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QList>
 
 #include <vector>
@@ -12,7 +12,7 @@ class QScrollArea;
 class TextePeint;
 
 // Une entrée de la liste : l'icône du serveur, son nom en titre, son adresse dessous.
-class EntreeServeurDecouvert : public QAbstractButton {
+class EntreeServeurDecouvert : public BoutonPeint {
     Q_OBJECT
 public:
     EntreeServeurDecouvert(ServeurDecouvert serveur, QWidget *parent = nullptr);
@@ -26,13 +26,10 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
 
 private:
     ServeurDecouvert serveur_;
-    bool survol_ = false;
 };
 
 // « Serveurs trouvés sur le réseau » : une entrée par serveur, dans l'ordre donné. Choisir une

@@ -5,7 +5,6 @@
 #include "shell/ecran_connexion_etat.h"
 #include "shell/mise_a_jour_bandeau.h"
 #include "shell/mise_a_jour_pied.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/bloc_marque.h"
 #include "ui/cadre_dialogue.h"
@@ -13,6 +12,8 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_libelle.h"
 #include "ui/encadre_avis.h"
+#include "ui/garde_focus.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>
@@ -84,7 +85,8 @@ public:
 } // namespace
 
 EcranConnexion::EcranConnexion(Conteneur &conteneur, QWidget *parent)
-    : QWidget(parent), conteneur_(conteneur), etat_(new EtatEcranConnexion(conteneur, this))
+    : QWidget(parent), conteneur_(conteneur), etat_(new EtatEcranConnexion(conteneur, this)),
+      focus_(new GardeFocus(this))
 {
     setObjectName(QStringLiteral("ecran-connexion"));
     auto *racine = new QVBoxLayout(this);
@@ -301,4 +303,8 @@ void EcranConnexion::afficher()
     valider_->setEnabled(libre);
     valider_->definirEnCours(e.occupe);
     aide_->definirTexte(e.modeCloud ? aideCloud : aideServeur);
+    // Fin d'une requête : la frappe reprend dans le champ en erreur, sinon là où elle était.
+    if (occupeAffiche_ && !e.occupe)
+        focus_->rendre();
+    occupeAffiche_ = e.occupe;
 }

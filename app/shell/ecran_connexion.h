@@ -19,6 +19,8 @@ class TextePeint;
 
 // L'écran de "/connexion" : le service hébergé ou le serveur de l'entreprise, l'e-mail et le
 // mot de passe. Il ne navigue jamais : le routeur le quitte quand une session est publiée.
+class GardeFocus;
+
 class EcranConnexion : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ private:
 
     Conteneur &conteneur_;
     EtatEcranConnexion *etat_;
+    GardeFocus *focus_ = nullptr;
+    bool occupeAffiche_ = false;
 
     SegmentChoix *segmentCloud_ = nullptr;
     SegmentChoix *segmentServeur_ = nullptr;

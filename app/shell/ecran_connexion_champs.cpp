@@ -1,12 +1,12 @@
 #include "shell/ecran_connexion_champs.h"
 
-#include "shell/palette.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/chargement.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 
@@ -56,7 +56,7 @@ void SaisieIconee::paintEvent(QPaintEvent *evenement)
     peindreIcone(peintre, zone, icone_, isEnabled() ? p.texteDiscret : p.texteEteint);
 }
 
-BoutonFinChamp::BoutonFinChamp(const QString &icone, QWidget *parent) : QAbstractButton(parent), icone_(icone)
+BoutonFinChamp::BoutonFinChamp(const QString &icone, QWidget *parent) : BoutonPeint(parent), icone_(icone)
 {
     rotation_.setInterval(16);
     connect(&rotation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -90,7 +90,7 @@ void BoutonFinChamp::paintEvent(QPaintEvent *)
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
     const QRectF zone(rect());
-    if ((survol_ || hasFocus()) && isEnabled() && !enCours_) {
+    if ((survole() || anneauFocus()) && isEnabled() && !enCours_) {
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(zone.adjusted(2, 2, -2, -2), 8, 8);
@@ -103,20 +103,6 @@ void BoutonFinChamp::paintEvent(QPaintEvent *)
     const QRectF carre(zone.center().x() - tailleIcone / 2.0, zone.center().y() - tailleIcone / 2.0, tailleIcone,
                        tailleIcone);
     peindreIcone(peintre, carre, icone_, isEnabled() ? p.texteSecondaire : p.texteEteint);
-}
-
-void BoutonFinChamp::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void BoutonFinChamp::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
 }
 
 ChampConnexion creerChampConnexion(const QString &libelle, const QString &icone, ControleurTexte *controleur,

@@ -3,7 +3,7 @@
 // Les pièces des champs de l'écran de connexion : une saisie précédée d'une icône, avec au
 // besoin un bouton à son bout (recherche sur le réseau, œil du mot de passe).
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
@@ -32,7 +32,7 @@ private:
 };
 
 // Le bouton au bout d'un champ : une icône de 18 px, ou un rouet de 16 px pendant une attente.
-class BoutonFinChamp : public QAbstractButton {
+class BoutonFinChamp : public BoutonPeint {
     Q_OBJECT
 public:
     explicit BoutonFinChamp(const QString &icone, QWidget *parent = nullptr);
@@ -44,13 +44,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
 
 private:
     QString icone_;
     bool enCours_ = false;
-    bool survol_ = false;
     QTimer rotation_;
     QElapsedTimer horloge_;
 };

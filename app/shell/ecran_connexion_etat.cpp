@@ -86,9 +86,11 @@ QCoro::Task<> EtatEcranConnexion::appliquerIdentifiantsMemorises(IdentifiantsMem
         Q_EMIT change();
         lancer(sonderAdresseSaisie());
     } else {
-        // En parallèle : le service hébergé peut mettre 8 s à ne pas répondre, l'e-mail
-        // n'a pas à l'attendre.
-        lancer(verifierCloud());
+        // L'e-mail vient après la réponse du service hébergé, qui décide du mode affiché.
+        const QPointer<EtatEcranConnexion> vivant(this);
+        co_await verifierCloud();
+        if (!vivant)
+            co_return;
     }
     if (email->texte().isEmpty() && memorises.email && !memorises.email->isEmpty()) {
         email->definirTexte(*memorises.email);

@@ -1,7 +1,7 @@
 #include "shell/ecran_demarrage.h"
 
-#include "shell/palette.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
 
 #include <QGridLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "shell/ecrans_provisoires.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QPainter>

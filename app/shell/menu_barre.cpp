@@ -1,9 +1,10 @@
 #include "shell/menu_barre.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
+#include "ui/composition.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -22,8 +23,8 @@ namespace {
 
 constexpr int hauteurLigne = 48;
 constexpr int hauteurSeparateur = 16;
-constexpr int ombre = 10;      // place laissée autour de la carte pour son ombre
-constexpr int rembourrage = 6; // entre la carte et les lignes
+constexpr int ombreComposee = 10; // place laissée autour de la carte pour son ombre
+constexpr int rembourrage = 6;    // entre la carte et les lignes
 constexpr qreal rayonCarte = 12;
 constexpr qreal margeTexte = 12;
 constexpr qreal coteIcone = 18;
@@ -177,14 +178,18 @@ MenuBarre::MenuBarre(QWidget *bouton, const QList<EntreeMenu> &entrees, std::fun
       bouton_(bouton), surChoix_(std::move(surChoix))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Sans composition, les marges transparentes de l'ombre seraient noires : carte nue.
+    ombre_ = compositionDisponible() ? ombreComposee : 0;
+    if (ombre_ > 0)
+        setAttribute(Qt::WA_TranslucentBackground);
     // Le clic qui ferme le menu sur son bouton ne doit pas le rouvrir aussitôt.
     setAttribute(Qt::WA_NoMouseReplay);
     setFocusPolicy(Qt::StrongFocus);
 
     auto *disposition = new QVBoxLayout(this);
     // Le rembourrage est hors de la zone qui défile : les lignes s'y coupent net, loin du bord arrondi.
-    disposition->setContentsMargins(ombre + rembourrage, ombre + rembourrage, ombre + rembourrage, ombre + rembourrage);
+    disposition->setContentsMargins(ombre_ + rembourrage, ombre_ + rembourrage, ombre_ + rembourrage,
+                                    ombre_ + rembourrage);
     zone_ = new QScrollArea;
     zone_->setFrameShape(QFrame::NoFrame);
     zone_->setWidgetResizable(true);
@@ -229,16 +234,16 @@ QSize MenuBarre::tailleVoulue() const
         largeur = qMax(largeur, t.width());
         hauteur += t.height();
     }
-    const int cadre = 2 * (ombre + rembourrage);
+    const int cadre = 2 * (ombre_ + rembourrage);
     int h = hauteur + cadre;
-    if (hauteurMax_ > 0 && h > hauteurMax_ + 2 * ombre) {
-        h = hauteurMax_ + 2 * ombre;
+    if (hauteurMax_ > 0 && h > hauteurMax_ + 2 * ombre_) {
+        h = hauteurMax_ + 2 * ombre_;
         largeur += zone_->verticalScrollBar()->sizeHint().width();
     }
     int l = qMax(largeurMin_, largeur + 2 * rembourrage);
     if (largeurMax_ > 0)
         l = qMin(l, qMax(largeurMin_, largeurMax_));
-    return {l + 2 * ombre, h};
+    return {l + 2 * ombre_, h};
 }
 
 void MenuBarre::ouvrir(Alignement alignement)
@@ -247,16 +252,16 @@ void MenuBarre::ouvrir(Alignement alignement)
     QPoint position;
     if (bouton_) {
         const QPoint haut = bouton_->mapToGlobal(QPoint(0, 0));
-        position = QPoint(alignement == Alignement::gauche ? haut.x() - ombre
-                                                           : haut.x() + bouton_->width() + ombre - taille.width(),
-                          haut.y() + bouton_->height() + ecartBouton - ombre);
+        position = QPoint(alignement == Alignement::gauche ? haut.x() - ombre_
+                                                           : haut.x() + bouton_->width() + ombre_ - taille.width(),
+                          haut.y() + bouton_->height() + ecartBouton - ombre_);
         if (const QScreen *ecran = bouton_->screen()) {
             const QRect dispo = ecran->availableGeometry();
-            if (position.y() + taille.height() > dispo.bottom() + ombre &&
-                haut.y() - ecartBouton - taille.height() + ombre >= dispo.top())
-                position.setY(haut.y() - ecartBouton - taille.height() + ombre);
-            position.setX(qBound(dispo.left() - ombre, position.x(),
-                                 qMax(dispo.left() - ombre, dispo.right() + ombre - taille.width())));
+            if (position.y() + taille.height() > dispo.bottom() + ombre_ &&
+                haut.y() - ecartBouton - taille.height() + ombre_ >= dispo.top())
+                position.setY(haut.y() - ecartBouton - taille.height() + ombre_);
+            position.setX(qBound(dispo.left() - ombre_, position.x(),
+                                 qMax(dispo.left() - ombre_, dispo.right() + ombre_ - taille.width())));
         }
     }
     setGeometry(QRect(position, taille));
@@ -271,11 +276,19 @@ void MenuBarre::paintEvent(QPaintEvent *)
     const Palette &pal = paletteCourante();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF carte = QRectF(rect()).adjusted(ombre, ombre, -ombre, -ombre);
+    const QRectF carte = QRectF(rect()).adjusted(ombre_, ombre_, -ombre_, -ombre_);
+    if (ombre_ == 0) {
+        // Fenêtre opaque : un rectangle net, bordé, sans coins à laisser voir.
+        p.fillRect(rect(), pal.surface);
+        p.setPen(QPen(pal.bordure, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        return;
+    }
     // Ombre douce : quelques anneaux du voile des dialogues, de plus en plus transparents.
     const qreal base = voileDialogue().alphaF();
     QColor teinte = voileDialogue();
-    for (int i = ombre; i > 0; i -= 2) {
+    for (int i = ombre_; i > 0; i -= 2) {
         teinte.setAlphaF(base * 0.035);
         p.setPen(Qt::NoPen);
         p.setBrush(teinte);

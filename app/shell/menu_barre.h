@@ -94,5 +94,6 @@ private:
     int largeurMin_ = 0;
     int largeurMax_ = 0;
     int hauteurMax_ = 0;
+    int ombre_ = 0; // marge transparente de l'ombre ; 0 sans composition
     bool fait_ = false;
 };

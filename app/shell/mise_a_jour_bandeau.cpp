@@ -1,10 +1,10 @@
 #include "shell/mise_a_jour_bandeau.h"
 
 #include "shell/mise_a_jour_progression.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "shell/mise_a_jour_pied.h"
 
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QElapsedTimer>

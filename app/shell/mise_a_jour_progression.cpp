@@ -1,6 +1,6 @@
 #include "shell/mise_a_jour_progression.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/tons.h"
 
 #include <QPainter>

@@ -58,17 +58,22 @@ std::unique_ptr<Minuterie> minuterieCoupure(FabriqueMinuteries &fabrique, QNetwo
     return minuterie;
 }
 
+// Un site de publication déplace souvent ses fichiers : quelques redirections sont suivies,
+// jamais de https vers http. La signature et l'empreinte restent vérifiées de bout en bout.
+constexpr int redirectionsSuivies = 5;
+
 PtrQt<QNetworkAccessManager> nouveauGestionnaire()
 {
     PtrQt<QNetworkAccessManager> gestionnaire(new QNetworkAccessManager);
-    gestionnaire->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    gestionnaire->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     return gestionnaire;
 }
 
 QNetworkRequest nouvelleRequete(const QUrl &adresse)
 {
     QNetworkRequest requete(adresse);
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    requete.setMaximumRedirectsAllowed(redirectionsSuivies);
     // HTTP/1.1 : requestSent() marque alors la fin de l'établissement de la connexion.
     requete.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     return requete;
@@ -115,6 +120,21 @@ int statutHttp(QNetworkReply *reponse)
     return statut.isValid() ? statut.toInt() : 0;
 }
 
+bool estRedirection(int statut)
+{
+    return statut >= 300 && statut < 400;
+}
+
+// Une redirection laissée là (trop nombreuses, ou de https vers http) : son statut.
+int redirectionRefusee(QNetworkReply *reponse)
+{
+    const QNetworkReply::NetworkError erreur = reponse->error();
+    if (erreur != QNetworkReply::TooManyRedirectsError && erreur != QNetworkReply::InsecureRedirectError)
+        return 0;
+    const int statut = statutHttp(reponse);
+    return estRedirection(statut) ? statut : 302;
+}
+
 } // namespace
 
 QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<FabriqueMinuteries> minuteries,
@@ -147,7 +167,8 @@ QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<Fabr
     connexion->arreter();
     silence->arreter();
 
-    const int statut = statutHttp(reponse.get());
+    const int refusee = redirectionRefusee(reponse.get());
+    const int statut = refusee ? refusee : statutHttp(reponse.get());
     if (statut == 404)
         throw ErreurMiseAJour(QStringLiteral("Aucune version publiée pour le moment."));
     if (statut != 0 && statut != 200)
@@ -187,7 +208,8 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         connexion->arreter();
         silence->demarrer(delais.inactiviteFichier);
         const int statut = statutHttp(reponse.get());
-        if (statut == 0 || ouvert || statutRefuse)
+        // L'en-tête d'une redirection suivie n'est pas celui du fichier.
+        if (statut == 0 || ouvert || statutRefuse || estRedirection(statut))
             return;
         if (statut != 200) {
             statutRefuse = statut; // le corps de l'erreur est lu et jeté
@@ -231,6 +253,8 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         lireBloc(); // ce qui restait après le dernier readyRead
     sortie.close();
 
+    if (!statutRefuse)
+        statutRefuse = redirectionRefusee(reponse.get());
     if (statutRefuse)
         throw ErreurMiseAJour(QStringLiteral("Téléchargement impossible (erreur %1).").arg(statutRefuse));
     if (!echecFichier.isEmpty())

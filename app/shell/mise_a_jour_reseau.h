@@ -1,7 +1,8 @@
 #pragma once
 
 // Les requêtes HTTP du service de mises à jour : chacune a son propre gestionnaire réseau,
-// ne suit aucune redirection et tient ses délais avec la fabrique de minuteries injectée.
+// suit au plus cinq redirections (jamais de https vers http) et tient ses délais avec la
+// fabrique de minuteries injectée.
 
 #include "socle/temps.h"
 

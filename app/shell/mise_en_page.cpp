@@ -7,11 +7,11 @@
 #include "shell/mise_a_jour_bandeau.h"
 #include "shell/mise_a_jour_pied.h"
 #include "shell/navigation.h"
-#include "shell/palette.h"
 #include "shell/raccourcis.h"
 #include "shell/routes.h"
 #include "ui/bloc_marque.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,9 +2,9 @@
 
 #include "api/session_providers.h"
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -153,7 +153,7 @@ QString hoteServeur(const QString &adresse)
 // --- TuileNavigation
 
 TuileNavigation::TuileNavigation(const EntreeNavigation &entree, bool courante, QWidget *parent)
-    : QAbstractButton(parent), entree_(entree), courante_(courante)
+    : BoutonPeint(parent), entree_(entree), courante_(courante)
 {
     installerAccessibilite();
     setText(entree.libelle);
@@ -197,12 +197,12 @@ void TuileNavigation::paintEvent(QPaintEvent *)
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.accentFond);
         peintre.drawRoundedRect(zone, 12, 12);
-    } else if (survol_ || isDown()) {
+    } else if (survole() || isDown()) {
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(zone, 12, 12);
     }
-    if (hasFocus() && focusClavier_) {
+    if (anneauFocus()) {
         peintre.setPen(QPen(p.accent, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(zone.adjusted(1, 1, -1, -1), 11, 11);
@@ -219,43 +219,6 @@ void TuileNavigation::paintEvent(QPaintEvent *)
     peintre.setPen(couleur);
     peintre.drawText(QRectF(x, 0, largeurTexte, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      mesure.elidedText(text(), Qt::ElideRight, largeurTexte));
-}
-
-void TuileNavigation::changeEvent(QEvent *evenement)
-{
-    // Le thème réinstallé change aussi le facteur de texte.
-    if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange) {
-        updateGeometry();
-        update();
-    }
-    QAbstractButton::changeEvent(evenement);
-}
-
-void TuileNavigation::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void TuileNavigation::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
-}
-
-void TuileNavigation::focusInEvent(QFocusEvent *evenement)
-{
-    // L'anneau de focus ne sert qu'au clavier : après un clic, la tuile est déjà mise en avant.
-    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(evenement);
-}
-
-void TuileNavigation::focusOutEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = false;
-    QAbstractButton::focusOutEvent(evenement);
 }
 
 // --- BlocServeurConnecte

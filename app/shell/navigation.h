@@ -5,7 +5,7 @@
 
 #include "model/session.h"
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -37,7 +37,7 @@ QString hoteServeur(const QString &adresse);
 
 // Une ligne du menu : icône et libellé ; courante, sur le fond d'accent. Un clic va à la
 // route de l'entrée.
-class TuileNavigation : public QAbstractButton {
+class TuileNavigation : public BoutonPeint {
     Q_OBJECT
 public:
     explicit TuileNavigation(const EntreeNavigation &entree, bool courante = false, QWidget *parent = nullptr);
@@ -51,17 +51,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void changeEvent(QEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
-    void focusInEvent(QFocusEvent *evenement) override;
-    void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
     EntreeNavigation entree_;
     bool courante_ = false;
-    bool survol_ = false;
-    bool focusClavier_ = false;
 };
 
 // « Serveur connecté » et l'hôte de la session. Il dit à quoi la session est attachée, il ne

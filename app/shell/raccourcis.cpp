@@ -3,12 +3,12 @@
 #include "api/session_providers.h"
 #include "register/nouveau_bien.h"
 #include "shell/actualiser_tout.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/glossaire_dialogue.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -128,8 +128,9 @@ TableRaccourcis raccourcisClavier(QWidget *contexte, Conteneur &conteneur, const
     if (acces && (possedeDroit(*acces, QStringLiteral("biens.proposer")) ||
                   possedeDroit(*acces, QStringLiteral("biens.qualifier"))))
         table << Raccourci{raccourciCtrl(Qt::Key_N), [c, vue] { lancer(creerBienParRaccourci(vue, *c)); }};
-    table << Raccourci{toucheSeule(Qt::Key_F5), [c] { actualiserTout(*c); }};
-    table << Raccourci{raccourciCtrl(Qt::Key_R), [c] { actualiserTout(*c); }};
+    // F5 tenu enverrait une rafale de requêtes par répétition de la touche.
+    table << Raccourci{toucheSeule(Qt::Key_F5), [c] { actualiserTout(*c); }, true};
+    table << Raccourci{raccourciCtrl(Qt::Key_R), [c] { actualiserTout(*c); }, true};
     table << Raccourci{toucheSeule(Qt::Key_F1), [vue] {
                            if (vue)
                                lancer(ouvrirGlossaire(vue));
@@ -245,6 +246,8 @@ bool RaccourcisGlobaux::eventFilter(QObject *objet, QEvent *evenement)
     evenement->accept();
     // ShortcutOverride accepté : Qt envoie ensuite la touche elle-même, où l'action part.
     if (type == QEvent::ShortcutOverride)
+        return true;
+    if (raccourci->sansRepetition && touche->isAutoRepeat())
         return true;
     // L'action peut reconstruire la table : on en garde une copie.
     const std::function<void()> action = raccourci->action;

@@ -51,6 +51,8 @@ std::optional<int> chiffrePhysique(const QKeyEvent &evenement);
 struct Raccourci {
     CombinaisonTouches combinaison;
     std::function<void()> action;
+    // Une touche tenue ne relance pas l'action : la répétition est prise, sans effet.
+    bool sansRepetition = false;
 };
 using TableRaccourcis = QList<Raccourci>;
 

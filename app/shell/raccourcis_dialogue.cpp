@@ -1,11 +1,11 @@
 #include "shell/raccourcis_dialogue.h"
 
-#include "shell/palette.h"
 #include "shell/raccourcis.h"
-#include "shell/theme.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,10 @@
 #include "shell/routes.h"
 
+#include "admin/ecran_journal.h"
+#include "admin/ecran_utilisateurs.h"
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
+#include "closing/ecran_cloture_etats.h"
 #include "register/ecran_registre.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
@@ -57,10 +60,13 @@ RouteMiseEnPage routeEcransDossier()
             routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
             routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
             routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
-            routeProvisoire("/cloture", QStringLiteral("Clôture et états"), "ecran-cloture"),
+            {QStringLiteral("/cloture"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
             routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
-            routeProvisoire("/journal", QStringLiteral("Journal"), "ecran-journal"),
-            routeProvisoire("/utilisateurs", QStringLiteral("Utilisateurs et droits"), "ecran-utilisateurs"),
+            {QStringLiteral("/journal"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
+            {QStringLiteral("/utilisateurs"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
             routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
             routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
         },

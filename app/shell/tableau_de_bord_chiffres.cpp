@@ -1,12 +1,12 @@
 #include "shell/tableau_de_bord_chiffres.h"
 
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "shell/tableau_de_bord_elements.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 

@@ -3,19 +3,22 @@
 #include "api/session_providers.h"
 #include "register/filtre_registre.h"
 #include "shell/icones_shell.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "shell/tableau_de_bord_chiffres.h"
 #include "shell/tableau_de_bord_elements.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -163,15 +166,14 @@ LigneTache::LigneTache(Conteneur &conteneur, const TacheAFaire &tache, Ton ton, 
         ligne->setContentsMargins(retraitElements, 5, margeCote, 5);
         ligne->setSpacing(12);
         ligne->addWidget(new TexteElement(element.texte, element.detail.value_or(QString())), 1);
+        // Le renvoi est écrit sur chaque bande ; seule une bande qui a une cible se clique.
+        const bool campagne = element.cible && element.cible->ecran == QStringLiteral("campagne");
+        auto *renvoi = texteTableau(campagne ? QStringLiteral("Ouvrir la campagne") : QStringLiteral("Ouvrir la fiche"),
+                                    12.5, QFont::DemiBold, &Palette::accentTexte, 1);
+        renvoi->setObjectName(QStringLiteral("element-renvoi"));
+        renvoi->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        ligne->addWidget(renvoi, 0, Qt::AlignTop);
         if (element.cible) {
-            // Le renvoi n'est écrit que là où le clic mène quelque part.
-            auto *renvoi =
-                texteTableau(element.cible->ecran == QStringLiteral("campagne") ? QStringLiteral("Ouvrir la campagne")
-                                                                                : QStringLiteral("Ouvrir la fiche"),
-                             12.5, QFont::DemiBold, &Palette::accentTexte, 1);
-            renvoi->setObjectName(QStringLiteral("element-renvoi"));
-            renvoi->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            ligne->addWidget(renvoi, 0, Qt::AlignTop);
             const CibleNavigation cible = *element.cible;
             connect(bande, &QAbstractButton::clicked, this, [&conteneur, cible] { allerVersCible(conteneur, cible); });
         }
@@ -242,6 +244,33 @@ CarteAFaire::CarteAFaire(Conteneur &conteneur, const QList<TacheAFaire> &taches,
 
 namespace {
 
+constexpr int largeurQuand = 132; // à la taille de texte normale
+
+// Une colonne de largeur fixe qui grandit avec la taille du texte : la date et l'heure y
+// tiennent entières à toutes les tailles.
+class LargeurSelonTexte : public QObject {
+public:
+    LargeurSelonTexte(QWidget *vue, int base) : QObject(vue), vue_(vue), base_(base) { appliquer(); }
+
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (objet == vue_ && (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange))
+            appliquer();
+        return false;
+    }
+
+private:
+    void appliquer() { vue_->setFixedWidth(int(std::ceil(base_ * facteurTexte()))); }
+
+    QWidget *vue_;
+    int base_;
+};
+
+void tenirLargeurSelonTexte(QWidget *vue, int base)
+{
+    vue->installEventFilter(new LargeurSelonTexte(vue, base));
+}
+
 QWidget *ligneActivite(Conteneur &conteneur, const ActiviteRecente &activite)
 {
     const bool cliquable = activite.objet && activite.objet->cible;
@@ -254,7 +283,7 @@ QWidget *ligneActivite(Conteneur &conteneur, const ActiviteRecente &activite)
 
     auto *quand = texteTableau(formaterDateHeure(activite.quand), 12.5, QFont::Normal, &Palette::texteDiscret, 1);
     quand->setObjectName(QStringLiteral("activite-quand"));
-    quand->setFixedWidth(132);
+    tenirLargeurSelonTexte(quand, largeurQuand);
     rangee->addWidget(quand, 0, Qt::AlignTop);
 
     auto *milieu = new QVBoxLayout;

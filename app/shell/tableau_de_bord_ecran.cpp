@@ -1,12 +1,13 @@
 #include "shell/tableau_de_bord_ecran.h"
 
 #include "api/session_providers.h"
-#include "shell/palette.h"
 #include "shell/tableau_de_bord_corps.h"
 #include "shell/tableau_de_bord_provider.h"
 #include "ui/champ_elements.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"
+#include "ui/palette.h"
+#include "ui/panneau_erreur.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
 

@@ -1,9 +1,9 @@
 #include "shell/tableau_de_bord_elements.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -56,7 +56,7 @@ void VueDisposee::resizeEvent(QResizeEvent *evenement)
 
 // --- ZoneCliquable
 
-ZoneCliquable::ZoneCliquable(bool cliquable, QWidget *parent) : QAbstractButton(parent), cliquable_(cliquable)
+ZoneCliquable::ZoneCliquable(bool cliquable, QWidget *parent) : BoutonPeint(parent), cliquable_(cliquable)
 {
     setFocusPolicy(cliquable_ ? Qt::StrongFocus : Qt::NoFocus);
     if (cliquable_)
@@ -71,42 +71,6 @@ bool ZoneCliquable::hitButton(const QPoint &position) const
     return cliquable_ && rect().contains(position);
 }
 
-void ZoneCliquable::keyPressEvent(QKeyEvent *evenement)
-{
-    if (cliquable_ && (evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter)) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(evenement);
-}
-
-void ZoneCliquable::focusInEvent(QFocusEvent *evenement)
-{
-    // L'anneau ne sert qu'à qui avance au clavier.
-    focusClavier_ = evenement->reason() == Qt::TabFocusReason || evenement->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(evenement);
-}
-
-void ZoneCliquable::focusOutEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = false;
-    QAbstractButton::focusOutEvent(evenement);
-}
-
-void ZoneCliquable::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = cliquable_;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void ZoneCliquable::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
-}
-
 void ZoneCliquable::paintEvent(QPaintEvent *)
 {
     if (!cliquable_)
@@ -114,12 +78,12 @@ void ZoneCliquable::paintEvent(QPaintEvent *)
     const Palette &pal = paletteCourante();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (survol_ || isDown()) {
+    if (survole() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(pal.surfaceDouce);
         p.drawRect(rect());
     }
-    if (hasFocus() && focusClavier_) {
+    if (anneauFocus()) {
         p.setPen(QPen(pal.accent, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);

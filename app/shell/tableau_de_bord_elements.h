@@ -3,10 +3,10 @@
 // Petites pièces du tableau de bord : une zone cliquable qui porte une ligne entière, le carré
 // teinté d'une icône, une barre de proportion et le texte d'un élément en deux styles.
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/tons.h"
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -38,7 +38,7 @@ protected:
 
 // Une ligne entière qui se clique (souris, Entrée ou Espace au clavier) et se met en valeur au
 // survol. Sans clic, elle ne prend ni le focus ni la souris : ses enfants s'affichent seuls.
-class ZoneCliquable : public QAbstractButton {
+class ZoneCliquable : public BoutonPeint {
     Q_OBJECT
 public:
     explicit ZoneCliquable(bool cliquable, QWidget *parent = nullptr);
@@ -47,16 +47,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     bool hitButton(const QPoint &position) const override;
-    void keyPressEvent(QKeyEvent *evenement) override;
-    void focusInEvent(QFocusEvent *evenement) override;
-    void focusOutEvent(QFocusEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
 
 private:
     bool cliquable_;
-    bool survol_ = false;
-    bool focusClavier_ = false;
 };
 
 // Carré arrondi de 34 px au fond du ton, l'icône dans sa couleur.

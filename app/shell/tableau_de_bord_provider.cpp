@@ -5,7 +5,7 @@
 
 const ProviderAsync<TableauDeBord> tableauDeBordProvider{[](Ref &ref) -> QCoro::Task<TableauDeBord> {
                                                              const DossierAutorisePtr dossier =
-                                                                 ref.surveiller(dossierCourantProvider);
+                                                                 surveillerDossierOuvert(ref);
                                                              const std::shared_ptr<ClientApi> client =
                                                                  ref.surveiller(clientApiProvider);
                                                              co_return co_await client->lireTableauDeBord(dossier->id);

@@ -171,6 +171,12 @@ void Conteneur::assurerCalcule(detail::NoeudBase &n)
         n.calculer();
     } catch (...) {
         n.enCalcul_ = n.premierCalcul_ = false;
+        // Un calcul qui a levé n'a rien posé : l'erreur va au lecteur, et le prochain lecteur
+        // refait le calcul (un premier calcul manqué laisserait sinon un nœud sans état).
+        if (premier)
+            n.initialise_ = false;
+        else
+            n.sale_ = true;
         throw;
     }
     n.enCalcul_ = n.premierCalcul_ = false;

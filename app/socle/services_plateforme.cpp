@@ -48,12 +48,27 @@ QString InfosSystemeReelles::dossierTemporaire() const
     return QDir::tempPath();
 }
 
+QString dossierDonneesItinerant(bool windows, const QString &appdata, const QString &maison,
+                                const QString &donneesGeneriques)
+{
+    // Sous Windows, GenericDataLocation est AppData\Local, qui ne suit pas l'utilisateur d'un
+    // poste à l'autre : les réglages vont dans le dossier itinérant, %APPDATA%.
+    QString base = donneesGeneriques;
+    if (windows)
+        base = !appdata.isEmpty() ? appdata : QDir(maison).filePath(QStringLiteral("AppData/Roaming"));
+    return QDir::cleanPath(QDir(base).filePath(
+        QStringLiteral("%1/%2").arg(QString::fromUtf8(config::nomSociete), QString::fromUtf8(config::nomProduit))));
+}
+
 QString InfosSystemeReelles::dossierDonneesApplication() const
 {
-    // GenericDataLocation : %APPDATA% (itinérant) sous Windows, ~/.local/share ailleurs.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(
-        QStringLiteral("%1/%2").arg(QString::fromUtf8(config::nomSociete), QString::fromUtf8(config::nomProduit)));
+#ifdef Q_OS_WIN
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    return dossierDonneesItinerant(windows, qEnvironmentVariable("APPDATA"), QDir::homePath(),
+                                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 void InfosSystemeReelles::quitter(int code)

@@ -100,6 +100,12 @@ public:
     virtual void quitter(int code) = 0;
 };
 
+// Le dossier de données de l'application sous la base de la plate-forme : sous Windows le
+// dossier itinérant (appdata, sinon maison\AppData\Roaming), ailleurs donneesGeneriques ;
+// suivi du nom de la société et du produit.
+QString dossierDonneesItinerant(bool windows, const QString &appdata, const QString &maison,
+                                const QString &donneesGeneriques);
+
 // Mises en œuvre par défaut, portables. Le stockage par défaut ne garde rien au-delà
 // de l'exécution : le programme le remplace par le greffon du système.
 class StockageSecuriseMemoire : public StockageSecurise {

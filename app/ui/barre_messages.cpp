@@ -1,10 +1,11 @@
 #include "ui/barre_messages.h"
+#include "ui/bouton_peint.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -25,9 +26,9 @@ constexpr int margeV = 14;
 BarreMessages *rapporteurInstalle = nullptr;
 
 // Bouton d'action d'un message : son libellé en gras, teint pour trancher sur le fond.
-class BoutonMessage : public QAbstractButton {
+class BoutonMessage : public BoutonPeint {
 public:
-    explicit BoutonMessage(QWidget *parent) : QAbstractButton(parent)
+    explicit BoutonMessage(QWidget *parent) : BoutonPeint(parent)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -46,7 +47,7 @@ protected:
         const Palette &p = paletteCourante();
         QPainter peintre(this);
         peintre.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus() || isDown()) {
+        if (survole() || anneauFocus() || isDown()) {
             QColor voile = p.surface;
             voile.setAlphaF(0.14f);
             peintre.setPen(Qt::NoPen);
@@ -56,16 +57,6 @@ protected:
         peintre.setFont(police(14, QFont::Bold));
         peintre.setPen(surDanger ? p.surface : p.accentBordure);
         peintre.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
 };
 

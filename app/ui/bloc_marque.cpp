@@ -1,7 +1,7 @@
 #include "ui/bloc_marque.h"
 
-#include "shell/palette.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

@@ -1,12 +1,13 @@
 #include "ui/cadre_dialogue.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/garde_focus.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -23,17 +24,24 @@
 namespace {
 
 constexpr int margeCorps = 24;
+
+// Celle que la feuille de l'application donne aux boutons : 14 px demi-gras.
+QFont policeBoutonAction()
+{
+    return police(14, QFont::DemiBold);
+}
 constexpr double partHauteurMax = 0.92;
 
 } // namespace
 
 // --- BoutonAction
 
-BoutonAction::BoutonAction(const QString &libelle, QWidget *parent) : QPushButton(libelle, parent)
+BoutonAction::BoutonAction(const QString &libelle, QWidget *parent) : BoutonPeint(parent)
 {
-    setProperty("variante", QString());
+    setText(libelle);
     setCursor(Qt::PointingHandCursor);
-    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void BoutonAction::definirDanger(bool danger)
@@ -69,8 +77,8 @@ void BoutonAction::definirEnCours(bool enCours)
 QSize BoutonAction::sizeHint() const
 {
     // Même largeur avec ou sans le cercle : le pied ne bouge pas pendant l'envoi.
-    const QSize base = QPushButton::sizeHint();
-    return {qMax(base.width(), 96), qMax(base.height(), 40)};
+    const QFontMetrics mesure(policeBoutonAction());
+    return {qMax(mesure.size(Qt::TextShowMnemonic, text()).width() + 32, 96), qMax(mesure.height(), 40)};
 }
 
 void BoutonAction::paintEvent(QPaintEvent *)
@@ -81,19 +89,18 @@ void BoutonAction::paintEvent(QPaintEvent *)
     // Pendant l'envoi le bouton est désactivé mais garde sa couleur, sous le cercle blanc.
     const bool colore = isEnabled() || enCours_;
     QColor fond = colore ? (danger_ ? p.danger : p.accent) : p.surfaceNeutre;
-    if (isEnabled() && (survol_ || isDown()))
+    if (isEnabled() && (survole() || isDown()))
         fond = fond.darker(112);
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(fond);
     peintre.drawRoundedRect(QRectF(rect()), 12, 12);
-    if (hasFocus() && isEnabled()) {
+    if (anneauFocus() && isEnabled()) {
         peintre.setPen(QPen(p.accentBordure, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
     }
-    // Sur le `danger` clair du thème sombre, le blanc se lit mal : le texte y prend `surface`
-    // (blanc en clair, presque noir en sombre), comme celui de la barre de messages.
-    const QColor premierPlan = danger_ ? p.surface : blancSurAccent();
+    // Libellé et cercle d'envoi en blanc, sur l'accent comme sur `danger`, dans les deux palettes.
+    const QColor premierPlan = blancSurAccent();
     if (enCours_) {
         const qreal d = 18;
         const QRectF cercle((width() - d) / 2, (height() - d) / 2, d, d);
@@ -101,29 +108,16 @@ void BoutonAction::paintEvent(QPaintEvent *)
         peintre.drawArc(cercle, int(-angle_ * 16), 270 * 16);
         return;
     }
-    peintre.setFont(font());
+    peintre.setFont(policeBoutonAction());
     peintre.setPen(colore ? premierPlan : p.texteEteint);
     peintre.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter, text());
-}
-
-void BoutonAction::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QPushButton::enterEvent(evenement);
-}
-
-void BoutonAction::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QPushButton::leaveEvent(evenement);
 }
 
 // --- CadreDialogue
 
 CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
-    : DialogueSuperpose(parent), largeurMax_(a.largeurMax), surEnvoi_(std::move(a.surEnvoi))
+    : DialogueSuperpose(parent), largeurMax_(a.largeurMax), surEnvoi_(std::move(a.surEnvoi)),
+      focus_(new GardeFocus(this))
 {
     setObjectName(QStringLiteral("cadre-dialogue"));
     auto *racine = new QVBoxLayout(this);
@@ -213,8 +207,12 @@ void CadreDialogue::definirSurEnvoi(std::function<void()> action)
 
 void CadreDialogue::definirEnCours(bool enCours)
 {
+    const bool fini = enCours_ && !enCours;
     enCours_ = enCours;
     mettreAJourBoutons();
+    // Les saisies sont de nouveau actives : le focus revient au champ en erreur, sinon à sa place.
+    if (fini)
+        focus_->rendre();
 }
 
 void CadreDialogue::definirErreur(const std::optional<QString> &erreur)

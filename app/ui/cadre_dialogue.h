@@ -1,6 +1,7 @@
 #pragma once
 
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_peint.h"
 
 #include <QList>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class BoutonTeinte;
+class GardeFocus;
 class QScrollArea;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -18,7 +20,7 @@ class TextePeint;
 
 // Bouton principal d'un dialogue : plein, en `accent` ou en `danger` ; pendant un envoi, un
 // petit cercle blanc tourne à la place du libellé.
-class BoutonAction : public QPushButton {
+class BoutonAction : public BoutonPeint {
     Q_OBJECT
 public:
     explicit BoutonAction(const QString &libelle, QWidget *parent = nullptr);
@@ -27,16 +29,14 @@ public:
     void definirEnCours(bool enCours);
     bool enCours() const { return enCours_; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
 
 private:
     bool danger_ = false;
     bool enCours_ = false;
-    bool survol_ = false;
     qreal angle_ = 0;
     QVariantAnimation *rotation_ = nullptr;
 };
@@ -108,6 +108,7 @@ private:
     QWidget *pied_;
     BoutonTeinte *annuler_;
     BoutonAction *action_;
+    GardeFocus *focus_;
 };
 
 // Ferme sans résultat le dialogue du dessus de la fenêtre de `contexte` : l'action de

@@ -1,6 +1,6 @@
 #include "ui/carte.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QEvent>
 #include <QPainter>

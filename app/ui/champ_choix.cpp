@@ -3,10 +3,13 @@
 #include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
+#include "ui/composition.h"
 #include "ui/icones.h"
 
 #include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QFrame>
+#include <QLayout>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -25,6 +28,18 @@ ListeChoix::ListeChoix(QWidget *parent) : QComboBox(parent)
     setMinimumContentsLength(8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     view()->setTextElideMode(Qt::ElideRight);
+    // La liste ouverte est une carte du thème (bordure, coins arrondis, feuille de style) et
+    // non le cadre nu du toolkit ; sans composition, ses coins restent droits et opaques.
+    const bool arrondi = compositionDisponible();
+    view()->setProperty("arrondi", arrondi);
+    if (auto *cadre = qobject_cast<QFrame *>(view()->parentWidget())) {
+        cadre->setFrameShape(QFrame::NoFrame);
+        cadre->setContentsMargins(0, 0, 0, 0);
+        if (cadre->layout())
+            cadre->layout()->setContentsMargins(0, 0, 0, 0);
+        if (arrondi)
+            cadre->setAttribute(Qt::WA_TranslucentBackground);
+    }
 }
 
 bool ListeChoix::afficheChoixVide() const

@@ -1,6 +1,5 @@
 #include "ui/champ_date.h"
 
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
@@ -9,6 +8,7 @@
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/saisie.h"
+#include "ui/theme.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

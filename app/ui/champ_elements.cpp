@@ -1,8 +1,8 @@
 #include "ui/champ_elements.h"
 
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/icones.h"
+#include "ui/theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -149,7 +149,7 @@ void suivreChasseFixe(QWidget *saisie, double pixels)
 // --- BoutonIcone
 
 BoutonIcone::BoutonIcone(const QString &icone, QColor Palette::*couleur, int cote, int taille, QWidget *parent)
-    : QAbstractButton(parent), icone_(icone), couleur_(couleur), cote_(cote), taille_(taille)
+    : BoutonPeint(parent), icone_(icone), couleur_(couleur), cote_(cote), taille_(taille)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -161,25 +161,11 @@ void BoutonIcone::paintEvent(QPaintEvent *)
     const Palette &p = paletteCourante();
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
-    if ((survol_ || hasFocus()) && isEnabled()) {
+    if ((survole() || anneauFocus()) && isEnabled()) {
         peintre.setPen(Qt::NoPen);
         peintre.setBrush(p.surfaceNeutre);
         peintre.drawRoundedRect(QRectF(rect()), cote_ / 2.0, cote_ / 2.0);
     }
     const QRectF zone((cote_ - taille_) / 2.0, (cote_ - taille_) / 2.0, taille_, taille_);
     peindreIcone(peintre, zone, icone_, isEnabled() ? p.*couleur_ : p.texteEteint);
-}
-
-void BoutonIcone::enterEvent(QEnterEvent *evenement)
-{
-    survol_ = true;
-    update();
-    QAbstractButton::enterEvent(evenement);
-}
-
-void BoutonIcone::leaveEvent(QEvent *evenement)
-{
-    survol_ = false;
-    update();
-    QAbstractButton::leaveEvent(evenement);
 }

@@ -3,7 +3,8 @@
 // Petits éléments communs aux champs, cadres de dialogue, invites et glossaire : un bouton à icône teintée,
 // un trait de séparation. Rien ici ne garde une couleur d'un thème à l'autre.
 
-#include "shell/palette.h"
+#include "ui/bouton_peint.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>
@@ -62,7 +63,7 @@ int bornerHauteurDialogue(const QWidget *dialogue, int hauteur, double part);
 void suivreChasseFixe(QWidget *saisie, double pixels);
 
 // Bouton fait d'une seule icône, teinte dans le rôle donné ; un fond léger au survol.
-class BoutonIcone : public QAbstractButton {
+class BoutonIcone : public BoutonPeint {
     Q_OBJECT
 public:
     BoutonIcone(const QString &icone, QColor Palette::*couleur, int cote = 32, int taille = 18,
@@ -72,13 +73,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
 
 private:
     QString icone_;
     QColor Palette::*couleur_;
     int cote_;
     int taille_;
-    bool survol_ = false;
 };

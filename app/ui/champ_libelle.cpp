@@ -36,4 +36,11 @@ void afficherErreurChamp(QWidget *saisie, TextePeint *texte, const std::optional
     }
     texte->definirTexte(enErreur ? *erreur : QString());
     texte->setVisible(enErreur);
+    // L'erreur prend la place de l'aide : la règle n'est pas dite deux fois.
+    for (QWidget *parent = texte->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *champ = qobject_cast<ChampLibelle *>(parent)) {
+            if (champ->aide())
+                champ->aide()->setVisible(!enErreur);
+            break;
+        }
 }

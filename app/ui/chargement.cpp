@@ -1,6 +1,6 @@
 #include "ui/chargement.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 

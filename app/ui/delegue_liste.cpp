@@ -1,6 +1,6 @@
 #include "ui/delegue_liste.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 

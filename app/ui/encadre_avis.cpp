@@ -1,7 +1,7 @@
 #include "ui/encadre_avis.h"
 
-#include "shell/theme.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/entete_page.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>

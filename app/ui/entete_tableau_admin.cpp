@@ -1,7 +1,7 @@
 #include "ui/entete_tableau_admin.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "ui/etape_numerotee.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/fil_ariane.h"
 
-#include "shell/palette.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

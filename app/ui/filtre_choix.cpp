@@ -1,8 +1,9 @@
 #include "ui/filtre_choix.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
+#include "ui/composition.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -90,7 +91,10 @@ public:
     {
         setObjectName(QStringLiteral("filtre-choix-menu"));
         setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_TranslucentBackground);
+        // Sans composition, les coins transparents seraient noirs : coins droits, fond opaque.
+        arrondi_ = compositionDisponible();
+        if (arrondi_)
+            setAttribute(Qt::WA_TranslucentBackground);
         // Le clic qui ferme le menu sur la puce ne doit pas le rouvrir aussitôt.
         setAttribute(Qt::WA_NoMouseReplay);
         auto *disposition = new QVBoxLayout(this);
@@ -147,7 +151,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(pal.bordure, 1));
         p.setBrush(pal.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const qreal rayon = arrondi_ ? 12 : 0;
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), rayon, rayon);
     }
 
     void keyPressEvent(QKeyEvent *evenement) override
@@ -176,6 +181,7 @@ private:
     QListWidget *liste_;
     std::function<void(std::optional<int>)> surChoix_;
     bool fait_ = false;
+    bool arrondi_ = true;
 };
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "ui/glossaire_dialogue.h"
+#include "ui/bouton_peint.h"
 
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/glossaire.h"
 #include "ui/icones.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -88,9 +89,9 @@ private:
 };
 
 // Petit bouton de renvoi vers une entrée liée.
-class BoutonRenvoi : public QAbstractButton {
+class BoutonRenvoi : public BoutonPeint {
 public:
-    BoutonRenvoi(const QString &texte, QWidget *parent) : QAbstractButton(parent)
+    BoutonRenvoi(const QString &texte, QWidget *parent) : BoutonPeint(parent)
     {
         setText(texte);
         setCursor(Qt::PointingHandCursor);
@@ -108,7 +109,7 @@ protected:
         const Palette &p = paletteCourante();
         QPainter peintre(this);
         peintre.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus()) {
+        if (survole() || anneauFocus()) {
             peintre.setPen(Qt::NoPen);
             peintre.setBrush(p.accentFond);
             peintre.drawRoundedRect(QRectF(rect()), 8, 8);
@@ -116,16 +117,6 @@ protected:
         peintre.setFont(police(13, QFont::DemiBold));
         peintre.setPen(p.accentTexte);
         peintre.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void enterEvent(QEnterEvent *e) override
-    {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
 };
 
@@ -276,7 +267,11 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     racine->addWidget(zone_, 1);
 
     connect(fermer, &QPushButton::clicked, this, [this] { annuler(); });
-    connect(tous_, &QPushButton::clicked, recherche_, &QLineEdit::clear);
+    // Vider la recherche laisse la frappe dans le champ : le bouton, qui disparaît, ne garde pas le focus.
+    connect(tous_, &QPushButton::clicked, this, [this] {
+        recherche_->clear();
+        recherche_->setFocus(Qt::OtherFocusReason);
+    });
     connect(recherche_, &QLineEdit::textChanged, this, [this] { filtrer(); });
     recherche_->setText(terme ? terme->titre : QString());
     filtrer();

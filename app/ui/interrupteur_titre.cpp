@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-Interrupteur::Interrupteur(QWidget *parent) : QAbstractButton(parent)
+Interrupteur::Interrupteur(QWidget *parent) : BoutonPeint(parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -31,7 +31,7 @@ void Interrupteur::paintEvent(QPaintEvent *)
         peintre.setBrush(p.surfaceNeutre);
     }
     peintre.drawRoundedRect(piste, piste.height() / 2, piste.height() / 2);
-    if (hasFocus()) {
+    if (anneauFocus()) {
         peintre.setPen(QPen(p.accentBordure, 2));
         peintre.setBrush(Qt::NoBrush);
         peintre.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);

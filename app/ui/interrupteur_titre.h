@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/bouton_peint.h"
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +18,7 @@ struct ArgumentsInterrupteur {
 };
 
 // L'interrupteur lui-même : une piste arrondie et son curseur, `accent` quand il est mis.
-class Interrupteur : public QAbstractButton {
+class Interrupteur : public BoutonPeint {
     Q_OBJECT
 public:
     explicit Interrupteur(QWidget *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "ui/ligne_info.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/ligne_verification.h"
 
-#include "shell/palette.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>

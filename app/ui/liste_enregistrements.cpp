@@ -1,10 +1,10 @@
 #include "ui/liste_enregistrements.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -213,8 +213,7 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     auto *icone = new IconePeinte(
         QStringLiteral("package-open"), [] { return paletteCourante().texteDiscret; }, 40, vide_);
     centre->addWidget(icone, 0, Qt::AlignHCenter);
-    texteVide_ = new TextePeint(
-        QString(), StyleTexte{.pixels = 14, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4}, vide_);
+    texteVide_ = new TextePeint(QString(), styleCorpsSecondaire(), vide_);
     texteVide_->setObjectName(cle + QStringLiteral("-vide-texte"));
     texteVide_->definirAlignement(Qt::AlignHCenter);
     centre->addWidget(texteVide_);
@@ -233,8 +232,7 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     auto *rangee = new QHBoxLayout;
     rangee->setContentsMargins(16, 8, 12, 8);
     rangee->setSpacing(4);
-    textePagination_ =
-        new TextePeint(QString(), StyleTexte{.pixels = 13, .couleur = &Palette::texteSecondaire}, pagination_);
+    textePagination_ = new TextePeint(QString(), StyleTexte{13, QFont::Normal, &Palette::texteSecondaire}, pagination_);
     textePagination_->setObjectName(cle + QStringLiteral("-pagination-texte"));
     rangee->addWidget(textePagination_, 1, Qt::AlignVCenter);
     precedente_ = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texte, 32, 18, pagination_);

@@ -1,6 +1,6 @@
 #include "ui/logo_marque.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "ui/panneau_erreur.h"
 
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/pastille.h"
 
-#include "shell/theme.h"
 #include "ui/icones.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

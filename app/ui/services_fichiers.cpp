@@ -4,6 +4,7 @@
 
 #include "ui/barre_messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,24 @@ QCoro::Task<std::optional<FichierNomme>> choisir(std::shared_ptr<DialoguesFichie
     co_return lire(*chemin);
 }
 
+// Les dossiers des documents ouverts depuis l'application : retirés quand elle se termine.
+QStringList &dossiersOuverts()
+{
+    static QStringList dossiers;
+    return dossiers;
+}
+
+void retenirDossierOuvert(const QString &chemin)
+{
+    static const bool relie = [] {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, application, effacerDocumentsOuverts);
+        return true;
+    }();
+    Q_UNUSED(relie);
+    dossiersOuverts().append(chemin);
+}
+
 QCoro::Task<> ouvrir(std::shared_ptr<OuvertureDocuments> ouverture, std::shared_ptr<InfosSysteme> infos,
                      std::shared_ptr<DialoguesFichiers> dialogues, FichierNomme fichier)
 {
@@ -85,7 +104,9 @@ QCoro::Task<> ouvrir(std::shared_ptr<OuvertureDocuments> ouverture, std::shared_
     QTemporaryDir dossier(QDir(infos->dossierTemporaire()).filePath(QStringLiteral("tavelin-XXXXXX")));
     if (!dossier.isValid())
         throw ErreurFichier(dossier.errorString());
+    // L'application qui l'affiche doit encore le trouver : il ne part qu'à la fin de Tavelin.
     dossier.setAutoRemove(false);
+    retenirDossierOuvert(dossier.path());
     const QString chemin = dossier.filePath(nom);
     ecrire(chemin, fichier.octets);
     ouverture->ouvrirFichier(chemin);
@@ -129,6 +150,14 @@ QList<GroupeTypes> groupesPiece(bool photosSeulement)
     if (!photosSeulement)
         groupes.append({QStringLiteral("PDF"), {QStringLiteral("pdf")}});
     return groupes;
+}
+
+void effacerDocumentsOuverts()
+{
+    // Un fichier encore tenu par une autre application (sous Windows) reste où il est.
+    for (const QString &dossier : std::as_const(dossiersOuverts()))
+        QDir(dossier).removeRecursively();
+    dossiersOuverts().clear();
 }
 
 QString nomSansDossier(const QString &nom)

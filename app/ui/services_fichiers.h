@@ -49,6 +49,9 @@ extern const Provider<ChoisirPiece> choisirPieceProvider;
 // Ouvre un document avec l'application par défaut du système ; un type qui n'est pas un
 // document (un programme, un script, un raccourci…) est proposé à l'enregistrement à la place.
 extern const Provider<OuvrirDocument> ouvrirDocumentProvider;
+// Retire les dossiers temporaires des documents ouverts ; appelé quand l'application se
+// termine (ce qui ne peut être retiré reste).
+void effacerDocumentsOuverts();
 // Imprime un PDF par le dialogue du système, ouvert sur le format donné : vrai quand il est
 // imprimé ou envoyé. Lève ErreurImpression quand le document ne se lit pas ou que l'impression
 // échoue.

@@ -1,6 +1,6 @@
 #include "ui/styles_texte.h"
 
-#include "shell/theme.h"
+#include "ui/theme.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 #include "ui/tons.h"
 
 #include <QColor>

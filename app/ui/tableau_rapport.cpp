@@ -3,10 +3,10 @@
 #include "socle/taches.h"
 #include "ui/glossaire_dialogue.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/carte.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

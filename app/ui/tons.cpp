@@ -1,6 +1,6 @@
 #include "ui/tons.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 CouleursTon couleursTon(Ton ton)
 {

@@ -54,11 +54,11 @@ ReponseCanal appelerMaintenant(const QString &canal, const char *methode, const 
     return reponse;
 }
 
-QCoro::Task<ReponseCanal> appeler(QString canal, const char *methode, QStringList arguments)
+QCoro::Task<ReponseCanal> appeler(QString canal, QByteArray methode, QStringList arguments)
 {
     if (!estActif(canal))
         co_await tourSuivant();
-    co_return appelerMaintenant(canal, methode, arguments);
+    co_return appelerMaintenant(canal, methode.constData(), arguments);
 }
 
 QString messageSysteme(unsigned long code)

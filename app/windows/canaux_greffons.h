@@ -6,6 +6,7 @@
 
 #include "moteur.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ bool estActif(const QString &canal);
 
 // Appel immédiat ; code ERROR_NOT_READY quand le canal n'est pas (encore) publié.
 ReponseCanal appelerMaintenant(const QString &canal, const char *methode, const QStringList &arguments);
-QCoro::Task<ReponseCanal> appeler(QString canal, const char *methode, QStringList arguments);
+QCoro::Task<ReponseCanal> appeler(QString canal, QByteArray methode, QStringList arguments);
 
 // Le message du système pour un code Win32, en français si Windows l'a.
 QString messageSysteme(unsigned long code);

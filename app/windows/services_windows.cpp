@@ -19,6 +19,17 @@ const QString canalFichiers = QStringLiteral(TAVELIN_CANAL_FICHIERS);
 const QString canalImpression = QStringLiteral(TAVELIN_CANAL_IMPRESSION);
 const QString canalOuverture = QStringLiteral(TAVELIN_CANAL_OUVERTURE);
 
+// Méthodes et arguments des canaux en objets nommés : g++ 12 pour mingw refuse un tableau
+// temporaire (littéral, liste entre accolades) dans une expression co_await.
+namespace methode {
+const QByteArray lire("lire");
+const QByteArray ecrire("ecrire");
+const QByteArray supprimer("supprimer");
+const QByteArray enregistrer("enregistrer");
+const QByteArray ouvrir("ouvrir");
+const QByteArray imprimerFichier("imprimerFichier");
+} // namespace methode
+
 [[noreturn]] void echouerStockage(unsigned long code)
 {
     throw ErreurStockageWindows(
@@ -40,7 +51,9 @@ ErreurStockageWindows::ErreurStockageWindows(const QString &message) : std::runt
 
 QCoro::Task<std::optional<QString>> StockageSecuriseWindows::lire(QString cle)
 {
-    const ReponseCanal reponse = co_await canaux::appeler(canalStockage, "lire", {cle});
+    QStringList arguments;
+    arguments << cle;
+    const ReponseCanal reponse = co_await canaux::appeler(canalStockage, methode::lire, arguments);
     if (reponse.code == ERROR_NOT_FOUND)
         co_return std::nullopt;
     if (reponse.code != ERROR_SUCCESS)
@@ -50,14 +63,18 @@ QCoro::Task<std::optional<QString>> StockageSecuriseWindows::lire(QString cle)
 
 QCoro::Task<> StockageSecuriseWindows::ecrire(QString cle, QString valeur)
 {
-    const ReponseCanal reponse = co_await canaux::appeler(canalStockage, "ecrire", {cle, valeur});
+    QStringList arguments;
+    arguments << cle << valeur;
+    const ReponseCanal reponse = co_await canaux::appeler(canalStockage, methode::ecrire, arguments);
     if (reponse.code != ERROR_SUCCESS)
         echouerStockage(reponse.code);
 }
 
 QCoro::Task<> StockageSecuriseWindows::supprimer(QString cle)
 {
-    const ReponseCanal reponse = co_await canaux::appeler(canalStockage, "supprimer", {cle});
+    QStringList arguments;
+    arguments << cle;
+    const ReponseCanal reponse = co_await canaux::appeler(canalStockage, methode::supprimer, arguments);
     if (reponse.code != ERROR_SUCCESS)
         echouerStockage(reponse.code);
 }
@@ -78,24 +95,26 @@ QCoro::Task<std::optional<QString>> DialoguesFichiersWindows::choisirEnregistrem
                                                                                     QList<GroupeTypes> groupes)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const ReponseCanal reponse = co_await canaux::appeler(
-        canalFichiers, "enregistrer",
-        QStringList{titre, nomSuggere, QDir::toNativeSeparators(documents)} + argumentsTypes(groupes));
+    QStringList arguments;
+    arguments << titre << nomSuggere << QDir::toNativeSeparators(documents) << argumentsTypes(groupes);
+    const ReponseCanal reponse = co_await canaux::appeler(canalFichiers, methode::enregistrer, arguments);
     co_return cheminChoisi(reponse);
 }
 
 QCoro::Task<std::optional<QString>> DialoguesFichiersWindows::choisirOuverture(QString titre,
                                                                                QList<GroupeTypes> groupes)
 {
-    const ReponseCanal reponse =
-        co_await canaux::appeler(canalFichiers, "ouvrir", QStringList{titre} + argumentsTypes(groupes));
+    QStringList arguments;
+    arguments << titre << argumentsTypes(groupes);
+    const ReponseCanal reponse = co_await canaux::appeler(canalFichiers, methode::ouvrir, arguments);
     co_return cheminChoisi(reponse);
 }
 
-QCoro::Task<bool> ImpressionDocumentsWindows::imprimerPdf(QByteArray pdf, QString nomDocument)
+// Le format de page ne sert pas : le lecteur PDF du système imprime le document tel qu'il est.
+QCoro::Task<bool> ImpressionDocumentsWindows::imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage)
 {
     if (!pdf.startsWith("%PDF-"))
-        co_return false;
+        throw ErreurImpression(QStringLiteral("le document à imprimer ne se lit pas comme un PDF."));
     QTemporaryDir dossier(QDir::temp().filePath(QStringLiteral("tavelin-XXXXXX")));
     if (!dossier.isValid())
         co_return false;
@@ -111,8 +130,9 @@ QCoro::Task<bool> ImpressionDocumentsWindows::imprimerPdf(QByteArray pdf, QStrin
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(pdf) != pdf.size() || !fichier.flush())
         co_return false;
     fichier.close();
-    const ReponseCanal reponse =
-        co_await canaux::appeler(canalImpression, "imprimerFichier", {QDir::toNativeSeparators(fichier.fileName())});
+    QStringList arguments;
+    arguments << QDir::toNativeSeparators(fichier.fileName());
+    const ReponseCanal reponse = co_await canaux::appeler(canalImpression, methode::imprimerFichier, arguments);
     co_return reponse.code == ERROR_SUCCESS;
 }
 

@@ -34,7 +34,7 @@ public:
 // verbe « print ». Les documents de l'application, eux, se peignent sur l'imprimante de Qt.
 class ImpressionDocumentsWindows : public ImpressionDocuments {
 public:
-    QCoro::Task<bool> imprimerPdf(QByteArray pdf, QString nomDocument) override;
+    QCoro::Task<bool> imprimerPdf(QByteArray pdf, QString nomDocument, FormatPage format) override;
 };
 
 class OuvertureDocumentsWindows : public OuvertureDocuments {

@@ -65,6 +65,7 @@ QString StockageSecuriseParParties::clePartie(const QString &cle, int numero)
 
 QCoro::Task<std::optional<QString>> StockageSecuriseParParties::lire(QString cle)
 {
+    const FileSerie::Tour tour = co_await file_.attendreSonTour();
     std::optional<QString> entete = co_await coffre_->lire(cle);
     const std::optional<int> parties = nombreParties(entete);
     if (!parties)
@@ -81,6 +82,7 @@ QCoro::Task<std::optional<QString>> StockageSecuriseParParties::lire(QString cle
 
 QCoro::Task<> StockageSecuriseParParties::ecrire(QString cle, QString valeur)
 {
+    const FileSerie::Tour tour = co_await file_.attendreSonTour();
     const std::optional<QString> ancienne = co_await coffre_->lire(cle);
     const int anciennes = nombreParties(ancienne).value_or(0);
     int nouvelles = 0;
@@ -100,6 +102,7 @@ QCoro::Task<> StockageSecuriseParParties::ecrire(QString cle, QString valeur)
 
 QCoro::Task<> StockageSecuriseParParties::supprimer(QString cle)
 {
+    const FileSerie::Tour tour = co_await file_.attendreSonTour();
     const std::optional<QString> entete = co_await coffre_->lire(cle);
     const int parties = nombreParties(entete).value_or(0);
     co_await coffre_->supprimer(cle);

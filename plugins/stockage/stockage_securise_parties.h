@@ -3,8 +3,11 @@
 // Le Gestionnaire d'identifiants de Windows refuse une valeur de plus de 2 560 octets, et
 // "tavelin.session" tient tout le profil. Une valeur trop longue est donc rangée en parties
 // numérotées ("<clé>.partie-1", ...), la clé elle-même ne gardant qu'une marque et leur
-// nombre. Une valeur courte reste telle quelle sous sa clé.
+// nombre. Une valeur courte reste telle quelle sous sa clé. Les opérations passent une à une,
+// dans l'ordre des appels : une lecture ne voit jamais une écriture à moitié faite, et la
+// dernière écriture demandée est celle qui reste.
 
+#include "socle/file_serie.h"
 #include "socle/services_plateforme.h"
 
 #include <memory>
@@ -27,4 +30,5 @@ public:
 private:
     std::shared_ptr<StockageSecurise> coffre_;
     qsizetype octetsParPartie_;
+    FileSerie file_;
 };

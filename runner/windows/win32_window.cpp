@@ -1,6 +1,7 @@
 #include "win32_window.h"
 
 #include "moteur.h"
+#include "zone_travail.h"
 
 #include <dwmapi.h>
 
@@ -89,10 +90,17 @@ bool Win32Window::creer(const std::wstring &titre, const Point &origine, const T
     HMONITOR moniteur = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
     const double echelle = tavelinDpiMoniteur(moniteur) / 96.0;
 
-    HWND fenetre =
-        CreateWindowExW(0, nomClasse, titre.c_str(), WS_OVERLAPPEDWINDOW, echelonner(origine.x, echelle),
-                        echelonner(origine.y, echelle), echelonner(taille.largeur, echelle),
-                        echelonner(taille.hauteur, echelle), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const int x = echelonner(origine.x, echelle);
+    const int y = echelonner(origine.y, echelle);
+    RECT cadre{x, y, x + echelonner(taille.largeur, echelle), y + echelonner(taille.hauteur, echelle)};
+    MONITORINFO infos{};
+    infos.cbSize = sizeof(infos);
+    if (GetMonitorInfoW(moniteur, &infos))
+        cadre = ajusterAZoneDeTravail(cadre, infos.rcWork);
+
+    HWND fenetre = CreateWindowExW(0, nomClasse, titre.c_str(), WS_OVERLAPPEDWINDOW, cadre.left, cadre.top,
+                                   cadre.right - cadre.left, cadre.bottom - cadre.top, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), this);
     if (fenetre == nullptr)
         return false;
 

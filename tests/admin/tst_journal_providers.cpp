@@ -39,6 +39,7 @@ private slots:
     void autreDossierRemetFiltreEtPage();
     void droitsRelusSansRelecture();
     void pageBornee();
+    void sansDossierRienNEstDemande();
 
 private:
     NotificateurFiltreJournal &filtre() { return d_->conteneur->notificateur(filtreJournalProvider); }
@@ -67,6 +68,22 @@ void TestJournalProviders::init()
 void TestJournalProviders::cleanup()
 {
     d_.reset();
+}
+
+// Le dossier quitté (« Tous mes dossiers ») : la lecture surveillée échoue sans rien demander,
+// et reprend au dossier suivant.
+void TestJournalProviders::sansDossierRienNEstDemande()
+{
+    d_->surveiller(pageJournalProvider);
+    QVERIFY(d_->attendreValeur(pageJournalProvider));
+    d_->serveur.effacerJournal();
+    QVERIFY(d_->executer(d_->gestionnaire().choisirDossier(std::nullopt)));
+    QTRY_VERIFY(d_->conteneur->lire(pageJournalProvider).erreur());
+    QCoreApplication::processEvents();
+    QCOMPARE(d_->serveur.nombreRequetes(), 0);
+    QVERIFY(d_->choisirDossier(3));
+    QVERIFY(d_->attendreValeur(pageJournalProvider));
+    QCOMPARE(journal().size(), 1);
 }
 
 void TestJournalProviders::afficherPageTrois()

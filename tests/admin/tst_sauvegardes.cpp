@@ -8,8 +8,6 @@
 #include "admin/sauvegardes_bandeau.h"
 #include "admin/sauvegardes_provider.h"
 #include "api/session_providers.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
@@ -19,8 +17,10 @@
 #include "ui/barre_messages.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFile>
 #include <QPushButton>

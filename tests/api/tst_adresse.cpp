@@ -50,6 +50,16 @@ void TestAdresse::normaliser_data()
                           << "http://nas.lan/tavelin";
     QTest::addRow("nom public") << "tavelin.exemple.ci"
                                 << "https://tavelin.exemple.ci";
+    QTest::addRow("nom public commençant par 10.") << "10.serveur.exemple.com"
+                                                   << "https://10.serveur.exemple.com";
+    QTest::addRow("nom public commençant par 127.") << "127.x.net:8443"
+                                                    << "https://127.x.net:8443";
+    QTest::addRow("nom public commençant par 192.168.") << "192.168.y.example.com/tavelin"
+                                                        << "https://192.168.y.example.com/tavelin";
+    QTest::addRow("nom public commençant par 172.16.") << "172.16.a.b"
+                                                       << "https://172.16.a.b";
+    QTest::addRow("faux IPv4 à octet trop grand") << "10.0.0.300"
+                                                  << "https://10.0.0.300";
     QTest::addRow("http:// et /api/") << "http://srv/api/"
                                       << "http://srv";
     QTest::addRow("/API majuscules gardé") << "http://srv/API"

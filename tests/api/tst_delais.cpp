@@ -1,8 +1,6 @@
 // Délais de connexion, d'envoi et de réception, tenus par nos minuteries : une horloge
 // manuelle les fait échoir sans attendre, contre de vrais serveurs de la boucle locale.
 
-#include <sys/ioctl.h>
-
 #include "support/outils_api.h"
 
 #include "support/horloge_manuelle.h"
@@ -49,6 +47,15 @@ QString neRepondPas(const QString &adresse)
 }
 
 enum class Classe { lecture, telechargement, televersement, importRegistre };
+
+// Les délais en cours, en millisecondes : on attend l'état des minuteries, jamais une durée.
+QList<qint64> periodes(const HorlogeManuelle &horloge)
+{
+    QList<qint64> ms;
+    for (const std::chrono::milliseconds p : horloge.periodesActives())
+        ms << p.count();
+    return ms;
+}
 
 QCoro::Task<Json> envoyerSelon(ClientEssai &client, Classe classe)
 {
@@ -118,9 +125,10 @@ void TestDelais::receptionSelonLaClasse()
 
     QCoro::Task<Json> tache = envoyerSelon(*client, classe);
     QVERIFY(serveur.attendreRequetes(1));
-    laisserTourner();
-    // Passé le délai de connexion, seule la réception compte.
+    // Passé le délai de connexion (et l'envoi du corps), seule la réception compte.
+    QTRY_COMPARE(periodes(*horloge_), QList<qint64>{receptionMs});
     horloge_->avancer(std::chrono::milliseconds(receptionMs - 1));
+    QCOMPARE(periodes(*horloge_), QList<qint64>{receptionMs});
     laisserTourner();
     QVERIFY(!tache.isReady());
 
@@ -149,8 +157,9 @@ void TestDelais::connexionDeHuitSecondes()
 
     QCoro::Task<Json> tache = envoyerSelon(*client, classe);
     QTRY_VERIFY(!muet.connexions.isEmpty());
-    laisserTourner();
+    QCOMPARE(periodes(*horloge_), QList<qint64>{8000});
     horloge_->avancer(7999ms);
+    QCOMPARE(periodes(*horloge_), QList<qint64>{8000});
     laisserTourner();
     QVERIFY(!tache.isReady());
 
@@ -172,23 +181,23 @@ void TestDelais::envoiCale()
 
     QCoro::Task<Json> tache = client->envoyerFichier(QStringLiteral("/dossiers/1/biens/2/pieces"), gros);
     QTRY_VERIFY(!sourd.connexions.isEmpty());
-    // L'envoi a calé quand la file de réception du noyau ne grandit plus depuis une seconde :
-    // avant, chaque octet parti relancerait le délai d'envoi. Sous charge, le fil HTTP du
-    // client peut encore écrire un peu après un premier relevé stable.
-    qint64 precedent = -1;
-    int relevesStables = 0;
-    for (int essai = 0; essai < 80 && relevesStables < 4; ++essai) {
-        laisserTourner(250);
-        int enFile = 0;
-        ::ioctl(int(sourd.connexions.first()->socketDescriptor()), FIONREAD, &enFile);
-        relevesStables = enFile == precedent ? relevesStables + 1 : 0;
-        precedent = enFile;
+    // Connecté : le délai d'envoi court, relancé par chaque bloc parti. Le serveur ne lit rien,
+    // les tampons se remplissent et l'envoi cale ; le délai échoit 180 s après le dernier bloc,
+    // jamais avant. Chaque tour avance jusqu'à 1 ms de l'échéance en vigueur (rien n'échoit),
+    // puis d'1 ms : sans nouveau bloc entre-temps, elle échoit.
+    QTRY_VERIFY(horloge_->echeanceDe(180s).isValid());
+    bool echu = false;
+    for (int tour = 0; tour < 5000 && !echu; ++tour) {
+        QCoreApplication::processEvents();
+        const QDateTime echeance = horloge_->echeanceDe(180s);
+        QVERIFY(echeance.isValid());
+        horloge_->avancer(std::chrono::milliseconds(horloge_->maintenant().msecsTo(echeance) - 1));
+        QCOMPARE(horloge_->echeanceDe(180s), echeance);
+        QVERIFY(!tache.isReady());
+        horloge_->avancer(1ms);
+        echu = !horloge_->echeanceDe(180s).isValid();
     }
-    horloge_->avancer(179s);
-    laisserTourner();
-    QVERIFY(!tache.isReady());
-
-    horloge_->avancer(1s);
+    QVERIFY(echu);
     const std::optional<ErreurApi> e = erreurApiDe(std::move(tache));
     QVERIFY(e);
     QCOMPARE(e->message(), texteUtf8("Impossible de joindre le serveur Tavelin (délai d’envoi dépassé)."));
@@ -205,16 +214,21 @@ void TestDelais::receptionRelanceeParChaqueOctet()
     QTRY_VERIFY(!lent.connexions.isEmpty());
     QTcpSocket *socket = lent.connexions.first();
     QTRY_VERIFY(socket->bytesAvailable() > 0);
+    QTRY_COMPARE(periodes(*horloge_), QList<qint64>{60000});
+    const QDateTime depart = horloge_->maintenant();
+
+    // Au bout de 50 s, l'en-tête et un début de corps : le délai repart de là.
+    horloge_->avancer(50s);
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"data\":");
     socket->flush();
-    laisserTourner(50);
-
+    QTRY_COMPARE(horloge_->echeanceDe(60s), depart.addSecs(50 + 60));
     horloge_->avancer(50s);
     socket->write("   ");
     socket->flush();
-    laisserTourner(50);
-    // 100 s depuis le début, 50 s depuis les derniers octets : toujours en cours.
+    QTRY_COMPARE(horloge_->echeanceDe(60s), depart.addSecs(100 + 60));
+    // 150 s depuis le début, 50 s depuis les derniers octets : toujours en cours.
     horloge_->avancer(50s);
+    QVERIFY(horloge_->echeanceDe(60s).isValid());
     laisserTourner();
     QVERIFY(!tache.isReady());
 

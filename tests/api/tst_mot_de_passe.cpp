@@ -6,8 +6,6 @@
 #include "api/session_providers.h"
 #include "api/ui/mot_de_passe.h"
 #include "api/ui/mot_de_passe_dialogue.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
@@ -20,7 +18,10 @@
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -206,16 +207,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corps");
         QTest::addColumn<QString>("sousActuel");
         QTest::addColumn<QString>("ligneErreur");
+        QTest::addColumn<QString>("focus"); // le champ qui a le focus après le refus
         QTest::addRow("erreur du champ actuel")
             << 422
             << QByteArray(R"({"message":"Données refusées.","errors":{"actuel":["Ce n’est pas votre mot de passe."]}})")
-            << QStringLiteral("Ce n’est pas votre mot de passe.") << QString();
+            << QStringLiteral("Ce n’est pas votre mot de passe.") << QString() << QStringLiteral("actuel");
         QTest::addRow("message seul") << 429 << QByteArray(R"({"message":"Trop d’essais : patientez une minute."})")
-                                      << QString() << QStringLiteral("Trop d’essais : patientez une minute.");
+                                      << QString() << QStringLiteral("Trop d’essais : patientez une minute.")
+                                      << QStringLiteral("confirmation");
         // Une clé qu'aucun champ ne montre : le message ne doit pas se perdre.
         QTest::addRow("erreur d'un champ absent")
             << 422 << QByteArray(R"({"message":"Compte verrouillé.","errors":{"compte":["Compte verrouillé."]}})")
-            << QString() << QStringLiteral("Compte verrouillé.");
+            << QString() << QStringLiteral("Compte verrouillé.") << QStringLiteral("confirmation");
     }
 
     void refusDuServeur()
@@ -224,6 +227,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, corps);
         QFETCH(QString, sousActuel);
         QFETCH(QString, ligneErreur);
+        QFETCH(QString, focus);
         serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"),
                            Reponse::octets(corps, "application/json", statut));
         ouvrirSessionProvisoire(QStringLiteral("J1"));
@@ -233,6 +237,10 @@ private Q_SLOTS:
         DialogueMotDePasse *dialogue = nullptr;
         QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
         saisir(dialogue, QStringLiteral("mauvais"), QStringLiteral("une phrase courte"));
+        QVERIFY(QTest::qWaitForWindowActive(fenetre_.get()));
+        QLineEdit *confirmation = dialogue->champ(QStringLiteral("confirmation"))->ligne();
+        confirmation->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), confirmation);
         dialogue->enregistrerMotDePasse();
         QVERIFY(dialogue->formulaire().enCours());
         QVERIFY(!dialogue->boutonAnnuler()->isEnabled());
@@ -256,6 +264,8 @@ private Q_SLOTS:
         QVERIFY(dialogue->champ(QStringLiteral("actuel"))->ligne()->isEnabled());
         QVERIFY(dialogue->boutonAction()->isEnabled());
         QVERIFY(dialogue->boutonAnnuler()->isEnabled());
+        // La frappe reprend dans le champ en erreur, sinon là où elle était.
+        QCOMPARE(QApplication::focusWidget(), dialogue->champ(focus)->ligne());
         QTest::mouseClick(dialogue->boutonAnnuler(), Qt::LeftButton);
         QTRY_VERIFY(resultat.fini);
         QVERIFY(!resultat.change);

@@ -4,9 +4,11 @@
 #include "support/outils_api.h"
 
 #include "api/stockage_session.h"
+#include "socle/taches.h"
 #include "stockage_securise_parties.h"
 #include "support/services_factices.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +24,37 @@ public:
             throw std::runtime_error("valeur trop longue pour le coffre");
         co_await StockageFactice::ecrire(std::move(cle), std::move(valeur));
     }
+};
+
+// Un coffre qui répond après un nombre variable de tours de boucle, comme le trousseau
+// du système, pour que des opérations lancées ensemble s'entrelacent.
+class CoffreLent : public StockageFactice {
+public:
+    explicit CoffreLent(quint32 graine) : hasard_(graine) {}
+
+    QCoro::Task<std::optional<QString>> lire(QString cle) override
+    {
+        co_await attente();
+        co_return co_await StockageFactice::lire(std::move(cle));
+    }
+    QCoro::Task<> ecrire(QString cle, QString valeur) override
+    {
+        co_await attente();
+        co_await StockageFactice::ecrire(std::move(cle), std::move(valeur));
+    }
+    QCoro::Task<> supprimer(QString cle) override
+    {
+        co_await attente();
+        co_await StockageFactice::supprimer(std::move(cle));
+    }
+
+private:
+    QCoro::Task<> attente()
+    {
+        for (int tours = hasard_.bounded(6); tours > 0; --tours)
+            co_await tourSuivant();
+    }
+    QRandomGenerator hasard_;
 };
 
 // Une session dont le profil compte assez de dossiers pour peser 20 Ko et plus.
@@ -60,6 +93,8 @@ private slots:
     void caracteresNonCoupes_data();
     void caracteresNonCoupes();
     void partieManquanteDonneRien();
+    void operationsQuiSeChevauchent_data();
+    void operationsQuiSeChevauchent();
 
 private:
     std::shared_ptr<CoffreLimite> coffre_;
@@ -154,6 +189,57 @@ void TestStockageParties::partieManquanteDonneRien()
     attendre(stockage_->ecrire(QStringLiteral("tavelin.session"), QString(5000, u'z')));
     coffre_->valeurs.remove(StockageSecuriseParParties::clePartie(QStringLiteral("tavelin.session"), 2));
     QVERIFY(!attendre(stockage_->lire(QStringLiteral("tavelin.session"))));
+}
+
+void TestStockageParties::operationsQuiSeChevauchent_data()
+{
+    // Chaque opération : un numéro de dossier à enregistrer, ou 0 pour effacer la session.
+    QTest::addColumn<QList<int>>("operations");
+    QTest::addRow("deux choix de dossier") << QList<int>{3, 7};
+    QTest::addRow("écriture puis effacement") << QList<int>{3, 0};
+    QTest::addRow("effacement puis écriture") << QList<int>{0, 5};
+    QTest::addRow("longue, courte, longue") << QList<int>{4, -1, 9};
+    QTest::addRow("longue puis courte") << QList<int>{8, -1};
+    QTest::addRow("rafale") << QList<int>{1, 2, 0, 3, -1, 4, 0, 6};
+}
+
+void TestStockageParties::operationsQuiSeChevauchent()
+{
+    QFETCH(QList<int>, operations);
+    const Session grosse = grosseSession();
+    // -1 : une session courte, qui tient sous sa clé sans parties.
+    const Session courte{.adresse = QStringLiteral("https://srv"),
+                         .jeton = QStringLiteral("j"),
+                         .profil = std::make_shared<const Profil>(),
+                         .dossier = std::nullopt};
+    for (quint32 tour = 1; tour <= 40; ++tour) {
+        auto coffre = std::make_shared<CoffreLent>(tour);
+        StockageSession sessions(std::make_shared<StockageSecuriseParParties>(coffre));
+        attendre(sessions.enregistrerSession(grosse)); // des parties d'avant, à remplacer
+        std::vector<QCoro::Task<>> taches;
+        for (const int op : operations) {
+            if (op == 0)
+                taches.push_back(sessions.effacerSession());
+            else if (op < 0)
+                taches.push_back(sessions.enregistrerSession(courte));
+            else
+                taches.push_back(sessions.enregistrerSession(copierSession(grosse, {.dossier = op})));
+        }
+        for (QCoro::Task<> &tache : taches)
+            attendre(std::move(tache));
+
+        const int derniere = operations.last();
+        const std::optional<Session> lue = attendre(sessions.lireSession());
+        QVERIFY2(lue.has_value() == (derniere != 0), qPrintable(QStringLiteral("tour %1").arg(tour)));
+        if (derniere > 0)
+            QCOMPARE(lue->dossier, std::optional<qint64>(derniere));
+        else if (derniere < 0)
+            QCOMPARE(encoderJson(versJson(*lue)), encoderJson(versJson(courte)));
+        // Aucune partie orpheline ne reste derrière la dernière opération.
+        const QString entete = coffre->valeurs.value(StockageSession::cleSession);
+        const int attendues = entete.startsWith(u'\u0001') ? entete.section(u':', 1).toInt() : 0;
+        QCOMPARE(coffre->valeurs.size(), qsizetype(derniere == 0 ? 0 : 1 + attendues));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStockageParties)

@@ -17,6 +17,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace pdf;
+
 namespace {
 
 constexpr int lignesParPage = 44;

@@ -5,8 +5,8 @@
 // Affiche les médianes (remplir, peindre, total) et le rapport (objectif : au plus 1,5).
 
 #include "register/ligne_registre.h"
-#include "shell/theme.h"
 #include "ui/liste_enregistrements.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 // L'application entière (vue racine, vrai conteneur, vrai client HTTP) contre le serveur
 // d'essai démarré pour l'occasion : démarrage, connexion par l'écran, dossier, tableau de bord.
 
+#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/menu_barre.h"
 #include "shell/routes.h"
@@ -12,51 +13,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-// Le serveur d'essai sur un port libre de la boucle locale.
-class ServeurEssai {
-public:
-    bool demarrer()
-    {
-        const QString programme =
-            qEnvironmentVariable("TAVELIN_BINAIRES") + QStringLiteral("/tests/serveur-essai/tavelin-serveur-essai");
-        processus_.setProcessChannelMode(QProcess::SeparateChannels);
-        processus_.start(programme, {QStringLiteral("--adresse"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                     QStringLiteral("0")});
-        if (!processus_.waitForStarted(5000))
-            return false;
-        static const QRegularExpression ecoute(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)/api"));
-        QByteArray journal;
-        for (int i = 0; i < 100 && adresse_.isEmpty(); ++i) {
-            processus_.waitForReadyRead(100);
-            journal += processus_.readAllStandardError();
-            const auto trouve = ecoute.match(QString::fromUtf8(journal));
-            if (trouve.hasMatch())
-                adresse_ = trouve.captured(1);
-        }
-        return !adresse_.isEmpty();
-    }
-    ~ServeurEssai()
-    {
-        processus_.terminate();
-        if (!processus_.waitForFinished(3000))
-            processus_.kill();
-        processus_.waitForFinished(3000);
-    }
-    const QString &adresse() const { return adresse_; }
-
-private:
-    QProcess processus_;
-    QString adresse_;
-};
 
 template <class T = QWidget> T *trouver(QWidget *racine, const QString &nom)
 {
@@ -73,7 +35,7 @@ private Q_SLOTS:
 
     void init()
     {
-        serveur_ = std::make_unique<ServeurEssai>();
+        serveur_ = std::make_unique<ProcessusEssai>();
         QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
         services_ = std::make_unique<ServicesFactices>();
         conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
@@ -220,7 +182,7 @@ private:
     static LigneMenu *ligneDeMenu(const QString &valeur);
     bool tableauCharge() const;
 
-    std::unique_ptr<ServeurEssai> serveur_;
+    std::unique_ptr<ProcessusEssai> serveur_;
     std::unique_ptr<ServicesFactices> services_;
     std::unique_ptr<Conteneur> conteneur_;
     std::unique_ptr<FenetrePrincipale> fenetre_;

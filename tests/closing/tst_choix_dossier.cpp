@@ -3,11 +3,11 @@
 
 #include "tst_choix_dossier_banc.h"
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLineEdit>

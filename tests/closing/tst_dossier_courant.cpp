@@ -1,5 +1,6 @@
 // Le dossier courant après un changement de profil, et le code proposé d'un nouveau dossier.
 
+#include "api/verification_dossier.h"
 #include "closing/dossier_courant.h"
 
 #include <QTest>

@@ -1,6 +1,8 @@
 // Le tableau d'amortissement et les écritures d'un exercice, une lecture par clé.
 
+#include "closing/choix_etats.h"
 #include "closing/etats_exercice_providers.h"
+#include "register/page_registre.h"
 #include "support/dossier_ouvert.h"
 
 #include <QTest>
@@ -26,6 +28,9 @@ private slots:
     void tableauParDateEtParExercice();
     void ecrituresParDetail();
     void uneCleInvalideeLaisseLesAutres();
+    void rafraichirRelitChaqueExercice();
+    void reessayerNeRelitQueCetExercice();
+    void exerciceChoisiOublieAuChangementDeDossier();
 
 private:
     std::unique_ptr<DossierOuvert> d_;
@@ -81,6 +86,71 @@ void TestEtatsExerciceProviders::uneCleInvalideeLaisseLesAutres()
     QTRY_VERIFY(!d_->lectures(vingtEtUn).isEmpty());
     QVERIFY(d_->attendreValeur(ecrituresProvider({QStringLiteral("compte"), 21})));
     QVERIFY(d_->lectures(vingtDeux).isEmpty());
+}
+
+namespace {
+
+const QStringList cheminsEtats{QStringLiteral("/api/dossiers/3/exercices/21/totaux"),
+                               QStringLiteral("/api/dossiers/3/exercices/22/totaux"),
+                               QStringLiteral("/api/dossiers/3/exercices/21/notes"),
+                               QStringLiteral("/api/dossiers/3/exercices/22/notes"),
+                               QStringLiteral("/api/dossiers/3/exercices/21/amortissements"),
+                               QStringLiteral("/api/dossiers/3/exercices/22/ecritures"),
+                               QStringLiteral("/api/dossiers/3/biens/statistiques")};
+
+} // namespace
+
+void TestEtatsExerciceProviders::rafraichirRelitChaqueExercice()
+{
+    // Deux exercices ouverts : le recalcul change les dotations des deux, pas seulement
+    // celles de l'exercice montré ; le tableau d'amortissement aussi.
+    d_->surveiller(totauxExerciceProvider(21));
+    d_->surveiller(totauxExerciceProvider(22));
+    d_->surveiller(notesAnnexesProvider(21));
+    d_->surveiller(notesAnnexesProvider(22));
+    d_->surveiller(tableauAmortissementsProvider({QStringLiteral("2025-06-30"), 21}));
+    d_->surveiller(ecrituresProvider({QStringLiteral("bien"), 22}));
+    d_->surveiller(statistiquesBiensProvider);
+    for (const QString &chemin : cheminsEtats)
+        QTRY_COMPARE(d_->lectures(chemin).size(), 1);
+
+    rafraichirEtatsExercice(*d_->conteneur);
+    for (const QString &chemin : cheminsEtats)
+        QTRY_COMPARE(d_->lectures(chemin).size(), 2);
+}
+
+void TestEtatsExerciceProviders::reessayerNeRelitQueCetExercice()
+{
+    d_->surveiller(totauxExerciceProvider(21));
+    d_->surveiller(totauxExerciceProvider(22));
+    d_->surveiller(notesAnnexesProvider(21));
+    d_->surveiller(ecrituresProvider({QStringLiteral("compte"), 21}));
+    QTRY_COMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/21/notes")).size(), 1);
+    QTRY_COMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/22/totaux")).size(), 1);
+    QTRY_COMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/21/ecritures")).size(), 1);
+
+    reessayerEtatsExercice(*d_->conteneur, 21);
+    QTRY_COMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/21/notes")).size(), 2);
+    QTRY_COMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/21/totaux")).size(), 2);
+    d_->conteneur->traiterEnAttente();
+    QCOMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/22/totaux")).size(), 1);
+    QCOMPARE(d_->lectures(QStringLiteral("/api/dossiers/3/exercices/21/ecritures")).size(), 1);
+}
+
+void TestEtatsExerciceProviders::exerciceChoisiOublieAuChangementDeDossier()
+{
+    d_->surveiller(exerciceChoisiProvider);
+    d_->surveiller(ongletEtatProvider);
+    QCOMPARE(d_->conteneur->lire(exerciceChoisiProvider), std::nullopt);
+    d_->conteneur->notificateur(exerciceChoisiProvider).choisirExercice(22);
+    d_->conteneur->notificateur(ongletEtatProvider).choisirOngletEtat(OngletEtat::ecritures);
+    d_->conteneur->traiterEnAttente();
+    QCOMPARE(d_->conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(22));
+
+    QVERIFY(d_->choisirDossier(4));
+    QTRY_COMPARE(d_->conteneur->lire(exerciceChoisiProvider), std::nullopt);
+    // L'onglet reste celui choisi, d'un dossier à l'autre.
+    QCOMPARE(d_->conteneur->lire(ongletEtatProvider), OngletEtat::ecritures);
 }
 
 QTEST_MAIN(TestEtatsExerciceProviders)

@@ -5,14 +5,14 @@
 #include "tst_choix_dossier_banc.h"
 
 #include "closing/formulaire_nouveau_dossier.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLineEdit>

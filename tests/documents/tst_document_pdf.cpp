@@ -6,8 +6,12 @@
 #include "documents/info_pdf.h"
 #include "outils_pdf.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTest>
+
+using namespace pdf;
 
 namespace {
 
@@ -247,6 +251,25 @@ private slots:
         QVERIFY2(trouves.first().boite.top() < 40 + 4, qPrintable(QString::number(trouves.first().boite.top())));
     }
 
+    // Une planche par page : chaque groupe sur sa page, son espace du haut gardé ; un saut en
+    // fin de document n'ajoute pas de page blanche.
+    void sautsDePage()
+    {
+        DocumentPdf d = documentSimple();
+        for (int g = 1; g <= 3; ++g)
+            d.corps << espace(100) << texte(QStringLiteral("Groupe%1").arg(g)) << sautDePage();
+        QTemporaryDir dossier;
+        const QString chemin = ecrire(dossier, d);
+        QCOMPARE(infosDuPdf(chemin).value(QStringLiteral("Pages")), QStringLiteral("3"));
+        const QList<MotPdf> mots = motsDuPdf(chemin);
+        for (int g = 1; g <= 3; ++g) {
+            const QList<MotPdf> m = motsEgaux(mots, QStringLiteral("Groupe%1").arg(g));
+            QCOMPARE(m.size(), 1);
+            QCOMPARE(m.first().page, g);
+            QVERIFY2(qAbs(m.first().boite.top() - 140) < 1, qPrintable(QString::number(m.first().boite.top())));
+        }
+    }
+
     // Placements lus au point près : alignement à droite, parts d'une rangée, colonnes d'un
     // tableau, espacement des lettres, retour à la ligne des cadres de taille fixe.
     void disposition()
@@ -304,6 +327,47 @@ private slots:
         QVERIFY(qAbs(trois.top() - (un.top() + 96 + 12)) < 0.6);
         // Le bas du cadre : le texte du pied est collé à la marge du bas (96 − 8).
         QVERIFY(qAbs(seul(QStringLiteral("Un.")).bottom() - (un.top() - 8 + 96 - 8)) < 2);
+    }
+
+    void codesDansLeDocument_data()
+    {
+        QTest::addColumn<bool>("apercu");
+        QTest::addRow("PDF") << false;
+        QTest::addRow("aperçu sur image") << true;
+    }
+
+    // Un QR et un Code 128 aux tailles de la plus petite étiquette, placés par le moteur, relus
+    // sur la page rendue par poppler ou peinte sur une image à 300 points par pouce.
+    void codesDansLeDocument()
+    {
+        QFETCH(bool, apercu);
+        const qreal mm = 72 / 25.4;
+        DocumentPdf d = documentSimple();
+        d.corps << texte(QStringLiteral("Étiquettes"), {9, true}) << espace(12)
+                << code(CodeBarres::qr(QStringLiteral("KFA-000123-4")), QSizeF(24.15 * mm, 24.15 * mm)) << espace(24)
+                << code(CodeBarres::code128(QStringLiteral("KFA-000124-2")), QSizeF(44.5 * mm, 10.1 * mm));
+        QTemporaryDir dossier;
+        QString image;
+        if (apercu) {
+            QImage page(QSize(2480, 3508), QImage::Format_RGB32); // A4 à 300 points par pouce
+            page.setDotsPerMeterX(qRound(300 / 0.0254));
+            page.setDotsPerMeterY(qRound(300 / 0.0254));
+            page.fill(Qt::white);
+            const PagesDocument pages(d, &page);
+            QCOMPARE(pages.nombre(), 1);
+            QPainter peintre(&page);
+            pages.peindrePage(peintre, 0);
+            peintre.end();
+            image = QDir(dossierCaptures()).filePath(QStringLiteral("document-apercu.png"));
+            QVERIFY(page.save(image));
+        } else {
+            const QStringList pages = rasteriser(ecrire(dossier, d), dossier.filePath(QStringLiteral("page")), 600);
+            QCOMPARE(pages.size(), 1);
+            image = pages.first();
+        }
+        QStringList lus = decoderCodes(image);
+        lus.sort();
+        QCOMPARE(lus, (QStringList{QStringLiteral("KFA-000123-4"), QStringLiteral("KFA-000124-2")}));
     }
 
     // La même mise en page peinte directement sur une imprimante (ici son pilote PDF).

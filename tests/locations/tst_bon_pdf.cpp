@@ -297,6 +297,19 @@ private slots:
         }
         QVERIFY(motif);
         QVERIFY(ligneBien);
+        // La ligne d'information : le libellé à la marge, la valeur après sa colonne de 130.
+        const Pdf pdf(b, QStringLiteral("manquants"));
+        const QList<MotPdf> mots = motsDuPdf(pdf.chemin);
+        QRectF libelle, valeur;
+        for (const MotPdf &m : mots)
+            if (m.texte == QLatin1String("Motif"))
+                libelle = m.boite;
+        for (const MotPdf &m : mots)
+            if (m.texte == u"—" && qAbs(m.boite.top() - libelle.top()) < 1.5)
+                valeur = m.boite;
+        QVERIFY(!libelle.isNull() && !valeur.isNull());
+        QVERIFY(qAbs(libelle.left() - 42) < 0.6);
+        QVERIFY(qAbs(valeur.left() - (42 + 130)) < 0.6);
         const QString tout = texte.join(u'\n');
         QVERIFY(!tout.contains(QStringLiteral("Lieu de destination")));
         QVERIFY(!tout.contains(QStringLiteral("Date prévue")));

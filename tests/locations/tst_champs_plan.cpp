@@ -3,13 +3,13 @@
 
 #include "locations/champs_plan.h"
 #include "locations/editeur_plan.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "support/capture.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QLineEdit>
 #include <QTest>

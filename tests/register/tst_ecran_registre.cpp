@@ -304,6 +304,17 @@ private Q_SLOTS:
             QTRY_COMPARE(r.banc.lectures(QString::fromLatin1(chemin)).size(), 2);
     }
 
+    void routeDuRegistre()
+    {
+        BancRegistre r(Reponse::json(pageJson(biens(1, 2), 1, 1, 2)));
+        const std::shared_ptr<Routeur> routeur = r.banc.conteneur->lire(routeurProvider);
+        // Le routeur ne construit ses pages qu'une fois sa vue créée.
+        QVERIFY(routeur->vue());
+        routeur->aller(QStringLiteral("/registre"));
+        QTRY_VERIFY(qobject_cast<EcranRegistre *>(routeur->pageCourante()));
+        QCOMPARE(routeur->pageCourante()->objectName(), QStringLiteral("ecran-registre"));
+    }
+
     void clicSurUneLigneOuvreLaFiche()
     {
         BancRegistre r(Reponse::json(pageJson(biens(40, 3), 1, 1, 3)));

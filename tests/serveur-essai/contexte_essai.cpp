@@ -67,6 +67,11 @@ QList<qint64> ContexteEssai::dossiers() const
     return ids;
 }
 
+std::optional<Json> ContexteEssai::compteDuJeton(const RequeteRecue &requete) const
+{
+    return sessions_.compteDuJeton(requete);
+}
+
 std::optional<Reponse> ContexteEssai::verifier(const RequeteRecue &requete, const QStringList &permissions,
                                                AccesEssai &acces) const
 {

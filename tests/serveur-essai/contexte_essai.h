@@ -81,6 +81,9 @@ public:
     std::optional<Reponse> verifier(const RequeteRecue &requete, const QStringList &permissions,
                                     AccesEssai &acces) const;
 
+    // Le compte du jeton d'une requête hors dossier ("/api/appareils"…), ou rien.
+    std::optional<Json> compteDuJeton(const RequeteRecue &requete) const;
+
     RoutesDomaine routes(const QByteArray &domaine) { return RoutesDomaine(*this, domaine); }
 
     // L'état en mémoire d'un domaine, créé vide au premier appel, vivant avec ce contexte.

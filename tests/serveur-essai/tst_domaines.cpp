@@ -2,7 +2,7 @@
 // listerBiens est celle du filtre, une écriture se voit à la lecture suivante, deux serveurs ne
 // partagent rien, le jeton et les permissions décident.
 
-#include "api/outils_api.h"
+#include "support/outils_api.h"
 
 #include "serveur_essai.h"
 #include "support/serveur_factice.h"

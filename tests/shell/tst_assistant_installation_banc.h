@@ -7,15 +7,15 @@
 #include "api/session_providers.h"
 #include "shell/assistant_installation.h"
 #include "shell/assistant_installation_etapes.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/conteneur.h"
 #include "socle/taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,18 +7,21 @@
 #include "api/stockage_session.h"
 #include "closing/exercices_provider.h"
 #include "shell/barre_superieure.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
+#include "support/capture.h"
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
+#include "ui/composition.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -330,6 +333,47 @@ private Q_SLOTS:
         QTest::mouseClick(banc.barre->boutonCompte(), Qt::LeftButton);
         QVERIFY(banc.barre->menuOuvert());
         QCOMPARE(banc.ligne(QStringLiteral("dossiers")) != nullptr, administrateur);
+    }
+
+    // Là où rien ne compose les fenêtres (X11 sans compositeur), le menu du compte est une
+    // carte opaque sans marge d'ombre : ses bords ne sont pas peints en noir.
+    void menuSansComposition_data()
+    {
+        QTest::addColumn<bool>("composition");
+        QTest::addColumn<bool>("sombre");
+        QTest::addRow("composé, clair") << true << false;
+        QTest::addRow("sans composition, clair") << false << false;
+        QTest::addRow("sans composition, sombre") << false << true;
+    }
+
+    void menuSansComposition()
+    {
+        QFETCH(bool, composition);
+        QFETCH(bool, sombre);
+        imposerComposition(composition);
+        const Palette &pal = sombre ? paletteSombre : paletteClaire;
+        appliquerPalette(pal);
+        const auto retablir = qScopeGuard([] {
+            imposerComposition(std::nullopt);
+            appliquerPalette(paletteClaire);
+        });
+        Banc banc;
+        QTest::mouseClick(banc.barre->boutonCompte(), Qt::LeftButton);
+        MenuBarre *menu = banc.barre->menuOuvert();
+        QVERIFY(menu);
+        QCOMPARE(menu->testAttribute(Qt::WA_TranslucentBackground), composition);
+        const QImage image = menu->grab().toImage();
+        enregistrerCapture(menu, QStringLiteral("menu-compte-%1-%2")
+                                     .arg(composition ? "compose" : "sans-composition", sombre ? "sombre" : "clair"));
+        // La première ligne commence contre le bord de la carte : 10 px d'ombre, ou aucun.
+        const QPoint ligne = menu->lignes().first()->mapTo(menu, QPoint(0, 0));
+        QCOMPARE(ligne.x() < 10, !composition);
+        if (!composition) {
+            // Bordure au bord même, fond de la carte juste dedans, jusque dans les coins.
+            QCOMPARE(image.pixelColor(image.width() / 2, 0), pal.bordure);
+            QCOMPARE(image.pixelColor(1, 1), pal.surface);
+            QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), pal.surface);
+        }
     }
 
     void menuDesDossiers()

@@ -5,6 +5,7 @@
 
 #include "socle/taches.h"
 #include "support/capture.h"
+#include "support/horloge_manuelle.h"
 
 #include <QApplication>
 #include <QTest>
@@ -165,6 +166,41 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), banc.champ("connexion-mot-de-passe"));
     }
 
+    // L'e-mail retenu n'arrive qu'après la réponse du service hébergé (qui décide du mode),
+    // quand l'adresse retenue n'est pas celle d'un serveur d'entreprise.
+    void emailApresLeServiceHeberge_data()
+    {
+        QTest::addColumn<QString>("memorisee");
+        QTest::addRow("adresse du service retenue") << QString::fromUtf8(config::adresseServiceHeberge);
+        QTest::addRow("aucune adresse retenue") << QString();
+    }
+
+    void emailApresLeServiceHeberge()
+    {
+        QFETCH(QString, memorisee);
+        using namespace std::chrono_literals;
+        auto horloge = std::make_shared<HorlogeManuelle>();
+        BancConnexion banc;
+        banc.preparer({.cloudJoignable = true, .autres = HorlogeManuelle::surcharges(horloge)});
+        banc.serveur.repondre("GET", "/api/installation", Reponse::jamais());
+        QVERIFY(banc.serveur.demarrer());
+        banc.memoriser(memorisee, QStringLiteral("awa@exemple.ci"));
+        banc.ouvrir();
+
+        QTRY_COMPARE(banc.serveur.requetes("GET", "/api/installation").size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(banc.etat().email->texte(), QString());
+        QVERIFY(QApplication::focusWidget() != banc.champ("connexion-mot-de-passe"));
+
+        // Le service ne répond pas dans le délai de réception : injoignable, puis l'e-mail.
+        QTRY_VERIFY(horloge->minuteriesActives() > 0);
+        horloge->avancer(61s);
+        QTRY_VERIFY(banc.etat().cloudInjoignable);
+        QTRY_COMPARE(banc.etat().email->texte(), QStringLiteral("awa@exemple.ci"));
+        QVERIFY(!banc.etat().modeCloud);
+        QTRY_COMPARE(QApplication::focusWidget(), banc.champ("connexion-mot-de-passe"));
+    }
+
     void champTapeJamaisEcrase()
     {
         BancConnexion banc;
@@ -226,23 +262,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sousEmail");
         QTest::addColumn<QString>("sousMotDePasse");
         QTest::addColumn<QString>("avis");
+        QTest::addColumn<QString>("focus"); // où va la frappe après le refus
         const QString refus = QStringLiteral("Identifiants refusés.");
+        const QString email = QStringLiteral("connexion-email");
+        const QString motDePasse = QStringLiteral("connexion-mot-de-passe");
         QTest::addRow("e-mail") << ErreursChamps{{"email", "Adresse inconnue."}} << "Adresse inconnue."
                                 << ""
-                                << "";
+                                << "" << email;
         QTest::addRow("mot de passe") << ErreursChamps{{"mot_de_passe", "Mot de passe incorrect."}} << ""
                                       << "Mot de passe incorrect."
-                                      << "";
+                                      << "" << motDePasse;
         QTest::addRow("les deux, et un autre")
             << ErreursChamps{{"email", "Adresse inconnue."}, {"mot_de_passe", "Trop court."}, {"appareil", "x"}}
             << "Adresse inconnue."
             << "Trop court."
-            << "x";
+            << "x" << email;
         // Une clé qu'aucun champ ne montre : le message va dans l'avis, sinon rien ne se verrait.
         QTest::addRow("clé sans champ") << ErreursChamps{{"appareil", "Nom d'appareil trop long."}} << ""
-                                        << "" << refus;
+                                        << "" << refus << motDePasse;
         QTest::addRow("sans erreur de champ") << ErreursChamps{} << ""
-                                              << "" << refus;
+                                              << "" << refus << motDePasse;
     }
 
     void erreursDuServeur()
@@ -251,6 +290,7 @@ private Q_SLOTS:
         QFETCH(QString, sousEmail);
         QFETCH(QString, sousMotDePasse);
         QFETCH(QString, avis);
+        QFETCH(QString, focus);
         BancConnexion banc;
         banc.preparer();
         Json erreurs = Json::object();
@@ -281,6 +321,8 @@ private Q_SLOTS:
         // Les champs se rouvrent ; rien n'est perdu.
         QVERIFY(banc.champ("connexion-mot-de-passe")->isEnabled());
         QCOMPARE(banc.champ("connexion-mot-de-passe")->text(), QStringLiteral("secret"));
+        // Le focus revient au champ en erreur, sinon là où il était : on retape aussitôt.
+        QCOMPARE(QApplication::focusWidget(), banc.champ(focus.toLatin1().constData()));
     }
 
     void adresseVideEnModeEntreprise()

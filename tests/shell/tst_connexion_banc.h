@@ -10,8 +10,6 @@
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_connexion_champs.h"
 #include "shell/ecran_connexion_etat.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
@@ -19,7 +17,9 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QLineEdit>
 #include <QTest>

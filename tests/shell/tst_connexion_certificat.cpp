@@ -3,8 +3,8 @@
 
 #include "tst_connexion_banc.h"
 
-#include "support/outils_api.h"
 #include "support/certificats.h"
+#include "support/outils_api.h"
 
 #include <QTest>
 

@@ -3,13 +3,13 @@
 // puis la liste à choisir : ordre, souris, clavier, fermeture, captures.
 #include "shell/decouverte.h"
 #include "shell/dialogue_serveurs_decouverts.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
 #include "support/mdns_factice.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QTest>

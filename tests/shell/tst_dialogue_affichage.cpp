@@ -1,13 +1,13 @@
 #include "shell/application.h"
 #include "shell/dialogue_affichage.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -72,6 +72,37 @@ class TestDialogueAffichage : public QObject {
 private Q_SLOTS:
     void init() { appliquerPalette(paletteClaire); }
 
+    // Un segment plus étroit que son libellé (texte très grand, carte étroite) le finit par
+    // « … » au lieu de le couper net ; assez large, il le montre entier.
+    void segmentEtroitEllipse_data()
+    {
+        QTest::addColumn<int>("manque"); // pixels de moins que la largeur voulue
+        QTest::addColumn<bool>("entier");
+        QTest::addRow("largeur voulue") << 0 << true;
+        QTest::addRow("40 px de moins") << 40 << false;
+        QTest::addRow("80 px de moins") << 80 << false;
+    }
+
+    void segmentEtroitEllipse()
+    {
+        QFETCH(int, manque);
+        QFETCH(bool, entier);
+        definirFacteurTexte(1.3);
+        installerTheme(construireTheme());
+        const QString libelle = QStringLiteral("Serveur de l’entreprise");
+        SegmentChoix segment(libelle, QStringLiteral("server"));
+        segment.resize(qMax(30, segment.sizeHint().width() - manque), segment.sizeHint().height());
+        const QString affiche = segment.libelleAffiche();
+        if (entier) {
+            QCOMPARE(affiche, libelle);
+        } else {
+            QVERIFY2(affiche.endsWith(u'…'), qPrintable(affiche));
+            QVERIFY(libelle.startsWith(affiche.chopped(1)));
+        }
+        definirFacteurTexte(1.0);
+        installerTheme(construireTheme());
+    }
+
     void textesEtOrdre()
     {
         Banc banc;
@@ -99,6 +130,9 @@ private Q_SLOTS:
                                                     "valent que pour cet ordinateur. Raccourcis : Ctrl++ et Ctrl+"
                                                     "\xE2\x88\x92 pour la taille, Ctrl+\xE2\x87\xA7L pour le thème."));
         QCOMPARE(d->boutonFermer()->text(), QStringLiteral("Fermer"));
+        // Le contenu, hors marges, fait 520 px de large.
+        QTRY_COMPARE(d->findChild<QWidget *>(QStringLiteral("choix-taille"))->width(), 520);
+        QCOMPARE(d->findChild<QWidget *>(QStringLiteral("choix-theme"))->width(), 520);
         QVERIFY(banc.seulChoisi(d->segmentsTheme(), QStringLiteral("choix-theme-systeme")));
         QVERIFY(banc.seulChoisi(d->segmentsTaille(), QStringLiteral("choix-taille-1")));
     }

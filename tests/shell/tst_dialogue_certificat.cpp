@@ -1,12 +1,12 @@
 // Confirmation d'un certificat propre au serveur : textes des deux cas, empreinte groupée et
 // sélectionnable, résultat de chaque geste, captures dans les deux palettes.
 #include "shell/dialogue_certificat.h"
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QClipboard>

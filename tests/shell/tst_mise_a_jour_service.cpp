@@ -5,25 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTest>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-enum class Panne {
-    statut404,
-    statut500,
-    redirection,
-    refus,
-    silence,
-    corpsMuet,
-    tls,
-    pasDuJson,
-    tableau,
-    utf8,
-    cleManquante
-};
+enum class Panne { statut404, statut500, refus, silence, corpsMuet, tls, pasDuJson, tableau, utf8, cleManquante };
 
 struct Progression {
     QList<QPair<qint64, qint64>> appels;
@@ -131,8 +121,6 @@ private Q_SLOTS:
         const QString illisible = QStringLiteral("Fichier de version illisible.");
         QTest::addRow("404") << Panne::statut404 << QStringLiteral("Aucune version publiée pour le moment.");
         QTest::addRow("500") << Panne::statut500 << QStringLiteral("Site des mises à jour : erreur 500.");
-        QTest::addRow("redirection non suivie")
-            << Panne::redirection << QStringLiteral("Site des mises à jour : erreur 301.");
         QTest::addRow("connexion refusée")
             << Panne::refus
             << QStringLiteral("Pas de connexion à internet : la recherche des mises à jour reprendra plus tard.");
@@ -178,11 +166,6 @@ private Q_SLOTS:
         case Panne::statut500:
             banc.publier(Reponse::erreur(500, "panne"));
             break;
-        case Panne::redirection:
-            banc.publier(Reponse::vide(301).avecEntete("Location", banc.url("/ailleurs.json").toUtf8()));
-            banc.serveur.repondre("GET", "/ailleurs.json",
-                                  Reponse::json(ecrireManifeste(manifesteSigne(banc.cle, 12, "x", "abc"))));
-            break;
         case Panne::silence:
             banc.publier(Reponse::jamais());
             break;
@@ -214,8 +197,82 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(t->finie);
         QCOMPARE(t->messageErreur(), message);
-        if (panne == Panne::redirection)
-            QCOMPARE(banc.serveur.requetes("GET", "/ailleurs.json").size(), 0);
+    }
+
+    // Le site déplace ses fichiers : jusqu'à cinq redirections sont suivies, pour le manifeste
+    // comme pour l'installateur ; jamais de https vers http.
+    void redirections_data()
+    {
+        QTest::addColumn<bool>("manifeste");
+        QTest::addColumn<int>("sauts");
+        QTest::addColumn<bool>("versHttp"); // le dernier saut quitte https pour http
+        QTest::addColumn<QString>("message");
+        QTest::addRow("manifeste, 301") << true << 1 << false << QStringLiteral("<aucune>");
+        QTest::addRow("manifeste, cinq sauts") << true << 5 << false << QStringLiteral("<aucune>");
+        QTest::addRow("manifeste, six sauts")
+            << true << 6 << false << QStringLiteral("Site des mises à jour : erreur 302.");
+        QTest::addRow("manifeste, https vers http")
+            << true << 1 << true << QStringLiteral("Site des mises à jour : erreur 301.");
+        QTest::addRow("installateur, 302") << false << 1 << false << QStringLiteral("<aucune>");
+        QTest::addRow("installateur, cinq sauts") << false << 5 << false << QStringLiteral("<aucune>");
+        QTest::addRow("installateur, six sauts")
+            << false << 6 << false << QStringLiteral("Téléchargement impossible (erreur 302).");
+        QTest::addRow("installateur, https vers http")
+            << false << 1 << true << QStringLiteral("Téléchargement impossible (erreur 302).");
+    }
+
+    void redirections()
+    {
+        QFETCH(bool, manifeste);
+        QFETCH(int, sauts);
+        QFETCH(bool, versHttp);
+        QFETCH(QString, message);
+        // Un site https que le système reconnaît : son autorité est ajoutée le temps de l'essai.
+        const ChaineTest chaine = genererAutoriteEtFeuille();
+        QVERIFY2(chaine.estValide(), qPrintable(chaine.autorite.erreur + chaine.feuille.erreur));
+        const QSslConfiguration avant = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration confiance = avant;
+        confiance.addCaCertificate(chaine.autorite.certificat);
+        QSslConfiguration::setDefaultConfiguration(confiance);
+        const auto retablir = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(avant); });
+        ServeurFactice site;
+        QVERIFY(site.demarrerTls(chaine.feuille.certificat, chaine.feuille.cle));
+
+        BancMiseAJour banc(site.adresse());
+        const QByteArray installateur = octetsInstallateur();
+        const ManifesteMiseAJour signe =
+            manifesteSigne(banc.cle, 12, site.adresse() + QStringLiteral("/dl/0"), installateur);
+        const QString depart = manifeste ? BancMiseAJour::cheminManifeste() : QStringLiteral("/dl/0");
+        const Reponse finale = manifeste ? Reponse::json(ecrireManifeste(signe)) : Reponse::octets(installateur);
+        QString chemin = depart;
+        for (int i = 1; i <= sauts; ++i) {
+            const QString suivant = QStringLiteral("/saut/%1").arg(i);
+            const QString cible = (versHttp && i == sauts ? banc.url(suivant) : site.adresse() + suivant);
+            site.repondre("GET", chemin,
+                          Reponse::vide(i == 1 && manifeste ? 301 : 302).avecEntete("Location", cible.toUtf8()));
+            chemin = suivant;
+        }
+        site.repondre("GET", chemin, finale);
+        banc.serveur.repondre("GET", chemin, finale);
+
+        QString erreur;
+        if (manifeste) {
+            auto t = suivre(chercherManifeste(banc.service()));
+            QTRY_VERIFY(t->finie);
+            erreur = t->messageErreur();
+            if (erreur == QLatin1String("<aucune>"))
+                QCOMPARE(t->valeur->value().build, 12);
+        } else {
+            auto t = suivre(telechargerMiseAJour(banc.service(), signe, {}));
+            QTRY_VERIFY(t->finie);
+            erreur = t->messageErreur();
+            if (erreur == QLatin1String("<aucune>"))
+                QCOMPARE(lire(*t->valeur), installateur);
+        }
+        QCOMPARE(erreur, message);
+        QCOMPARE(banc.serveur.requetes("GET", chemin).size(), 0); // rien n'est allé en clair
+        if (sauts > 5)
+            QCOMPARE(site.requetes("GET", chemin).size(), 0);
     }
 
     // Une connexion qui ne s'établit pas (ici une poignée de main TLS sans réponse) est

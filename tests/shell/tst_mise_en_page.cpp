@@ -7,10 +7,10 @@
 #include "shell/barre_superieure.h"
 #include "shell/ecrans_provisoires.h"
 #include "shell/raccourcis.h"
-#include "shell/theme.h"
 #include "support/capture.h"
 #include "ui/encadre_avis.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QAccessible>
 #include <QSet>

@@ -10,12 +10,12 @@
 #include "shell/mise_a_jour_service.h"
 #include "shell/mise_en_page.h"
 #include "shell/navigation.h"
-#include "shell/palette.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -8,12 +8,12 @@
 #include "shell/raccourcis.h"
 #include "shell/raccourcis_dialogue.h"
 #include "shell/tableau_de_bord_provider.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,6 +186,78 @@ private Q_SLOTS:
         fermerDialogues(banc.racine.get());
     }
 
+    // Ctrl et la touche de chaque chiffre de la rangée du haut, reconnue à sa position (codes
+    // xkb 10 à 18) alors que la disposition y met un autre signe, comme en AZERTY.
+    void chiffresParLaPosition_data()
+    {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("location");
+        const QList<QPair<int, const char *>> rangee{
+            {Qt::Key_Ampersand, "/tableau"},     {Qt::Key_Eacute, "/registre"},
+            {Qt::Key_QuoteDbl, "/lieux"},        {Qt::Key_Apostrophe, "/mouvements"},
+            {Qt::Key_ParenLeft, "/inventaires"}, {Qt::Key_paragraph, "/cloture"},
+            {Qt::Key_Egrave, "/etiquettes"},     {Qt::Key_Underscore, "/journal"},
+            {Qt::Key_Ccedilla, "/utilisateurs"}};
+        for (int i = 0; i < rangee.size(); ++i)
+            QTest::addRow("touche du %d", i + 1) << rangee[i].first << 10 + i << QString::fromLatin1(rangee[i].second);
+        // Juste avant et juste après la rangée des chiffres : Échap et la touche du « ) ».
+        QTest::addRow("code 9") << int(Qt::Key_ParenRight) << 9 << QStringLiteral("/parametres");
+        QTest::addRow("code 20") << int(Qt::Key_ParenRight) << 20 << QStringLiteral("/parametres");
+    }
+
+    void chiffresParLaPosition()
+    {
+        QFETCH(int, touche);
+        QFETCH(int, code);
+        QFETCH(QString, location);
+        BancMiseEnPage banc;
+        banc.ouvrir({.permissions = tousLesDroits});
+        banc.routeur().aller(QStringLiteral("/parametres"));
+        QCOMPARE(banc.location(), QStringLiteral("/parametres"));
+        QLineEdit *champ = banc.champDansLaPage();
+        appuyer(champ, touche, Qt::ControlModifier, quint32(code));
+        QCoreApplication::processEvents();
+        QCOMPARE(banc.location(), location);
+    }
+
+    // Une touche d'actualisation tenue : la première pression actualise, les répétitions du
+    // clavier ne font rien et ne vont pas au champ.
+    void actualiserToucheTenue_data()
+    {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("modificateurs");
+        QTest::addColumn<int>("code");
+        QTest::addRow("F5") << int(Qt::Key_F5) << 0 << 71;
+        QTest::addRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << 27;
+    }
+
+    void actualiserToucheTenue()
+    {
+        QFETCH(int, touche);
+        QFETCH(int, modificateurs);
+        QFETCH(int, code);
+        BancMiseEnPage banc;
+        banc.ouvrir({.permissions = tousLesDroits});
+        QLineEdit *champ = banc.champDansLaPage();
+        EspionTouches espion;
+        champ->installEventFilter(&espion);
+        CompteActualisations actualisations(*banc.conteneur);
+        const auto mods = Qt::KeyboardModifiers(modificateurs);
+        appuyer(champ, touche, mods, quint32(code));
+        QCoreApplication::processEvents();
+        QCOMPARE(actualisations.n, 1);
+        for (int i = 0; i < 22; ++i)
+            appuyer(champ, touche, mods, quint32(code), true);
+        QCoreApplication::processEvents();
+        QCOMPARE(actualisations.n, 1);
+        QVERIFY(!espion.recues.contains(touche));
+        // Relâchée puis pressée de nouveau : une seconde actualisation.
+        appuyer(champ, touche, mods, quint32(code));
+        QCoreApplication::processEvents();
+        QCOMPARE(actualisations.n, 2);
+    }
+
     void ctrl5AvecQuatreEntreesVaAuChamp()
     {
         BancMiseEnPage banc;
@@ -333,7 +405,8 @@ private Q_SLOTS:
         QTRY_COMPARE(&paletteCourante(), &paletteClaire);
     }
 
-    void f5TenuActualiseAChaqueRepetition()
+    // Tenir F5 n'envoie pas une rafale : la répétition de la touche n'actualise plus.
+    void f5TenuActualiseUneFois()
     {
         BancMiseEnPage banc;
         banc.ouvrir({.permissions = {"biens.voir"}});
@@ -349,11 +422,11 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             QKeyEvent pression(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, 71, 0, 0, QString(), i > 0);
             QApplication::sendEvent(champ, &pression);
-            QCOMPARE(actualisations, i + 1);
+            QCOMPARE(actualisations, 1);
         }
         QKeyEvent relache(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier, 71, 0, 0);
         QApplication::sendEvent(champ, &relache);
-        QCOMPARE(actualisations, 4);
+        QCOMPARE(actualisations, 1);
         // La session et les réglages d'affichage ne sont pas touchés.
         for (const DefinitionProvider *p : invalides) {
             QVERIFY(p != &sessionProvider);

@@ -67,6 +67,32 @@ private Q_SLOTS:
         }
     }
 
+    // Le fichier suit l'utilisateur d'un poste à l'autre : sous Windows, le dossier itinérant
+    // (%APPDATA%, AppData\Roaming) et non AppData\Local.
+    void dossierItinerant_data()
+    {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<QString>("appdata");
+        QTest::addColumn<QString>("attendu");
+        QTest::addRow("Windows, APPDATA") << true << "C:/Users/awa/AppData/Roaming"
+                                          << "C:/Users/awa/AppData/Roaming/Quorvane/Tavelin";
+        QTest::addRow("Windows sans APPDATA") << true << ""
+                                              << "C:/Users/awa/AppData/Roaming/Quorvane/Tavelin";
+        QTest::addRow("Linux") << false << "C:/ignoré"
+                               << "/home/awa/.local/share/Quorvane/Tavelin";
+    }
+
+    void dossierItinerant()
+    {
+        QFETCH(bool, windows);
+        QFETCH(QString, appdata);
+        QFETCH(QString, attendu);
+        const QString generique =
+            windows ? QStringLiteral("C:/Users/awa/AppData/Local") : QStringLiteral("/home/awa/.local/share");
+        const QString maison = windows ? QStringLiteral("C:/Users/awa") : QStringLiteral("/home/awa");
+        QCOMPARE(dossierDonneesItinerant(windows, appdata, maison, generique), attendu);
+    }
+
     void fichierAbsent()
     {
         QTemporaryDir dossier;

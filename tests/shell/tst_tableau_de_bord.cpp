@@ -3,12 +3,16 @@
 #include "tst_tableau_de_bord_banc.h"
 
 #include "register/filtre_registre.h"
+#include "shell/tableau_de_bord_provider.h"
 #include "ui/entete_page.h"
 #include "ui/panneau_erreur.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
@@ -54,7 +58,12 @@ private slots:
     void autres_data();
     void autres();
     void ciblesSansId();
+    void sansDossierRienNEstDemande();
+    void renvoiDesElements_data();
+    void renvoiDesElements();
     void activite();
+    void colonneDesDatesSelonLaTaille_data();
+    void colonneDesDatesSelonLaTaille();
 
     void colonnes_data();
     void colonnes();
@@ -279,6 +288,105 @@ void TestTableauDeBord::ciblesSansId()
     QCOMPARE(lignes.at(0)->findChild<CarreIcone *>()->icone(), iconeTache(QStringLiteral("pv_papier")));
     QCOMPARE(lignes.at(2)->findChild<CarreIcone *>()->icone(), iconeTache(QStringLiteral("mise_a_jour")));
     QCOMPARE(lignes.at(2)->findChild<CarreIcone *>()->ton(), Ton::info);
+}
+
+// « Tous mes dossiers » quitte le dossier : les lectures du dossier encore surveillées ne
+// demandent rien au serveur pour un dossier 0.
+void TestTableauDeBord::sansDossierRienNEstDemande()
+{
+    BancTableauDeBord banc;
+    OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
+    QTRY_VERIFY(banc.lectures() >= 1);
+    // Deux dossiers, pour que quitter le dossier ne le reprenne pas comme seul dossier.
+    Json profil = profilEssai(OptionsAcces{});
+    Json second = profil["dossiers"][0];
+    second["id"] = 2;
+    profil["dossiers"].push_back(second);
+    banc.serveur->repondre("GET", "/api/moi", Reponse::json(profil));
+    auto &session = banc.conteneur->notificateur(sessionProvider);
+    attendre(session.rafraichirProfil());
+    banc.serveur->effacerJournal();
+
+    attendre(session.choisirDossier(std::nullopt));
+    QTRY_COMPARE(banc.location(), QStringLiteral("/dossiers"));
+    // Ce qui est encore vivant a eu le temps de se recalculer.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QStringList chemins;
+    for (const RequeteRecue &r : banc.serveur->requetes())
+        chemins << r.chemin;
+    QVERIFY2(!chemins.join(u' ').contains(QStringLiteral("/dossiers/0")), qPrintable(chemins.join(u' ')));
+    // Lue directement, une lecture d'un dossier échoue sans rien envoyer.
+    QTRY_VERIFY(!banc.conteneur->lire(tableauDeBordProvider).enChargement());
+    QVERIFY(banc.conteneur->lire(tableauDeBordProvider).erreur());
+    QCOMPARE(banc.serveur->requetes("GET", QStringLiteral("/api/dossiers/0/tableau-de-bord")).size(), 0);
+}
+
+void TestTableauDeBord::renvoiDesElements_data()
+{
+    QTest::addColumn<QString>("cible"); // vide : pas de cible
+    QTest::addColumn<QString>("renvoi");
+    QTest::addColumn<bool>("cliquable");
+    QTest::addRow("campagne") << "campagne"
+                              << "Ouvrir la campagne" << true;
+    QTest::addRow("bien") << "bien"
+                          << "Ouvrir la fiche" << true;
+    QTest::addRow("autre écran") << "lieux"
+                                 << "Ouvrir la fiche" << true;
+    QTest::addRow("sans cible") << ""
+                                << "Ouvrir la fiche" << false;
+}
+
+// Chaque bande dit où elle mène ; seule celle qui a une cible se clique.
+void TestTableauDeBord::renvoiDesElements()
+{
+    QFETCH(QString, cible);
+    QFETCH(QString, renvoi);
+    QFETCH(bool, cliquable);
+    BancTableauDeBord banc;
+    Json element{{"texte", "Campagne de fin d’année"}};
+    if (!cible.isEmpty())
+        element["cible"] = Json{{"ecran", cible.toStdString()}, {"id", 4}};
+    const Json tache{
+        {"cle", "biens_a_qualifier"}, {"nombre", 1}, {"titre", "À voir"}, {"elements", Json::array({element})}};
+    OUVRIR_TABLEAU(banc, Reponse::json(tableauAvecTaches(Json::array({tache}))));
+    ZoneCliquable *bande = banc.ecran()->findChild<LigneTache *>()->elements().at(0);
+    auto *texte = bande->findChild<TextePeint *>("element-renvoi");
+    QVERIFY(texte);
+    QCOMPARE(texte->texte(), renvoi);
+    QCOMPARE(bande->estCliquable(), cliquable);
+    QTest::mouseClick(bande, Qt::LeftButton);
+    if (!cliquable)
+        QCOMPARE(banc.location(), QStringLiteral("/tableau"));
+}
+
+void TestTableauDeBord::colonneDesDatesSelonLaTaille_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("petite") << 0.9;
+    QTest::addRow("normale") << 1.0;
+    QTest::addRow("très grande") << 1.3;
+}
+
+// La colonne des dates de l'activité fait 132 px à la taille normale et grandit avec le
+// texte : « 01/03/2024 à 09:15 » y tient entière, sans ellipse.
+void TestTableauDeBord::colonneDesDatesSelonLaTaille()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    installerTheme(construireTheme());
+    const auto retablir = qScopeGuard([] {
+        definirFacteurTexte(1.0);
+        installerTheme(construireTheme());
+    });
+    BancTableauDeBord banc;
+    OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
+    const QList<TextePeint *> dates = banc.tous<TextePeint>("activite-quand");
+    QVERIFY(!dates.isEmpty());
+    for (TextePeint *date : dates) {
+        QCOMPARE(date->width(), int(std::ceil(132 * facteur)));
+        QVERIFY2(date->largeurNaturelle(date->texte(), date->style()) <= date->width(), qPrintable(date->texte()));
+    }
 }
 
 void TestTableauDeBord::activite()

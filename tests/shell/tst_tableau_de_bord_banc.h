@@ -7,13 +7,11 @@
 
 #include "api/session_providers.h"
 #include "api/stockage_session.h"
-#include "shell/palette.h"
 #include "shell/routes.h"
 #include "shell/tableau_de_bord_chiffres.h"
 #include "shell/tableau_de_bord_corps.h"
 #include "shell/tableau_de_bord_ecran.h"
 #include "shell/tableau_de_bord_elements.h"
-#include "shell/theme.h"
 #include "support/capture.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
@@ -21,8 +19,10 @@
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/entete_page.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QFile>
 #include <QScrollArea>

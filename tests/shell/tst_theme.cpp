@@ -2,16 +2,19 @@
 #include "shell/demarrage.h"
 #include "shell/echelle_texte_plateforme.h"
 #include "shell/ecran_demarrage.h"
-#include "shell/palette.h"
+#include "shell/fondu_theme.h"
 #include "shell/reglages_affichage.h"
-#include "shell/theme.h"
 #include "support/capture.h"
+#include "support/ecran_essai.h"
 #include "support/services_factices.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -94,6 +97,50 @@ private Q_SLOTS:
         QCOMPARE(ecran.grab().toImage().pixelColor(2, 2), paletteSombre.fond);
         // L'orange de la marque ne change pas.
         QCOMPARE(logo.grab().toImage().pixelColor(32, 3), orangeMarque());
+    }
+
+    // Changer de thème fond la fenêtre de l'ancienne image vers la nouvelle en 200 ms ; changer
+    // la seule taille du texte ne fond rien, et une fenêtre cachée non plus.
+    void fonduDuTheme_data()
+    {
+        QTest::addColumn<bool>("montree");
+        QTest::addColumn<bool>("changerTheme");
+        QTest::addColumn<bool>("fondu");
+        QTest::addRow("thème, fenêtre montrée") << true << true << true;
+        QTest::addRow("taille seule") << true << false << false;
+        QTest::addRow("fenêtre cachée") << false << true << false;
+    }
+
+    void fonduDuTheme()
+    {
+        QFETCH(bool, montree);
+        QFETCH(bool, changerTheme);
+        QFETCH(bool, fondu);
+        ServicesFactices services;
+        Conteneur conteneur(services.surcharges());
+        Application racine(conteneur);
+        racine.resize(640, 400);
+        if (montree) {
+            racine.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&racine));
+        }
+        auto &n = conteneur.notificateur(reglagesAffichageProvider);
+        const ReglagesAffichage nouveaux =
+            changerTheme ? n.etat().avecTheme(ModeTheme::sombre) : n.etat().avecTaille(1.3);
+        QCoro::waitFor(n.modifierReglagesAffichage(nouveaux));
+        QTRY_COMPARE(racine.installationsTheme(), 2);
+
+        auto *voile = racine.findChild<FonduTheme *>(QStringLiteral("fondu-theme"));
+        QCOMPARE(voile != nullptr, fondu);
+        if (!voile)
+            return;
+        QCOMPARE(voile->animation()->duration(), 200);
+        QCOMPARE(voile->geometry(), racine.rect());
+        QVERIFY(voile->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Au départ, l'ancienne image (claire) couvre la fenêtre déjà sombre.
+        QCOMPARE(voile->imageAvant().toImage().pixelColor(2, 2), paletteClaire.fond);
+        QTRY_VERIFY(!racine.findChild<FonduTheme *>(QStringLiteral("fondu-theme")));
+        QCOMPARE(racine.grab().toImage().pixelColor(2, 2), paletteSombre.fond);
     }
 
     void facteurDeTexteSurChaqueTaille_data()
@@ -193,5 +240,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTheme)
+// Un écran assez grand pour la fenêtre de 1440 × 900 à (10, 10).
+int main(int argc, char **argv)
+{
+    preparerEcranEssai(1920, 1200);
+    QApplication application(argc, argv);
+    TestTheme essai;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&essai, argc, argv);
+}
 #include "tst_theme.moc"

@@ -90,6 +90,46 @@ const Provider<int> ecouteurProvider{[](Ref &ref) {
     return 1;
 }};
 
+// Un notificateur dont le premier état ne se construit pas ; les suivants, si.
+int constructionsFragiles = 0;
+class Fragile : public Notificateur<int> {
+public:
+    int construire() override
+    {
+        if (++constructionsFragiles == 1)
+            throw std::runtime_error("lecture impossible");
+        return 7;
+    }
+};
+const ProviderNotifier<Fragile> fragileProvider;
+
+const Provider<int> surFragileProvider{[](Ref &ref) { return ref.surveiller(fragileProvider) + 1; }};
+
+// Pour le garde d'égalité : chaque dépendant compte ses calculs.
+int calculsSurParite = 0;
+const Provider<int> surPariteProvider{[](Ref &ref) {
+    ++calculsSurParite;
+    return ref.surveiller(pariteProvider) + 10;
+}};
+
+class PariteNotifiee : public Notificateur<int> {
+public:
+    int construire() override { return ref().surveiller(compteurProvider) % 2; }
+};
+const ProviderNotifier<PariteNotifiee> pariteNotifieeProvider;
+int calculsSurPariteNotifiee = 0;
+const Provider<int> surPariteNotifieeProvider{[](Ref &ref) {
+    ++calculsSurPariteNotifiee;
+    return ref.surveiller(pariteNotifieeProvider) + 10;
+}};
+
+int calculsSurAsync = 0;
+const Provider<int> surAsyncProvider{[](Ref &ref) {
+    ++calculsSurAsync;
+    // La valeur gardée pendant un rechargement ne change pas : rien à refaire.
+    return ref.selectionner(asyncProvider, [](const EtatAsync<int> &e) { return e.aValeur() ? e.valeur() : -1; });
+}};
+
 } // namespace
 
 class TestConteneur : public QObject {
@@ -135,6 +175,97 @@ private Q_SLOTS:
         c.traiterEnAttente();
         QCOMPARE(notifications, 0);
         QCOMPARE(calculsDouble, 1);
+    }
+
+    // Un provider recalculé à une valeur égale ne prévient aucun écouteur et ne fait recalculer
+    // aucun dépendant, qu'il soit simple, notificateur ou lu à travers un chargement.
+    void gardeEgaliteAuRecalcul_data()
+    {
+        QTest::addColumn<int>("cas");
+        QTest::addRow("provider simple") << 0;
+        QTest::addRow("notificateur reconstruit") << 1;
+        QTest::addRow("async rechargé à la même valeur") << 2;
+    }
+
+    void gardeEgaliteAuRecalcul()
+    {
+        QFETCH(int, cas);
+        calculsSurParite = calculsSurPariteNotifiee = calculsSurAsync = 0;
+        Vanne vanne;
+        vanneCourante = &vanne;
+        Conteneur c;
+        Abonnement ab(c);
+        int notifications = 0;
+        int *calculs = nullptr;
+        switch (cas) {
+        case 0:
+            ab.ecouter(pariteProvider, [&](int) { ++notifications; });
+            ab.ecouter(surPariteProvider, [](int) {});
+            calculs = &calculsSurParite;
+            break;
+        case 1:
+            ab.ecouter(pariteNotifieeProvider, [&](int) { ++notifications; });
+            ab.ecouter(surPariteNotifieeProvider, [](int) {});
+            calculs = &calculsSurPariteNotifiee;
+            break;
+        default:
+            ab.ecouter(surAsyncProvider, [&](int) { ++notifications; });
+            vanne.ouvrir(2);
+            QTRY_COMPARE(c.lire(surAsyncProvider), 2);
+            notifications = 0;
+            calculsSurAsync = 1;
+            calculs = &calculsSurAsync;
+            break;
+        }
+        QCOMPARE(*calculs, 1);
+        // 0 → 2 : même parité ; pour l'async, une valeur de base qui redonne la même somme.
+        if (cas == 2) {
+            c.notificateur(compteurProvider).fixer(2);
+            c.traiterEnAttente();
+            QTRY_COMPARE(calculsAsync, 2);
+            vanne.ouvrir(0);
+            QTRY_VERIFY(!c.lire(asyncProvider).enChargement());
+        } else {
+            c.notificateur(compteurProvider).fixer(2);
+        }
+        c.traiterEnAttente();
+        QCOMPARE(notifications, 0);
+        QCOMPARE(*calculs, 1);
+
+        // Le témoin : une vraie différence passe la garde.
+        c.notificateur(compteurProvider).fixer(3);
+        c.traiterEnAttente();
+        if (cas == 2) {
+            QTRY_COMPARE(calculsAsync, 3);
+            vanne.ouvrir(0);
+            QTRY_VERIFY(!c.lire(asyncProvider).enChargement());
+            c.traiterEnAttente();
+        }
+        QCOMPARE(*calculs, 2);
+        QCOMPARE(notifications, 1);
+    }
+
+    // Un notificateur dont le premier construire() lève : l'erreur va au lecteur, et la
+    // lecture suivante refait le calcul au lieu de lire un état qui n'existe pas.
+    void notificateurEnEchecAuPremierCalcul()
+    {
+        constructionsFragiles = 0;
+        Conteneur c;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, c.lire(fragileProvider));
+        QCOMPARE(constructionsFragiles, 1);
+        QCOMPARE(c.lire(fragileProvider), 7);
+        QCOMPARE(constructionsFragiles, 2);
+        QCOMPARE(c.lire(fragileProvider), 7);
+        QCOMPARE(constructionsFragiles, 2);
+
+        // Lu par un dépendant : l'échec devient son état, qui le rend à qui le lit.
+        constructionsFragiles = 0;
+        Conteneur autre;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, autre.lire(surFragileProvider));
+        QCOMPARE(autre.lire(fragileProvider), 7);
+        autre.invalider(surFragileProvider);
+        QCOMPARE(autre.lire(surFragileProvider), 8);
+        QCOMPARE(constructionsFragiles, 2);
     }
 
     void selectionnerNeRecalculeQueSurChangementDeLaValeurDerivee()

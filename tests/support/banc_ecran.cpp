@@ -1,10 +1,10 @@
 #include "support/banc_ecran.h"
 
-#include "shell/theme.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/outils_api.h"
 #include "ui/barre_messages.h"
+#include "ui/theme.h"
 
 #include <QCoreApplication>
 #include <QTest>

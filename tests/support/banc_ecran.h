@@ -6,11 +6,11 @@
 // barre de messages où l'écran se montre ; des recherches par clé et des captures.
 
 #include "api/session_providers.h"
-#include "shell/palette.h"
 #include "socle/conteneur.h"
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
+#include "ui/palette.h"
 
 #include <QPointer>
 #include <QStringList>

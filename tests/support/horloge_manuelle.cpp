@@ -44,6 +44,23 @@ int HorlogeManuelle::minuteriesActives() const
         std::count_if(minuteries_.begin(), minuteries_.end(), [](const auto &e) { return e->active && e->minuterie; }));
 }
 
+QList<std::chrono::milliseconds> HorlogeManuelle::periodesActives() const
+{
+    QList<std::chrono::milliseconds> periodes;
+    for (const auto &e : minuteries_)
+        if (e->active && e->minuterie)
+            periodes << e->periode;
+    return periodes;
+}
+
+QDateTime HorlogeManuelle::echeanceDe(std::chrono::milliseconds periode) const
+{
+    for (const auto &e : minuteries_)
+        if (e->active && e->minuterie && e->periode == periode)
+            return e->echeance;
+    return {};
+}
+
 void HorlogeManuelle::avancer(std::chrono::milliseconds duree)
 {
     const QDateTime fin = maintenant_.addMSecs(duree.count());

@@ -3,7 +3,9 @@
 #include "socle/temps.h"
 
 #include <QDateTime>
+#include <QList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,10 @@ public:
     void avancer(std::chrono::milliseconds duree);
     void fixer(QDateTime instant) { maintenant_ = std::move(instant); }
     int minuteriesActives() const;
+    // Les périodes des minuteries actives, dans l'ordre de leur création.
+    QList<std::chrono::milliseconds> periodesActives() const;
+    // L'échéance de la minuterie active de cette période ; invalide s'il n'y en a pas.
+    QDateTime echeanceDe(std::chrono::milliseconds periode) const;
 
     // Surcharges à la racine pour l'horloge et la fabrique de minuteries.
     static std::vector<Surcharge> surcharges(const std::shared_ptr<HorlogeManuelle> &horloge);

@@ -1,7 +1,6 @@
 // Contrôleur des formulaires : contrôle local, envoi unique, occupation, erreurs du serveur.
 #include "api/client_api.h"
 #include "api/erreur_api.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/dossier_ouvert.h"
 #include "ui/cadre_dialogue.h"
@@ -9,6 +8,7 @@
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>

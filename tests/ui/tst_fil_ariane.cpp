@@ -1,9 +1,9 @@
 // Fil d'Ariane : séparateurs, retour à la ligne, couleurs et navigation par le routeur.
-#include "shell/palette.h"
 #include "shell/routes.h"
-#include "shell/theme.h"
 #include "socle/conteneur.h"
 #include "ui/fil_ariane.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QLabel>
 #include <QTest>

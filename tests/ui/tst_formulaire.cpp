@@ -1,5 +1,4 @@
 // Cadre des dialogues de formulaire et grille de champs.
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
@@ -8,10 +7,12 @@
 #include "ui/encadre_avis.h"
 #include "ui/grille_champs.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -47,6 +48,43 @@ class TestFormulaire : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
+
+    // Le libellé et le cercle d'envoi d'un bouton `danger` sont blancs, y compris sur le
+    // `danger` clair du thème sombre.
+    void boutonDangerEnBlanc_data()
+    {
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<bool>("enCours");
+        QTest::addRow("clair, libellé") << false << false;
+        QTest::addRow("clair, envoi") << false << true;
+        QTest::addRow("sombre, libellé") << true << false;
+        QTest::addRow("sombre, envoi") << true << true;
+    }
+
+    void boutonDangerEnBlanc()
+    {
+        QFETCH(bool, sombre);
+        QFETCH(bool, enCours);
+        appliquerPalette(sombre ? paletteSombre : paletteClaire);
+        const auto retablir = qScopeGuard([] { appliquerPalette(paletteClaire); });
+        BoutonAction bouton(QStringLiteral("Supprimer définitivement"));
+        bouton.definirDanger(true);
+        bouton.definirEnCours(enCours);
+        bouton.resize(bouton.sizeHint());
+        const QImage image = bouton.grab().toImage();
+        const QColor fond = paletteCourante().danger;
+        int blancs = 0, sombres = 0;
+        // L'intérieur du bouton, loin des coins arrondis.
+        const QRect interieur = image.rect().adjusted(14, 6, -14, -6);
+        for (int y = interieur.top(); y <= interieur.bottom(); ++y)
+            for (int x = interieur.left(); x <= interieur.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blancs += c.red() > 240 && c.green() > 240 && c.blue() > 240;
+                sombres += c.lightness() < fond.lightness() - 60;
+            }
+        QVERIFY2(blancs > 10, qPrintable(QString::number(blancs)));
+        QCOMPARE(sombres, 0);
+    }
 
     void boutonsEtCtrlEntree_data()
     {

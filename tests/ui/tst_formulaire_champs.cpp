@@ -1,6 +1,5 @@
 // Champs du kit de formulaires : filtres de saisie (tapée ou collée), contrôleurs, choix,
 // calendrier, interrupteur.
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
@@ -9,15 +8,22 @@
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/palette.h"
 #include "ui/saisie.h"
+#include "ui/theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -42,6 +48,112 @@ class TestFormulaireChamps : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
+
+    // Un champ en erreur montre l'erreur à la place de son aide, et l'aide revient avec la
+    // correction : la règle n'est jamais écrite deux fois.
+    // La liste ouverte d'un choix suit le thème (bordure, coins arrondis) et montre ses douze
+    // mois sans défiler quand la place le permet ; dans les deux palettes.
+    void listeOuverteDuTheme_data()
+    {
+        QTest::addColumn<bool>("sombre");
+        QTest::addRow("clair") << false;
+        QTest::addRow("sombre") << true;
+    }
+
+    void listeOuverteDuTheme()
+    {
+        QFETCH(bool, sombre);
+        const Palette &pal = sombre ? paletteSombre : paletteClaire;
+        appliquerPalette(pal);
+        installerTheme(construireTheme());
+        QList<std::pair<int, QString>> mois;
+        for (int m = 1; m <= 12; ++m)
+            mois.append({m, QStringLiteral("1er ") + QLocale(QLocale::French).monthName(m)});
+        QWidget fenetre;
+        fenetre.resize(600, 900);
+        auto *colonne = new QVBoxLayout(&fenetre);
+        auto *champ = new ChampChoix<int>({.libelle = QStringLiteral("Début de l’exercice"),
+                                           .valeur = 1,
+                                           .options = mois,
+                                           .surChangement = [](std::optional<int>) {}});
+        colonne->addWidget(champ);
+        colonne->addStretch(1);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        champ->liste()->showPopup();
+        QAbstractItemView *vue = champ->liste()->view();
+        QWidget *menu = vue->window();
+        QTRY_VERIFY(menu->isVisible());
+        const QImage image = menu->grab().toImage();
+        image.save(QDir(qEnvironmentVariable("TAVELIN_DOSSIER_CAPTURES", QDir::tempPath()))
+                       .filePath(QStringLiteral("liste-choix-ouverte-%1.png").arg(sombre ? "sombre" : "clair")));
+        // Les douze entrées tiennent : ni barre ni flèches de défilement.
+        QCOMPARE(vue->verticalScrollBar()->maximum(), 0);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(vue->viewport()->rect().contains(vue->visualRect(vue->model()->index(i, 0))));
+        QVERIFY(menu->height() >= 12 * vue->sizeHintForRow(0));
+        // Bordure du thème en haut ; coin arrondi (le pixel du coin n'est pas la bordure).
+        const QColor haut = image.pixelColor(image.width() / 2, 0);
+        QVERIFY2(qAbs(haut.red() - pal.bordure.red()) < 24 && qAbs(haut.blue() - pal.bordure.blue()) < 24,
+                 qPrintable(haut.name()));
+        QVERIFY(image.pixelColor(0, 0) != haut);
+        champ->liste()->hidePopup();
+        appliquerPalette(paletteClaire);
+        installerTheme(construireTheme());
+    }
+
+    void erreurALaPlaceDeLAide_data()
+    {
+        QTest::addColumn<QString>("sorte");
+        QTest::addRow("texte") << "texte";
+        QTest::addRow("montant") << "montant";
+        QTest::addRow("date") << "date";
+        QTest::addRow("choix") << "choix";
+    }
+
+    void erreurALaPlaceDeLAide()
+    {
+        QFETCH(QString, sorte);
+        const QString aide = QStringLiteral("Au moins 10 caractères ; une phrase courte se retient bien.");
+        const QString erreur = QStringLiteral("Au moins 10 caractères.");
+        QWidget fenetre;
+        auto *colonne = new QVBoxLayout(&fenetre);
+        std::function<void(const std::optional<QString> &)> definirErreur;
+        if (sorte == u"texte") {
+            auto *c = new ChampTexte({.libelle = QStringLiteral("Nouveau mot de passe"), .aide = aide});
+            definirErreur = [c](const std::optional<QString> &e) { c->definirErreur(e); };
+            colonne->addWidget(c);
+        } else if (sorte == u"montant") {
+            auto *c = new ChampMontant({.libelle = QStringLiteral("Prix"), .aide = aide});
+            definirErreur = [c](const std::optional<QString> &e) { c->definirErreur(e); };
+            colonne->addWidget(c);
+        } else if (sorte == u"date") {
+            auto *c = new ChampDate({.libelle = QStringLiteral("Mise en service"), .aide = aide});
+            definirErreur = [c](const std::optional<QString> &e) { c->definirErreur(e); };
+            colonne->addWidget(c);
+        } else {
+            auto *c = new ChampChoix<int>({.libelle = QStringLiteral("Lieu"),
+                                           .options = {{1, QStringLiteral("Siège")}},
+                                           .surChangement = [](std::optional<int>) {},
+                                           .aide = aide});
+            definirErreur = [c](const std::optional<QString> &e) { c->definirErreur(e); };
+            colonne->addWidget(c);
+        }
+        fenetre.show();
+        // L'aide et l'erreur sous le champ, dans cet ordre, quand elles se voient.
+        const auto visibles = [&fenetre] {
+            QStringList textes;
+            for (TextePeint *t : fenetre.findChildren<TextePeint *>())
+                if (t->isVisible() && (t->objectName() == u"champ-aide" || t->objectName() == u"champ-erreur"))
+                    textes << t->texte();
+            return textes;
+        };
+        QCOMPARE(visibles(), QStringList{aide});
+        definirErreur(erreur);
+        QCOMPARE(visibles(), QStringList{erreur});
+        definirErreur(std::nullopt);
+        QCOMPARE(visibles(), QStringList{aide});
+    }
 
     void montant_data()
     {

@@ -1,7 +1,5 @@
 // Galerie des pièces d'affichage : chaque pièce dans les deux palettes et à deux tailles de
 // texte, enregistrée sous <build>/captures pour qu'on la regarde.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/conteneur.h"
 #include "support/capture.h"
 #include "ui/bloc_marque.h"
@@ -15,10 +13,12 @@
 #include "ui/filtre_choix.h"
 #include "ui/ligne_info.h"
 #include "ui/ligne_verification.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/tableau_rapport.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,5 @@
 // Galerie : chaque pièce du kit de formulaires, des invites, du glossaire et de la barre de
 // messages, dans les deux palettes et à deux tailles de texte, enregistrée pour être regardée.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
@@ -20,6 +18,8 @@
 #include "ui/glossaire_dialogue.h"
 #include "ui/grille_champs.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Glossaire : la table, le repli des accents, la recherche sur les vraies entrées, le
 // dialogue et l'icône d'aide.
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "ui/champ_elements.h"
 #include "ui/glossaire.h"
 #include "ui/glossaire_aide.h"
 #include "ui/glossaire_dialogue.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -170,6 +170,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(d->boutonTousLesTermes(), Qt::LeftButton);
         QCOMPARE(d->recherche()->text(), QString());
+        // La frappe reste dans la recherche.
+        QCOMPARE(QApplication::focusWidget(), d->recherche());
         QCOMPARE(d->clesMontrees(), toutesLesCles());
         QVERIFY(!d->boutonTousLesTermes()->isVisible());
 

@@ -1,11 +1,11 @@
 // La grille adaptative des cartes de chiffres : quatre colonnes dès 900 de large, deux en
 // deçà, 14 entre les cartes, lignes à la hauteur de leur plus haute carte.
 
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "support/capture.h"
 #include "ui/carte_chiffre.h"
 #include "ui/grille_cartes.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QLayout>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Liste d'enregistrements : lignes trouvées par id, mise à jour sur place d'une seule ligne.
 #include "register/ligne_registre.h"
-#include "shell/theme.h"
 #include "ui/liste_enregistrements.h"
+#include "ui/theme.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,5 @@
 // Barre de messages (durées à l'horloge manuelle, file, action, rapporteur des tâches) et
 // invites de motif et de confirmation.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "socle/taches.h"
 #include "support/horloge_manuelle.h"
 #include "ui/barre_messages.h"
@@ -11,6 +9,8 @@
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,18 +1,19 @@
 // Pièces d'affichage : couleurs des tons, icônes des avis, lignes d'information, cartes de
 // chiffre, panneau d'erreur, marques de vérification et en-têtes d'administration.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/bloc_marque.h"
 #include "ui/carte_chiffre.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/entete_tableau_admin.h"
+#include "ui/etape_numerotee.h"
 #include "ui/ligne_info.h"
 #include "ui/ligne_verification.h"
 #include "ui/logo_marque.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 #include "ui/tons.h"
 
 #include <QFontInfo>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(Ton)
@@ -436,6 +438,59 @@ private Q_SLOTS:
         // 10 px au-dessus et au-dessous du titre, fond surfaceDouce.
         QCOMPARE(cellules.first().top(), 10.0);
         QCOMPARE(entete.grab().toImage().pixelColor(3, 3), paletteClaire.surfaceDouce);
+    }
+
+    // Le numéro dans sa pastille de 22 px, le texte 10 px plus loin qui passe à la ligne,
+    // 8 px dessous ; dans chaque palette.
+    void etapeNumerotee_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<bool>("sombre");
+        QTest::addRow("1, clair") << 1 << false;
+        QTest::addRow("3, sombre") << 3 << true;
+        QTest::addRow("12, clair") << 12 << false;
+    }
+
+    void etapeNumerotee()
+    {
+        QFETCH(int, numero);
+        QFETCH(bool, sombre);
+        const Palette &pal = sombre ? paletteSombre : paletteClaire;
+        appliquerPalette(pal);
+        const QString texte = QStringLiteral("Touchez « Scanner le QR code » et visez ce QR.");
+        EtapeNumerotee etape(numero, texte);
+        QCOMPARE(etape.numero(), numero);
+        QCOMPARE(etape.texte(), texte);
+        QCOMPARE(etape.accessibleName(), QString::number(numero) + QStringLiteral(". ") + texte);
+
+        // Une ligne quand la place suffit : la pastille (22) ou la ligne de texte, plus 8.
+        const QSize large = etape.sizeHint();
+        const qreal ligne = TextePeint::hauteur(texte, StyleTexte{14, QFont::Normal, &Palette::texte, 1.4}, 10000);
+        QCOMPARE(large.height(), int(std::ceil(qMax<qreal>(ligne, 22))) + 8);
+        QCOMPARE(large.width(), 22 + 10 +
+                                    int(std::ceil(TextePeint::largeurNaturelle(
+                                        texte, StyleTexte{14, QFont::Normal, &Palette::texte, 1.4}))));
+        // À l'étroit, le texte passe à la ligne et l'étape grandit.
+        QVERIFY(etape.heightForWidth(140) > large.height() + 10);
+
+        etape.resize(large);
+        const QImage image = etape.grab().toImage();
+        QCOMPARE(image.pixelColor(11, 2), pal.accentFond);         // haut de la pastille
+        QCOMPARE(image.pixelColor(2, 2) == pal.accentFond, false); // coin hors du cercle
+        // Le numéro est écrit en accentTexte au centre de la pastille, rien dans la marge de 10 px.
+        int chiffre = 0, marge = 0;
+        for (int y = 0; y < 22; ++y) {
+            for (int x = 0; x < 22; ++x)
+                chiffre += image.pixelColor(x, y) == pal.accentTexte;
+            for (int x = 23; x < 31; ++x)
+                marge += image.pixelColor(x, y) != image.pixelColor(23, 0);
+        }
+        QVERIFY2(chiffre > 3, qPrintable(QString::number(chiffre)));
+        QCOMPARE(marge, 0);
+        // Les deux chiffres de 12 tiennent dans la pastille : rien ne déborde sous elle.
+        for (int x = 0; x < 22; ++x)
+            QCOMPARE(image.pixelColor(x, 23) == pal.accentTexte, false);
+        appliquerPalette(paletteClaire);
     }
 
     void enteteAdministrationRefuseSixTitres()

@@ -1,7 +1,7 @@
 // Filtre déroulant des listes : texte de la puce, mise en avant, menu et choix.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/filtre_choix.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -263,6 +264,29 @@ private Q_SLOTS:
         QCOMPARE(e.services.ouverture->fichiers.size(), 2);
         QVERIFY(QFileInfo(e.services.ouverture->fichiers.at(1)).dir() != ouvert.dir());
         QVERIFY(e.services.fichiers->titres.isEmpty());
+    }
+
+    // Les documents ouverts ne restent pas dans le dossier temporaire après Tavelin ; ce qui
+    // n'en vient pas y reste.
+    void documentsOuvertsRetiresALaFin()
+    {
+        Ecran e;
+        const OuvrirDocument ouvrir = e.conteneur->lire(ouvrirDocumentProvider);
+        QCoro::waitFor(ouvrir({QStringLiteral("pv.pdf"), "%PDF-1.7"}));
+        QCoro::waitFor(ouvrir({QStringLiteral("etat.csv"), "a;b"}));
+        const QDir temporaire(e.services.infos->dossierTemporaire());
+        QVERIFY(temporaire.mkpath(QStringLiteral("autre-programme")));
+        QCOMPARE(e.services.ouverture->fichiers.size(), 2);
+        for (const QString &fichier : std::as_const(e.services.ouverture->fichiers))
+            QVERIFY(QFileInfo::exists(fichier));
+
+        // La vraie fin de l'application : la boucle principale rend la main.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        for (const QString &fichier : std::as_const(e.services.ouverture->fichiers))
+            QVERIFY2(!QFileInfo(fichier).dir().exists(), qPrintable(fichier));
+        QVERIFY(temporaire.exists(QStringLiteral("autre-programme")));
     }
 
     void seulsLesDocumentsSOuvrent_data()

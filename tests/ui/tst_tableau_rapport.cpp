@@ -1,8 +1,8 @@
 // Tableau de rapport : cellules par colonne, alignements, niveaux de ligne, clics et note.
-#include "shell/palette.h"
-#include "shell/theme.h"
 #include "ui/carte.h"
+#include "ui/palette.h"
 #include "ui/tableau_rapport.h"
+#include "ui/theme.h"
 
 #include <QSignalSpy>
 #include <QTest>

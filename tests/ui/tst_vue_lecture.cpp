@@ -1,11 +1,11 @@
 // Vue de lecture : roue, panneau d'erreur avec « Réessayer », contenu gardé et atténué.
 #include "api/erreur_api.h"
-#include "shell/theme.h"
 #include "socle/abonnement.h"
 #include "socle/conteneur.h"
 #include "support/capture.h"
 #include "ui/chargement.h"
 #include "ui/panneau_erreur.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QCoro/QCoroSignal>
@@ -174,12 +174,13 @@ private Q_SLOTS:
             vanne->refuser(QStringLiteral("Coupure."));
         else
             vanne->ouvrir(2);
+        // L'état se lit dès la fin du calcul ; la vue l'apprend au tour suivant de la boucle.
         QTRY_VERIFY(!ecran.conteneur.lire(lueProvider).enChargement());
-        QVERIFY(!ecran.vue->attenue());
+        QTRY_VERIFY(!ecran.vue->attenue());
+        QTRY_COMPARE(ecran.remplissages, refus ? QList<int>{1} : QList<int>({1, 2}));
         QCOMPARE(ecran.opaciteContenu(), 1.0);
         QCOMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
         QVERIFY(!ecran.panneau());
-        QCOMPARE(ecran.remplissages, refus ? QList<int>{1} : QList<int>({1, 2}));
         QCOMPARE(ecran.etiquette->text(), refus ? QStringLiteral("1") : QStringLiteral("2"));
     }
 };

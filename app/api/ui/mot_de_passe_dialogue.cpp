@@ -2,12 +2,12 @@
 
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
-#include "shell/palette.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
+#include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

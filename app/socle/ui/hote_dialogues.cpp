@@ -1,6 +1,6 @@
 #include "socle/ui/hote_dialogues.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QEvent>

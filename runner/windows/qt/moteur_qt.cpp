@@ -146,15 +146,17 @@ HWND creerConteneur(int largeur, int hauteur)
                            HWND_MESSAGE, nullptr, instance, nullptr);
 }
 
-// Met la fenêtre native du widget dans le conteneur, comme enfant sans cadre.
+// Crée la fenêtre native du widget directement enfant du conteneur, comme Qt le fait pour un
+// serveur ActiveX : la propriété, lue à la création, lui dit qu'elle est incrustée (ni cadre,
+// ni fenêtre de premier niveau), et elle occupe tout le conteneur.
 void heberger(QWidget *racine, HWND conteneur, int largeur, int hauteur)
 {
+    racine->setProperty("_q_embedded_native_parent_handle", QVariant::fromValue(WId(conteneur)));
     racine->setWindowFlags(Qt::FramelessWindowHint);
     racine->setAttribute(Qt::WA_NativeWindow);
     HWND natif = reinterpret_cast<HWND>(racine->winId());
-    racine->windowHandle()->setProperty("_q_embedded_native_parent_handle", QVariant::fromValue(WId(conteneur)));
-    SetWindowLongPtrW(natif, GWL_STYLE, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
-    SetParent(natif, conteneur);
+    const qreal rapport = racine->devicePixelRatioF() > 0 ? racine->devicePixelRatioF() : 1.0;
+    racine->setGeometry(0, 0, qRound(largeur / rapport), qRound(hauteur / rapport));
     MoveWindow(natif, 0, 0, largeur, hauteur, TRUE);
     racine->show();
 }

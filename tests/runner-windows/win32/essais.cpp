@@ -8,6 +8,7 @@
 #include "moteur_simule.h"
 #include "projet_moteur.h"
 #include "win32_window.h"
+#include "zone_travail.h"
 
 #include <windows.h>
 
@@ -297,6 +298,31 @@ CAS(geometrie, echelleDuMoniteur)
         VERIFIER(contient(journal(),
                           "creer-controleur " + std::to_string(client.largeur) + " " + std::to_string(client.hauteur)));
         COMPARER(cadreEnfant(enfantDe(fenetre->fenetre())), client);
+    }
+}
+
+// Sur un écran plus petit que la fenêtre voulue, elle est tenue dans la zone de travail ;
+// sinon l'origine et la taille mises à l'échelle restent.
+CAS(geometrie, zoneDeTravail)
+{
+    const auto rect = [](const Cadre &c) { return RECT{c.x, c.y, c.x + c.largeur, c.y + c.hauteur}; };
+    const struct {
+        const char *nom;
+        Cadre voulu, zone, attendu;
+    } table[] = {
+        {"tient", {10, 10, 1440, 900}, {0, 0, 3000, 2000}, {10, 10, 1440, 900}},
+        {"tient au pixel près", {10, 10, 1440, 900}, {0, 0, 1450, 910}, {10, 10, 1440, 900}},
+        {"1280 × 800, barre des tâches", {10, 10, 1440, 900}, {0, 0, 1280, 760}, {0, 0, 1280, 760}},
+        {"1366 × 768", {10, 10, 1440, 900}, {0, 0, 1366, 728}, {0, 0, 1366, 728}},
+        {"à 144 dpi sur un écran 1920 × 1080", {15, 15, 2160, 1350}, {0, 0, 1920, 1040}, {0, 0, 1920, 1040}},
+        {"déplacée sans être réduite", {300, 200, 1000, 700}, {0, 0, 1280, 800}, {280, 100, 1000, 700}},
+        {"second moniteur, barre en haut", {1930, 40, 1440, 900}, {1920, 30, 1280, 994}, {1920, 40, 1280, 900}},
+        {"zone inconnue", {10, 10, 1440, 900}, {0, 0, 0, 0}, {10, 10, 1440, 900}},
+    };
+    for (const auto &ligne : table) {
+        cadre::Ligne l(ligne.nom);
+        const RECT r = ajusterAZoneDeTravail(rect(ligne.voulu), rect(ligne.zone));
+        COMPARER((Cadre{r.left, r.top, r.right - r.left, r.bottom - r.top}), ligne.attendu);
     }
 }
 

@@ -6,6 +6,9 @@ const QList<DomaineEssai> &domainesEssai()
         {"lieux", poserDomaineLieux},
         {"registre", poserDomaineRegistre},
         {"tableau-de-bord", poserDomaineTableauDeBord},
+        {"exercices", poserDomaineExercices},
+        {"administration", poserDomaineAdministration},
+        {"journal", poserDomaineJournal},
     };
     return liste;
 }

@@ -16,6 +16,9 @@ struct DomaineEssai {
 // Dans l'ordre où leurs routes sont posées.
 const QList<DomaineEssai> &domainesEssai();
 
+void poserDomaineExercices(ContexteEssai &contexte);
+void poserDomaineAdministration(ContexteEssai &contexte);
+void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);

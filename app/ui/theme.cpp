@@ -1,6 +1,6 @@
-#include "shell/theme.h"
+#include "ui/theme.h"
 
-#include "shell/palette.h"
+#include "ui/palette.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -104,7 +104,11 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBo
 QLineEdit[erreur="true"], QPlainTextEdit[erreur="true"], QComboBox[erreur="true"] { border: 1px solid %5; }
 QLineEdit:disabled, QComboBox:disabled { color: %6; background: %7; }
 QComboBox::drop-down { border: none; width: 28px; }
-QComboBox QAbstractItemView { background: %2; color: %1; border: 1px solid %8; selection-background-color: %9; selection-color: %10; }
+QComboBox { combobox-popup: 0; }
+QComboBox QAbstractItemView { background: %2; color: %1; border: 1px solid %8; border-radius: 12px; padding: 6px;
+  outline: none; selection-background-color: %9; selection-color: %10; }
+QComboBox QAbstractItemView[arrondi="false"] { border-radius: 0; }
+QComboBox QAbstractItemView::item { padding: 7px 8px; border-radius: 8px; }
 QPushButton { background: %4; color: #FFFFFF; border: none; border-radius: 12px; padding: 0 16px;
   min-height: 40px; font-size: %16px; font-weight: 600; }
 QPushButton:hover { background: %11; }

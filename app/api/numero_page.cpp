@@ -1,4 +1,4 @@
-#include "register/numero_page.h"
+#include "api/numero_page.h"
 
 #include "api/session_providers.h"
 #include "model/pagination.h"
@@ -6,6 +6,14 @@
 qint64 surveillerIdDossier(Ref &ref)
 {
     return ref.selectionner(dossierCourantProvider, [](const DossierAutorisePtr &acces) { return acces->id; });
+}
+
+qint64 surveillerIdDossierOuvert(Ref &ref)
+{
+    const qint64 id = surveillerIdDossier(ref);
+    if (id == 0)
+        throw AucunDossierOuvert();
+    return id;
 }
 
 qint64 NumeroPage::construire()

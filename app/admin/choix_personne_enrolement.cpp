@@ -1,0 +1,109 @@
+#include "admin/choix_personne_enrolement.h"
+
+#include "admin/avatar_personne.h"
+#include "admin/utilisateurs_calculs.h"
+#include "ui/champ_elements.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int largeur = 460;
+
+// Une personne à choisir : avatar, nom, rôle ; survol teinté.
+class EntreePersonne : public QAbstractButton {
+public:
+    EntreePersonne(const AccesDossier &acces, QWidget *parent)
+        : QAbstractButton(parent), acces_(acces), initiales_(initialesPersonne(acces))
+    {
+        setObjectName(QStringLiteral("personne-enrolement"));
+        setAccessibleName(acces.utilisateurNom);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QSize sizeHint() const override { return {largeur, 56}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &p = paletteCourante();
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || hasFocus()) {
+            peintre.setPen(Qt::NoPen);
+            peintre.setBrush(p.surfaceNeutre);
+            peintre.drawRoundedRect(QRectF(rect()), 10, 10);
+        }
+        AvatarPersonne::peindre(peintre, QRectF(10, (height() - 36) / 2.0, 36, 36), initiales_);
+        const qreal x = 58;
+        const StyleTexte nom = StyleTexte{14, QFont::DemiBold, &Palette::texte};
+        const StyleTexte role = StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
+        TextePeint::peindre(&peintre, QRectF(x, 9, width() - x - 10, 20), acces_.utilisateurNom, nom, 1);
+        TextePeint::peindre(&peintre, QRectF(x, 30, width() - x - 10, 18), acces_.roleLibelle, role, 1);
+    }
+
+private:
+    AccesDossier acces_;
+    QString initiales_;
+};
+
+} // namespace
+
+DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, QWidget *parent)
+    : DialogueSuperpose(parent), personnes_(trierPersonnesEnrolement(acces))
+{
+    setObjectName(QStringLiteral("dialogue-choix-personne"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(24, 22, 24, 20);
+    colonne->setSpacing(0);
+    auto *titre = new TextePeint(QStringLiteral("Pour qui est cet appareil ?"), styleTitre(), this);
+    titre->setObjectName(QStringLiteral("choix-personne-titre"));
+    colonne->addWidget(titre);
+    colonne->addSpacing(14);
+    auto *zone = new QScrollArea(this);
+    zone->setWidgetResizable(true);
+    zone->setFrameShape(QFrame::NoFrame);
+    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *liste = new QWidget;
+    auto *lignes = new QVBoxLayout(liste);
+    lignes->setContentsMargins(0, 0, 0, 0);
+    lignes->setSpacing(2);
+    for (const AccesDossier &personne : personnes_) {
+        auto *entree = new EntreePersonne(personne, liste);
+        lignes->addWidget(entree);
+        entrees_.append(entree);
+        connect(entree, &QAbstractButton::clicked, this, [this, personne] { terminer(personne); });
+    }
+    lignes->addStretch(1);
+    zone->setWidget(liste);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    liste->setAutoFillBackground(false);
+    zone->viewport()->setAutoFillBackground(false);
+    colonne->addWidget(zone, 1);
+    colonne->addSpacing(16);
+    auto *pied = new QHBoxLayout;
+    pied->addStretch(1);
+    auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
+    boutonAnnuler->setObjectName(QStringLiteral("choix-personne-annuler"));
+    pied->addWidget(boutonAnnuler);
+    colonne->addLayout(pied);
+    connect(boutonAnnuler, &QPushButton::clicked, this, [this] { annuler(); });
+}
+
+QSize DialogueChoixPersonne::sizeHint() const
+{
+    const int hauteur = 130 + int(entrees_.size()) * 58;
+    return {largeur + 48, bornerHauteurDialogue(this, hauteur, 0.8)};
+}
+
+QCoro::Task<std::optional<AccesDossier>> choisirPersonneEnrolement(QWidget *contexte, QList<AccesDossier> acces)
+{
+    auto *dialogue = new DialogueChoixPersonne(acces);
+    co_return co_await HoteDialogues::ouvrirPour<AccesDossier>(contexte, dialogue);
+}

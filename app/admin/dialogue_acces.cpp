@@ -1,0 +1,310 @@
+#include "admin/dialogue_acces.h"
+
+#include "admin/dialogue_mot_de_passe_provisoire.h"
+#include "admin/sauvegardes_provider.h"
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "socle/taches.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/encadre_avis.h"
+#include "ui/interrupteur_titre.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<std::pair<QString, QString>> optionsRoles()
+{
+    QList<std::pair<QString, QString>> options;
+    for (const RoleAcces &r : rolesAcces())
+        options.append({r.cle, r.libelle});
+    return options;
+}
+
+QMap<QString, QString> versCarte(const QHash<QString, QString> &erreurs)
+{
+    QMap<QString, QString> carte;
+    for (auto it = erreurs.begin(); it != erreurs.end(); ++it)
+        carte.insert(it.key(), it.value());
+    return carte;
+}
+
+QString cleCompte(const QString &email)
+{
+    return email.trimmed().toLower();
+}
+
+ArgumentsCadre argumentsCadre(const std::optional<AccesDossier> &acces, Conteneur &conteneur)
+{
+    ArgumentsCadre a;
+    a.titre = acces ? QStringLiteral("Accès de ") + acces->utilisateurNom : QStringLiteral("Donner un accès");
+    a.sousTitre = acces ? acces->utilisateurEmail : conteneur.lire(dossierCourantProvider)->nom;
+    a.libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès");
+    a.largeurMax = 620;
+    return a;
+}
+
+} // namespace
+
+DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieux index, Conteneur &conteneur,
+                             QWidget *parent)
+    : CadreDialogue(argumentsCadre(acces, conteneur), parent), conteneur_(conteneur), index_(std::move(index)),
+      etat_(EtatDialogueAcces::initial(acces))
+{
+    setObjectName(QStringLiteral("dialogue-acces"));
+    definirFermableParClicExterieur(false);
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    texteEmail_ = new ControleurTexte(etat_.email, this);
+    texteNom_ = new ControleurTexte(this);
+
+    auto *champs = new QWidget(this);
+    auto *colonne = new QVBoxLayout(champs);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+
+    if (etat_.estNouveau()) {
+        email_ = new ChampTexte({.libelle = QStringLiteral("Adresse e-mail"),
+                                 .controleur = texteEmail_,
+                                 .obligatoire = true,
+                                 .aide = QStringLiteral("La personne se connecte avec cette adresse."),
+                                 .autofocus = true,
+                                 .surChangement =
+                                     [this](const QString &) {
+                                         // Une autre adresse : la création du compte ne vaut plus.
+                                         if (etat_.modeCreationCompte) {
+                                             etat_.modeCreationCompte = false;
+                                             actualiser();
+                                         }
+                                     }},
+                                champs);
+        email_->setObjectName(QStringLiteral("acces-email"));
+        colonne->addWidget(email_);
+        formulaire_->ajouterChamp(QStringLiteral("email"), email_);
+        avisCreation_ = new EncadreAvis(Ton::info,
+                                        QStringList{QStringLiteral("Aucun compte avec cette adresse. Indiquez le nom "
+                                                                   "pour le créer : un mot de passe provisoire vous "
+                                                                   "sera montré une fois.")},
+                                        QString());
+        avisCreation_->setObjectName(QStringLiteral("acces-avis-creation"));
+        zoneAvis_ = new QWidget(champs);
+        auto *marge = new QVBoxLayout(zoneAvis_);
+        marge->setContentsMargins(0, 14, 0, 0);
+        marge->addWidget(avisCreation_);
+        colonne->addWidget(zoneAvis_);
+        nom_ = new ChampTexte(
+            {.libelle = QStringLiteral("Nom et prénom"), .controleur = texteNom_, .obligatoire = true}, champs);
+        nom_->setObjectName(QStringLiteral("acces-nom"));
+        nom_->setContentsMargins(0, 14, 0, 0);
+        colonne->addWidget(nom_);
+        formulaire_->ajouterChamp(QStringLiteral("nom"), nom_);
+        colonne->addSpacing(16);
+    }
+
+    role_ = new ChampChoix<QString>({.libelle = QStringLiteral("Rôle"),
+                                     .valeur = etat_.role,
+                                     .options = optionsRoles(),
+                                     .surChangement =
+                                         [this](std::optional<QString> role) {
+                                             etat_.choisirRole(std::move(role));
+                                             actualiser();
+                                         },
+                                     .obligatoire = true},
+                                    champs);
+    role_->setObjectName(QStringLiteral("acces-role"));
+    colonne->addWidget(role_);
+    formulaire_->ajouterChamp(QStringLiteral("role"), role_);
+    aideRole_ = new TextePeint(QString(), StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, champs);
+    aideRole_->setObjectName(QStringLiteral("acces-role-aide"));
+    colonne->addWidget(aideRole_);
+    colonne->addSpacing(10);
+
+    montants_ =
+        new InterrupteurTitre({.titre = QStringLiteral("Voir les montants"),
+                               .explication = QStringLiteral(
+                                   "Valeurs d’origine, amortissements et valeurs nettes, partout dans l’application."),
+                               .valeur = etat_.voirMontants,
+                               .surChangement =
+                                   [this](bool valeur) {
+                                       etat_.basculerMontants(valeur);
+                                       actualiser();
+                                   },
+                               .poidsTitre = QFont::DemiBold},
+                              champs);
+    montants_->setObjectName(QStringLiteral("acces-montants"));
+    colonne->addWidget(montants_);
+    colonne->addSpacing(6);
+
+    colonne->addWidget(
+        new TextePeint(QStringLiteral("Périmètre"), StyleTexte{13, QFont::DemiBold, &Palette::texte}, champs));
+    colonne->addSpacing(6);
+    auto *groupe = new QButtonGroup(this);
+    tout_ = new QRadioButton(QStringLiteral("Tout le dossier"), champs);
+    tout_->setObjectName(QStringLiteral("acces-tout-le-dossier"));
+    certains_ = new QRadioButton(QStringLiteral("Certains lieux seulement"), champs);
+    certains_->setObjectName(QStringLiteral("acces-certains-lieux"));
+    groupe->addButton(tout_);
+    groupe->addButton(certains_);
+    (etat_.toutLeDossier ? tout_ : certains_)->setChecked(true);
+    colonne->addWidget(tout_);
+    colonne->addWidget(certains_);
+    auto *explication =
+        new TextePeint(QStringLiteral("La personne ne voit que les biens rangés dans ces lieux et leurs sous-lieux."),
+                       StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, champs);
+    explication->setContentsMargins(26, 0, 0, 0);
+    colonne->addWidget(explication);
+    connect(certains_, &QRadioButton::toggled, this, [this](bool coche) {
+        etat_.toutLeDossier = !coche;
+        actualiser();
+    });
+
+    arbre_ = new QWidget(champs);
+    arbre_->setObjectName(QStringLiteral("acces-arbre-lieux"));
+    auto *lignes = new QVBoxLayout(arbre_);
+    lignes->setContentsMargins(0, 8, 0, 0);
+    lignes->setSpacing(2);
+    for (const LigneArbreLieux &ligne : arbreLieuxAcces(index_)) {
+        auto *caseLieu = new QCheckBox(ligne.lieu.libelle, arbre_);
+        caseLieu->setObjectName(QStringLiteral("acces-lieu"));
+        caseLieu->setChecked(etat_.lieuxCoches.contains(ligne.lieu.id));
+        caseLieu->setStyleSheet(QStringLiteral("QCheckBox { margin-left: %1px; }").arg(20 * ligne.profondeur));
+        const qint64 id = ligne.lieu.id;
+        connect(caseLieu, &QCheckBox::toggled, this, [this, id](bool coche) {
+            if (coche)
+                etat_.lieuxCoches.insert(id);
+            else
+                etat_.lieuxCoches.remove(id);
+        });
+        cases_.insert(id, caseLieu);
+        lignes->addWidget(caseLieu);
+    }
+    colonne->addWidget(arbre_);
+    ajouterChamp(champs);
+
+    definirSurEnvoi([this] { enregistrerAcces(); });
+    actualiser();
+}
+
+void DialogueAcces::actualiser()
+{
+    if (avisCreation_) {
+        zoneAvis_->setVisible(etat_.modeCreationCompte);
+        nom_->setVisible(etat_.modeCreationCompte);
+    }
+    definirLibelleAction(etat_.modeCreationCompte ? QStringLiteral("Créer et donner l’accès")
+                         : etat_.estNouveau()     ? QStringLiteral("Donner l’accès")
+                                                  : QStringLiteral("Enregistrer"));
+    const RoleAcces *role = etat_.role ? trouverRoleAcces(*etat_.role) : nullptr;
+    aideRole_->definirTexte(role ? role->description : QString());
+    aideRole_->setVisible(role != nullptr);
+    montants_->definirValeur(etat_.voirMontants);
+    arbre_->setVisible(!etat_.toutLeDossier);
+    replacerDialogue(this);
+}
+
+void DialogueAcces::enregistrerAcces()
+{
+    if (formulaire_->enCours())
+        return;
+    etat_.email = texteEmail_->texte();
+    etat_.nom = texteNom_->texte();
+    const ControleAcces controle = controlerAcces(etat_);
+    if (controle.erreur) {
+        // Le périmètre d'abord : les messages des champs restent tels qu'ils étaient.
+        definirErreur(controle.erreur);
+        return;
+    }
+    if (!formulaire_->afficherErreursChamps(versCarte(controle.erreurs)))
+        return;
+    formulaire_->commencerEnvoi();
+    lancer(envoyer());
+}
+
+QCoro::Task<> DialogueAcces::envoyer()
+{
+    const QPointer<DialogueAcces> vivant(this);
+    Conteneur *conteneur = &conteneur_;
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    const EtatAsync<std::optional<Session>> session = conteneur->lire(sessionProvider);
+    const bool administrateur = estAdministrateurServeur(session);
+    const std::optional<Session> *courante = session.valeurOuNul();
+    const qint64 moi = courante && *courante && (*courante)->profil ? (*courante)->profil->utilisateur.id : -1;
+    const QString email = etat_.email.trimmed();
+    const EtatDialogueAcces etat = etat_;
+    const std::shared_ptr<QList<CompteProvisoire>> comptes = comptesEnAttente_;
+
+    ResultatDialogueAcces resultat;
+    resultat.nouveau = etat.estNouveau();
+    try {
+        // Un compte déjà créé pour cette adresse par un essai précédent n'est pas recréé.
+        const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteProvisoire &c) {
+            return cleCompte(c.email) == cleCompte(email);
+        });
+        if (etat.modeCreationCompte && !dejaCree) {
+            CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
+            comptes->append(std::move(compte));
+        }
+        if (etat.estNouveau())
+            resultat.acces = co_await client->creerAcces(dossier, email, etat.perimetreEnvoye(),
+                                                         etat.role.value_or(QString()), etat.voirMontants);
+        else
+            resultat.acces = co_await client->modifierAcces(dossier, etat.acces->id, etat.perimetreEnvoye(), etat.role,
+                                                            etat.toutLeDossier, etat.voirMontants);
+    } catch (const ErreurApi &erreur) {
+        if (!vivant)
+            co_return;
+        if (doitCreerCompte(etat, erreur.message(), administrateur)) {
+            etat_.modeCreationCompte = true;
+            actualiser();
+        } else {
+            formulaire_->appliquerErreurApi(erreur);
+        }
+        formulaire_->terminerEnvoi();
+        co_return;
+    }
+    // Son propre accès change : ses droits et ses montants suivent tout de suite.
+    if (resultat.acces.utilisateurId == moi) {
+        try {
+            co_await conteneur->notificateur(sessionProvider).rafraichirProfil();
+        } catch (const ErreurApi &erreur) {
+            // L'accès est enregistré : le dialogue se ferme quand même, l'échec est dit à part.
+            resultat.erreurProfil = erreur.message();
+        }
+    }
+    if (!vivant)
+        co_return;
+    formulaire_->terminerEnvoi();
+    while (!comptes->isEmpty()) {
+        const CompteProvisoire compte = comptes->takeFirst();
+        co_await afficherMotDePasseProvisoire(this, *conteneur, compte, resultat.acces.utilisateurNom);
+        if (!vivant)
+            co_return;
+    }
+    terminer(resultat);
+}
+
+QCoro::Task<std::optional<ResultatDialogueAcces>>
+ouvrirDialogueAcces(QWidget *contexte, Conteneur &conteneur, std::optional<AccesDossier> acces, IndexLieux index)
+{
+    const QPointer<QWidget> garde(contexte);
+    auto *dialogue = new DialogueAcces(acces, std::move(index), conteneur);
+    const std::shared_ptr<QList<CompteProvisoire>> comptes = dialogue->comptesEnAttente();
+    std::optional<ResultatDialogueAcces> resultat =
+        co_await HoteDialogues::ouvrirPour<ResultatDialogueAcces>(contexte, dialogue);
+    // Fermé sans accès après la création d'un compte : son mot de passe n'est pas perdu.
+    while (garde && !comptes->isEmpty()) {
+        const CompteProvisoire compte = comptes->takeFirst();
+        co_await afficherMotDePasseProvisoire(garde, conteneur, compte, compte.email);
+    }
+    co_return resultat;
+}

@@ -1,0 +1,98 @@
+#include "admin/dialogue_deconnexion_appareil.h"
+
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int largeur = 460;
+
+StyleTexte styleNote()
+{
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
+}
+
+} // namespace
+
+DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &appareil, QWidget *parent)
+    : DialogueSuperpose(parent), effacer_(appareil.etat == u"effacer")
+{
+    setObjectName(QStringLiteral("dialogue-deconnexion-appareil"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(24, 22, 24, 20);
+    colonne->setSpacing(0);
+    auto *titre =
+        new TextePeint(QStringLiteral("Déconnecter « ") + appareil.nom + QStringLiteral(" » ?"), styleTitre(), this);
+    titre->setObjectName(QStringLiteral("deconnexion-titre"));
+    colonne->addWidget(titre);
+    colonne->addSpacing(12);
+    colonne->addWidget(new TextePeint(QStringLiteral("L’appareil ne pourra plus rien envoyer ni télécharger. Pour le "
+                                                     "réutiliser, il faudra un nouveau QR code."),
+                                      StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this));
+    colonne->addSpacing(12);
+    case_ = new QCheckBox(QStringLiteral("Effacer aussi ses données (appareil perdu ou volé)"), this);
+    case_->setObjectName(QStringLiteral("appareil-effacer"));
+    case_->setChecked(effacer_);
+    case_->setEnabled(appareil.signe);
+    colonne->addWidget(case_);
+    auto *explication = new TextePeint(
+        appareil.signe ? QStringLiteral("À sa prochaine connexion, il efface tout ce qu’il garde, y compris les "
+                                        "comptages qu’il n’a pas encore envoyés.")
+                       : QStringLiteral("Enrôlé par une ancienne version de l’appli : il ne peut pas recevoir cet "
+                                        "ordre."),
+        styleNote(), this);
+    explication->setObjectName(QStringLiteral("appareil-effacer-explication"));
+    explication->setContentsMargins(26, 2, 0, 0);
+    colonne->addWidget(explication);
+    sansEffacement_ = new TextePeint(
+        QStringLiteral("Sans effacement, les comptages pas encore envoyés restent sur l’appareil."), styleNote(), this);
+    sansEffacement_->setObjectName(QStringLiteral("appareil-sans-effacement"));
+    sansEffacement_->setContentsMargins(0, 10, 0, 0);
+    colonne->addWidget(sansEffacement_);
+    colonne->addSpacing(22);
+
+    auto *pied = new QHBoxLayout;
+    pied->setSpacing(8);
+    pied->addStretch(1);
+    auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
+    boutonAnnuler->setObjectName(QStringLiteral("deconnexion-annuler"));
+    pied->addWidget(boutonAnnuler);
+    deconnecter_ = new BoutonAction(QString(), this);
+    deconnecter_->setObjectName(QStringLiteral("appareil-deconnecter"));
+    deconnecter_->definirDanger(true);
+    pied->addWidget(deconnecter_);
+    colonne->addLayout(pied);
+
+    connect(case_, &QCheckBox::toggled, this, [this](bool coche) {
+        effacer_ = coche;
+        actualiser();
+    });
+    connect(boutonAnnuler, &QPushButton::clicked, this, [this] { annuler(); });
+    connect(deconnecter_, &QPushButton::clicked, this, [this] { terminer(ChoixDeconnexion{true, effacer_}); });
+    actualiser();
+}
+
+void DialogueDeconnexionAppareil::actualiser()
+{
+    deconnecter_->setText(effacer_ ? QStringLiteral("Déconnecter et effacer") : QStringLiteral("Déconnecter"));
+    sansEffacement_->setVisible(!effacer_);
+    replacerDialogue(this);
+}
+
+QSize DialogueDeconnexionAppareil::sizeHint() const
+{
+    return {largeur + 48, layout()->totalHeightForWidth(largeur + 48)};
+}
+
+QCoro::Task<ChoixDeconnexion> demanderDeconnexionAppareil(QWidget *contexte, AppareilTerrain appareil)
+{
+    auto *dialogue = new DialogueDeconnexionAppareil(appareil);
+    const std::optional<ChoixDeconnexion> choix =
+        co_await HoteDialogues::ouvrirPour<ChoixDeconnexion>(contexte, dialogue);
+    co_return choix.value_or(ChoixDeconnexion{});
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/administration.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+
+class BoutonAction;
+class QCheckBox;
+class QVBoxLayout;
+class TextePeint;
+
+struct ChoixDeconnexion {
+    bool confirme = false;
+    bool effacer = false;
+};
+
+// La confirmation de la déconnexion d'un appareil, avec l'ordre d'effacement à distance en
+// option. Résultat : ChoixDeconnexion, rien quand on annule.
+class DialogueDeconnexionAppareil : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    explicit DialogueDeconnexionAppareil(const AppareilTerrain &appareil, QWidget *parent = nullptr);
+
+    bool effacer() const { return effacer_; }
+    QCheckBox *caseEffacer() const { return case_; }
+    BoutonAction *boutonDeconnecter() const { return deconnecter_; }
+    QSize sizeHint() const override;
+
+private:
+    void actualiser();
+
+    bool effacer_;
+    QCheckBox *case_;
+    TextePeint *sansEffacement_;
+    BoutonAction *deconnecter_;
+};
+
+QCoro::Task<ChoixDeconnexion> demanderDeconnexionAppareil(QWidget *contexte, AppareilTerrain appareil);

@@ -1,0 +1,334 @@
+#include "admin/dialogue_enrolement.h"
+
+#include "admin/enrolement_calculs.h"
+#include "admin/qr_enrolement.h"
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "socle/taches.h"
+#include "socle/temps.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/encadre_avis.h"
+#include "ui/etape_numerotee.h"
+#include "ui/pastille.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+
+constexpr int largeurMax = 720;
+
+StyleTexte stylePin()
+{
+    return StyleTexte{40, QFont::ExtraBold, &Palette::texte, 1.1, 4};
+}
+
+void vider(QLayout *disposition)
+{
+    while (QLayoutItem *element = disposition->takeAt(0)) {
+        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
+            vue->deleteLater();
+        } else if (QLayout *sous = element->layout()) {
+            vider(sous);
+        }
+        delete element;
+    }
+}
+
+// Une vue ajoutée à un parent déjà montré ne l'est qu'au tour suivant, et d'ici là ne compte
+// pas dans les mesures : le dialogue se placerait à la taille d'avant.
+void montrer(QLayout *disposition)
+{
+    for (int i = 0; i < disposition->count(); ++i) {
+        QLayoutItem *element = disposition->itemAt(i);
+        if (QWidget *vue = element->widget())
+            vue->show();
+        else if (QLayout *sous = element->layout())
+            montrer(sous);
+    }
+}
+
+} // namespace
+
+DialogueEnrolement::DialogueEnrolement(const AccesDossier &personne, Conteneur &conteneur, QWidget *parent)
+    : DialogueSuperpose(parent), personne_(personne), conteneur_(conteneur)
+{
+    setObjectName(QStringLiteral("dialogue-enrolement"));
+    definirFermableParClicExterieur(false);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(28, 24, 24, 22);
+    racine->setSpacing(0);
+
+    auto *entete = new QHBoxLayout;
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(4);
+    auto *titre = new TextePeint(QStringLiteral("Enrôler un appareil"), styleTitre(), this);
+    titre->setObjectName(QStringLiteral("enrolement-titre"));
+    textes->addWidget(titre);
+    auto *pour = new TextePeint(QStringLiteral("Pour ") + personne_.utilisateurNom + QStringLiteral(" · ") +
+                                    personne_.roleLibelle,
+                                StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
+    pour->setObjectName(QStringLiteral("enrolement-personne"));
+    textes->addWidget(pour);
+    entete->addLayout(textes, 1);
+    auto *fermer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, this);
+    fermer->setObjectName(QStringLiteral("enrolement-fermer"));
+    fermer->setToolTip(QStringLiteral("Fermer"));
+    fermer->setAccessibleName(QStringLiteral("Fermer"));
+    entete->addWidget(fermer, 0, Qt::AlignTop);
+    racine->addLayout(entete);
+    racine->addSpacing(20);
+
+    corps_ = new QWidget(this);
+    colonne_ = new QVBoxLayout(corps_);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(0);
+    racine->addWidget(corps_);
+
+    connect(fermer, &QAbstractButton::clicked, this, [this] { annuler(); });
+    // Fermé, l'état est rendu : plus de minuterie, et une réponse tardive ne touche à rien.
+    connect(this, &DialogueSuperpose::termine, this, [this] {
+        ferme_ = true;
+        arreterMinuterie();
+    });
+
+    etat_.minuterie = conteneur_.lire(fabriqueMinuteriesProvider)->creer();
+    etat_.minuterie->surEcheance = [this] { decompterEnrolement(); };
+    construire();
+    lancer(demanderEnrolement());
+}
+
+DialogueEnrolement::~DialogueEnrolement()
+{
+    arreterMinuterie();
+}
+
+void DialogueEnrolement::arreterMinuterie()
+{
+    if (etat_.minuterie)
+        etat_.minuterie->arreter();
+}
+
+QCoro::Task<> DialogueEnrolement::demanderEnrolement()
+{
+    const QPointer<DialogueEnrolement> vivant(this);
+    etat_.enrolement.reset();
+    etat_.erreur.reset();
+    etat_.codeVisible = false;
+    construire();
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    try {
+        Enrolement enrolement = co_await client->creerEnrolement(personne_.utilisateurId);
+        if (!vivant || ferme_)
+            co_return;
+        etat_.enrolement = std::move(enrolement);
+        expireAffiche_ = false;
+        decompterEnrolement();
+        construire();
+        arreterMinuterie();
+        etat_.minuterie->demarrer(1s, true);
+    } catch (const ErreurApi &erreur) {
+        if (!vivant || ferme_)
+            co_return;
+        etat_.erreur = erreur.message();
+        construire();
+    }
+}
+
+void DialogueEnrolement::decompterEnrolement()
+{
+    if (!etat_.enrolement || ferme_)
+        return;
+    const QDateTime maintenant = conteneur_.lire(horlogeProvider)->maintenant();
+    // Les QDateTime s'arrêtent à la milliseconde : la différence est exacte à cette précision.
+    const microseconds d = duration_cast<microseconds>(milliseconds(maintenant.msecsTo(etat_.enrolement->expireLe)));
+    etat_.restant = d.count() < 0 ? 0us : d;
+    if (d.count() < 0)
+        arreterMinuterie();
+    actualiserDecompte();
+}
+
+QString DialogueEnrolement::texteDecompteAffiche() const
+{
+    return etat_.expire() ? QStringLiteral("Expiré") : texteDecompte(etat_.restant);
+}
+
+void DialogueEnrolement::actualiserDecompte()
+{
+    if (!emplacementPastille_ || !pin_ || !qr_)
+        return;
+    // Le passage à « Expiré » change aussi les boutons : tout est refait.
+    if (etat_.expire() != expireAffiche_) {
+        construire();
+        return;
+    }
+    vider(emplacementPastille_);
+    const Ton ton = etat_.expire() ? Ton::err : tonDecompte(etat_.restant);
+    auto *pastille = new Pastille(texteDecompteAffiche(), ton, QStringLiteral("clock"));
+    pastille->setObjectName(QStringLiteral("enrolement-decompte"));
+    emplacementPastille_->addWidget(pastille);
+    emplacementPastille_->addStretch(1);
+    pastille->show();
+}
+
+void DialogueEnrolement::construire()
+{
+    emplacementPastille_ = nullptr;
+    pin_ = nullptr;
+    qr_ = nullptr;
+    vider(colonne_);
+    expireAffiche_ = etat_.expire();
+
+    if (etat_.erreur) {
+        auto *avis = new EncadreAvis(Ton::err, QStringList{*etat_.erreur}, QString(), corps_);
+        avis->setObjectName(QStringLiteral("enrolement-erreur"));
+        colonne_->addWidget(avis);
+    } else if (!etat_.enrolement) {
+        auto *boite = new QWidget(corps_);
+        boite->setFixedHeight(260);
+        auto *centre = new QVBoxLayout(boite);
+        auto *roue = new Chargement(boite);
+        roue->setObjectName(QStringLiteral("enrolement-chargement"));
+        centre->addWidget(roue, 0, Qt::AlignCenter);
+        colonne_->addWidget(boite);
+    } else {
+        const Enrolement &e = *etat_.enrolement;
+        auto *zoneBlocs = new QWidget(corps_);
+        auto *blocs = new QHBoxLayout(zoneBlocs);
+        blocs->setContentsMargins(0, 0, 0, 0);
+        blocs->setSpacing(28);
+        qr_ = new QrEnrolement(e.qr, zoneBlocs);
+        qr_->definirEteint(etat_.expire());
+        blocs->addWidget(qr_, 0, Qt::AlignTop);
+        auto *cote = new QWidget(zoneBlocs);
+        cote->setFixedWidth(330);
+        auto *infos = new QVBoxLayout(cote);
+        infos->setContentsMargins(0, 0, 0, 0);
+        infos->setSpacing(0);
+        infos->addWidget(new TextePeint(QStringLiteral("Code PIN à dire à voix haute"),
+                                        StyleTexte{12, QFont::DemiBold, &Palette::texte}, cote));
+        infos->addSpacing(4);
+        pin_ = new TextePeint(etat_.expire() ? QStringLiteral("— — —") : formaterPin(e), stylePin(), cote);
+        pin_->setObjectName(QStringLiteral("pin-enrolement"));
+        pin_->definirLignesMax(1);
+        pin_->setMinimumHeight(int(std::ceil(QFontMetricsF(stylePin().police()).height())));
+        infos->addWidget(pin_);
+        infos->addSpacing(10);
+        emplacementPastille_ = new QHBoxLayout;
+        emplacementPastille_->setContentsMargins(0, 0, 0, 0);
+        infos->addLayout(emplacementPastille_);
+        infos->addSpacing(16);
+        const QStringList etapes{QStringLiteral("Ouvrez Tavelin terrain sur le téléphone ou le PDA."),
+                                 QStringLiteral("Touchez « Scanner le QR code » et visez ce QR."),
+                                 QStringLiteral("Tapez le code PIN, puis « Enrôler l’appareil ».")};
+        for (int i = 0; i < etapes.size(); ++i) {
+            infos->addWidget(new EtapeNumerotee(i + 1, etapes[i], cote));
+            infos->addSpacing(8);
+        }
+        infos->addSpacing(4);
+        infos->addWidget(
+            new TextePeint(QStringLiteral("Une photo du QR seule ne suffit pas : le PIN se dit, il ne s’écrit pas."),
+                           StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, cote));
+        infos->addStretch(1);
+        // Les textes qui passent à la ligne réclament leur hauteur pour cette largeur fixe.
+        cote->setMinimumHeight(infos->totalHeightForWidth(cote->width()));
+        blocs->addWidget(cote, 0, Qt::AlignTop);
+        blocs->addStretch(1);
+        zoneBlocs->setMinimumHeight(qMax(qr_->height(), cote->minimumHeight()));
+        colonne_->addWidget(zoneBlocs);
+
+        colonne_->addSpacing(18);
+        const std::optional<QString> serveur = serveurAnnonce(e);
+        if (estAdresseInjoignable(serveur)) {
+            QList<QWidget *> textes{
+                EncadreAvis::texte(
+                    Ton::warn, QStringLiteral("Le QR annonce l’adresse ") + serveur.value_or(QStringLiteral("(vide)")),
+                    QFont::Bold),
+                EncadreAvis::texte(Ton::warn,
+                                   QStringLiteral("Un téléphone ne peut pas joindre cette adresse. Faites régler "
+                                                  "l’adresse du serveur (APP_URL) sur son adresse dans le réseau "
+                                                  "local, par exemple ") +
+                                       QString::fromUtf16(exempleAdresseLocale) +
+                                       QStringLiteral(", ou saisissez-la à la main sur l’appareil."))};
+            auto *avis = new EncadreAvis(Ton::warn, textes, QString(), corps_);
+            avis->setObjectName(QStringLiteral("enrolement-adresse-injoignable"));
+            colonne_->addWidget(avis);
+        } else {
+            auto *ligne = new TextePeint(QStringLiteral("Serveur annoncé : ") + *serveur,
+                                         StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, corps_);
+            ligne->setObjectName(QStringLiteral("enrolement-serveur"));
+            colonne_->addWidget(ligne);
+        }
+        colonne_->addSpacing(12);
+        if (!etat_.codeVisible) {
+            auto *montrer = new BoutonTeinte(QStringLiteral("Pas de caméra ? Afficher le code à saisir"),
+                                             QStringLiteral("texte"), {}, nullptr, corps_);
+            montrer->setObjectName(QStringLiteral("enrolement-afficher-code"));
+            connect(montrer, &QPushButton::clicked, this, [this] {
+                etat_.codeVisible = true;
+                construire();
+            });
+            colonne_->addWidget(montrer, 0, Qt::AlignLeft);
+        } else {
+            auto *code =
+                new TexteSelectionnable(QStringLiteral("Saisie à la main : ") + e.code, styleChasseFixe(13), corps_);
+            code->setObjectName(QStringLiteral("enrolement-code"));
+            colonne_->addWidget(code, 0, Qt::AlignLeft);
+        }
+    }
+
+    colonne_->addSpacing(20);
+    auto *pied = new QHBoxLayout;
+    pied->setSpacing(8);
+    pied->addStretch(1);
+    if (etat_.expire() || etat_.erreur) {
+        auto *nouveau = new BoutonTeinte(QStringLiteral("Nouveau QR code"), QStringLiteral("contour"),
+                                         QStringLiteral("refresh-cw"), &Palette::texteSecondaire, corps_);
+        nouveau->setObjectName(QStringLiteral("enrolement-nouveau"));
+        connect(nouveau, &QPushButton::clicked, this, [this] { lancer(demanderEnrolement()); });
+        pied->addWidget(nouveau);
+    }
+    auto *termine = new BoutonAction(QStringLiteral("Terminé"), corps_);
+    termine->setObjectName(QStringLiteral("enrolement-termine"));
+    connect(termine, &QPushButton::clicked, this, [this] { terminer(true); });
+    pied->addWidget(termine);
+    colonne_->addLayout(pied);
+
+    actualiserDecompte();
+    // Les mesures en cache datent du contenu d'avant : l'hôte doit lire les nouvelles.
+    montrer(colonne_);
+    corps_->updateGeometry();
+    layout()->invalidate();
+    replacerDialogue(this);
+}
+
+QSize DialogueEnrolement::sizeHint() const
+{
+    const int largeur = largeurMax;
+    QLayout *l = layout();
+    // Les blocs ont une hauteur minimale qui ne suit pas la largeur : la plus grande des mesures.
+    const int hauteur = std::max({l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : 0,
+                                  l->totalSizeHint().height(), l->totalMinimumSize().height()});
+    return {largeur, bornerHauteurDialogue(this, hauteur, 0.92)};
+}
+
+QCoro::Task<> ouvrirDialogueEnrolement(QWidget *contexte, Conteneur &conteneur, AccesDossier personne)
+{
+    auto *dialogue = new DialogueEnrolement(personne, conteneur);
+    co_await HoteDialogues::ouvrir(contexte, dialogue);
+}

@@ -1,0 +1,262 @@
+#include "admin/dialogue_entree_journal.h"
+
+#include "locations/familles_provider.h"
+#include "locations/lieux_provider.h"
+#include "shell/routes.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
+#include "ui/formatage.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int largeurCorps = 620;
+
+const Json *champDe(const std::optional<Json> &carte, const QString &champ)
+{
+    if (!carte || !carte->is_object())
+        return nullptr;
+    const auto it = carte->find(versStdString(champ));
+    return it == carte->end() ? nullptr : &*it;
+}
+
+TextePeint *intertitre(const QString &texte, QWidget *parent)
+{
+    auto *vue = new TextePeint(texte, StyleTexte{16, QFont::Bold, &Palette::texte}, parent);
+    vue->setObjectName(QStringLiteral("entree-intertitre"));
+    return vue;
+}
+
+TextePeint *enteteColonne(const QString &texte, QWidget *parent)
+{
+    return new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, parent);
+}
+
+} // namespace
+
+QWidget *ligneDetailJournal(const QString &libelle, const QString &valeur, bool chasseFixe, QWidget *parent)
+{
+    auto *ligne = new QWidget(parent);
+    ligne->setObjectName(QStringLiteral("detail-journal"));
+    ligne->setProperty("libelle", libelle);
+    auto *rangee = new QHBoxLayout(ligne);
+    rangee->setContentsMargins(0, 0, 0, 6);
+    rangee->setSpacing(0);
+    auto *etiquette = new TextePeint(libelle, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, ligne);
+    etiquette->setFixedWidth(130);
+    rangee->addWidget(etiquette, 0, Qt::AlignTop);
+    StyleTexte style =
+        chasseFixe ? StyleTexte(styleChasseFixe(12)) : StyleTexte(StyleTexte{14, QFont::Normal, &Palette::texte});
+    auto *texte = new TexteSelectionnable(valeur, style, ligne);
+    texte->setObjectName(QStringLiteral("detail-journal-valeur"));
+    texte->setWordWrap(true);
+    rangee->addWidget(texte, 1, Qt::AlignTop);
+    return ligne;
+}
+
+QStringList champsDifferences(const LigneJournal &ligne)
+{
+    QStringList champs;
+    if (ligne.avant && ligne.avant->is_object())
+        for (const auto &[cle, valeur] : ligne.avant->items())
+            champs << versQString(cle);
+    if (ligne.apres && ligne.apres->is_object())
+        for (const auto &[cle, valeur] : ligne.apres->items()) {
+            const QString champ = versQString(cle);
+            if (!champs.contains(champ))
+                champs << champ;
+        }
+    return champs;
+}
+
+DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneur &conteneur, QWidget *parent)
+    : DialogueSuperpose(parent), ligne_(ligne), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("dialogue-entree-journal"));
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(24, 22, 24, 20);
+    racine->setSpacing(0);
+    auto *titre = new TextePeint(libelleActionJournal(ligne_.action), styleTitre(), this);
+    titre->setObjectName(QStringLiteral("entree-titre"));
+    racine->addWidget(titre);
+    racine->addSpacing(16);
+
+    auto *zone = new QScrollArea(this);
+    zone->setWidgetResizable(true);
+    zone->setFrameShape(QFrame::NoFrame);
+    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zone->viewport()->setAutoFillBackground(false);
+    corps_ = new QWidget;
+    corps_->setObjectName(QStringLiteral("entree-corps"));
+    corps_->setAutoFillBackground(false);
+    colonne_ = new QVBoxLayout(corps_);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(0);
+    zone->setWidget(corps_);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    corps_->setAutoFillBackground(false);
+    zone->viewport()->setAutoFillBackground(false);
+    racine->addWidget(zone, 1);
+    racine->addSpacing(18);
+
+    auto *pied = new QHBoxLayout;
+    pied->setSpacing(8);
+    pied->addStretch(1);
+    if (ligne_.objetType == u"Bien" && ligne_.objetId) {
+        fiche_ = new BoutonTeinte(QStringLiteral("Ouvrir la fiche du bien"), QStringLiteral("contour"),
+                                  QStringLiteral("external-link"), &Palette::texteSecondaire, this);
+        fiche_->setObjectName(QStringLiteral("entree-ouvrir-fiche"));
+        pied->addWidget(fiche_);
+        Conteneur *c = &conteneur;
+        const QString location = QStringLiteral("/biens/") + QString::number(*ligne_.objetId);
+        connect(fiche_, &QAbstractButton::clicked, this, [this, c, location] {
+            annuler();
+            c->lire(routeurProvider)->aller(location);
+        });
+    }
+    auto *fermer = new BoutonAction(QStringLiteral("Fermer"), this);
+    fermer->setObjectName(QStringLiteral("entree-fermer"));
+    fermer_ = fermer;
+    pied->addWidget(fermer);
+    racine->addLayout(pied);
+    connect(fermer, &QAbstractButton::clicked, this, [this] { annuler(); });
+
+    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &etat) {
+        const IndexLieux *index = etat.aErreur() ? nullptr : etat.valeurOuNul();
+        lieux_ = index ? std::optional<IndexLieux>(*index) : std::nullopt;
+        construireCorps();
+    });
+    abonnement_.surveiller(famillesProvider, [this](const EtatAsync<QList<Famille>> &etat) {
+        familles_.clear();
+        if (const QList<Famille> *liste = etat.aErreur() ? nullptr : etat.valeurOuNul())
+            for (const Famille &f : *liste)
+                familles_.insert(f.id, f.libelle);
+        construireCorps();
+    });
+}
+
+void DialogueEntreeJournal::construireCorps()
+{
+    while (QLayoutItem *element = colonne_->takeAt(0)) {
+        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
+            vue->deleteLater();
+        }
+        delete element;
+    }
+    const LigneJournal &l = ligne_;
+    colonne_->addWidget(ligneDetailJournal(QStringLiteral("Quand"), formaterDateHeure(l.quand), false, corps_));
+    colonne_->addWidget(
+        ligneDetailJournal(QStringLiteral("Qui"), l.utilisateurNom.value_or(QStringLiteral("Système")), false, corps_));
+    colonne_->addWidget(
+        ligneDetailJournal(QStringLiteral("Poste"), l.appareil.value_or(QStringLiteral("—")), false, corps_));
+    if (l.objet)
+        colonne_->addWidget(ligneDetailJournal(QStringLiteral("Objet"), *l.objet, false, corps_));
+    if (l.motif)
+        colonne_->addWidget(ligneDetailJournal(QStringLiteral("Motif"), *l.motif, false, corps_));
+    colonne_->addWidget(ligneDetailJournal(QStringLiteral("Code"), l.action, true, corps_));
+
+    const QStringList champs = champsDifferences(l);
+    if (!champs.isEmpty()) {
+        const bool avecAvant = l.avant && l.avant->is_object() && !l.avant->empty();
+        const bool avecApres = l.apres && l.apres->is_object() && !l.apres->empty();
+        const ContexteValeursJournal contexte{lieux_ ? &*lieux_ : nullptr, familles_};
+        colonne_->addSpacing(10);
+        colonne_->addWidget(intertitre(QStringLiteral("Données"), corps_));
+        colonne_->addSpacing(8);
+        auto *tableau = new QWidget(corps_);
+        tableau->setObjectName(QStringLiteral("entree-donnees"));
+        auto *grille = new QGridLayout(tableau);
+        grille->setContentsMargins(0, 0, 0, 0);
+        grille->setHorizontalSpacing(0);
+        grille->setVerticalSpacing(0);
+        grille->setColumnMinimumWidth(0, 160);
+        int colonnes = 1;
+        QStringList titres{QStringLiteral("Champ")};
+        if (avecAvant) {
+            titres << QStringLiteral("Avant");
+            grille->setColumnStretch(colonnes++, 1);
+        }
+        if (avecApres) {
+            titres << QStringLiteral("Après");
+            grille->setColumnStretch(colonnes++, 1);
+        }
+        tableau->setProperty("colonnes", titres);
+        for (int c = 0; c < titres.size(); ++c) {
+            auto *entete = enteteColonne(titres[c], tableau);
+            entete->setContentsMargins(6, 6, 6, 6);
+            if (c == 0)
+                entete->setFixedWidth(160);
+            grille->addWidget(entete, 0, c);
+        }
+        int rangee = 1;
+        for (const QString &champ : champs) {
+            grille->addWidget(new TraitSeparation(tableau), rangee++, 0, 1, colonnes);
+            auto *nom = new TexteSelectionnable(champ, styleChasseFixe(12), tableau);
+            nom->setObjectName(QStringLiteral("donnee-champ"));
+            nom->setContentsMargins(6, 6, 6, 6);
+            nom->setFixedWidth(160);
+            nom->setWordWrap(true);
+            grille->addWidget(nom, rangee, 0, Qt::AlignTop);
+            int c = 1;
+            const auto cellule = [&](const std::optional<Json> &carte, const QString &nomObjet) {
+                auto *valeur = new TexteSelectionnable(texteValeurJournal(champ, champDe(carte, champ), contexte),
+                                                       StyleTexte{13, QFont::Normal, &Palette::texte}, tableau);
+                valeur->setObjectName(nomObjet);
+                valeur->setContentsMargins(6, 6, 6, 6);
+                valeur->setWordWrap(true);
+                grille->addWidget(valeur, rangee, c++, Qt::AlignTop);
+            };
+            if (avecAvant)
+                cellule(l.avant, QStringLiteral("donnee-avant"));
+            if (avecApres)
+                cellule(l.apres, QStringLiteral("donnee-apres"));
+            ++rangee;
+        }
+        colonne_->addWidget(tableau);
+    }
+
+    colonne_->addSpacing(14);
+    colonne_->addWidget(intertitre(QStringLiteral("Place dans la chaîne"), corps_));
+    colonne_->addSpacing(8);
+    if (!l.rang) {
+        auto *avant = new TextePeint(
+            QStringLiteral("Ligne écrite avant le chaînage : elle est scellée avec les autres par la ligne de rang 1."),
+            StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, corps_);
+        avant->setObjectName(QStringLiteral("entree-avant-chainage"));
+        colonne_->addWidget(avant);
+    } else {
+        colonne_->addWidget(ligneDetailJournal(QStringLiteral("Rang"), QString::number(*l.rang), false, corps_));
+        if (l.empreinte)
+            colonne_->addWidget(ligneDetailJournal(QStringLiteral("Empreinte"), *l.empreinte, true, corps_));
+    }
+    colonne_->addStretch(1);
+    // Une vue ajoutée à un parent déjà montré ne l'est qu'au tour suivant et ne compterait pas
+    // dans la hauteur demandée.
+    for (int i = 0; i < colonne_->count(); ++i)
+        if (QWidget *vue = colonne_->itemAt(i)->widget())
+            vue->show();
+    corps_->updateGeometry();
+    replacerDialogue(this);
+}
+
+QSize DialogueEntreeJournal::sizeHint() const
+{
+    const int largeur = largeurCorps + 48;
+    const int contenu = corps_->layout()->totalHeightForWidth(largeurCorps) + 140;
+    return {largeur, bornerHauteurDialogue(this, contenu, 0.92)};
+}
+
+QCoro::Task<> ouvrirDialogueEntreeJournal(QWidget *contexte, Conteneur &conteneur, LigneJournal ligne)
+{
+    auto *dialogue = new DialogueEntreeJournal(ligne, conteneur);
+    co_await HoteDialogues::ouvrir(contexte, dialogue);
+}

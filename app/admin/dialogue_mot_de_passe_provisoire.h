@@ -1,0 +1,33 @@
+#pragma once
+
+#include "api/client_api.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class Conteneur;
+class BoutonIcone;
+class QAbstractButton;
+
+// Le mot de passe provisoire d'un compte, tel que le serveur l'a fait, montré une fois. Un
+// clic hors du dialogue ne le ferme pas : seul « C’est noté ».
+class DialogueMotDePasseProvisoire : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    DialogueMotDePasseProvisoire(const CompteProvisoire &compte, const QString &nom,
+                                 const std::optional<QString> &titre, Conteneur &conteneur, QWidget *parent = nullptr);
+
+    BoutonIcone *boutonCopier() const { return copier_; }
+    QAbstractButton *boutonNote() const { return note_; }
+    QSize sizeHint() const override;
+
+private:
+    BoutonIcone *copier_;
+    QAbstractButton *note_;
+};
+
+QCoro::Task<> afficherMotDePasseProvisoire(QWidget *contexte, Conteneur &conteneur, CompteProvisoire compte,
+                                           QString nom, std::optional<QString> titre = std::nullopt);

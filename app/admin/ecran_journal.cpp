@@ -1,0 +1,357 @@
+#include "admin/ecran_journal.h"
+
+#include "admin/bandeau_verification_journal.h"
+#include "admin/bouton_occupe.h"
+#include "admin/dialogue_entree_journal.h"
+#include "admin/journal_providers.h"
+#include "admin/journal_valeurs.h"
+#include "admin/ligne_journal_vue.h"
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "shell/ecran_connexion_champs.h"
+#include "socle/taches.h"
+#include "socle/temps.h"
+#include "ui/barre_messages.h"
+#include "ui/carte.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_texte.h"
+#include "ui/chargement.h"
+#include "ui/entete_page.h"
+#include "ui/filtre_choix.h"
+#include "ui/formatage.h"
+#include "ui/page_ecran.h"
+#include "ui/panneau_erreur.h"
+#include "ui/services_fichiers.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::pair<QString, QString>> options(const QList<QPair<QString, QString>> &table)
+{
+    std::vector<std::pair<QString, QString>> resultat;
+    for (const auto &[valeur, libelle] : table)
+        resultat.emplace_back(valeur, libelle);
+    return resultat;
+}
+
+QCoro::Task<FichierNomme> chargerExportJournal(std::shared_ptr<ClientApi> client, qint64 dossier)
+{
+    Telechargement fichier = co_await client->exporterJournal(dossier);
+    co_return FichierNomme{fichier.nomFichier, fichier.octets};
+}
+
+QWidget *texteCentre(const QString &texte, QWidget *parent)
+{
+    auto *boite = new QWidget(parent);
+    auto *marge = new QVBoxLayout(boite);
+    marge->setContentsMargins(28, 28, 28, 28);
+    auto *vue = new TextePeint(texte, StyleTexte{14, QFont::Normal, &Palette::texteDiscret}, boite);
+    vue->setObjectName(QStringLiteral("journal-vide"));
+    vue->definirAlignement(Qt::AlignHCenter);
+    marge->addWidget(vue);
+    return boite;
+}
+
+} // namespace
+
+EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("ecran-journal"));
+    etat_.recherche = new ControleurTexte(conteneur.lire(filtreJournalProvider).recherche, this);
+    etat_.minuterieRecherche = conteneur.lire(fabriqueMinuteriesProvider)->creer();
+    etat_.minuterieRecherche->surEcheance = [this] { appliquerRecherche(); };
+    voirMontants_ = conteneur.lire(dossierCourantProvider)->voirMontants;
+
+    auto *page = new PageEcran(QStringLiteral("journal"), this);
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(page);
+
+    // En-tête : le texte à gauche, les boutons à droite (dessous quand la page est étroite).
+    auto *entete = new EntetePage(QStringLiteral("Journal"), QStringLiteral("journal"), page->page());
+    entete->definirSousTitre(
+        QStringLiteral("Toutes les actions du dossier, en ajout seul. Chaque ligne est chaînée à la précédente par son "
+                       "empreinte : une ligne modifiée, retirée ou glissée après coup se voit à la vérification."));
+    verifier_ = new BoutonOccupe(
+        QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"), QStringLiteral("shield-check"),
+        [] { return paletteCourante().texteSecondaire; }, entete);
+    verifier_->setObjectName(QStringLiteral("journal-verifier"));
+    entete->ajouterBouton(verifier_);
+    connect(verifier_, &QPushButton::clicked, this, [this] { lancer(lancerVerificationJournal()); });
+    if (voirMontants_) {
+        exporter_ = new BoutonOccupe(QStringLiteral("Exporter pour le commissaire aux comptes"), QString(),
+                                     QStringLiteral("download"), blancSurAccent, entete);
+        exporter_->setObjectName(QStringLiteral("journal-exporter"));
+        entete->ajouterBouton(exporter_);
+        connect(exporter_, &QPushButton::clicked, this, [this] { lancer(exporterJournalCommissaire()); });
+    }
+    page->ajouter(entete);
+
+    auto *section = new QWidget(page->page());
+    auto *colonne = new QVBoxLayout(section);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    zoneBandeau_ = new QWidget(section);
+    colonneBandeau_ = new QVBoxLayout(zoneBandeau_);
+    colonneBandeau_->setContentsMargins(0, 0, 0, 20);
+    zoneBandeau_->hide();
+    colonne->addWidget(zoneBandeau_);
+
+    // La carte : filtres, trait, corps.
+    auto *contenu = new QWidget;
+    auto *colonneCarte = new QVBoxLayout(contenu);
+    colonneCarte->setContentsMargins(0, 0, 0, 0);
+    colonneCarte->setSpacing(0);
+    barreFiltres_ = new QWidget(contenu);
+    colonneCarte->addWidget(barreFiltres_);
+    colonneCarte->addWidget(new TraitSeparation(contenu));
+    corps_ = new QWidget;
+    colonneCorps_ = new QVBoxLayout(corps_);
+    colonneCorps_->setContentsMargins(0, 0, 0, 0);
+    colonneCorps_->setSpacing(0);
+    lecture_ = new VueLecture(
+        corps_, {.cle = QStringLiteral("journal"), .hauteurAttente = 90, .opaciteRechargement = 0.6}, contenu);
+    colonneCarte->addWidget(lecture_);
+    colonne->addWidget(new Carte(contenu, 0, true, section));
+    page->ajouter(section);
+
+    construireFiltres();
+    abonnement_.ecouter(filtreJournalProvider, [this](const FiltreJournal &) { construireFiltres(); });
+    suivreLecture(abonnement_, pageJournalProvider, lecture_, [this](const PageJournal &page) { remplirCorps(page); });
+}
+
+EcranJournal::~EcranJournal()
+{
+    if (etat_.minuterieRecherche)
+        etat_.minuterieRecherche->arreter();
+}
+
+void EcranJournal::construireFiltres()
+{
+    const FiltreJournal filtre = conteneur_.lire(filtreJournalProvider);
+    if (!saisie_) {
+        auto *rangee = new QHBoxLayout(barreFiltres_);
+        rangee->setContentsMargins(14, 14, 14, 14);
+        rangee->setSpacing(10);
+        saisie_ = new SaisieIconee(QStringLiteral("search"), barreFiltres_);
+        saisie_->setObjectName(QStringLiteral("journal-recherche"));
+        saisie_->setPlaceholderText(QStringLiteral("Personne, poste, motif, n° d’étiquette…"));
+        saisie_->setAccessibleName(QStringLiteral("Chercher dans le journal"));
+        saisie_->setFixedSize(340, 40);
+        lierControleur(saisie_, etat_.recherche);
+        effacer_ = new BoutonFinChamp(QStringLiteral("x"), saisie_);
+        effacer_->setObjectName(QStringLiteral("journal-effacer-recherche"));
+        effacer_->setToolTip(QStringLiteral("Effacer la recherche"));
+        effacer_->setAccessibleName(QStringLiteral("Effacer la recherche"));
+        saisie_->definirBouton(effacer_);
+        effacer_->setVisible(!etat_.recherche->texte().isEmpty());
+        connect(effacer_, &QAbstractButton::clicked, this, [this] { effacerRecherche(); });
+        connect(etat_.recherche, &ControleurTexte::texteModifie, this, [this] { surSaisieRecherche(); });
+        rangee->addWidget(saisie_);
+
+        auto *actions = new FiltreChoix<QString>(
+            QStringLiteral("Actions"), filtre.action, options(familleActionsJournal()),
+            [this](std::optional<QString> valeur) {
+                NotificateurFiltreJournal &n = conteneur_.notificateur(filtreJournalProvider);
+                n.appliquerFiltreJournal(copierFiltreJournal(n.etat(), {.action = valeur}));
+            },
+            QStringLiteral("toutes"), barreFiltres_);
+        actions->setObjectName(QStringLiteral("journal-filtre-actions"));
+        filtreActions_ = actions;
+        rangee->addWidget(actions);
+        auto *periode = new FiltreChoix<QString>(
+            QStringLiteral("Période"), filtre.periode, options(periodesJournal()),
+            [this](std::optional<QString> valeur) {
+                NotificateurFiltreJournal &n = conteneur_.notificateur(filtreJournalProvider);
+                n.appliquerFiltreJournal(copierFiltreJournal(n.etat(), {.periode = valeur}));
+            },
+            QStringLiteral("tout"), barreFiltres_);
+        periode->setObjectName(QStringLiteral("journal-filtre-periode"));
+        filtrePeriode_ = periode;
+        rangee->addWidget(periode);
+        rangee->addStretch(1);
+        return;
+    }
+    static_cast<FiltreChoix<QString> *>(filtreActions_)->definirValeur(filtre.action);
+    static_cast<FiltreChoix<QString> *>(filtrePeriode_)->definirValeur(filtre.periode);
+}
+
+void EcranJournal::surSaisieRecherche()
+{
+    etat_.minuterieRecherche->arreter();
+    etat_.minuterieRecherche->demarrer(300ms);
+    effacer_->setVisible(!etat_.recherche->texte().isEmpty());
+}
+
+void EcranJournal::appliquerRecherche()
+{
+    NotificateurFiltreJournal &n = conteneur_.notificateur(filtreJournalProvider);
+    n.appliquerFiltreJournal(copierFiltreJournal(n.etat(), {.recherche = etat_.recherche->texte().trimmed()}));
+}
+
+void EcranJournal::effacerRecherche()
+{
+    etat_.recherche->definirTexte(QString());
+    etat_.minuterieRecherche->arreter();
+    effacer_->setVisible(false);
+    NotificateurFiltreJournal &n = conteneur_.notificateur(filtreJournalProvider);
+    n.appliquerFiltreJournal(copierFiltreJournal(n.etat(), {.recherche = QString()}));
+    saisie_->setFocus();
+}
+
+void EcranJournal::remplirCorps(const PageJournal &page)
+{
+    // Les anciennes vues peuvent porter le clic en cours : détachées tout de suite, détruites plus tard.
+    while (QLayoutItem *element = colonneCorps_->takeAt(0)) {
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->deleteLater();
+        }
+        delete element;
+    }
+    if (!page.data.isEmpty()) {
+        for (qsizetype i = 0; i < page.data.size(); ++i) {
+            if (i > 0)
+                colonneCorps_->addWidget(new TraitSeparation(corps_));
+            auto *ligne = new LigneJournalVue(page.data[i], corps_);
+            const LigneJournal donnees = page.data[i];
+            connect(ligne, &QAbstractButton::clicked, this,
+                    [this, donnees] { lancer(ouvrirDialogueEntreeJournal(this, conteneur_, donnees)); });
+            colonneCorps_->addWidget(ligne);
+        }
+        colonneCorps_->addWidget(new TraitSeparation(corps_));
+
+        auto *pied = new QWidget(corps_);
+        pied->setObjectName(QStringLiteral("journal-pied"));
+        auto *rangee = new QHBoxLayout(pied);
+        rangee->setContentsMargins(20, 6, 8, 6);
+        rangee->setSpacing(4);
+        QString texte;
+        if (page.lastPage > 1)
+            texte = QStringLiteral("Page ") + QString::number(page.currentPage) + QStringLiteral(" sur ") +
+                    QString::number(page.lastPage) + QStringLiteral(" · ") + formaterNombre(page.total) +
+                    QStringLiteral(" actions");
+        else
+            texte =
+                formaterNombre(page.total) + (page.total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
+        auto *compte = new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, pied);
+        compte->setObjectName(QStringLiteral("journal-compte"));
+        rangee->addWidget(compte, 1, Qt::AlignVCenter);
+        if (page.lastPage > 1) {
+            const qint64 courante = page.currentPage;
+            auto *precedente = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texteSecondaire, 32, 18, pied);
+            precedente->setObjectName(QStringLiteral("journal-page-precedente"));
+            precedente->setToolTip(QStringLiteral("Page précédente"));
+            precedente->setAccessibleName(QStringLiteral("Page précédente"));
+            precedente->setEnabled(courante >= 2);
+            auto *suivante = new BoutonIcone(QStringLiteral("chevron-right"), &Palette::texteSecondaire, 32, 18, pied);
+            suivante->setObjectName(QStringLiteral("journal-page-suivante"));
+            suivante->setToolTip(QStringLiteral("Page suivante"));
+            suivante->setAccessibleName(QStringLiteral("Page suivante"));
+            suivante->setEnabled(courante < page.lastPage);
+            rangee->addWidget(precedente);
+            rangee->addWidget(suivante);
+            connect(precedente, &QAbstractButton::clicked, this, [this, courante] {
+                conteneur_.notificateur(numeroPageJournalProvider).allerALaPage(courante - 1);
+            });
+            connect(suivante, &QAbstractButton::clicked, this, [this, courante] {
+                conteneur_.notificateur(numeroPageJournalProvider).allerALaPage(courante + 1);
+            });
+        }
+        colonneCorps_->addWidget(pied);
+        return;
+    }
+    const bool filtres = aDesFiltresActifs(conteneur_.lire(filtreJournalProvider));
+    colonneCorps_->addWidget(texteCentre(filtres ? QStringLiteral("Aucune action ne correspond à ces filtres.")
+                                                 : QStringLiteral("Le journal est vide."),
+                                         corps_));
+}
+
+void EcranJournal::construireBandeau()
+{
+    while (QLayoutItem *element = colonneBandeau_->takeAt(0)) {
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->deleteLater();
+        }
+        delete element;
+    }
+    if (!etat_.verification) {
+        zoneBandeau_->hide();
+        return;
+    }
+    colonneBandeau_->addWidget(new BandeauVerificationJournal(*etat_.verification, conteneur_, zoneBandeau_));
+    zoneBandeau_->show();
+}
+
+void EcranJournal::actualiserBoutons()
+{
+    verifier_->definirOccupe(etat_.verificationEnCours);
+    if (exporter_)
+        exporter_->definirOccupe(etat_.exportEnCours);
+}
+
+QCoro::Task<> EcranJournal::lancerVerificationJournal()
+{
+    const QPointer<EcranJournal> vivant(this);
+    etat_.verificationEnCours = true;
+    actualiserBoutons();
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    try {
+        VerificationJournal verification = co_await client->verifierJournal(dossier);
+        if (vivant) {
+            etat_.verification = std::move(verification);
+            construireBandeau();
+        }
+    } catch (const ErreurApi &erreur) {
+        if (vivant)
+            afficherMessage(this, erreur.message(), true);
+    } catch (...) {
+        if (vivant) {
+            etat_.verificationEnCours = false;
+            actualiserBoutons();
+        }
+        throw;
+    }
+    if (vivant) {
+        etat_.verificationEnCours = false;
+        actualiserBoutons();
+    }
+}
+
+QCoro::Task<> EcranJournal::exporterJournalCommissaire()
+{
+    const QPointer<EcranJournal> vivant(this);
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vieConteneur = conteneur->jetonVie();
+    etat_.exportEnCours = true;
+    actualiserBoutons();
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    try {
+        co_await exporterFichier(this, *conteneur, [client, dossier] { return chargerExportJournal(client, dossier); });
+        if (!vieConteneur.expired())
+            conteneur->invalider(pageJournalProvider);
+    } catch (...) {
+        if (vivant) {
+            etat_.exportEnCours = false;
+            actualiserBoutons();
+        }
+        throw;
+    }
+    if (vivant) {
+        etat_.exportEnCours = false;
+        actualiserBoutons();
+    }
+}

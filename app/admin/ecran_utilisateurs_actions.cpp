@@ -1,0 +1,137 @@
+// Les actions de l'écran des utilisateurs : donner, changer et retirer un accès, un nouveau
+// mot de passe provisoire, enrôler et déconnecter un appareil. Chacune vérifie que l'écran
+// est encore là avant chaque message ou dialogue.
+
+#include "admin/acces_providers.h"
+#include "admin/attente_provider.h"
+#include "admin/choix_personne_enrolement.h"
+#include "admin/dialogue_acces.h"
+#include "admin/dialogue_deconnexion_appareil.h"
+#include "admin/dialogue_enrolement.h"
+#include "admin/dialogue_mot_de_passe_provisoire.h"
+#include "admin/ecran_utilisateurs.h"
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "locations/lieux_provider.h"
+#include "ui/barre_messages.h"
+#include "ui/dialogue_confirmation.h"
+
+#include <QPointer>
+
+QCoro::Task<> EcranUtilisateurs::gererAcces(std::optional<AccesDossier> acces)
+{
+    const QPointer<EcranUtilisateurs> vivant(this);
+    Conteneur *c = &conteneur_;
+    std::optional<IndexLieux> index;
+    try {
+        index = co_await attendreValeurProvider(*c, lieuxProvider);
+    } catch (...) {
+        // Sans les lieux, pas de périmètre à choisir : rien ne s'ouvre.
+        co_return;
+    }
+    if (!vivant)
+        co_return;
+    const std::optional<ResultatDialogueAcces> resultat = co_await ouvrirDialogueAcces(this, *c, acces, *index);
+    if (!resultat || !vivant)
+        co_return;
+    c->invalider(accesDossierProvider);
+    const AccesDossier &enregistre = resultat->acces;
+    montrerMessage(this,
+                   resultat->nouveau
+                       ? enregistre.utilisateurNom + QStringLiteral(" a maintenant accès au dossier (") +
+                             enregistre.roleLibelle + QStringLiteral(").")
+                       : QStringLiteral("Accès de ") + enregistre.utilisateurNom + QStringLiteral(" mis à jour."));
+    if (resultat->erreurProfil)
+        afficherMessageEnFile(this, *resultat->erreurProfil, true);
+}
+
+QCoro::Task<> EcranUtilisateurs::retirerAcces(AccesDossier acces)
+{
+    const QPointer<EcranUtilisateurs> vivant(this);
+    Conteneur *c = &conteneur_;
+    const bool confirme = co_await demanderConfirmation(
+        this, QStringLiteral("Retirer l’accès"),
+        QStringLiteral("La personne ne verra plus ce dossier. Son compte et ses accès aux autres dossiers restent. Le "
+                       "journal garde ce qu’elle a fait."),
+        QStringLiteral("Retirer l’accès de ") + acces.utilisateurNom + QStringLiteral(" ?"), true);
+    if (!confirme || !vivant)
+        co_return;
+    try {
+        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+        co_await client->supprimerAcces(c->lire(dossierCourantProvider)->id, acces.id);
+        if (!vivant)
+            co_return;
+        c->invalider(accesDossierProvider);
+        montrerMessage(this, QStringLiteral("Accès de ") + acces.utilisateurNom + QStringLiteral(" retiré."));
+    } catch (const ErreurApi &erreur) {
+        if (vivant)
+            montrerMessage(this, erreur.message(), true);
+    }
+}
+
+QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
+{
+    const QPointer<EcranUtilisateurs> vivant(this);
+    Conteneur *c = &conteneur_;
+    const bool confirme = co_await demanderConfirmation(
+        this, QStringLiteral("Donner un nouveau mot de passe"),
+        QStringLiteral("L’ancien ne marchera plus et ses ordinateurs seront déconnectés (ses appareils de terrain "
+                       "restent). Vous transmettrez le mot de passe provisoire à la personne : elle choisira le sien à "
+                       "sa connexion."),
+        QStringLiteral("Nouveau mot de passe pour ") + acces.utilisateurNom + QStringLiteral(" ?"));
+    if (!confirme || !vivant)
+        co_return;
+    try {
+        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+        const CompteProvisoire compte = co_await client->reinitialiserMotDePasse(acces.utilisateurId);
+        if (!vivant)
+            co_return;
+        co_await afficherMotDePasseProvisoire(this, *c, compte, acces.utilisateurNom,
+                                              QStringLiteral("Nouveau mot de passe de ") + acces.utilisateurNom);
+    } catch (const ErreurApi &erreur) {
+        if (vivant)
+            afficherMessageEnFile(this, erreur.message(), false);
+    }
+}
+
+QCoro::Task<> EcranUtilisateurs::enrolerAppareil(std::optional<AccesDossier> personne, QList<AccesDossier> acces)
+{
+    const QPointer<EcranUtilisateurs> vivant(this);
+    Conteneur *c = &conteneur_;
+    const std::weak_ptr<int> vieConteneur = c->jetonVie();
+    if (!personne) {
+        personne = co_await choisirPersonneEnrolement(this, acces);
+        if (!personne)
+            co_return;
+    }
+    if (!vivant)
+        co_return;
+    co_await ouvrirDialogueEnrolement(this, *c, *personne);
+    if (!vieConteneur.expired())
+        c->invalider(appareilsProvider);
+}
+
+QCoro::Task<> EcranUtilisateurs::deconnecterAppareil(AppareilTerrain appareil)
+{
+    const QPointer<EcranUtilisateurs> vivant(this);
+    Conteneur *c = &conteneur_;
+    const ChoixDeconnexion choix = co_await demanderDeconnexionAppareil(this, appareil);
+    if (!choix.confirme || !vivant)
+        co_return;
+    try {
+        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+        co_await client->supprimerAppareil(appareil.id, choix.effacer);
+        if (!vivant)
+            co_return;
+        c->invalider(appareilsProvider);
+        montrerMessage(this, choix.effacer
+                                 ? QStringLiteral("« ") + appareil.nom +
+                                       QStringLiteral(" » est déconnecté ; il s’effacera à sa prochaine "
+                                                      "connexion.")
+                                 : QStringLiteral("« ") + appareil.nom + QStringLiteral(" » est déconnecté."));
+    } catch (const ErreurApi &erreur) {
+        if (vivant)
+            montrerMessage(this, erreur.message(), true);
+    }
+}

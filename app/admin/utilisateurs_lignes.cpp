@@ -1,0 +1,326 @@
+#include "admin/utilisateurs_lignes.h"
+
+#include "admin/avatar_personne.h"
+#include "admin/enrolement_calculs.h"
+#include "admin/utilisateurs_calculs.h"
+#include "ui/champ_elements.h"
+#include "ui/formatage.h"
+#include "ui/icones.h"
+#include "ui/pastille.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int margeDroite = 64; // comme l'en-tête : la place du bouton d'actions
+
+StyleTexte styleDiscret()
+{
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
+}
+
+TextePeint *uneLigne(const QString &texte, StyleTexte style, QWidget *parent, const char *nom = nullptr)
+{
+    auto *vue = new TextePeint(texte, std::move(style), parent);
+    vue->definirLignesMax(1);
+    if (nom)
+        vue->setObjectName(QString::fromLatin1(nom));
+    return vue;
+}
+
+// Une colonne de la rangée : sa largeur vient de son poids, pas de son contenu.
+QWidget *colonne(QWidget *contenu)
+{
+    contenu->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return contenu;
+}
+
+// La tuile arrondie de l'icône d'un appareil.
+class TuileAppareil : public QWidget {
+public:
+    TuileAppareil(const QString &icone, QWidget *parent) : QWidget(parent), icone_(icone) { setFixedSize(36, 36); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &p = paletteCourante();
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(p.surfaceNeutre);
+        peintre.drawRoundedRect(QRectF(rect()), 10, 10);
+        peindreIcone(peintre, QRectF(rect()).adjusted(9, 9, -9, -9), icone_, p.texteSecondaire);
+    }
+
+private:
+    QString icone_;
+};
+
+} // namespace
+
+// --- PuceOnglet
+
+PuceOnglet::PuceOnglet(const QString &texte, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(texte);
+    setCheckable(true);
+    setAutoExclusive(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize PuceOnglet::sizeHint() const
+{
+    const QFontMetricsF fm(police(13.5, QFont::DemiBold));
+    return {int(std::ceil(fm.horizontalAdvance(text()))) + 28, 34};
+}
+
+void PuceOnglet::paintEvent(QPaintEvent *)
+{
+    const Palette &p = paletteCourante();
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    const QRectF zone = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    peintre.setPen(QPen(isChecked() ? p.accentBordure : (hasFocus() ? p.accent : p.bordure), 1));
+    peintre.setBrush(isChecked() ? p.accentFond : p.surface);
+    peintre.drawRoundedRect(zone, zone.height() / 2, zone.height() / 2);
+    peintre.setFont(police(13.5, QFont::DemiBold));
+    peintre.setPen(isChecked() ? p.accentTexte : p.texteSecondaire);
+    peintre.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// --- BoutonTexteDanger
+
+BoutonTexteDanger::BoutonTexteDanger(const QString &texte, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(texte);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize BoutonTexteDanger::sizeHint() const
+{
+    const QFontMetricsF fm(police(13, QFont::DemiBold));
+    return {int(std::ceil(fm.horizontalAdvance(text()))) + 20, 32};
+}
+
+void BoutonTexteDanger::paintEvent(QPaintEvent *)
+{
+    const Palette &p = paletteCourante();
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    if (isEnabled() && (underMouse() || hasFocus())) {
+        peintre.setPen(Qt::NoPen);
+        peintre.setBrush(p.dangerFond);
+        peintre.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    peintre.setFont(police(13, QFont::DemiBold));
+    peintre.setPen(isEnabled() ? p.danger : p.texteEteint);
+    peintre.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// --- LigneAcces
+
+LigneAcces::LigneAcces(const AccesDossier &acces, bool estMoi, std::optional<qint64> nombreAppareils,
+                       const IndexLieux *lieux, ActionsAcces actions, QWidget *parent)
+    : QAbstractButton(parent), acces_(acces), actions_(std::move(actions)), perimetre_(libellePerimetre(acces, lieux)),
+      appareils_(texteNombreAppareils(nombreAppareils))
+{
+    setObjectName(QStringLiteral("ligne-acces"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(acces.utilisateurNom);
+
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(20, 12, 12, 12);
+    rangee->setSpacing(0);
+
+    auto *personne = new QWidget(this);
+    auto *lignePersonne = new QHBoxLayout(personne);
+    lignePersonne->setContentsMargins(0, 0, 8, 0);
+    lignePersonne->setSpacing(12);
+    lignePersonne->addWidget(new AvatarPersonne(initialesPersonne(acces), personne), 0, Qt::AlignVCenter);
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(0);
+    auto *nom = new QHBoxLayout;
+    nom->setSpacing(0);
+    nom->addWidget(uneLigne(acces.utilisateurNom, StyleTexte{14, QFont::Bold, &Palette::texte}, personne, "acces-nom"),
+                   0);
+    if (estMoi)
+        nom->addWidget(uneLigne(QStringLiteral(" (vous)"), StyleTexte{14, QFont::Medium, &Palette::texteDiscret},
+                                personne, "acces-vous"));
+    nom->addStretch(1);
+    textes->addLayout(nom);
+    textes->addWidget(uneLigne(acces.utilisateurEmail, styleDiscret(), personne, "acces-email"));
+    lignePersonne->addLayout(textes, 1);
+    rangee->addWidget(colonne(personne), 5);
+
+    auto *role = new QWidget(this);
+    auto *ligneRole = new QHBoxLayout(role);
+    ligneRole->setContentsMargins(0, 0, 8, 0);
+    auto *pastille = new Pastille(acces.roleLibelle, tonRole(acces.role), QString(), role);
+    pastille->setObjectName(QStringLiteral("acces-role"));
+    ligneRole->addWidget(pastille, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    ligneRole->addStretch(1);
+    rangee->addWidget(colonne(role), 3);
+
+    auto *montants = new QWidget(this);
+    auto *ligneMontants = new QHBoxLayout(montants);
+    ligneMontants->setContentsMargins(0, 0, 8, 0);
+    ligneMontants->setSpacing(6);
+    ligneMontants->addWidget(new IconePeinte(
+                                 acces.voirMontants ? QStringLiteral("eye") : QStringLiteral("eye-off"),
+                                 [] { return paletteCourante().texteDiscret; }, 15, montants),
+                             0, Qt::AlignVCenter);
+    ligneMontants->addWidget(uneLigne(texteMontants(), styleDiscret(), montants, "acces-montants"), 1,
+                             Qt::AlignVCenter);
+    rangee->addWidget(colonne(montants), 2);
+
+    auto *perimetre = new TextePeint(perimetre_, styleDiscret(), this);
+    perimetre->setObjectName(QStringLiteral("acces-perimetre"));
+    perimetre->definirLignesMax(2);
+    perimetre->setContentsMargins(0, 0, 8, 0);
+    rangee->addWidget(colonne(perimetre), 3, Qt::AlignVCenter);
+    rangee->addWidget(colonne(uneLigne(appareils_, styleDiscret(), this, "acces-appareils")), 2, Qt::AlignVCenter);
+
+    auto *actionsZone = new QWidget(this);
+    actionsZone->setFixedWidth(margeDroite - 12);
+    auto *ligneActions = new QHBoxLayout(actionsZone);
+    ligneActions->setContentsMargins(0, 0, 0, 0);
+    boutonActions_ =
+        new BoutonIcone(QStringLiteral("ellipsis-vertical"), &Palette::texteSecondaire, 32, 18, actionsZone);
+    boutonActions_->setObjectName(QStringLiteral("acces-actions"));
+    boutonActions_->setToolTip(QStringLiteral("Actions"));
+    boutonActions_->setAccessibleName(QStringLiteral("Actions"));
+    ligneActions->addWidget(boutonActions_, 0, Qt::AlignRight | Qt::AlignVCenter);
+    rangee->addWidget(actionsZone);
+
+    connect(boutonActions_, &QAbstractButton::clicked, this, [this] { ouvrirMenu(); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (actions_.modifier)
+            actions_.modifier();
+    });
+}
+
+QString LigneAcces::texteMontants() const
+{
+    return acces_.voirMontants ? QStringLiteral("Visibles") : QStringLiteral("Masqués");
+}
+
+QList<std::pair<QString, QString>> LigneAcces::entreesMenu() const
+{
+    QList<std::pair<QString, QString>> entrees{{QStringLiteral("modifier"), QStringLiteral("Modifier l’accès")},
+                                               {QStringLiteral("enroler"), QStringLiteral("Enrôler un appareil")}};
+    if (actions_.motDePasse)
+        entrees.append({QStringLiteral("mot-de-passe"), QStringLiteral("Donner un nouveau mot de passe")});
+    entrees.append({QString(), QString()}); // le trait
+    entrees.append({QStringLiteral("retirer"), QStringLiteral("Retirer l’accès")});
+    return entrees;
+}
+
+void LigneAcces::choisirEntree(const QString &valeur)
+{
+    // Une copie : l'action peut reconstruire la liste, et cette ligne avec.
+    const ActionsAcces actions = actions_;
+    if (valeur == u"modifier" && actions.modifier)
+        actions.modifier();
+    else if (valeur == u"enroler" && actions.enroler)
+        actions.enroler();
+    else if (valeur == u"mot-de-passe" && actions.motDePasse)
+        actions.motDePasse();
+    else if (valeur == u"retirer" && actions.retirer)
+        actions.retirer();
+}
+
+void LigneAcces::ouvrirMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu-acces"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto &[valeur, libelle] : entreesMenu()) {
+        if (valeur.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(libelle);
+        action->setData(valeur);
+        const QString v = valeur;
+        connect(action, &QAction::triggered, this, [this, v] { choisirEntree(v); });
+    }
+    menu->popup(boutonActions_->mapToGlobal(QPoint(0, boutonActions_->height())));
+}
+
+void LigneAcces::paintEvent(QPaintEvent *)
+{
+    if (!(underMouse() || hasFocus()))
+        return;
+    QPainter peintre(this);
+    peintre.fillRect(rect(), paletteCourante().surfaceDouce);
+}
+
+// --- LigneAppareil
+
+LigneAppareil::LigneAppareil(const AppareilTerrain &appareil, std::function<void()> surDeconnexion, QWidget *parent)
+    : QWidget(parent), appareil_(appareil)
+{
+    setObjectName(QStringLiteral("ligne-appareil"));
+    const bool effacement = appareil.etat == u"effacer";
+    auto *rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(20, 12, margeDroite, 12);
+    rangee->setSpacing(0);
+
+    auto *nomZone = new QWidget(this);
+    auto *ligneNom = new QHBoxLayout(nomZone);
+    ligneNom->setContentsMargins(0, 0, 8, 0);
+    ligneNom->setSpacing(12);
+    ligneNom->addWidget(new TuileAppareil(appareil.plateforme == u"ios" ? QStringLiteral("smartphone")
+                                                                        : QStringLiteral("tablet-smartphone"),
+                                          nomZone),
+                        0, Qt::AlignVCenter);
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(0);
+    textes->addWidget(uneLigne(appareil.nom, StyleTexte{14, QFont::Bold, &Palette::texte}, nomZone, "appareil-nom"));
+    if (effacement)
+        textes->addWidget(
+            uneLigne(texteEtat(), StyleTexte{12.5, QFont::Normal, &Palette::danger, 1.35}, nomZone, "appareil-etat"));
+    else
+        textes->addWidget(uneLigne(texteEtat(), styleDiscret(), nomZone, "appareil-etat"));
+    ligneNom->addLayout(textes, 1);
+    rangee->addWidget(colonne(nomZone), 5);
+
+    const auto cellule = [this](const QString &texte, const char *nom) {
+        auto *vue = uneLigne(texte, StyleTexte{12.5, QFont::Normal, &Palette::texte}, this, nom);
+        vue->setContentsMargins(0, 0, 8, 0);
+        return colonne(vue);
+    };
+    rangee->addWidget(cellule(appareil.agent.value_or(QStringLiteral("—")), "appareil-agent"), 3, Qt::AlignVCenter);
+    rangee->addWidget(cellule(formaterDate(appareil.enroleLe), "appareil-enrole"), 2, Qt::AlignVCenter);
+    rangee->addWidget(cellule(formaterDateHeure(appareil.derniereActivite), "appareil-activite"), 3, Qt::AlignVCenter);
+
+    auto *actionZone = new QWidget(this);
+    auto *ligneAction = new QHBoxLayout(actionZone);
+    ligneAction->setContentsMargins(0, 0, 0, 0);
+    deconnecter_ =
+        new BoutonTexteDanger(effacement ? QStringLiteral("Déconnecté") : QStringLiteral("Déconnecter"), actionZone);
+    deconnecter_->setObjectName(QStringLiteral("appareil-deconnecter"));
+    deconnecter_->setEnabled(!effacement && bool(surDeconnexion));
+    ligneAction->addWidget(deconnecter_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    ligneAction->addStretch(1);
+    rangee->addWidget(colonne(actionZone), 2);
+    if (!effacement && surDeconnexion)
+        connect(deconnecter_, &QAbstractButton::clicked, this, [surDeconnexion] { surDeconnexion(); });
+}
+
+QString LigneAppareil::texteEtat() const
+{
+    if (appareil_.etat == u"effacer")
+        return QStringLiteral("Effacement demandé · attend sa reconnexion");
+    return libellePlateforme(appareil_);
+}
