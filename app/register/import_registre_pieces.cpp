@@ -87,12 +87,12 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
     }
     auto *zone = new QScrollArea;
     zone->setWidget(contenu);
-    zone->setWidgetResizable(false);
+    // Redimensionné à la vue, jamais sous la largeur de ses colonnes : au-delà, il défile.
+    zone->setWidgetResizable(true);
     zone->setFrameShape(QFrame::NoFrame);
     zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    contenu->adjustSize();
-    zone->setFixedHeight(contenu->height() + 16);
+    zone->setFixedHeight(grille->sizeHint().height() + 16);
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->addWidget(new Carte(zone, 0, true));
