@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -28,8 +29,10 @@ TextePeint *cellule(const QString &texte, const StyleTexte &style, Qt::Alignment
 TextePeint *celluleApercu(const QString &texte, const StyleTexte &style)
 {
     TextePeint *t = cellule(texte, style);
-    const int naturelle = QFontMetrics(style.police()).horizontalAdvance(texte) + 2;
+    const int naturelle = int(std::ceil(TextePeint::largeurNaturelle(texte, style))) + 2;
     t->setFixedWidth(qMin(naturelle, ApercuPremieresLignes::largeurCellule));
+    // Une largeur fixe que la grille compte pour sa colonne (une ligne seule l'ignorerait).
+    t->setSizePolicy(QSizePolicy::Fixed, t->sizePolicy().verticalPolicy());
     return t;
 }
 
@@ -71,7 +74,7 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
     QList<TextePeint *> titres;
     for (qsizetype c = 0; c < colonnes; ++c) {
         TextePeint *t = celluleApercu(titreColonne(lecture.entete, c), StyleTexte{.pixels = 13, .poids = QFont::Bold});
-        grille->addWidget(t, 0, int(c));
+        grille->addWidget(t, 0, int(c), Qt::AlignLeft);
         titres.append(t);
     }
     cellules_.append(titres);
@@ -80,7 +83,7 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
         for (qsizetype c = 0; c < colonnes; ++c) {
             const QStringList &ligne = lecture.apercu.at(r);
             TextePeint *t = celluleApercu(c < ligne.size() ? ligne.at(c) : QString(), StyleTexte{.pixels = 13});
-            grille->addWidget(t, int(r) + 1, int(c));
+            grille->addWidget(t, int(r) + 1, int(c), Qt::AlignLeft);
             rangee.append(t);
         }
         cellules_.append(rangee);
