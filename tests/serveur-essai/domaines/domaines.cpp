@@ -10,6 +10,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"exercices", poserDomaineExercices},
         {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
+        {"fiche-bien", poserDomaineFicheBien},
     };
     return liste;
 }
