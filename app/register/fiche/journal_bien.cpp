@@ -110,8 +110,17 @@ std::optional<QString> libelleChampBien(const QString &cle)
     return it == champs().constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
+bool estCleMontantJournal(const QString &cle)
+{
+    return cle == QStringLiteral("valeur_origine") || cle == QStringLiteral("valeur_residuelle") ||
+           cle == QStringLiteral("prix_cession") || cle == QStringLiteral("montant_ht") || cle == QStringLiteral("tva");
+}
+
 QString valeurChampJournal(const QString &cle, const Json *valeur, const ContexteJournalBien &contexte)
 {
+    // Un montant se tait pour qui ne voit pas les montants, comme partout ailleurs.
+    if (!contexte.voirMontants && estCleMontantJournal(cle))
+        return QStringLiteral("•••");
     const QString brut = valeur ? texteDeValeur(*valeur) : QString();
     if (!valeur || brut.isEmpty())
         return QStringLiteral("—");

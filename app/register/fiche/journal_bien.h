@@ -18,7 +18,12 @@
 struct ContexteJournalBien {
     const IndexLieux *lieux = nullptr;
     const QList<Famille> *familles = nullptr;
+    // Sans les montants, les valeurs, prix, montant HT et TVA se lisent « ••• ».
+    bool voirMontants = true;
 };
+
+// Les clés dont la valeur est un montant.
+bool estCleMontantJournal(const QString &cle);
 
 // Le libellé d'un événement de bien ; les autres codes passent par libelleActionJournal.
 QString libelleEvenementBien(const QString &code);

@@ -1,5 +1,6 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 
+#include "api/session_providers.h"
 #include "closing/vues_etats.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
@@ -71,6 +72,7 @@ OngletMouvementsFiche::OngletMouvementsFiche(Conteneur &conteneur, const Bien &b
     });
     abonnement_.ecouter(lieuxProvider, [this](const auto &) { afficher(); });
     abonnement_.ecouter(famillesProvider, [this](const auto &) { afficher(); });
+    abonnement_.ecouter(dossierCourantProvider, [this](const auto &) { afficher(); });
 }
 
 void OngletMouvementsFiche::afficher()
@@ -83,6 +85,7 @@ void OngletMouvementsFiche::afficher()
     const ContexteJournalBien contexte{
         .lieux = lieux.aValeur() && !lieux.aErreur() ? &lieux.valeur() : nullptr,
         .familles = familles.aValeur() && !familles.aErreur() ? &familles.valeur() : nullptr,
+        .voirMontants = conteneur_.lire(dossierCourantProvider)->voirMontants,
     };
     auto *vue = new QWidget;
     auto *colonne = new QVBoxLayout(vue);

@@ -137,8 +137,10 @@ struct BancFiche {
         s.repondreAvec("GET", chemin("/biens"), [this](const RequeteRecue &r) {
             Json data = Json::array();
             const std::optional<QString> ensemble = r.parametre(QStringLiteral("ensemble"));
+            const std::optional<QString> parent = r.parametre(QStringLiteral("parent"));
             for (const Json &b : biens)
-                if (ensemble && b.value("ensemble_id", Json()) == Json(ensemble->toLongLong()))
+                if ((ensemble && b.value("ensemble_id", Json()) == Json(ensemble->toLongLong())) ||
+                    (parent && b.value("parent_id", Json()) == Json(parent->toLongLong())))
                     data.push_back(b);
             return Reponse::json(Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}}}});
         });

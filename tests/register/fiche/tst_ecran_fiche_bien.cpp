@@ -6,7 +6,15 @@
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/fiche/entete_fiche_bien.h"
 #include "register/fiche/onglet_amortissements_fiche.h"
+#include "register/fiche/onglet_composants_fiche.h"
 #include "register/lectures_bien.h"
+#include "shell/routes.h"
+#include "socle/ui/routeur.h"
+#include "ui/barre_messages.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_texte.h"
+#include "ui/dialogue_motif.h"
 #include "ui/encadre_avis.h"
 #include "ui/fil_ariane.h"
 #include "ui/ligne_info.h"
@@ -232,6 +240,86 @@ private Q_SLOTS:
         QCOMPARE(onglet->surDeuxColonnes(), onglet->width() >= OngletAmortissementsFiche::largeurDeuxColonnes);
         f.banc.fenetre.resize(900, 860);
         QTRY_VERIFY(!onglet->surDeuxColonnes());
+    }
+
+    void immobilisationEnCoursEtAcquisition()
+    {
+        const Json bien = Json::parse(R"({"id": 40, "numero": "EXE-000040", "designation": "Extension de l’entrepôt",
+            "statut": "actif", "en_cours": true, "compte": "2313", "compte_en_cours": "2313", "valeur_origine": 0,
+            "depenses": [
+              {"id": 5, "date": "2025-03-01", "libelle": "Gros œuvre", "montant_ht": 1000000, "tva": 180000,
+               "tva_deductible": false, "piece": "SIT-1"},
+              {"id": 6, "date": "2025-04-01", "libelle": "Charpente", "montant_ht": 500000, "tva": 90000}],
+            "acomptes": [{"id": 2, "date": "2025-02-01", "fournisseur": "BTP Sarl", "compte": "2381", "montant": 300000}],
+            "achat_groupe": {"id": 1, "methode": "Au prorata des valeurs estimées.", "piece": "FA-77", "valeur_estimee": 2000000,
+              "biens": [{"id": 40, "numero": "EXE-000040"}, {"id": 41, "designation": "Quai de chargement"}]}})");
+        BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bien);
+        f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"), Reponse::json(Json{{"data", bien}}));
+        f.montrer(40);
+        QTRY_VERIFY(f.prete() || f.ecran->lecture()->etat() == VueLecture::Etat::erreur);
+        if (auto *panneau = f.ecran->findChild<PanneauErreur *>())
+            QFAIL(qPrintable(panneau->texte()));
+        QWidget *carte = f.banc.trouver(QStringLiteral("carte-acquisition"));
+        QVERIFY(carte);
+        QStringList textes;
+        for (TextePeint *t : carte->findChildren<TextePeint *>())
+            textes << t->texte();
+        for (const char *attendu :
+             {"Dépenses en cours (compte 2313)", "Gros œuvre · SIT-1", "1 180 000 F", "500 000 F", "Acomptes imputés",
+              "BTP Sarl · 2381", "Achat groupé FA-77 · valeur estimée 2 000 000 F"})
+            QVERIFY2(textes.contains(QString::fromUtf8(attendu)), attendu);
+        // Le lien de l'achat groupé ne mène jamais au bien lui-même.
+        QVERIFY(f.banc.trouver(QStringLiteral("achat-groupe-41")));
+        QVERIFY(!f.banc.trouver(QStringLiteral("achat-groupe-40")));
+        // Le plan d'une immobilisation en cours : le texte du chantier, et le plan ne se lit pas.
+        QVERIFY(f.banc.trouver(QStringLiteral("carte-plan-texte")));
+        QVERIFY(f.requetes("GET", "/biens/40/plan").isEmpty());
+
+        cliquer(f, QStringLiteral("retirer-depense-5"));
+        QTRY_VERIFY(f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif")));
+        auto *motif = f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif"));
+        motif->champ()->controleur()->definirTexte(QStringLiteral("Saisie en double"));
+        QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f.requetes("DELETE", "/biens/40/depenses/5").size(), 1);
+        QCOMPARE(f.requetes("DELETE", "/biens/40/depenses/5").first().json->dump(),
+                 std::string(R"({"motif":"Saisie en double"})"));
+        QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Dépense retirée."));
+        QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+    }
+
+    void composantsEtMontants_data()
+    {
+        QTest::addColumn<bool>("voirMontants");
+        QTest::addColumn<QStringList>("valeurs");
+        QTest::addRow("montants vus") << true << QStringList{"600 000 F", "—"};
+        QTest::addRow("montants cachés") << false << QStringList{"•••", "•••"};
+    }
+    void composantsEtMontants()
+    {
+        QFETCH(bool, voirMontants);
+        QFETCH(QStringList, valeurs);
+        Json tete = bienJson();
+        tete["composants"] = 2;
+        BancFiche f({.permissions = {"biens.voir"}, .voirMontants = voirMontants}, tete);
+        f.biens.insert(60, Json::parse(R"({"id": 60, "numero": "EXE-60", "designation": "Unité centrale",
+            "parent_id": 10, "valeur_origine": 600000,
+            "plans": [{"nature": "comptable", "methode": "lineaire", "duree_mois": 36}]})"));
+        f.biens.insert(61, Json::parse(R"({"id": 61, "designation": "Onduleur", "parent_id": 10})"));
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("onglet-composants"));
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("composant-61")));
+        QStringList textes;
+        for (const char *cle : {"composant-60", "composant-61"})
+            textes << f.banc.trouver<LigneComposantFiche>(QString::fromLatin1(cle))->texteValeur();
+        QCOMPARE(textes, valeurs);
+        QCOMPARE(f.banc.trouver<LigneComposantFiche>(QStringLiteral("composant-60"))->textePlan(),
+                 QStringLiteral("linéaire 3 ans"));
+        QCOMPARE(::onglets(f).at(2), QStringLiteral("Composants (2)*"));
+        // Une ligne mène à la fiche du composant.
+        QVERIFY(f.banc.conteneur->lire(routeurProvider)->vue());
+        cliquer(f, QStringLiteral("composant-60"));
+        QTRY_COMPARE(f.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/60"));
     }
 
     void capturesDesOnglets()

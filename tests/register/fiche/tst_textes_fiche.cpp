@@ -458,6 +458,22 @@ private Q_SLOTS:
         QCOMPARE(lignesDetailJournalBien(ligneJournal(ligne.constData()), {&lieux, &familles}), details);
     }
 
+    void historiqueSansMontants()
+    {
+        // Qui ne voit pas les montants ne les lit pas non plus dans l'historique.
+        const LigneJournal modifie =
+            ligneJournal(R"({"action":"bien.comptabilite_modifiee",)"
+                         R"("avant":{"valeur_origine":1000,"montant_ht":800,"tva":144},)"
+                         R"("apres":{"valeur_origine":1200,"montant_ht":1000,"tva":180,"compte":"2441"}})");
+        QCOMPARE(lignesDetailJournalBien(modifie, {.voirMontants = false}),
+                 (QStringList{"Valeur d’origine : ••• → •••", "Montant HT : ••• → •••", "TVA : ••• → •••",
+                              "Compte : — → 2441"}));
+        const LigneJournal sortie =
+            ligneJournal(R"({"action":"sortie.validee","apres":{"motif":"cession","prix_cession":150000}})");
+        QCOMPARE(lignesDetailJournalBien(sortie, {.voirMontants = false}),
+                 (QStringList{"Motif : Cession", "Prix de cession : •••"}));
+    }
+
     void historiqueSansLieux()
     {
         // Tant que les lieux ne sont pas lus, l'id se montre tel quel.
