@@ -114,7 +114,13 @@ DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const B
     minuterie_->surEcheance = [this] { lancer(chercher(QPointer(this), &conteneur_, texteDiffere_)); };
     connect(champ_, &QLineEdit::textChanged, this, &DialogueRattacherElement::surFrappe);
     connect(annuler, &QPushButton::clicked, this, [this] { DialogueSuperpose::annuler(); });
-    champ_->setFocus();
+}
+
+void DialogueRattacherElement::showEvent(QShowEvent *evenement)
+{
+    DialogueSuperpose::showEvent(evenement);
+    // Le champ prend le clavier dès que le dialogue paraît.
+    champ_->setFocus(Qt::PopupFocusReason);
 }
 
 DialogueRattacherElement::~DialogueRattacherElement()

@@ -36,6 +36,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int largeur) const override;
 
+protected:
+    void showEvent(QShowEvent *evenement) override;
+
 private:
     void surFrappe(const QString &texte);
     void afficherResultats();
