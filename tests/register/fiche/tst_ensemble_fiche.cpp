@@ -189,13 +189,14 @@ private Q_SLOTS:
         f.banc.horloge->avancer(300ms);
         QTRY_COMPARE(dialogue->erreur(), std::optional<QString>(QStringLiteral("Recherche impossible.")));
         QCOMPARE(dialogue->resultats().size(), 1);
+        page << Json{{"id", 51}, {"numero", "EXE-51"}, {"designation", "Tables pliantes"}};
         f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson(page)));
         QTest::keyClicks(champ, QStringLiteral("x"));
         f.banc.horloge->avancer(300ms);
-        QTRY_COMPARE(f.requetes("GET", "/biens").size(), 3);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(dialogue->resultats().size(), 2);
         QCOMPARE(dialogue->erreur(), std::optional<QString>(QStringLiteral("Recherche impossible.")));
         dialogue->annuler();
+        laisserPartir();
     }
 };
 
