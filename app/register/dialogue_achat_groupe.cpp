@@ -262,6 +262,8 @@ void DialogueAchatGroupe::construireLignes()
         disposition->addWidget(v.retirer, 0, Qt::AlignTop);
         v.retirer->setContentsMargins(0, 26, 0, 0);
         colonneLignes_->addWidget(rangee);
+        // Montrée tout de suite, pas au tour suivant de la boucle : ses erreurs se voient aussitôt.
+        rangee->show();
         vues_.append(v);
         connect(lignes_.at(i).estimation, &ControleurTexte::texteModifie, v.part, [this] { actualiserParts(); });
         v.designation->definirErreur(formulaire_->erreurDe(cleLigne(i, "designation")));
