@@ -41,6 +41,15 @@ QString cleLigne(int position, const char *champ)
     return QStringLiteral("lignes.%1.").arg(position) + QLatin1String(champ);
 }
 
+QVBoxLayout *decale(QWidget *vue, int haut)
+{
+    auto *colonne = new QVBoxLayout;
+    colonne->setContentsMargins(0, haut, 0, 0);
+    colonne->addWidget(vue);
+    colonne->addStretch(1);
+    return colonne;
+}
+
 QString libelleAction(int lignes)
 {
     return QStringLiteral("Inscrire %1 biens").arg(lignes);
@@ -248,7 +257,6 @@ void DialogueAchatGroupe::construireLignes()
         v.part->setObjectName(QStringLiteral("part-%1").arg(i));
         v.part->setFixedWidth(120);
         v.part->definirAlignement(Qt::AlignRight);
-        v.part->setContentsMargins(0, 34, 0, 0);
         v.retirer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire);
         v.retirer->setObjectName(QStringLiteral("retirer-ligne-%1").arg(i));
         v.retirer->setToolTip(QStringLiteral("Retirer"));
@@ -258,9 +266,10 @@ void DialogueAchatGroupe::construireLignes()
         disposition->addWidget(v.designation, 4, Qt::AlignTop);
         disposition->addWidget(v.famille, 3, Qt::AlignTop);
         disposition->addWidget(v.estimation, 2, Qt::AlignTop);
-        disposition->addWidget(v.part, 0, Qt::AlignTop);
-        disposition->addWidget(v.retirer, 0, Qt::AlignTop);
-        v.retirer->setContentsMargins(0, 26, 0, 0);
+        v.estimation->setMinimumWidth(150);
+        // La part et la croix descendent au niveau des saisies, sous les libellés.
+        disposition->addLayout(decale(v.part, 34));
+        disposition->addLayout(decale(v.retirer, 26));
         colonneLignes_->addWidget(rangee);
         // Montrée tout de suite, pas au tour suivant de la boucle : ses erreurs se voient aussitôt.
         rangee->show();
