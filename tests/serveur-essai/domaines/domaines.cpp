@@ -6,6 +6,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"lieux", poserDomaineLieux},
         {"registre", poserDomaineRegistre},
         {"saisie-biens", poserDomaineSaisieBiens},
+        {"import-registre", poserDomaineImportRegistre},
         {"tableau-de-bord", poserDomaineTableauDeBord},
         {"exercices", poserDomaineExercices},
         {"administration", poserDomaineAdministration},
