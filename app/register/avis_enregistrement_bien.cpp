@@ -1,12 +1,14 @@
 #include "register/avis_enregistrement_bien.h"
 
 #include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,4 +119,9 @@ QCoro::Task<> conclureEnregistrementBien(QPointer<DialogueSuperpose> dialogue, R
             co_return;
     }
     dialogue->terminer(std::move(fermeture));
+}
+
+void replacerApresChangement(DialogueSuperpose *dialogue)
+{
+    QTimer::singleShot(0, dialogue, [dialogue] { replacerDialogue(dialogue); });
 }

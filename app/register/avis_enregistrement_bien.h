@@ -39,6 +39,10 @@ QString ligneEcartExercice(const EcartExerciceClos &ecart);
 QCoro::Task<> afficherExercicesClotures(QWidget *contexte, QList<EcartExerciceClos> ecarts);
 QCoro::Task<> afficherAvertissementsPack(QWidget *contexte, QStringList avertissements);
 
+// Après qu'un choix a montré ou caché des lignes : la carte reprend sa hauteur au tour suivant,
+// une fois la disposition refaite.
+void replacerApresChangement(DialogueSuperpose *dialogue);
+
 // La fin d'un enregistrement de bien : l'avis des exercices clôturés, puis (quand demandé) les
 // remarques du pack, puis la fermeture du dialogue avec son résultat, s'il est encore montré.
 QCoro::Task<> conclureEnregistrementBien(QPointer<DialogueSuperpose> dialogue, ResultatEnregistrementBien resultat,

@@ -5,6 +5,7 @@
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
 #include "register/autres_saisies.h"
+#include "register/avis_enregistrement_bien.h"
 #include "register/ventilation_achat_groupe.h"
 #include "socle/temps.h"
 #include "ui/champ_choix.h"
@@ -280,6 +281,7 @@ void DialogueAchatGroupe::construireLignes()
     }
     definirLibelleAction(libelleAction(int(lignes_.size())));
     actualiserParts();
+    replacerApresChangement(this);
 }
 
 void DialogueAchatGroupe::actualiserParts()

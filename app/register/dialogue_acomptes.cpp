@@ -4,6 +4,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "register/autres_saisies.h"
+#include "register/avis_enregistrement_bien.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/cadre_dialogue.h"
@@ -299,6 +300,7 @@ void DialogueAcomptes::montrerFormulaire()
 {
     verser_->hide();
     zoneFormulaire_->show();
+    replacerApresChangement(this);
     fournisseur_->saisie()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -45,7 +45,8 @@ DialogueComposant::DialogueComposant(Conteneur &conteneur, Bien parent, QWidget 
                                         .autofocus = true});
     champDesignation_->setObjectName(QStringLiteral("designation"));
     ajouterChamp(champDesignation_);
-    section_ = new SectionValorisation({.saisie = &valorisation_});
+    section_ =
+        new SectionValorisation({.saisie = &valorisation_, .surChangement = [this] { replacerApresChangement(this); }});
     ajouterChamp(section_);
     formulaire_ = new ControleurFormulaire(conteneur, this);
     formulaire_->ajouterChamp(QStringLiteral("designation"), champDesignation_);

@@ -73,8 +73,10 @@ DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
         champNumero_ = new ChampNumeroInventaire(numero_);
         ajouterChamp(champNumero_);
         formulaire_->ajouterChamp(QStringLiteral("numero"), champNumero_);
-        sectionValorisation_ =
-            new SectionValorisation({.saisie = &valorisation_, .afficherEnCours = true, .afficherComposants = true});
+        sectionValorisation_ = new SectionValorisation({.saisie = &valorisation_,
+                                                        .surChangement = [this] { replacerApresChangement(this); },
+                                                        .afficherEnCours = true,
+                                                        .afficherComposants = true});
         ajouterChamp(sectionValorisation_);
         sectionValorisation_->enregistrerChamps(*formulaire_);
     }
@@ -95,6 +97,7 @@ void DialogueNouveauBien::actualiser()
         sectionValorisation_->setVisible(inscrire_);
         sectionValorisation_->actualiser();
     }
+    replacerApresChangement(this);
 }
 
 void DialogueNouveauBien::enregistrerNouveauBien()

@@ -59,6 +59,7 @@ DialogueQualification::DialogueQualification(Conteneur &conteneur, Bien bien, QW
         formulaire_->ajouterChamp(QStringLiteral("numero"), champNumero_);
     }
     section_ = new SectionValorisation({.saisie = &valorisation_,
+                                        .surChangement = [this] { replacerApresChangement(this); },
                                         .afficherEnCours = brouillon && !bien_.parentId,
                                         .afficherComposants = !bien_.parentId && bien_.composants == 0});
     ajouterChamp(section_);

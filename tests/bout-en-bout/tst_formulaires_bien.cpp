@@ -36,6 +36,7 @@
 #include "ui/champ_texte.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/palette.h"
+#include "ui/styles_texte_vues.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
@@ -239,7 +240,7 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
     QTest::mouseClick(ajoutComposant->boutonAction(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(composant->has_value() && composant->value(), 10000);
     QCOMPARE(lireBien(id).composants, 1);
-    QCOMPARE(lireBien(**composant).parentId, std::optional<qint64>(id));
+    QCOMPARE(lireBien(composant->value().value()).parentId, std::optional<qint64>(id));
 
     // Achat groupé depuis le menu « Plus » du registre : trois biens, facture ventilée.
     QVERIFY(registreMontre(id, QStringLiteral("actif"), designation));
