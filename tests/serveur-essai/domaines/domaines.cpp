@@ -3,11 +3,9 @@
 const QList<DomaineEssai> &domainesEssai()
 {
     static const QList<DomaineEssai> liste{
-        {"lieux", poserDomaineLieux},
-        {"registre", poserDomaineRegistre},
-        {"tableau-de-bord", poserDomaineTableauDeBord},
-        {"exercices", poserDomaineExercices},
-        {"administration", poserDomaineAdministration},
+        {"lieux", poserDomaineLieux},         {"lieux-ecriture", poserDomaineLieuxEcriture},
+        {"registre", poserDomaineRegistre},   {"tableau-de-bord", poserDomaineTableauDeBord},
+        {"exercices", poserDomaineExercices}, {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
     };
     return liste;
