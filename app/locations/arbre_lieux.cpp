@@ -32,6 +32,13 @@ StyleTexte styleBadge()
     return StyleTexte{11.5, QFont::DemiBold, RoleCouleur::duTon(Ton::neutre)};
 }
 
+// Une ligne de texte de ce style centrée sur `centre` : le peintre de texte commence en haut.
+QRectF bandeTexte(qreal x, qreal largeur, qreal centre, const StyleTexte &style)
+{
+    const qreal hauteur = TextePeint::hauteurLigne(style);
+    return {x, centre - hauteur / 2, largeur, hauteur};
+}
+
 // La pastille « fermé » peinte dans la ligne ; rend sa largeur.
 qreal peindreBadgeFerme(QPainter &peintre, qreal droite, qreal centre)
 {
@@ -42,7 +49,8 @@ qreal peindreBadgeFerme(QPainter &peintre, qreal droite, qreal centre)
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(couleursTon(Ton::neutre).fond);
     peintre.drawRoundedRect(zone, 10, 10);
-    TextePeint::peindre(&peintre, zone.adjusted(8, 0, -8, 0), texte, style, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+    TextePeint::peindre(&peintre, bandeTexte(zone.left() + 8, largeur - 16, centre, style), texte, style, 1,
+                        Qt::AlignHCenter);
     return largeur;
 }
 
@@ -101,8 +109,8 @@ void DelegueArbreLieux::paint(QPainter *peintre, const QStyleOptionViewItem &opt
         const QString texte = formaterNombre(biens);
         const StyleTexte style = styleLegende();
         const qreal largeur = TextePeint::largeurNaturelle(texte, style);
-        TextePeint::peindre(peintre, QRectF(droite - largeur, ligne.top(), largeur, ligne.height()), texte, style, 1,
-                            Qt::AlignRight | Qt::AlignVCenter);
+        TextePeint::peindre(peintre, bandeTexte(droite - largeur, largeur, centre, style), texte, style, 1,
+                            Qt::AlignRight);
         droite -= largeur + 10;
     }
     if (!lieu->actif)
@@ -231,8 +239,7 @@ void VueArbreLieux::startDrag(Qt::DropActions)
         peintre.setBrush(palette.surface);
         peintre.drawRoundedRect(QRectF(1, 1, largeur - 2, 34), 10, 10);
         peindreIcone(peintre, QRectF(10, 9, 18, 18), QStringLiteral("map-pin"), palette.accent);
-        TextePeint::peindre(&peintre, QRectF(36, 0, largeur - 44, 36), lieu->libelle, style, 1,
-                            Qt::AlignLeft | Qt::AlignVCenter);
+        TextePeint::peindre(&peintre, bandeTexte(36, largeur - 44, 18, style), lieu->libelle, style, 1);
     }
     auto *geste = new QDrag(this);
     geste->setMimeData(donnees);

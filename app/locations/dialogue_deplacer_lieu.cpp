@@ -42,8 +42,9 @@ protected:
         peindreIcone(peintre, QRectF(x, hauteurEntree / 2.0 - 9, 18, 18),
                      entree_.racineDuDossier ? QStringLiteral("house") : icone, teinte);
         StyleTexte nom{14, QFont::Medium, isEnabled() ? &Palette::texte : &Palette::texteDiscret};
-        TextePeint::peindre(&peintre, QRectF(x + 28, 0, width() - x - 40, hauteurEntree), entree_.libelle, nom, 1,
-                            Qt::AlignLeft | Qt::AlignVCenter);
+        const qreal h = TextePeint::hauteurLigne(nom);
+        TextePeint::peindre(&peintre, QRectF(x + 28, (hauteurEntree - h) / 2, width() - x - 40, h), entree_.libelle,
+                            nom, 1);
         if (entree_.parentActuel)
             TextePeint::peindre(&peintre, QRectF(x + 28, hauteurEntree - 8, width() - x - 40, 18),
                                 QStringLiteral("Il y est déjà"), styleLegende(), 1);

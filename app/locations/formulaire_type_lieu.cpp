@@ -2,6 +2,7 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -92,7 +93,8 @@ FormulaireTypeLieu::FormulaireTypeLieu(Conteneur &conteneur, std::optional<TypeL
     exemple_ = new TextePeint(QString(), styleChasseFixe(13));
     exemple_->setObjectName(QStringLiteral("exemple-type"));
     rangee->addWidget(exemple_, 1);
-    auto *boite = new Carte(ligne, 10);
+    auto *boite = new BoiteCode(ligne);
+    boite->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ajouterChamp(boite);
     actualiserExemple();
 

@@ -3,6 +3,7 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
+#include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
 #include "locations/formulaire_type_lieu.h"
 #include "locations/lieux_provider.h"
@@ -153,7 +154,7 @@ void EcranNomenclature::afficher()
             rangee->addLayout(textes, 1);
             auto *modele = new TextePeint(modeleCodeType(type), styleChasseFixe(13));
             modele->setObjectName(QStringLiteral("exemple-") + type.libelle);
-            rangee->addWidget(new Carte(modele, 6), 0, Qt::AlignVCenter);
+            rangee->addWidget(new BoiteCode(modele), 0, Qt::AlignVCenter);
             auto *modifier = new BoutonTeinte(QStringLiteral("Modifier"), QStringLiteral("texte"));
             modifier->setObjectName(QStringLiteral("modifier-type-") + type.libelle);
             auto *retirer = new BoutonTeinte(QStringLiteral("Retirer"), QStringLiteral("texte"));

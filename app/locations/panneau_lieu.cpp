@@ -4,6 +4,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/biens_du_lieu.h"
+#include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
 #include "locations/dialogue_deplacer_lieu.h"
 #include "locations/formulaire_lieu.h"
@@ -151,7 +152,7 @@ void PanneauLieu::ajouterBadges(QHBoxLayout *rangee)
         auto *code = new TextePeint(a_.lieu.codeComplet.value_or(*a_.lieu.code), styleChasseFixe(13));
         code->setObjectName(QStringLiteral("code-complet-lieu"));
         code->setToolTip(QStringLiteral("Code complet : les codes depuis la racine"));
-        auto *boite = new Carte(code, 6);
+        auto *boite = new BoiteCode(code);
         boite->setObjectName(QStringLiteral("boite-code-lieu"));
         rangee->addWidget(boite);
     }

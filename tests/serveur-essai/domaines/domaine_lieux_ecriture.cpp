@@ -240,7 +240,7 @@ Reponse supprimerLieu(ContexteEssai &contexte, const RequeteDossier &requete)
             if (entier(bien.value("lieu_id", Json())) == id)
                 return Reponse::erreur(422, QStringLiteral("Des biens ont été rangés ici : fermez le lieu plutôt."));
     lieux->lieux.removeIf([id](const Json &lieu) { return idDe(lieu) == id; });
-    return Reponse::vide(204);
+    return Reponse::json(Json{{"message", "Lieu supprimé."}});
 }
 
 Reponse proposerCode(ContexteEssai &contexte, const RequeteDossier &requete)
@@ -366,7 +366,7 @@ Reponse supprimerType(ContexteEssai &contexte, const RequeteDossier &requete)
     for (Json &lieu : lieux->lieux)
         if (entier(lieu.value("type_lieu_id", Json())) == id)
             lieu["type_lieu_id"] = nullptr;
-    return Reponse::vide(204);
+    return Reponse::json(Json{{"message", "Type de lieu retiré."}});
 }
 
 Reponse ajouterProposes(ContexteEssai &contexte, const RequeteDossier &requete)
