@@ -121,8 +121,7 @@ void DelegueArbreLieux::paint(QPainter *peintre, const QStyleOptionViewItem &opt
         nom.couleur = &Palette::accent;
     else if (!lieu->actif)
         nom.couleur = &Palette::texteDiscret;
-    TextePeint::peindre(peintre, QRectF(x, ligne.top(), std::max<qreal>(0, droite - x), ligne.height()), lieu->libelle,
-                        nom, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    TextePeint::peindre(peintre, bandeTexte(x, std::max<qreal>(0, droite - x), centre, nom), lieu->libelle, nom, 1);
     peintre->restore();
 }
 

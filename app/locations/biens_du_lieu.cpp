@@ -61,9 +61,14 @@ LigneBienLieu::LigneBienLieu(const Bien &bien, const IndexLieux &index, const Li
     rangee->setSpacing(12);
     TextePeint *numero = bien.numero ? new TextePeint(*bien.numero, styleChasseFixe())
                                      : new TextePeint(QStringLiteral("À compléter"), styleLegende());
-    numero->setFixedWidth(150);
     numero->definirUneLigne(true);
-    rangee->addWidget(numero, 0, Qt::AlignVCenter);
+    // Une colonne de 150 px, que le numéro tienne ou non.
+    auto *colonneNumero = new QWidget;
+    colonneNumero->setFixedWidth(150);
+    auto *placeNumero = new QVBoxLayout(colonneNumero);
+    placeNumero->setContentsMargins(0, 0, 0, 0);
+    placeNumero->addWidget(numero);
+    rangee->addWidget(colonneNumero, 0, Qt::AlignVCenter);
 
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
