@@ -34,8 +34,12 @@ Ton tonEtat(EtatBien etat)
 void vider(QLayout *disposition)
 {
     while (QLayoutItem *element = disposition->takeAt(0)) {
-        if (QWidget *vue = element->widget())
+        // Hors de l'arbre des vues tout de suite : une recherche par nom ne trouve que la liste neuve.
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
+        }
         delete element;
     }
 }

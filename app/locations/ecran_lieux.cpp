@@ -199,6 +199,7 @@ void EcranLieux::remplirPanneau()
 {
     if (panneau_) {
         panneau_->hide();
+        panneau_->setParent(nullptr);
         panneau_->deleteLater();
         panneau_ = nullptr;
     }

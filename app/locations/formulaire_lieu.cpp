@@ -7,6 +7,7 @@
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
@@ -167,6 +168,9 @@ void FormulaireLieu::recevoirTypes(QList<TypeLieu> types)
     choisirType(etat_.typeChoisi);
     if (TextePeint *aide = code_->cadre()->aide())
         aide->definirTexte(aideCodeNomenclature);
+    // Le dialogue grandit avec le champ du type.
+    updateGeometry();
+    replacerDialogue(this);
 }
 
 void FormulaireLieu::choisirType(std::optional<qint64> type)
@@ -222,7 +226,10 @@ void FormulaireLieu::proposerCodeDepuisNom(const QString &nom)
 void FormulaireLieu::actualiserCodeComplet()
 {
     const bool montre = !etat_.code->texte().trimmed().isEmpty() && parentDuFormulaire().has_value();
-    codeComplet_->setVisible(montre);
+    if (montre != codeComplet_->isVisibleTo(this)) {
+        codeComplet_->setVisible(montre);
+        replacerDialogue(this);
+    }
     if (montre)
         codeComplet_->definirTexte(QStringLiteral("Code complet : ") +
                                    codeCompletPropose(index_, parentDuFormulaire(), etat_.code->texte()));
