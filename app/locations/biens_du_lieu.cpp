@@ -148,6 +148,14 @@ BiensDuLieu::BiensDuLieu(Conteneur &conteneur, Lieu lieu, IndexLieux index, QWid
 void BiensDuLieu::afficher(const EtatAsync<PageBiens> &etat)
 {
     vider(corps_);
+    remplir(etat);
+    for (int i = 0; i < corps_->count(); ++i)
+        if (QWidget *vue = corps_->itemAt(i)->widget())
+            vue->show();
+}
+
+void BiensDuLieu::remplir(const EtatAsync<PageBiens> &etat)
+{
     // Pendant une relecture aussi : la roue, pas une liste d'avant.
     if (etat.enChargement() || (!etat.aValeur() && !etat.aErreur())) {
         auto *roue = new Chargement;

@@ -44,6 +44,7 @@ public:
 
 private:
     void afficher(const EtatAsync<PageBiens> &etat);
+    void remplir(const EtatAsync<PageBiens> &etat);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;

@@ -22,3 +22,19 @@ void BoiteCode::paintEvent(QPaintEvent *)
     peintre.setBrush(palette.surfaceNeutre);
     peintre.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
+
+CadreListe::CadreListe(QWidget *contenu, QWidget *parent) : QWidget(parent)
+{
+    auto *colonne = new QHBoxLayout(this);
+    colonne->setContentsMargins(1, 1, 1, 1);
+    colonne->addWidget(contenu);
+}
+
+void CadreListe::paintEvent(QPaintEvent *)
+{
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(QPen(paletteCourante().bordure, 1));
+    peintre.setBrush(paletteCourante().surface);
+    peintre.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}

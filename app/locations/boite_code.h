@@ -12,3 +12,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
 };
+
+// Une liste bordée (les types de la nomenclature) : un fin trait arrondi autour du contenu.
+class CadreListe : public QWidget {
+    Q_OBJECT
+public:
+    explicit CadreListe(QWidget *contenu, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+};

@@ -214,6 +214,7 @@ void EcranLieux::remplirPanneau()
                                             .surRafraichir = [this] { rafraichirLieux(conteneur_); },
                                             .surSupprime = [this, parent] { etat_.selection = parent; }});
     placePanneau_->layout()->addWidget(panneau_);
+    panneau_->show();
 }
 
 void EcranLieux::choisirLieu(qint64 id)

@@ -171,8 +171,12 @@ void EcranNomenclature::afficher()
             connect(retirer, &QPushButton::clicked, this, [this, type] { retirerTypeLieu(type); });
             lignes->addWidget(ligne);
         }
-        liste_->addWidget(new Carte(contenu, 0, true));
+        liste_->addWidget(new CadreListe(contenu));
     }
+    // Montrées tout de suite : la hauteur du dialogue se recalcule sur elles plus bas.
+    for (int i = 0; i < liste_->count(); ++i)
+        if (QWidget *vue = liste_->itemAt(i)->widget())
+            vue->show();
     const std::optional<QString> libelle = libelleNomenclatureProposee(types);
     proposee_->setVisible(gerer && libelle.has_value());
     proposee_->setText(libelle.value_or(QString()));
