@@ -3,9 +3,13 @@
 const QList<DomaineEssai> &domainesEssai()
 {
     static const QList<DomaineEssai> liste{
-        {"lieux", poserDomaineLieux},         {"lieux-ecriture", poserDomaineLieuxEcriture},
-        {"registre", poserDomaineRegistre},   {"tableau-de-bord", poserDomaineTableauDeBord},
-        {"exercices", poserDomaineExercices}, {"administration", poserDomaineAdministration},
+        {"lieux", poserDomaineLieux},
+        {"lieux-ecriture", poserDomaineLieuxEcriture},
+        {"registre", poserDomaineRegistre},
+        {"import-registre", poserDomaineImportRegistre},
+        {"tableau-de-bord", poserDomaineTableauDeBord},
+        {"exercices", poserDomaineExercices},
+        {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
     };
     return liste;
