@@ -173,8 +173,12 @@ void VueArbreLieux::definirSelection(std::optional<qint64> id)
     modele_->definirSelection(id);
     const QModelIndex i = id ? modele_->indexDe(*id) : QModelIndex();
     restauration_ = true;
+    // Sans défilement automatique : il déplierait les parents repliés d'un lieu choisi caché.
+    const bool defilement = hasAutoScroll();
+    setAutoScroll(false);
     if (i.isValid() && i != currentIndex())
         setCurrentIndex(i);
+    setAutoScroll(defilement);
     restauration_ = false;
 }
 

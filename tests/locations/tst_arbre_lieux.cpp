@@ -3,6 +3,7 @@
 // place du panneau selon la largeur et ce que voit qui ne gère pas les lieux.
 
 #include "banc_lieux.h"
+#include "glisser_souris.h"
 #include "locations/lieux_provider.h"
 #include "ui/champ_elements.h"
 #include "ui/page_ecran.h"
@@ -129,6 +130,50 @@ private Q_SLOTS:
         const QString nom = b.modele()->indexDe(glisse).data().toString();
         QTRY_COMPARE(b.message(), QStringLiteral("« ") + nom + QStringLiteral(" » est revenu à sa place."));
         QVERIFY(!b.banc.barre()->boutonAction()->isVisible());
+    }
+
+    void glisserALaSourisPuisAnnuler()
+    {
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        VueArbreLieux *vue = b.ecran->arbre()->vue();
+        bool propose = false;
+        QVERIFY(
+            glisserALaSouris(vue, vue->rectangleLieu(3).center(), vue->viewport(), vue->rectangleLieu(4).center(), [&] {
+                // Pendant le geste : la ligne survolée s'allume, la ligne glissée s'estompe.
+                propose = b.modele()->indexDe(4).data(ModeleArbreLieux::roleDepotPropose).toBool() &&
+                          b.modele()->indexDe(3).data(ModeleArbreLieux::roleGlisse).toBool();
+                b.banc.capturerDeuxPalettes(QStringLiteral("lieux-glisser"));
+            }));
+        QTRY_COMPARE(b.modifications().size(), 1);
+        QVERIFY(propose);
+        QCOMPARE(parentEnvoye(b.modifications().at(0)), std::optional<qint64>(4));
+        QTRY_COMPARE(b.message(), QStringLiteral("« Bureau 12 » est maintenant dans « Annexe »."));
+        QVERIFY(!b.modele()->indexDe(3).data(ModeleArbreLieux::roleGlisse).toBool());
+        // Un lieu fermé ne se prend même pas.
+        QVERIFY(
+            !glisserALaSouris(vue, vue->rectangleLieu(5).center(), vue->viewport(), vue->rectangleLieu(1).center()));
+    }
+
+    void racineSurLaZoneDeLaRacine()
+    {
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        VueArbreLieux *vue = b.ecran->arbre()->vue();
+        ZoneDepotRacine *zone = b.ecran->arbre()->zoneRacine();
+        bool allumee = true;
+        QVERIFY(glisserALaSouris(vue, vue->rectangleLieu(1).center(), zone, zone->rect().center(),
+                                 [&] { allumee = zone->proposee(); }));
+        // Une racine ne se remet pas à la racine : la zone reste éteinte et rien ne part.
+        QVERIFY(!allumee);
+        QCOMPARE(b.modifications().size(), 0);
+        QVERIFY(glisserALaSouris(vue, vue->rectangleLieu(2).center(), zone, zone->rect().center(),
+                                 [&] { allumee = zone->proposee(); }));
+        QVERIFY(allumee);
+        QTRY_COMPARE(b.modifications().size(), 1);
+        QCOMPARE(parentEnvoye(b.modifications().at(0)), std::optional<qint64>());
     }
 
     void deplacementRefuse()
