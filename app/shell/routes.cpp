@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
+#include "locations/ecran_lieux.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
@@ -58,7 +59,8 @@ RouteMiseEnPage routeEcransDossier()
             {QStringLiteral("/registre"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
             routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
-            routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
+            {QStringLiteral("/lieux"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranLieux(c); }},
             routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
             routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
             {QStringLiteral("/cloture"),

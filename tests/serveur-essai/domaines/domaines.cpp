@@ -4,6 +4,7 @@ const QList<DomaineEssai> &domainesEssai()
 {
     static const QList<DomaineEssai> liste{
         {"lieux", poserDomaineLieux},
+        {"lieux-ecriture", poserDomaineLieuxEcriture},
         {"registre", poserDomaineRegistre},
         {"saisie-biens", poserDomaineSaisieBiens},
         {"import-registre", poserDomaineImportRegistre},

@@ -21,6 +21,7 @@ void poserDomaineFicheBien(ContexteEssai &contexte);
 void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
+void poserDomaineLieuxEcriture(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineSaisieBiens(ContexteEssai &contexte);
 void poserDomaineImportRegistre(ContexteEssai &contexte);
