@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
+#include "locations/ecran_mouvements.h"
 #include "register/ecran_registre.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
@@ -56,7 +57,8 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
             {QStringLiteral("/registre"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
-            routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
+            {QStringLiteral("/mouvements"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranMouvements(c); }},
             routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
             routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
             routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
