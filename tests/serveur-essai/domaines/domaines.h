@@ -19,6 +19,7 @@ const QList<DomaineEssai> &domainesEssai();
 void poserDomaineExercices(ContexteEssai &contexte);
 void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
+void poserDomaineMouvements(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
