@@ -265,7 +265,7 @@ void DetailBon::definirBonAffiche(BonTransfert bon)
     construire();
 }
 
-QCoro::Task<> DetailBon::executerActionBon(AppelBon appel, QString message)
+QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QString message)
 {
     const QPointer<DetailBon> vivant(this);
     Conteneur *conteneur = &conteneur_;
@@ -275,7 +275,22 @@ QCoro::Task<> DetailBon::executerActionBon(AppelBon appel, QString message)
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     try {
-        BonTransfert bon = co_await appel(client, dossier);
+        const qint64 id = etat_.bon.id;
+        BonTransfert bon;
+        switch (decision) {
+        case Decision::approuver:
+            bon = co_await client->approuverTransfert(dossier, id);
+            break;
+        case Decision::refuser:
+            bon = co_await client->refuserTransfert(dossier, id, motif);
+            break;
+        case Decision::annuler:
+            bon = co_await client->annulerTransfert(dossier, id);
+            break;
+        case Decision::executer:
+            bon = co_await client->executerTransfert(dossier, id);
+            break;
+        }
         if (vivant) {
             rafraichirApresBon(*conteneur, bon);
             etat_.enCours = false;
@@ -300,10 +315,8 @@ QCoro::Task<> DetailBon::executerActionBon(AppelBon appel, QString message)
 
 QCoro::Task<> DetailBon::approuverBon()
 {
-    const qint64 id = etat_.bon.id;
-    co_await executerActionBon(
-        [id](std::shared_ptr<ClientApi> client, qint64 dossier) { return client->approuverTransfert(dossier, id); },
-        QStringLiteral("Bon ") + etat_.bon.numero + QStringLiteral(" approuvé."));
+    co_await executerActionBon(Decision::approuver, QString(),
+                               QStringLiteral("Bon ") + etat_.bon.numero + QStringLiteral(" approuvé."));
 }
 
 QCoro::Task<> DetailBon::refuserBon()
@@ -319,12 +332,8 @@ QCoro::Task<> DetailBon::refuserBon()
     const std::optional<QString> motif = co_await demanderMotif(this, options);
     if (!motif || !vivant)
         co_return;
-    const qint64 id = bon.id;
-    co_await executerActionBon(
-        [id, raison = *motif](std::shared_ptr<ClientApi> client, qint64 dossier) {
-            return client->refuserTransfert(dossier, id, raison);
-        },
-        QStringLiteral("Bon ") + bon.numero + QStringLiteral(" refusé."));
+    co_await executerActionBon(Decision::refuser, *motif,
+                               QStringLiteral("Bon ") + bon.numero + QStringLiteral(" refusé."));
 }
 
 QCoro::Task<> DetailBon::annulerBon()
@@ -338,10 +347,8 @@ QCoro::Task<> DetailBon::annulerBon()
                                       QStringLiteral("Annuler ce bon ?"), true);
     if (!oui || !vivant)
         co_return;
-    const qint64 id = bon.id;
-    co_await executerActionBon(
-        [id](std::shared_ptr<ClientApi> client, qint64 dossier) { return client->annulerTransfert(dossier, id); },
-        QStringLiteral("Bon ") + bon.numero + QStringLiteral(" annulé."));
+    co_await executerActionBon(Decision::annuler, QString(),
+                               QStringLiteral("Bon ") + bon.numero + QStringLiteral(" annulé."));
 }
 
 QCoro::Task<> DetailBon::enregistrerReception()
@@ -353,10 +360,9 @@ QCoro::Task<> DetailBon::enregistrerReception()
                                       QStringLiteral("Enregistrer la réception ?"), false);
     if (!oui || !vivant)
         co_return;
-    const qint64 id = bon.id;
-    co_await executerActionBon(
-        [id](std::shared_ptr<ClientApi> client, qint64 dossier) { return client->executerTransfert(dossier, id); },
-        QStringLiteral("Bon ") + bon.numero + QStringLiteral(" exécuté : le registre est à jour."));
+    co_await executerActionBon(Decision::executer, QString(),
+                               QStringLiteral("Bon ") + bon.numero +
+                                   QStringLiteral(" exécuté : le registre est à jour."));
 }
 
 QCoro::Task<> DetailBon::imprimerBon()

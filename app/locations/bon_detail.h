@@ -43,8 +43,9 @@ public:
     static constexpr int largeurMax = 760;
 
 private:
-    using AppelBon = std::function<QCoro::Task<BonTransfert>(std::shared_ptr<ClientApi>, qint64 dossier)>;
-    QCoro::Task<> executerActionBon(AppelBon appel, QString message);
+    enum class Decision { approuver, refuser, annuler, executer };
+    // Une décision envoyée : le motif ne sert qu'au refus.
+    QCoro::Task<> executerActionBon(Decision decision, QString motif, QString message);
     void definirBonAffiche(BonTransfert bon);
     void construire();
     void construireCorps();

@@ -115,6 +115,13 @@ private:
 
 } // namespace
 
+QString explicationBiensFormulaire(qsizetype n)
+{
+    if (n == 0)
+        return QStringLiteral("Cherchez par n° d’étiquette, désignation, n° de série ou détenteur.");
+    return QString::number(n) + (n >= 2 ? QStringLiteral(" biens sur ce bon") : QStringLiteral(" bien sur ce bon"));
+}
+
 QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bool aUnLieu, const QString &detenteur,
                                             const QString &date)
 {
@@ -186,7 +193,7 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
     date_->setObjectName(QStringLiteral("date_prevue"));
     ajouterChamp(new GrilleChamps({motif_, date_}, 2));
 
-    enteteBiens_ = new TitreSection(QStringLiteral("Biens"), QString());
+    enteteBiens_ = new TitreSection(QStringLiteral("Biens"), explicationBiensFormulaire(etat_.biens.size()));
     enteteBiens_->setObjectName(QStringLiteral("bon-biens-entete"));
     ajouterChamp(enteteBiens_);
 

@@ -42,6 +42,9 @@ struct EtatFormulaireBon {
     std::unique_ptr<Minuterie> minuterie;
 };
 
+// « 2 biens sur ce bon » ; sans bien, l'invitation à chercher.
+QString explicationBiensFormulaire(qsizetype n);
+
 // Les contrôles locaux, dans l'ordre : biens, lieu d'un transfert, détenteur d'une affectation,
 // date prévue.
 QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bool aUnLieu, const QString &detenteur,

@@ -182,8 +182,12 @@ QCoro::Task<> PiecesBon::ouvrirPieceBon(PieceJointe piece)
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const OuvrirDocument ouvrirDocument = conteneur->lire(ouvrirDocumentProvider);
     try {
-        const QByteArray octets = co_await client->telechargerPiece(dossier, piece.id);
-        co_await ouvrirDocument(FichierNomme{piece.nom, octets});
+        // Pas à pas : g++ 12 libère trop tôt un temporaire de co_await pris dans un agrégat.
+        QByteArray octets = co_await client->telechargerPiece(dossier, piece.id);
+        FichierNomme document;
+        document.nom = piece.nom;
+        document.octets = std::move(octets);
+        co_await ouvrirDocument(std::move(document));
     } catch (const ErreurApi &erreur) {
         if (vivant)
             afficherMessage(this, erreur.message());

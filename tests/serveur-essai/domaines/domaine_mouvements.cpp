@@ -42,6 +42,15 @@ std::string maintenantIso()
     return versStdString(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
 }
 
+Json idLieuNomme(ContexteEssai &contexte, qint64 dossier, const QString &nom)
+{
+    if (LieuxDossier *lieux = lieuxDuDossier(contexte, dossier))
+        for (const Json &lieu : lieux->lieux)
+            if (!nom.isEmpty() && texte(lieu, "libelle") == nom)
+                return lieu.value("id", Json());
+    return nullptr;
+}
+
 MouvementsDossier &dossierMouvements(ContexteEssai &contexte, qint64 dossier)
 {
     EtatMouvements &etat = contexte.etat<EtatMouvements>();
@@ -56,6 +65,9 @@ MouvementsDossier &dossierMouvements(ContexteEssai &contexte, qint64 dossier)
         for (const Json &bon : bons["data"]) {
             Json copie = bon;
             copie.erase("actions");
+            // Le lieu d'arrivée des bons semés, retrouvé par son nom.
+            if (!copie.contains("lieu_id"))
+                copie["lieu_id"] = idLieuNomme(contexte, dossier, texte(copie, "lieu"));
             const qint64 id = copie.value("id", qint64(0));
             d.prochainBon = qMax(d.prochainBon, id + 1);
             d.bons.append(copie);
