@@ -83,6 +83,37 @@ private:
     LigneBonTransfert ligne_;
 };
 
+// Bouton texte dans la couleur d'erreur de la palette : les décisions qui arrêtent un bon.
+class BoutonTexteDanger : public BoutonPeint {
+public:
+    BoutonTexteDanger(const QString &libelle, QWidget *parent) : BoutonPeint(parent)
+    {
+        setText(libelle);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QSize sizeHint() const override { return {int(std::ceil(TextePeint::largeurNaturelle(text(), style()))) + 24, 36}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &p = paletteCourante();
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && (survole() || anneauFocus())) {
+            peintre.setPen(Qt::NoPen);
+            peintre.setBrush(p.dangerFond);
+            peintre.drawRoundedRect(QRectF(rect()), 10, 10);
+        }
+        const StyleTexte s = isEnabled() ? style() : style().avecCouleur(&Palette::texteEteint);
+        const qreal h = TextePeint::hauteurLigne(s);
+        TextePeint::peindre(&peintre, QRectF(12, (height() - h) / 2, width() - 24, h), text(), s, 1, Qt::AlignHCenter);
+    }
+
+private:
+    static StyleTexte style() { return StyleTexte{14, QFont::DemiBold, &Palette::danger}; }
+};
+
 void vider(QLayout *disposition)
 {
     while (QLayoutItem *element = disposition->takeAt(0)) {
@@ -148,8 +179,10 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
 
     actions_ = new QWidget(this);
     actions_->setObjectName(QStringLiteral("detail-bon-actions"));
-    auto *flux = new DispositionFlux(10, 8, actions_);
-    flux->setContentsMargins(24, 14, 24, 16);
+    auto *rangee = new QHBoxLayout(actions_);
+    rangee->setContentsMargins(24, 14, 24, 16);
+    rangee->setSpacing(10);
+    rangee->addStretch(1);
     racine->addWidget(actions_);
     construire();
 }
@@ -233,24 +266,31 @@ void DetailBon::construireCorps()
 
 void DetailBon::construireActions()
 {
-    vider(actions_->layout());
+    auto *rangee = static_cast<QHBoxLayout *>(actions_->layout());
+    while (rangee->count() > 1) {
+        QLayoutItem *element = rangee->takeAt(1);
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->deleteLater();
+        }
+        delete element;
+    }
     const BonTransfert &bon = etat_.bon;
     auto ajouter = [this](QAbstractButton *bouton, const char *cle, auto action) {
         bouton->setObjectName(QString::fromLatin1(cle));
         bouton->setEnabled(!etat_.enCours);
         connect(bouton, &QAbstractButton::clicked, this, [this, action] { lancer((this->*action)()); });
-        actions_->layout()->addWidget(bouton);
+        static_cast<QHBoxLayout *>(actions_->layout())->addWidget(bouton);
     };
     ajouter(new BoutonTeinte(bon.affectation ? QStringLiteral("Imprimer le bon et la décharge")
                                              : QStringLiteral("Imprimer le bon"),
                              QStringLiteral("texte"), QStringLiteral("printer"), &Palette::texteSecondaire, actions_),
             "imprimer-bon", &DetailBon::imprimerBon);
     if (bon.annuler)
-        ajouter(new BoutonTeinte(QStringLiteral("Annuler le bon"), QStringLiteral("danger"), {}, nullptr, actions_),
-                "annuler-bon", &DetailBon::annulerBon);
+        ajouter(new BoutonTexteDanger(QStringLiteral("Annuler le bon"), actions_), "annuler-bon",
+                &DetailBon::annulerBon);
     if (bon.refuser)
-        ajouter(new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("danger"), {}, nullptr, actions_),
-                "refuser-bon", &DetailBon::refuserBon);
+        ajouter(new BoutonTexteDanger(QStringLiteral("Refuser"), actions_), "refuser-bon", &DetailBon::refuserBon);
     if (bon.approuver)
         ajouter(new BoutonAction(QStringLiteral("Approuver"), actions_), "approuver-bon", &DetailBon::approuverBon);
     if (bon.executer)

@@ -93,9 +93,12 @@ void HistoriqueMouvements::construireFiltres()
         static_cast<FiltreChoix<QString> *>(filtrePeriode_)->definirValeur(filtre.periode);
         return;
     }
-    auto *rangee = new DispositionFlux(10, 10, barre_);
-    rangee->setContentsMargins(14, 14, 14, 14);
-    saisie_ = new SaisieIconee(QStringLiteral("search"), barre_);
+    auto *marges = new QVBoxLayout(barre_);
+    marges->setContentsMargins(14, 14, 14, 14);
+    auto *flux = new QWidget(barre_);
+    marges->addWidget(flux);
+    auto *rangee = new DispositionFlux(10, 10, flux);
+    saisie_ = new SaisieIconee(QStringLiteral("search"), flux);
     saisie_->setObjectName(QStringLiteral("mouvements-recherche"));
     saisie_->setPlaceholderText(QStringLiteral("N° d’étiquette, désignation, détenteur…"));
     saisie_->setAccessibleName(QStringLiteral("Chercher un mouvement"));
@@ -119,7 +122,7 @@ void HistoriqueMouvements::construireFiltres()
             f.type = valeur;
             n.changerFiltreMouvements(f);
         },
-        QStringLiteral("tous"), barre_);
+        QStringLiteral("tous"), flux);
     type->setObjectName(QStringLiteral("mouvements-filtre-type"));
     filtreType_ = type;
     rangee->addWidget(type);
@@ -131,7 +134,7 @@ void HistoriqueMouvements::construireFiltres()
             f.periode = valeur;
             n.changerFiltreMouvements(f);
         },
-        QStringLiteral("tout"), barre_);
+        QStringLiteral("tout"), flux);
     periode->setObjectName(QStringLiteral("mouvements-filtre-periode"));
     filtrePeriode_ = periode;
     rangee->addWidget(periode);

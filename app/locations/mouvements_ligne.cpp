@@ -106,8 +106,10 @@ void LigneMouvement::paintEvent(QPaintEvent *)
     const StyleTexte titre = styleTitreLigne();
     const qreal hTitre = TextePeint::hauteurLigne(titre);
     const qreal hDiscret = TextePeint::hauteurLigne(discret);
-    TextePeint::peindre(&peintre, QRectF(zone.left(), zone.top() + (hTitre - hDiscret) / 2, colonneHeure - 8, hDiscret),
-                        formaterDateHeure(mouvement_.quand), discret, 1);
+    // L'heure passe sous le jour plutôt que d'être coupée.
+    TextePeint::peindre(&peintre,
+                        QRectF(zone.left(), zone.top() + (hTitre - hDiscret) / 2, colonneHeure - 8, 2 * hDiscret + 2),
+                        formaterDateHeure(mouvement_.quand), discret, 2);
 
     const CouleursTon couleurs = couleursTon(tonTypeMouvement(mouvement_.type));
     const QPointF centre(zone.left() + colonneHeure + rayonDisque, zone.top() + rayonDisque);
