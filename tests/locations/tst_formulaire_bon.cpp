@@ -63,6 +63,7 @@ private slots:
 
     void ouvertAvecUnBien();
     void controlesLocaux();
+    void natureGardeLesSaisies();
     void corpsEnvoye_data();
     void corpsEnvoye();
     void rechercheUnCaractere();
@@ -141,6 +142,30 @@ void TestFormulaireBon::controlesLocaux()
              std::optional<QString>(QStringLiteral("Indiquez la personne qui reçoit les biens.")));
     QCOMPARE(f->formulaire().erreurDe(QStringLiteral("lieu_id")), std::nullopt);
     QCOMPARE(envois().size(), 0);
+}
+
+void TestFormulaireBon::natureGardeLesSaisies()
+{
+    FormulaireBon *f = ouvrir();
+    QVERIFY(f);
+    QCOMPARE(banc_->trouver<TitreSection>(QStringLiteral("bon-biens-entete"))->sousTitre()->texte(),
+             QStringLiteral("Cherchez par n° d’étiquette, désignation, n° de série ou détenteur."));
+    f->champLieu()->choisirEntree(1);
+    f->champDetenteur()->controleur()->saisir(QStringLiteral("Kouassi Yao"));
+    QCOMPARE(f->champLieu()->libellesMenu().first().trimmed(), QStringLiteral("Secrétariat"));
+    QTest::mouseClick(f->puceAffectation(), Qt::LeftButton);
+    QVERIFY(f->etat().affectation);
+    QVERIFY(f->puceAffectation()->choisie() && !f->puceTransfert()->choisie());
+    // Les champs changent de libellé et d'ordre ; le lieu choisi et le détenteur restent.
+    QCOMPARE(f->champLieu()->libellesMenu().first(), QStringLiteral("Le lieu ne change pas"));
+    QCOMPARE(f->champLieu()->valeur(), std::optional<qint64>(2));
+    QCOMPARE(f->champDetenteur()->controleur()->texte(), QStringLiteral("Kouassi Yao"));
+    // Toucher la puce déjà choisie ne change rien.
+    QTest::mouseClick(f->puceAffectation(), Qt::LeftButton);
+    QVERIFY(f->etat().affectation);
+    QTest::mouseClick(f->puceTransfert(), Qt::LeftButton);
+    QVERIFY(!f->etat().affectation);
+    QCOMPARE(f->champLieu()->valeur(), std::optional<qint64>(2));
 }
 
 void TestFormulaireBon::corpsEnvoye_data()
