@@ -137,6 +137,7 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
     racine->setSpacing(0);
 
     auto *entete = new QWidget(this);
+    entete_ = entete;
     auto *rangeeEntete = new QHBoxLayout(entete);
     rangeeEntete->setContentsMargins(24, 20, 16, 16);
     rangeeEntete->setSpacing(12);
@@ -413,8 +414,9 @@ QCoro::Task<> DetailBon::imprimerBon()
 QSize DetailBon::sizeHint() const
 {
     const int largeur = largeurMax;
-    const int corps = colonneCorps_->totalHeightForWidth(largeur);
-    const int contenu = corps + 100 + actions_->layout()->totalHeightForWidth(largeur);
+    // Le corps entier si la fenêtre le permet ; il défile au-delà de 92 % de sa hauteur.
+    const int corps = colonneCorps_->totalHeightForWidth(largeur) + 8;
+    const int contenu = entete_->sizeHint().height() + corps + actions_->sizeHint().height() + 2;
     return {largeur, bornerHauteurDialogue(this, contenu, 0.92)};
 }
 

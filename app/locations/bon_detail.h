@@ -53,6 +53,7 @@ private:
 
     Conteneur &conteneur_;
     EtatDetailBon etat_;
+    QWidget *entete_;
     TextePeint *titre_;
     QWidget *pastille_ = nullptr;
     QHBoxLayout *rangeeTitre_;

@@ -24,6 +24,7 @@
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QStringList>
@@ -248,6 +249,7 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
                                               {},
                                               {}});
     formulaire_->ajouterChamp(QStringLiteral("motif"), motif_);
+    connect(motif_->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
     formulaire_->ajouterChamp(QStringLiteral("date_prevue"), date_);
 
     connect(etat_.recherche, &ControleurTexte::texteModifie, this,
@@ -304,6 +306,7 @@ void FormulaireBon::redessinerNature()
         argumentsDetenteur.aide = QStringLiteral("Cette personne signe la décharge à la remise des biens.");
     detenteur_ = new ChampTexte(argumentsDetenteur);
     detenteur_->setObjectName(QStringLiteral("detenteur"));
+    connect(detenteur_->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
     auto *grille = a ? new GrilleChamps({detenteur_, lieu_}, 2) : new GrilleChamps({lieu_, detenteur_}, 2);
     grilleDestination_->layout()->addWidget(grille);
     redessinerLieux();

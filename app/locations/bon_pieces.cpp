@@ -4,6 +4,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
+#include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_titre_section.h"
@@ -133,6 +134,17 @@ void PiecesBon::remplir(const QList<PieceJointe> &pieces)
         aucune->setObjectName(QStringLiteral("pieces-bon-aucune"));
         colonneListe_->addWidget(aucune);
     }
+    signalerTaille();
+}
+
+void PiecesBon::signalerTaille()
+{
+    // Le dialogue qui porte la section reprend sa taille quand la liste arrive.
+    for (QWidget *vue = parentWidget(); vue; vue = vue->parentWidget())
+        if (auto *dialogue = qobject_cast<DialogueSuperpose *>(vue)) {
+            replacerDialogue(dialogue);
+            return;
+        }
 }
 
 void PiecesBon::definirEnCours(bool enCours)

@@ -35,6 +35,7 @@ public:
 private:
     void remplir(const QList<PieceJointe> &pieces);
     void definirEnCours(bool enCours);
+    void signalerTaille();
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
