@@ -6,6 +6,7 @@
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
 #include "locations/ecran_lieux.h"
+#include "locations/ecran_mouvements.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
@@ -58,9 +59,10 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
             {QStringLiteral("/registre"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
-            routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
             {QStringLiteral("/lieux"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranLieux(c); }},
+            {QStringLiteral("/mouvements"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranMouvements(c); }},
             routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
             routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
             {QStringLiteral("/cloture"),

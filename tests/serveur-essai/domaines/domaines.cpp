@@ -13,6 +13,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
         {"fiche-bien", poserDomaineFicheBien},
+        {"mouvements", poserDomaineMouvements},
     };
     return liste;
 }

@@ -20,6 +20,7 @@ void poserDomaineExercices(ContexteEssai &contexte);
 void poserDomaineFicheBien(ContexteEssai &contexte);
 void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
+void poserDomaineMouvements(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineLieuxEcriture(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
