@@ -5,6 +5,8 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
+#include "inventory/ecran_campagne.h"
+#include "inventory/ecran_inventaires.h"
 #include "register/ecran_registre.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
@@ -58,8 +60,12 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
             routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
             routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
-            routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
-            routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
+            {QStringLiteral("/inventaires"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranInventaires(c); }},
+            {QStringLiteral("/inventaires/:id"),
+             [](Conteneur &c, const Correspondance &m) -> QWidget * {
+                 return new EcranCampagne(c, m.parametreEntier(QStringLiteral("id")));
+             }},
             {QStringLiteral("/cloture"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
             routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
