@@ -17,6 +17,7 @@ struct DomaineEssai {
 const QList<DomaineEssai> &domainesEssai();
 
 void poserDomaineExercices(ContexteEssai &contexte);
+void poserDomaineInventaire(ContexteEssai &contexte);
 void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
