@@ -44,6 +44,12 @@ Reponse refus(const QString &message)
     return Reponse::erreur(422, message);
 }
 
+// Une écriture sans enregistrement à rendre : le client attend tout de même un objet.
+Reponse fait()
+{
+    return Reponse::json(Json{{"ok", true}});
+}
+
 Reponse donnees(const Json &data, int statut = 200)
 {
     return Reponse::json(Json{{"data", data}}, statut);
@@ -115,9 +121,31 @@ Cible cible(ContexteEssai &contexte, const RequeteDossier &r)
     return c;
 }
 
+// Le libellé d'un lieu : ses ancêtres et lui, joints par « › ».
+std::string cheminLieu(LieuxDossier &lieux, qint64 id)
+{
+    QStringList parties;
+    const Json *lieu = lieux.lieu(id);
+    if (!lieu)
+        return {};
+    for (const qint64 ancetre : idsChemin(*lieu))
+        if (const Json *l = lieux.lieu(ancetre))
+            parties << texte(*l, "libelle");
+    return versStdString(parties.join(QStringLiteral(" › ")));
+}
+
+void nommerZones(ContexteEssai &contexte, qint64 dossier, CampagneEssai &c)
+{
+    if (LieuxDossier *lieux = lieuxDuDossier(contexte, dossier))
+        for (Json &z : c.zones)
+            if (!z.value("libelle", Json()).is_string())
+                z["libelle"] = cheminLieu(*lieux, entier(z, "lieu_id"));
+}
+
 // La campagne relue après un changement : chiffres recomptés.
 Reponse campagneRelue(ContexteEssai &contexte, const RequeteDossier &r, CampagneEssai &c, int statut = 200)
 {
+    nommerZones(contexte, r.dossier(), c);
     recalculerCampagne(contexte, r.dossier(), c);
     return donnees(vueCampagne(c, true), statut);
 }
@@ -168,27 +196,6 @@ Reponse creer(ContexteEssai &contexte, const RequeteDossier &r)
     inventaire->campagnes[id] = std::move(c);
     CampagneEssai &creee = inventaire->campagnes.at(id);
     return campagneRelue(contexte, r, creee, 201);
-}
-
-// Le libellé d'un lieu : ses ancêtres et lui, joints par « › ».
-std::string cheminLieu(LieuxDossier &lieux, qint64 id)
-{
-    QStringList parties;
-    const Json *lieu = lieux.lieu(id);
-    if (!lieu)
-        return {};
-    for (const qint64 ancetre : idsChemin(*lieu))
-        if (const Json *l = lieux.lieu(ancetre))
-            parties << texte(*l, "libelle");
-    return versStdString(parties.join(QStringLiteral(" › ")));
-}
-
-void nommerZones(ContexteEssai &contexte, qint64 dossier, CampagneEssai &c)
-{
-    if (LieuxDossier *lieux = lieuxDuDossier(contexte, dossier))
-        for (Json &z : c.zones)
-            if (!z.value("libelle", Json()).is_string())
-                z["libelle"] = cheminLieu(*lieux, entier(z, "lieu_id"));
 }
 
 Reponse modifierZones(ContexteEssai &contexte, const RequeteDossier &r)
@@ -270,7 +277,7 @@ Reponse retirer(ContexteEssai &contexte, const RequeteDossier &r)
         for (auto it = equipe.begin(); it != equipe.end(); ++it)
             if (entier(*it, "id") == id) {
                 equipe.erase(it);
-                return Reponse::vide();
+                return fait();
             }
     }
     return introuvable();
@@ -330,7 +337,7 @@ Reponse rouvrirZone(ContexteEssai &contexte, const RequeteDossier &r)
         return refus(QStringLiteral("Seule une zone close d’une campagne ouverte se rouvre."));
     (*zone)["statut"] = "en_cours";
     recalculerCampagne(contexte, r.dossier(), c);
-    return Reponse::vide();
+    return fait();
 }
 
 Reponse recompter(ContexteEssai &contexte, const RequeteDossier &r)
@@ -361,7 +368,7 @@ Reponse recompter(ContexteEssai &contexte, const RequeteDossier &r)
                                      {"user_id", utilisateur},
                                      {"nom", agent->value("nom", Json(""))},
                                      {"passage", 2}});
-    return Reponse::vide();
+    return fait();
 }
 
 Reponse cloreTerrain(ContexteEssai &contexte, const RequeteDossier &r)
@@ -377,7 +384,7 @@ Reponse cloreTerrain(ContexteEssai &contexte, const RequeteDossier &r)
     c.donnees["statut"] = "terrain_clos";
     c.donnees["terrain_clos_le"] = maintenant();
     recalculerCampagne(contexte, r.dossier(), c);
-    return Reponse::vide();
+    return fait();
 }
 
 Reponse rouvrirTerrain(ContexteEssai &contexte, const RequeteDossier &r)
@@ -392,7 +399,7 @@ Reponse rouvrirTerrain(ContexteEssai &contexte, const RequeteDossier &r)
     c.donnees["statut"] = "ouverte";
     c.donnees["terrain_clos_le"] = nullptr;
     recalculerCampagne(contexte, r.dossier(), c);
-    return Reponse::vide();
+    return fait();
 }
 
 Reponse decider(ContexteEssai &contexte, const RequeteDossier &r)
@@ -447,7 +454,7 @@ Reponse decider(ContexteEssai &contexte, const RequeteDossier &r)
     (*ecart)["motif"] = corps.value("motif", Json());
     (*ecart)["decide_par"] = versStdString(r.acces.nom);
     (*ecart)["decide_le"] = maintenant();
-    return Reponse::vide();
+    return fait();
 }
 
 Reponse validerCampagne(ContexteEssai &contexte, const RequeteDossier &r)

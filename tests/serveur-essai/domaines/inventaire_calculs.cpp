@@ -28,6 +28,12 @@ bool present(const Json &bien)
     return texte(bien, "statut") != u"sorti";
 }
 
+// Attendu sur le terrain : présent et numéroté (une fiche sans numéro ne se lit pas).
+bool attendu(const Json &bien)
+{
+    return present(bien) && !texte(bien, "numero").isEmpty();
+}
+
 // Le bien de ce numéro, nul s'il n'y en a pas.
 Json *bienDuCode(RegistreDossier &registre, const QString &code)
 {
@@ -80,7 +86,7 @@ void recalculerCampagne(ContexteEssai &contexte, qint64 dossier, CampagneEssai &
         const QSet<qint64> sousArbre = lieux->sousArbre(entier(zone, "lieu_id"));
         QSet<qint64> attendus;
         for (const auto &[id, bien] : registre->biens)
-            if (present(bien) && sousArbre.contains(entier(bien, "lieu_id")))
+            if (attendu(bien) && sousArbre.contains(entier(bien, "lieu_id")))
                 attendus.insert(id);
         dansLesZones.unite(attendus);
         qint64 trouves = 0, entrants = 0, nouveaux = 0;
@@ -110,7 +116,7 @@ void recalculerCampagne(ContexteEssai &contexte, qint64 dossier, CampagneEssai &
     }
     qint64 horsZones = 0;
     for (const auto &[id, bien] : registre->biens)
-        if (present(bien) && !dansLesZones.contains(id))
+        if (attendu(bien) && !dansLesZones.contains(id))
             ++horsZones;
     Json resume{{"attendus", attendusTotal}, {"hors_zones", c.zones.isEmpty() ? 0 : horsZones}};
     for (const char *cle :
@@ -158,7 +164,7 @@ void poserEcarts(ContexteEssai &contexte, qint64 dossier, InventaireDossier &inv
         const qint64 idZone = entier(zone, "id");
         const QSet<qint64> sousArbre = lieux->sousArbre(entier(zone, "lieu_id"));
         for (const auto &[id, bien] : registre->biens)
-            if (present(bien) && sousArbre.contains(entier(bien, "lieu_id"))) {
+            if (attendu(bien) && sousArbre.contains(entier(bien, "lieu_id"))) {
                 attendusTous.insert(id);
                 zoneAttendue.insert(id, idZone);
             }
