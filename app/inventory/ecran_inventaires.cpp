@@ -146,8 +146,8 @@ AccueilSansCampagne::AccueilSansCampagne(std::function<void()> nouvelle, QWidget
                                QStringLiteral("Les décisions sont appliquées au registre, avec leur auteur.")));
     colonne->addWidget(etapes);
     if (nouvelle) {
-        auto *bouton = new BoutonTeinte(QStringLiteral("Préparer la première campagne"), QString(),
-                                        QStringLiteral("plus"), &Palette::accentTexte);
+        auto *bouton =
+            new BoutonTeinte(QStringLiteral("Préparer la première campagne"), QString(), QStringLiteral("plus"));
         bouton->setObjectName(QStringLiteral("preparer-premiere-campagne"));
         connect(bouton, &QPushButton::clicked, this, [nouvelle] { nouvelle(); });
         colonne->addSpacing(6);
@@ -172,8 +172,7 @@ EcranInventaires::EcranInventaires(Conteneur &conteneur, QWidget *parent)
     entete_ = new EntetePage(QStringLiteral("Inventaires"), QStringLiteral("inventaires"));
     entete_->definirSousTitre(
         QStringLiteral("Comptez les biens sur le terrain, rapprochez le comptage du registre, décidez des écarts."));
-    nouvelle_ =
-        new BoutonTeinte(QStringLiteral("Nouvelle campagne"), QString(), QStringLiteral("plus"), &Palette::accentTexte);
+    nouvelle_ = new BoutonTeinte(QStringLiteral("Nouvelle campagne"), QString(), QStringLiteral("plus"));
     nouvelle_->setObjectName(QStringLiteral("nouvelle-campagne"));
     entete_->ajouterBouton(nouvelle_);
     page_->ajouter(entete_);
@@ -227,6 +226,7 @@ void EcranInventaires::afficher(const QList<Campagne> &campagnes)
     for (const Campagne &c : campagnes)
         lignes.append(construireLigneCampagne(c));
     modele_->remplacer(std::move(lignes));
+    liste_->definirPagination(compterAvecS(campagnes.size(), QStringLiteral("campagne")), 1, 1);
     carteListe_->setVisible(!campagnes.isEmpty());
     if (campagnes.isEmpty()) {
         const bool gerer = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("inventaires.gerer"));
