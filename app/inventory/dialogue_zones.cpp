@@ -115,7 +115,8 @@ QCoro::Task<> DialogueZones::envoyer(QPointer<DialogueZones> dialogue, Conteneur
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     const qint64 dossier = lireIdDossierCourant(*conteneur);
     try {
-        const Campagne enregistree = co_await client->modifierZonesCampagne(dossier, campagne, std::move(lieux));
+        QCoro::Task<Campagne> envoi = client->modifierZonesCampagne(dossier, campagne, std::move(lieux));
+        const Campagne enregistree = co_await std::move(envoi);
         if (dialogue) {
             dialogue->definirEnCours(false);
             dialogue->terminer(enregistree);

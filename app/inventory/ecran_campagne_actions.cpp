@@ -48,7 +48,9 @@ QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, s
     definirOccupe(true);
     try {
         const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-        co_await action(client);
+        // Les temporaires d'une expression co_await sont mal détruits par g++ 12 : la tâche d'abord.
+        QCoro::Task<> tache = action(client);
+        co_await std::move(tache);
     } catch (const ErreurApi &erreur) {
         if (vivant) {
             montrerMessageSimple(this, erreur.message());
@@ -77,73 +79,82 @@ QCoro::Task<> EcranCampagne::confirmerOuvertureCampagne()
     if (!campagne_)
         co_return;
     const QPointer<EcranCampagne> vivant(this);
-    const bool oui = co_await demanderConfirmation(this, QStringLiteral("Ouvrir"), messageOuvertureCampagne(*campagne_),
-                                                   QStringLiteral("Ouvrir la campagne"));
+    QCoro::Task<bool> question = demanderConfirmation(
+        this, QStringLiteral("Ouvrir"), messageOuvertureCampagne(*campagne_), QStringLiteral("Ouvrir la campagne"));
+    const bool oui = co_await std::move(question);
     if (!oui || !vivant)
         co_return;
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     const qint64 id = id_;
-    co_await executerActionCampagne(
+    QCoro::Task<bool> action = executerActionCampagne(
         [dossier, id](std::shared_ptr<ClientApi> client) { return sansResultat(client->lancerCampagne(dossier, id)); },
         QStringLiteral("Campagne ouverte : les agents peuvent compter."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> EcranCampagne::confirmerClotureTerrain()
 {
     const QPointer<EcranCampagne> vivant(this);
-    const bool oui = co_await demanderConfirmation(
+    QCoro::Task<bool> question = demanderConfirmation(
         this, QStringLiteral("Clore le terrain"),
         QStringLiteral("Les comptages ne seront plus acceptés et les écarts seront posés pour décision. Vous pourrez "
                        "rouvrir le terrain en cas d’oubli."),
         QStringLiteral("Clore le terrain"));
+    const bool oui = co_await std::move(question);
     if (!oui || !vivant)
         co_return;
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     const qint64 id = id_;
-    co_await executerActionCampagne(
+    QCoro::Task<bool> action = executerActionCampagne(
         [dossier, id](std::shared_ptr<ClientApi> client) { return client->cloturerTerrain(dossier, id); },
         QStringLiteral("Terrain clos : les écarts attendent une décision."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> EcranCampagne::confirmerReouvertureTerrain()
 {
     const QPointer<EcranCampagne> vivant(this);
-    const bool oui = co_await demanderConfirmation(
+    QCoro::Task<bool> question = demanderConfirmation(
         this, QStringLiteral("Rouvrir"),
         QStringLiteral("Les décisions déjà prises seront effacées ; les écarts seront recalculés à la prochaine "
                        "clôture."),
         QStringLiteral("Rouvrir le terrain"), true);
+    const bool oui = co_await std::move(question);
     if (!oui || !vivant)
         co_return;
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     const qint64 id = id_;
-    co_await executerActionCampagne(
+    QCoro::Task<bool> action = executerActionCampagne(
         [dossier, id](std::shared_ptr<ClientApi> client) { return client->rouvrirTerrain(dossier, id); },
         QStringLiteral("Terrain rouvert : les agents peuvent à nouveau compter."));
+    co_await std::move(action);
 }
 
 QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
 {
     const QPointer<EcranCampagne> vivant(this);
     const std::optional<QList<Ecart>> ecarts = ecartsLus();
-    const bool oui = co_await demanderConfirmation(this, QStringLiteral("Valider"),
-                                                   messageValidationCampagne(ecarts ? ecarts->size() : 0),
-                                                   QStringLiteral("Valider la campagne"));
+    QCoro::Task<bool> question =
+        demanderConfirmation(this, QStringLiteral("Valider"), messageValidationCampagne(ecarts ? ecarts->size() : 0),
+                             QStringLiteral("Valider la campagne"));
+    const bool oui = co_await std::move(question);
     if (!oui || !vivant)
         co_return;
     Conteneur *c = &conteneur_;
     const qint64 dossier = lireIdDossierCourant(*c);
     const qint64 id = id_;
     auto bilan = std::make_shared<CarteOrdonnee<qint64>>();
-    const bool fait = co_await executerActionCampagne([dossier, id, bilan](std::shared_ptr<ClientApi> client) {
+    QCoro::Task<bool> action = executerActionCampagne([dossier, id, bilan](std::shared_ptr<ClientApi> client) {
         return validerEtGarder(std::move(client), dossier, id, bilan);
     });
+    const bool fait = co_await std::move(action);
     if (!fait || !vivant)
         co_return;
     c->invalider(pageRegistreProvider);
     c->invalider(statistiquesBiensProvider);
     c->invalider(tousLieuxProvider);
-    co_await afficherBilanValidation(this, *bilan);
+    QCoro::Task<> dialogue = afficherBilanValidation(this, *bilan);
+    co_await std::move(dialogue);
 }
 
 QCoro::Task<> EcranCampagne::choisirZonesCampagne()
@@ -169,7 +180,8 @@ QCoro::Task<> EcranCampagne::choisirZonesCampagne()
     }
     if (!vivant)
         co_return;
-    const std::optional<Campagne> enregistree = co_await ouvrirDialogueZones(this, *c, campagne, std::move(*lieux));
+    QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueZones(this, *c, campagne, std::move(*lieux));
+    const std::optional<Campagne> enregistree = co_await std::move(dialogue);
     if (enregistree && vivant)
         rafraichirCampagne();
 }

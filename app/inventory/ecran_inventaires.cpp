@@ -263,7 +263,8 @@ QCoro::Task<> EcranInventaires::creerEtOuvrirCampagne()
     }
     if (!vivant)
         co_return;
-    const std::optional<Campagne> creee = co_await ouvrirDialogueNouvelleCampagne(this, *c, std::move(*lieux));
+    QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueNouvelleCampagne(this, *c, std::move(*lieux));
+    const std::optional<Campagne> creee = co_await std::move(dialogue);
     if (!creee || !vivant)
         co_return;
     c->invalider(campagnesProvider);

@@ -176,23 +176,26 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
                                  QStringLiteral("Aucun bien manquant à rapprocher : tous ont déjà une décision."));
             co_return;
         }
-        const std::optional<qint64> choisi = co_await choisirManquant(this, candidats, nom);
+        QCoro::Task<std::optional<qint64>> choix = choisirManquant(this, candidats, nom);
+        const std::optional<qint64> choisi = co_await std::move(choix);
         if (!choisi || !vivant)
             co_return;
         parametres = Json{{"bien_id", *choisi}};
     } else if (decision == u"rapprocher") {
         parametres = Json{{"bien_id", *bien}};
     } else if (decision == u"demander_sortie" && ecart.categorie == u"non_trouve") {
-        const std::optional<SortieManquant> sortie = co_await demanderSortieManquant(this, nom);
+        QCoro::Task<std::optional<SortieManquant>> choix = demanderSortieManquant(this, nom);
+        const std::optional<SortieManquant> sortie = co_await std::move(choix);
         if (!sortie || !vivant)
             co_return;
         parametres = Json{{"motif", versStdString(sortie->motif)}};
         motif = sortie->precision;
     } else if (decision == u"demander_sortie") {
-        const bool oui = co_await demanderConfirmation(
+        QCoro::Task<bool> question = demanderConfirmation(
             this, QStringLiteral("Décider"),
             nom + QStringLiteral(" sera sorti du registre pour mise au rebut à la validation de la campagne."),
             QStringLiteral("Mettre au rebut"));
+        const bool oui = co_await std::move(question);
         if (!oui || !vivant)
             co_return;
     } else if (decision == u"transferer" && ecart.categorie == u"doublon") {
@@ -206,7 +209,8 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
         for (const ZoneCampagne &z : zones)
             if (vues.contains(z.id))
                 offertes.append(z);
-        const std::optional<qint64> zone = co_await choisirZoneDoublon(this, offertes, nom);
+        QCoro::Task<std::optional<qint64>> choix = choisirZoneDoublon(this, offertes, nom);
+        const std::optional<qint64> zone = co_await std::move(choix);
         if (!zone || !vivant)
             co_return;
         parametres = Json{{"zone_id", *zone}};
@@ -217,7 +221,9 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
     const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
     const qint64 dossier = lireIdDossierCourant(*c);
     try {
-        co_await client->enregistrerDecisionEcart(dossier, campagne, ecart.id, decision, motif, parametres);
+        QCoro::Task<> envoi =
+            client->enregistrerDecisionEcart(dossier, campagne, ecart.id, decision, motif, parametres);
+        co_await std::move(envoi);
         c->invalider(ecartsCampagneProvider(campagne));
     } catch (const ErreurApi &erreur) {
         if (vivant)

@@ -283,17 +283,19 @@ QCoro::Task<> LigneZone::demanderContreComptage(QPointer<LigneZone> ligne, Lance
 {
     const QString explication = QStringLiteral("Un autre agent repasse dans « ") + nomZone(zone) +
                                 QStringLiteral(" » pour vérifier que rien n’a été oublié.");
-    const std::optional<AgentInventaire> agent =
-        co_await choisirAgentContreComptage(ligne, agents, exclusContreComptage(zone), explication);
+    QCoro::Task<std::optional<AgentInventaire>> choix =
+        choisirAgentContreComptage(ligne, agents, exclusContreComptage(zone), explication);
+    const std::optional<AgentInventaire> agent = co_await std::move(choix);
     if (!agent || !ligne)
         co_return;
     const qint64 idZone = zone.id;
     const qint64 utilisateur = agent->id;
-    co_await lanceur(
+    QCoro::Task<bool> action = lanceur(
         [dossier, campagne, idZone, utilisateur](std::shared_ptr<ClientApi> client) {
             return client->demanderRecomptage(dossier, campagne, idZone, utilisateur);
         },
         QStringLiteral("Contre-comptage demandé à ") + agent->nom + QStringLiteral("."));
+    co_await std::move(action);
 }
 
 // --- ZonesACompter
