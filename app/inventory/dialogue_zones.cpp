@@ -106,10 +106,10 @@ void DialogueZones::enregistrerZonesCampagne()
     std::sort(lieux.begin(), lieux.end());
     definirEnCours(true);
     definirErreur(std::nullopt);
-    lancer(envoyer(this, &conteneur_, campagne_.id, std::move(lieux)));
+    lancer(enregistrer(this, &conteneur_, campagne_.id, std::move(lieux)));
 }
 
-QCoro::Task<> DialogueZones::envoyer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
+QCoro::Task<> DialogueZones::enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
                                      QList<qint64> lieux)
 {
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);

@@ -34,7 +34,7 @@ public:
     QCheckBox *caseDe(qint64 lieu) const { return cases_.value(lieu); }
 
 private:
-    static QCoro::Task<> envoyer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
+    static QCoro::Task<> enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
                                  QList<qint64> lieux);
     void actualiserSousTitre();
 

@@ -115,8 +115,11 @@ void PanneauEcarts::remplir()
             QStringLiteral("Le terrain correspond au registre : rien à décider. Vous pouvez valider la campagne."),
             styleCorps().avecCouleur(&Palette::texteDiscret));
         vide->setObjectName(QStringLiteral("ecarts-vide"));
-        vide->setContentsMargins(16, 16, 16, 16);
-        colonne->addWidget(vide);
+        auto *marge = new QWidget;
+        auto *rangee = new QVBoxLayout(marge);
+        rangee->setContentsMargins(16, 16, 16, 16);
+        rangee->addWidget(vide);
+        colonne->addWidget(marge);
     }
 
     const QPointer<PanneauEcarts> moi(this);

@@ -315,8 +315,11 @@ ZonesACompter::ZonesACompter(Conteneur &conteneur, Campagne campagne, bool gerer
     auto *titre = new TextePeint(QStringLiteral("Zones à compter · ") + QString::number(campagne_.zones.size()),
                                  styleTitreSection());
     titre->setObjectName(QStringLiteral("zones-titre"));
-    titre->setContentsMargins(16, 14, 16, 14);
-    colonne_->addWidget(titre);
+    auto *tete = new QWidget;
+    auto *marges = new QVBoxLayout(tete);
+    marges->setContentsMargins(16, 14, 16, 14);
+    marges->addWidget(titre);
+    colonne_->addWidget(tete);
     colonne_->addWidget(new TraitSeparation);
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
@@ -356,8 +359,11 @@ void ZonesACompter::remplir()
         auto *vide = new TextePeint(QStringLiteral("Aucune zone : choisissez les lieux à compter."),
                                     styleCorps().avecCouleur(&Palette::texteDiscret));
         vide->setObjectName(QStringLiteral("zones-vide"));
-        vide->setContentsMargins(16, 16, 16, 16);
-        colonne->addWidget(vide);
+        auto *marge = new QWidget;
+        auto *rangee = new QVBoxLayout(marge);
+        rangee->setContentsMargins(16, 16, 16, 16);
+        rangee->addWidget(vide);
+        colonne->addWidget(marge);
     }
     for (int i = 0; i < campagne_.zones.size(); ++i) {
         if (i > 0)
