@@ -110,7 +110,7 @@ void DialogueZones::enregistrerZonesCampagne()
 }
 
 QCoro::Task<> DialogueZones::enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
-                                     QList<qint64> lieux)
+                                         QList<qint64> lieux)
 {
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     const qint64 dossier = lireIdDossierCourant(*conteneur);

@@ -45,6 +45,7 @@ QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, s
     const QPointer<EcranCampagne> vivant(this);
     Conteneur *c = &conteneur_;
     const qint64 id = id_;
+    const std::weak_ptr<int> vie = c->jetonVie();
     definirOccupe(true);
     try {
         const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
@@ -62,7 +63,9 @@ QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, s
             definirOccupe(false);
         throw;
     }
-    // La page a pu partir : la campagne se relit quand même.
+    // La page a pu partir : la campagne se relit quand même, tant que le conteneur existe.
+    if (vie.expired())
+        co_return true;
     c->invalider(campagneProvider(id));
     c->invalider(ecartsCampagneProvider(id));
     c->invalider(campagnesProvider);

@@ -221,13 +221,16 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
 
     etat_.ecartEnCours = ecart.id;
     remplir();
+    const std::weak_ptr<int> vie = c->jetonVie();
     const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
     const qint64 dossier = lireIdDossierCourant(*c);
     try {
         QCoro::Task<> envoi =
             client->enregistrerDecisionEcart(dossier, campagne, ecart.id, decision, motif, parametres);
         co_await std::move(envoi);
-        c->invalider(ecartsCampagneProvider(campagne));
+        // Le panneau a pu partir ; le conteneur, lui, doit encore exister.
+        if (!vie.expired())
+            c->invalider(ecartsCampagneProvider(campagne));
     } catch (const ErreurApi &erreur) {
         if (vivant)
             montrerMessageSimple(this, erreur.message());
