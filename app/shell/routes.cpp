@@ -7,6 +7,8 @@
 #include "closing/ecran_cloture_etats.h"
 #include "locations/ecran_lieux.h"
 #include "locations/ecran_mouvements.h"
+#include "inventory/ecran_campagne.h"
+#include "inventory/ecran_inventaires.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
@@ -63,8 +65,12 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranLieux(c); }},
             {QStringLiteral("/mouvements"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranMouvements(c); }},
-            routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
-            routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
+            {QStringLiteral("/inventaires"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranInventaires(c); }},
+            {QStringLiteral("/inventaires/:id"),
+             [](Conteneur &c, const Correspondance &m) -> QWidget * {
+                 return new EcranCampagne(c, m.parametreEntier(QStringLiteral("id")));
+             }},
             {QStringLiteral("/cloture"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
             routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),

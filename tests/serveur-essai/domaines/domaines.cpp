@@ -14,6 +14,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"journal", poserDomaineJournal},
         {"fiche-bien", poserDomaineFicheBien},
         {"mouvements", poserDomaineMouvements},
+        {"inventaire", poserDomaineInventaire},
     };
     return liste;
 }
