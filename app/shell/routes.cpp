@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
+#include "labels/ecran_etiquettes.h"
 #include "register/ecran_registre.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
@@ -62,7 +63,8 @@ RouteMiseEnPage routeEcransDossier()
             routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
             {QStringLiteral("/cloture"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
-            routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
+            {QStringLiteral("/etiquettes"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranEtiquettes(c); }},
             {QStringLiteral("/journal"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
             {QStringLiteral("/utilisateurs"),
