@@ -108,7 +108,7 @@ EcranEtiquettes::EcranEtiquettes(Conteneur &conteneur, QWidget *parent)
     connect(vierges_, &QAbstractButton::clicked, this,
             [this] { conteneur_.notificateur(modeViergesProvider).choisir(true); });
     connect(liste_, &ListeEtiquettes::tousDemandes, this, [this](qint64 total) { choisirTousLesBiens(total); });
-    abonnement_.ecouter(modeViergesProvider, [this](bool) { actualiserSource(); });
+    abonnement_.surveiller(modeViergesProvider, [this](bool) { actualiserSource(); });
     abonnement_.surveiller(compteursEtiquettesProvider, [this](const EtatAsync<CompteursEtiquettes> &etat) {
         const CompteursEtiquettes *c = etat.aErreur() ? nullptr : etat.valeurOuNul();
         vierges_->setText(libelleModeVierges(c ? std::optional(*c) : std::nullopt));

@@ -78,10 +78,12 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
 
     ecran->marquerOccupe(true);
     try {
+        // Pas de co_await dans une expression composée : g++ 12 y perd des temporaires.
         if (sortie == _Sortie::imprimante) {
-            const QByteArray pdf = co_await genererPlanchePdf(etiquettes, options, dossier->nom);
+            QByteArray pdf = co_await genererPlanchePdf(etiquettes, options, dossier->nom);
             const ImprimerPdf imprimerPdf = conteneur->lire(impressionPdfProvider);
-            const bool imprime = co_await imprimerPdf(pdf, titre, formatPage(trouverFormatPlanche(options)));
+            const FormatPage page = formatPage(trouverFormatPlanche(options));
+            const bool imprime = co_await imprimerPdf(std::move(pdf), titre, page);
             if (!imprime) {
                 if (ecran)
                     ecran->marquerOccupe(false);
@@ -89,20 +91,24 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
             }
         } else if (sortie == _Sortie::pdf || sortie == _Sortie::zplFichier) {
             const bool enPdf = sortie == _Sortie::pdf;
-            const QByteArray octets = enPdf ? co_await genererPlanchePdf(etiquettes, options, dossier->nom)
-                                            : encoderOctets(genererZpl(etiquettes, options, dossier->nom));
+            QByteArray octets;
+            if (enPdf)
+                octets = co_await genererPlanchePdf(etiquettes, options, dossier->nom);
+            else
+                octets = encoderOctets(genererZpl(etiquettes, options, dossier->nom));
             const EnregistrerFichier enregistrer = conteneur->lire(enregistrerFichierProvider);
-            const std::optional<QString> chemin = co_await enregistrer(
-                FichierNomme{titre + (enPdf ? QStringLiteral(".pdf") : QStringLiteral(".zpl")), octets});
+            FichierNomme fichier{titre + (enPdf ? QStringLiteral(".pdf") : QStringLiteral(".zpl")), std::move(octets)};
+            const std::optional<QString> chemin = co_await enregistrer(std::move(fichier));
             if (!chemin) {
                 if (ecran)
                     ecran->marquerOccupe(false);
                 co_return;
             }
-            if (ecran)
-                montrerMessage(
-                    ecran, (enPdf ? QStringLiteral("PDF enregistré : ") : QStringLiteral("Fichier ZPL enregistré : ")) +
-                               *chemin);
+            if (ecran) {
+                const QString debut =
+                    enPdf ? QStringLiteral("PDF enregistré : ") : QStringLiteral("Fichier ZPL enregistré : ");
+                montrerMessage(ecran, debut + *chemin);
+            }
         } else {
             // La question de l'imprimante se pose sans l'indicateur : les boutons restent lisibles.
             ecran->marquerOccupe(false);
@@ -112,7 +118,8 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
             ecran->marquerOccupe(true);
             conteneur->notificateur(imprimanteReseauProvider).retenir(*cible);
             const EnvoiImprimante envoyer = conteneur->lire(envoiImprimanteProvider);
-            co_await envoyer(cible->hote, cible->port, encoderOctets(genererZpl(etiquettes, options, dossier->nom)));
+            QByteArray travail = encoderOctets(genererZpl(etiquettes, options, dossier->nom));
+            co_await envoyer(cible->hote, cible->port, std::move(travail));
             if (ecran)
                 montrerMessage(ecran, messageEnvoiReseau(n, cible->hote));
         }

@@ -161,7 +161,7 @@ ListeEtiquettes::ListeEtiquettes(Conteneur &conteneur, ControleurTexte *recherch
         actualiserLieux();
         remplir();
     });
-    abonnement_.ecouter(selectionBiensEtiquettesProvider, [this](const SelectionBiens &) { actualiserSelection(); });
+    abonnement_.surveiller(selectionBiensEtiquettesProvider, [this](const SelectionBiens &) { actualiserSelection(); });
 }
 
 void ListeEtiquettes::definirChargementTous(bool enCours)

@@ -185,12 +185,12 @@ PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(_S
     connect(contours_, &QCheckBox::clicked, this, [changer](bool coche) { changer({.tracerContours = coche}); });
 
     const auto rafraichir = [this](const auto &) { actualiser(); };
-    abonnement_.ecouter(optionsImpressionProvider, rafraichir);
-    abonnement_.ecouter(modeViergesProvider, rafraichir);
-    abonnement_.ecouter(selectionBiensEtiquettesProvider, rafraichir);
-    abonnement_.ecouter(selectionViergesProvider, rafraichir);
-    abonnement_.ecouter(dossierCourantProvider, rafraichir);
-    abonnement_.ecouter(lieuxProvider, rafraichir);
+    abonnement_.surveiller(optionsImpressionProvider, rafraichir);
+    abonnement_.surveiller(modeViergesProvider, rafraichir);
+    abonnement_.surveiller(selectionBiensEtiquettesProvider, rafraichir);
+    abonnement_.surveiller(selectionViergesProvider, rafraichir);
+    abonnement_.surveiller(dossierCourantProvider, rafraichir);
+    abonnement_.surveiller(lieuxProvider, rafraichir);
     actualiser();
 }
 

@@ -368,12 +368,13 @@ QCoro::Task<> PanneauLots::libres(QPointer<PanneauLots> panneau, Conteneur *cont
 QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *conteneur, QStringList numeros)
 {
     const qint64 n = numeros.size();
-    const std::optional<QString> motif = co_await demanderMotif(
-        panneau, {.titre = QStringLiteral("Annuler ") + QString::number(n) + QStringLiteral(" étiquette") + pluriel(n),
-                  .aide = QStringLiteral("Perdue, abîmée, mal imprimée… Une étiquette annulée ne se pose plus ; "
-                                         "posée sur un bien, ce bien est à réétiqueter."),
-                  .libelle = QStringLiteral("Motif"),
-                  .action = QStringLiteral("Annuler les étiquettes")});
+    OptionsMotif textes{
+        .titre = QStringLiteral("Annuler ") + QString::number(n) + QStringLiteral(" étiquette") + pluriel(n),
+        .aide = QStringLiteral("Perdue, abîmée, mal imprimée… Une étiquette annulée ne se pose plus ; posée sur un "
+                               "bien, ce bien est à réétiqueter."),
+        .libelle = QStringLiteral("Motif"),
+        .action = QStringLiteral("Annuler les étiquettes")};
+    const std::optional<QString> motif = co_await demanderMotif(panneau, std::move(textes));
     if (!motif || !panneau)
         co_return;
     co_await executerActionLots(panneau, enregistrerAnnulation(panneau, conteneur, numeros, *motif));

@@ -95,8 +95,33 @@ int arrondirPoints(double valeur)
     return int(std::lround(valeur));
 }
 
+namespace {
+
+// Le cas courant : rien à nettoyer, le texte est rendu tel quel, sans copie.
+bool dejaPropre(const QString &texte)
+{
+    const qsizetype n = texte.size();
+    const QChar *c = texte.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u == u'^' || u == u'~')
+            return false;
+        if (u == u' ') {
+            if (i == 0 || i + 1 == n || c[i + 1].unicode() == u' ')
+                return false;
+        } else if (u < 0x80 ? (u >= 0x09 && u <= 0x0D) : c[i].isSpace()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString nettoyerTexteZpl(const QString &texte)
 {
+    if (dejaPropre(texte))
+        return texte;
     QString resultat;
     resultat.reserve(texte.size());
     bool blanc = false;
