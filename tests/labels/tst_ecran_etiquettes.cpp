@@ -3,10 +3,11 @@
 // 127.0.0.1) et ce qui est noté ensuite sur le serveur.
 
 #include "banc_etiquettes.h"
-#include "labels/dialogue_imprimante.h"
 #include "labels/apercu_etiquette.h"
+#include "labels/dialogue_imprimante.h"
 #include "labels/panneau_impression.h"
 #include "labels/zpl.h"
+#include "support/capture.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_choix.h"
@@ -347,8 +348,13 @@ private slots:
                 QTRY_COMPARE(b.ecran->panneau()->apercu()->estRouleau(),
                              format->itemData(i).toString().startsWith("rouleau"));
                 QTest::qWait(10);
-                b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-apercu-") + format->itemData(i).toString() +
-                                            (code ? "-code128" : "-qr"));
+                const QString nom =
+                    QStringLiteral("etiquettes-apercu-") + format->itemData(i).toString() + (code ? "-code128" : "-qr");
+                // Le panneau entier : l'aperçu est sous le pli de la fenêtre.
+                enregistrerCapture(b.ecran->panneau(), nom + "-clair");
+                BancEcran::installerPalette(paletteSombre);
+                enregistrerCapture(b.ecran->panneau(), nom + "-sombre");
+                BancEcran::installerPalette(paletteClaire);
             }
         }
     }
