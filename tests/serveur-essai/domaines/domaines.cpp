@@ -9,6 +9,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"exercices", poserDomaineExercices},
         {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
+        {"etiquettes", poserDomaineEtiquettes},
     };
     return liste;
 }

@@ -22,3 +22,4 @@ void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
+void poserDomaineEtiquettes(ContexteEssai &contexte);
