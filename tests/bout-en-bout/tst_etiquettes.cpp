@@ -19,6 +19,7 @@
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
