@@ -85,7 +85,9 @@ ListeEtiquettesLot::ListeEtiquettesLot(Conteneur &conteneur, qint64 lot, const Q
     defilement->setFrameShape(QFrame::NoFrame);
     defilement->setWidgetResizable(true);
     defilement->setMaximumHeight(360);
+    defilement->viewport()->setAutoFillBackground(false);
     lignes_ = new QWidget;
+    lignes_->setAutoFillBackground(false);
     colonneLignes_ = new QVBoxLayout(lignes_);
     colonneLignes_->setContentsMargins(0, 0, 0, 0);
     colonneLignes_->setSpacing(2);

@@ -93,8 +93,8 @@ struct BancEtiquettes {
     template <class T = QWidget> T *dessus() const { return qobject_cast<T *>(HoteDialogues::dessus(ecran)); }
     void cliquer(const QString &cle)
     {
-        auto *bouton = banc.trouver<QAbstractButton>(cle);
-        QVERIFY2(bouton, qPrintable(cle));
+        QAbstractButton *bouton = nullptr;
+        QTRY_VERIFY2((bouton = banc.trouver<QAbstractButton>(cle)), qPrintable(cle));
         // Les vues suivent l'état au tour suivant de la boucle.
         QTRY_VERIFY2(bouton->isEnabled(), qPrintable(cle));
         bouton->click();
