@@ -71,8 +71,8 @@ ListeEtiquettes::ListeEtiquettes(Conteneur &conteneur, ControleurTexte *recherch
     recherche_ = new QLineEdit;
     recherche_->setObjectName(QStringLiteral("etiquettes-recherche"));
     recherche_->setPlaceholderText(QStringLiteral("Numéro, désignation, n° de série…"));
-    recherche_->addAction(iconeTeinte(QStringLiteral("search"), paletteCourante().texteDiscret),
-                          QLineEdit::LeadingPosition);
+    loupe_ = recherche_->addAction(iconeTeinte(QStringLiteral("search"), paletteCourante().texteDiscret),
+                                   QLineEdit::LeadingPosition);
     lierControleur(recherche_, recherche);
     // Seule l'entrée relit la liste ; la frappe ne change rien.
     connect(recherche_, &QLineEdit::returnPressed, this,
@@ -162,6 +162,14 @@ ListeEtiquettes::ListeEtiquettes(Conteneur &conteneur, ControleurTexte *recherch
         remplir();
     });
     abonnement_.surveiller(selectionBiensEtiquettesProvider, [this](const SelectionBiens &) { actualiserSelection(); });
+}
+
+bool ListeEtiquettes::event(QEvent *evenement)
+{
+    // La loupe suit la palette : son icône est teinte à sa création.
+    if (evenement->type() == evenementChangementPalette() && loupe_)
+        loupe_->setIcon(iconeTeinte(QStringLiteral("search"), paletteCourante().texteDiscret));
+    return QWidget::event(evenement);
 }
 
 void ListeEtiquettes::definirChargementTous(bool enCours)

@@ -16,6 +16,7 @@ class ListeChoix;
 class ListeEnregistrements;
 class PuceChoix;
 class QCheckBox;
+class QAction;
 class QLineEdit;
 class TextePeint;
 class BoutonTeinte;
@@ -44,6 +45,9 @@ Q_SIGNALS:
     // « Choisir les … » : le total de la page lue.
     void tousDemandes(qint64 total);
 
+protected:
+    bool event(QEvent *evenement) override;
+
 private:
     void actualiserPuces();
     void actualiserLieux();
@@ -55,6 +59,7 @@ private:
     Abonnement abonnement_;
     QList<PuceChoix *> puces_;
     QLineEdit *recherche_;
+    QAction *loupe_ = nullptr;
     ListeChoix *lieux_;
     QCheckBox *casePage_;
     TextePeint *total_;
