@@ -9,6 +9,7 @@
 #include "locations/ecran_mouvements.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/ecran_inventaires.h"
+#include "labels/ecran_etiquettes.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
@@ -73,7 +74,8 @@ RouteMiseEnPage routeEcransDossier()
              }},
             {QStringLiteral("/cloture"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
-            routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
+            {QStringLiteral("/etiquettes"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranEtiquettes(c); }},
             {QStringLiteral("/journal"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
             {QStringLiteral("/utilisateurs"),

@@ -15,6 +15,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"fiche-bien", poserDomaineFicheBien},
         {"mouvements", poserDomaineMouvements},
         {"inventaire", poserDomaineInventaire},
+        {"etiquettes", poserDomaineEtiquettes},
     };
     return liste;
 }

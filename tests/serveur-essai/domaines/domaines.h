@@ -28,3 +28,4 @@ void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineSaisieBiens(ContexteEssai &contexte);
 void poserDomaineImportRegistre(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
+void poserDomaineEtiquettes(ContexteEssai &contexte);
