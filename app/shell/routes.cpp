@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
+#include "closing/ecran_parametres.h"
 #include "register/ecran_registre.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
@@ -67,7 +68,8 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
             {QStringLiteral("/utilisateurs"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
-            routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
+            {QStringLiteral("/parametres"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranParametres(c); }},
             routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
         },
     };
