@@ -9,6 +9,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"exercices", poserDomaineExercices},
         {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
+        {"reglages", poserDomaineReglages},
     };
     return liste;
 }

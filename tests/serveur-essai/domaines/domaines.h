@@ -21,4 +21,5 @@ void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
+void poserDomaineReglages(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
