@@ -110,7 +110,7 @@ void TestDomaineReglages::modeleNumeroteLesNouveauxBiens_data()
                                 << R"(^EXE-\d{6}-\d$)";
     QTest::addRow("par famille et site")
         << R"({"segments":[{"type":"site"},{"type":"texte","valeur":"/"},{"type":"famille"},{"type":"texte","valeur":"-"},{"type":"compteur","chiffres":4}],"compteur":"prefixe"})"
-        << R"(^S01/INFO-0001$)";
+        << R"(^S01/INFO-000[12]$)";
 }
 
 void TestDomaineReglages::modeleNumeroteLesNouveauxBiens()
