@@ -1,5 +1,6 @@
 #include "admin/carte_archivage_box.h"
 
+#include "admin/bouton_occupe.h"
 #include "admin/dialogue_lien_box.h"
 #include "admin/lien_box_provider.h"
 #include "admin/ligne_libelle_valeur.h"
@@ -91,8 +92,8 @@ VueLienBox::VueLienBox(const LiaisonBoite &l, std::function<void()> surDelier, s
                                                       "un nouveau code dans Dossivo et reliez de nouveau.")});
         avis->setObjectName(QStringLiteral("avis-lien-revoque"));
         colonne->addWidget(avis);
-        auto *relier = new BoutonTeinte(QStringLiteral("Relier de nouveau"), QString(), QStringLiteral("link"),
-                                        &Palette::accentTexte);
+        auto *relier = new BoutonOccupe(QStringLiteral("Relier de nouveau"), QString(), QStringLiteral("link"),
+                                        [] { return blancSurAccent(); });
         relier->setObjectName(QStringLiteral("relier-de-nouveau"));
         connect(relier, &QPushButton::clicked, this, [surRelier] { surRelier(); });
         auto *rangee = new QHBoxLayout;
@@ -119,8 +120,8 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(14);
     racine->addWidget(new Carte(interieur, 18, false, this));
-    relier_ =
-        new BoutonTeinte(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"), &Palette::accentTexte);
+    relier_ = new BoutonOccupe(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"),
+                               [] { return blancSurAccent(); });
     relier_->setObjectName(QStringLiteral("relier-dossivo"));
     relier_->hide();
     colonne->addWidget(new CarteReglages(

@@ -44,8 +44,7 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
     colonne->setSpacing(16);
     racine->addWidget(new Carte(interieur, 18, false, this));
 
-    modifier_ =
-        new BoutonTeinte(QStringLiteral("Modifier"), QString(), QStringLiteral("pencil"), &Palette::accentTexte);
+    modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
     modifier_->setObjectName(QStringLiteral("modifier-reglages"));
     modifier_->hide();
     colonne->addWidget(new CarteReglages(

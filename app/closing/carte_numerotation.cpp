@@ -41,8 +41,7 @@ CarteNumerotation::CarteNumerotation(Conteneur &conteneur, QWidget *parent)
     colonne->setSpacing(14);
     racine->addWidget(new Carte(interieur, 18, false, this));
 
-    modifier_ =
-        new BoutonTeinte(QStringLiteral("Modifier"), QString(), QStringLiteral("pencil"), &Palette::accentTexte);
+    modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
     modifier_->setObjectName(QStringLiteral("modifier-numerotation"));
     modifier_->hide();
     colonne->addWidget(new CarteReglages(
