@@ -58,6 +58,7 @@ void CarteRemiseDossier::construireCorps()
     while (QLayoutItem *element = corps_->takeAt(0)) {
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         }
         delete element;

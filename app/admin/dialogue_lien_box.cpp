@@ -135,6 +135,7 @@ void DialogueLienBox::construireSonde()
     while (QLayoutItem *element = colonneSonde_->takeAt(0)) {
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         }
         delete element;

@@ -72,8 +72,11 @@ void CarteDossier::remplir(const ReglagesDossier &reglages)
 {
     reglages_ = reglages;
     while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
+        }
         delete element;
     }
     const LignesDossier l = lignesDossier(reglages);

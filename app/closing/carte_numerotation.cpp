@@ -67,8 +67,11 @@ void CarteNumerotation::afficher(const EtatAsync<ReglagesDossier> &etat)
     numerotation_ = reglages ? reglages->numerotation : std::nullopt;
     modifier_->setVisible(numerotation_.has_value());
     while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
+        }
         delete element;
     }
     if (!numerotation_) {

@@ -61,6 +61,7 @@ void EcranParametres::construire()
     while (QLayoutItem *element = cartes_->takeAt(0)) {
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         }
         delete element;

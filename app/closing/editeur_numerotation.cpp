@@ -101,6 +101,7 @@ void EditeurNumerotation::construire()
     while (QLayoutItem *element = colonne_->takeAt(0)) {
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         }
         delete element;
@@ -174,10 +175,13 @@ void EditeurNumerotation::construire()
     // Un menu qui ne retient pas la boucle d'événements (QPushButton::setMenu l'exécuterait).
     connect(ajouter_, &QPushButton::clicked, this,
             [this] { menu_->popup(ajouter_->mapToGlobal(QPoint(0, ajouter_->height()))); });
-    auto *rangee = new QHBoxLayout;
+    // Dans une vue à elle : la reconstruction retire les vues de la colonne, pas leurs rangées.
+    auto *ligneAjout = new QWidget;
+    auto *rangee = new QHBoxLayout(ligneAjout);
+    rangee->setContentsMargins(0, 0, 0, 0);
     rangee->addWidget(ajouter_);
     rangee->addStretch(1);
-    colonne_->addLayout(rangee);
+    colonne_->addWidget(ligneAjout);
 
     ArgumentsChampChoix<QString> portee{.libelle = QStringLiteral("Compteur"),
                                         .valeur = etat_.portee,
@@ -207,11 +211,11 @@ QWidget *EditeurNumerotation::ligneElement(int i)
     rangee->setSpacing(10);
     auto *numero = new TextePeint(QString::number(i + 1), styleSecondaire());
     numero->setFixedWidth(20);
-    rangee->addWidget(numero);
+    rangee->addWidget(numero, 0, Qt::AlignVCenter);
     auto *genre = new TextePeint(libelleSegment(s.type), styleCorps().avecPoids(QFont::DemiBold));
     genre->setFixedWidth(170);
     genre->setObjectName(QStringLiteral("genre-%1").arg(i));
-    rangee->addWidget(genre);
+    rangee->addWidget(genre, 0, Qt::AlignVCenter);
     if (s.type == u"texte") {
         QPointer<ControleurTexte> &controleur = etat_.textes[i];
         if (!controleur)
@@ -240,6 +244,9 @@ QWidget *EditeurNumerotation::ligneElement(int i)
                      }
                  }});
         largeurs->setObjectName(QStringLiteral("chiffres-%1").arg(i));
+        // Sur la ligne, le genre tient lieu de libellé.
+        if (auto *libelle = largeurs->findChild<QWidget *>(QStringLiteral("champ-libelle")))
+            libelle->hide();
         rangee->addWidget(largeurs, 1);
     } else if (s.type == u"cle") {
         rangee->addWidget(new TextePeint(QStringLiteral("repère une faute de frappe"), styleSecondaire()), 1);

@@ -102,6 +102,7 @@ void TableauFamilles::remplir(const QList<Famille> &familles)
     while (QLayoutItem *element = lignes_->takeAt(0)) {
         if (QWidget *vue = element->widget()) {
             vue->hide();
+            vue->setParent(nullptr);
             vue->deleteLater();
         }
         delete element;
