@@ -120,6 +120,8 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(14);
     racine->addWidget(new Carte(interieur, 18, false, this));
+    // Seule dans une vue plus haute, la carte garde sa hauteur.
+    racine->addStretch(1);
     relier_ = new BoutonOccupe(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"),
                                [] { return blancSurAccent(); });
     relier_->setObjectName(QStringLiteral("relier-dossivo"));

@@ -28,6 +28,8 @@ CarteRemiseDossier::CarteRemiseDossier(Conteneur &conteneur, QWidget *parent) : 
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(14);
     racine->addWidget(new Carte(interieur, 18, false, this));
+    // Seule dans une vue plus haute, la carte garde sa hauteur.
+    racine->addStretch(1);
 
     bouton_ = new BoutonOccupe(QStringLiteral("Préparer l’archive"), QString(), QStringLiteral("download"),
                                [] { return blancSurAccent(); });

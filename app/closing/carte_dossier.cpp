@@ -43,6 +43,8 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(16);
     racine->addWidget(new Carte(interieur, 18, false, this));
+    // Seule dans une vue plus haute, la carte garde sa hauteur.
+    racine->addStretch(1);
 
     modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
     modifier_->setObjectName(QStringLiteral("modifier-reglages"));

@@ -69,6 +69,8 @@ TableauFamilles::TableauFamilles(Conteneur &conteneur, QWidget *parent)
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(14);
     racine->addWidget(new Carte(interieur, 18, false, this));
+    // Seule dans une vue plus haute, la carte garde sa hauteur.
+    racine->addStretch(1);
 
     nouvelle_ = new BoutonTeinte(QStringLiteral("Nouvelle famille"), QStringLiteral("contour"), QStringLiteral("plus"),
                                  &Palette::texteSecondaire);
