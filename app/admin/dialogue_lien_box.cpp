@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,8 +93,12 @@ DialogueLienBox::DialogueLienBox(Conteneur &conteneur, QWidget *parent)
                                  &Palette::texteSecondaire);
     chercher_->setObjectName(QStringLiteral("chercher-box"));
     // Aligné sur la ligne de saisie, sous le libellé du champ.
-    rangee->addWidget(chercher_, 0, Qt::AlignTop);
-    rangee->setAlignment(chercher_, Qt::AlignTop);
+    auto *colonneBouton = new QVBoxLayout;
+    colonneBouton->setContentsMargins(0, 0, 0, 0);
+    colonneBouton->addSpacing(adresse_->ligne()->y() > 0 ? adresse_->ligne()->y() : 24);
+    colonneBouton->addWidget(chercher_);
+    colonneBouton->addStretch(1);
+    rangee->addLayout(colonneBouton);
     ajouterChamp(ligneAdresse);
     connect(chercher_, &QPushButton::clicked, this, [this] { chercherBox(); });
     connect(adresse_->ligne(), &QLineEdit::returnPressed, this, [this] { chercherBox(); });
@@ -193,7 +198,8 @@ void DialogueLienBox::construireSonde()
         colonneSonde_->addWidget(boite);
     }
     actualiser();
-    replacerDialogue(this);
+    // Les vues ajoutées ne se montrent qu’au tour suivant : la taille se relit alors.
+    QTimer::singleShot(0, this, [this] { replacerDialogue(this); });
 }
 
 void DialogueLienBox::chercherBox()

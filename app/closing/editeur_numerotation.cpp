@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,7 +198,8 @@ void EditeurNumerotation::construire()
     portee_->setObjectName(QStringLiteral("portee-compteur"));
     colonne_->addWidget(portee_);
     actualiserApercu();
-    replacerDialogue(this);
+    // Les vues ajoutées ne se montrent qu’au tour suivant : la taille se relit alors.
+    QTimer::singleShot(0, this, [this] { replacerDialogue(this); });
 }
 
 QWidget *EditeurNumerotation::ligneElement(int i)

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -173,7 +174,8 @@ void FormulaireFamille::construirePlan()
     const bool amortissable = etat_.plan.methode != u"non_amortissable";
     zonePlan_->setVisible(amortissable);
     coefficient_->setVisible(etat_.plan.methode == u"degressif");
-    replacerDialogue(this);
+    // Les vues ajoutées ne se montrent qu’au tour suivant : la taille se relit alors.
+    QTimer::singleShot(0, this, [this] { replacerDialogue(this); });
 }
 
 void FormulaireFamille::enregistrerFamille()
