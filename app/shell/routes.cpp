@@ -10,6 +10,7 @@
 #include "inventory/ecran_campagne.h"
 #include "inventory/ecran_inventaires.h"
 #include "labels/ecran_etiquettes.h"
+#include "closing/ecran_parametres.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
@@ -80,11 +81,12 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
             {QStringLiteral("/utilisateurs"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
-            routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
             {QStringLiteral("/biens/:id"),
              [](Conteneur &c, const Correspondance &m) -> QWidget * {
                  return new EcranFicheBien(c, m.parametreEntier(QStringLiteral("id")));
              }},
+            {QStringLiteral("/parametres"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranParametres(c); }},
         },
     };
 }

@@ -16,6 +16,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"mouvements", poserDomaineMouvements},
         {"inventaire", poserDomaineInventaire},
         {"etiquettes", poserDomaineEtiquettes},
+        {"reglages", poserDomaineReglages},
     };
     return liste;
 }

@@ -27,5 +27,6 @@ void poserDomaineLieuxEcriture(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineSaisieBiens(ContexteEssai &contexte);
 void poserDomaineImportRegistre(ContexteEssai &contexte);
+void poserDomaineReglages(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
 void poserDomaineEtiquettes(ContexteEssai &contexte);
