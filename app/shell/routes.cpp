@@ -5,42 +5,19 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
-#include "locations/ecran_lieux.h"
-#include "locations/ecran_mouvements.h"
+#include "closing/ecran_parametres.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/ecran_inventaires.h"
 #include "labels/ecran_etiquettes.h"
-#include "closing/ecran_parametres.h"
+#include "locations/ecran_lieux.h"
+#include "locations/ecran_mouvements.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
-#include "shell/ecrans_provisoires.h"
 #include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 #include "shell/tableau_de_bord_ecran.h"
-
-namespace {
-
-// Un écran pas encore construit : sa page d'attente.
-Route routeProvisoire(const char *motif, const QString &titre, const char *cle)
-{
-    const QString nomCle = QString::fromLatin1(cle);
-    return {QString::fromLatin1(motif), [titre, nomCle](Conteneur &, const Correspondance &) -> QWidget * {
-                return new EcranProvisoire(titre, nomCle);
-            }};
-}
-
-// Idem, pour un écran qui reçoit l'id de son chemin (0 quand il ne se lit pas).
-Route routeProvisoireAvecId(const char *motif, const QString &titre, const char *cle)
-{
-    const QString nomCle = QString::fromLatin1(cle);
-    return {QString::fromLatin1(motif), [titre, nomCle](Conteneur &, const Correspondance &c) -> QWidget * {
-                return new EcranProvisoire(titre, nomCle, c.parametreEntier(QStringLiteral("id")));
-            }};
-}
-
-} // namespace
 
 std::vector<Route> routesPrincipales()
 {
