@@ -415,7 +415,7 @@ QSize DetailBon::sizeHint() const
 {
     const int largeur = largeurMax;
     // Le corps entier si la fenêtre le permet ; il défile au-delà de 92 % de sa hauteur.
-    const int corps = colonneCorps_->totalHeightForWidth(largeur) + 8;
+    const int corps = colonneCorps_->totalHeightForWidth(largeur - 16) + 32;
     const int contenu = entete_->sizeHint().height() + corps + actions_->sizeHint().height() + 2;
     return {largeur, bornerHauteurDialogue(this, contenu, 0.92)};
 }
