@@ -194,13 +194,21 @@ Json vueVierge(RegistreDossier *registre, const Vierge &v)
 Reponse listerVierges(ContexteEssai &contexte, const RequeteDossier &requete)
 {
     const EtiquettesDossier &etat = etiquettesDe(contexte, requete.dossier());
-    const qint64 numeroLot = requete.parametre(QStringLiteral("lot")).value_or(QString()).toLongLong();
-    const auto lot = etat.lots.find(numeroLot);
-    if (lot == etat.lots.end())
-        return introuvable();
+    // Sans « lot », toutes les étiquettes vierges du dossier.
+    const std::optional<QString> parametreLot = requete.parametre(QStringLiteral("lot"));
+    QStringList numeros;
+    if (parametreLot) {
+        const auto lot = etat.lots.find(parametreLot->toLongLong());
+        if (lot == etat.lots.end())
+            return introuvable();
+        numeros = lot->second.numeros;
+    } else {
+        for (const auto &[numero, v] : etat.vierges)
+            numeros << numero;
+    }
     const std::optional<QString> statut = requete.parametre(QStringLiteral("statut"));
     QList<const Vierge *> retenues;
-    for (const QString &numero : lot->second.numeros) {
+    for (const QString &numero : std::as_const(numeros)) {
         const Vierge &v = etat.vierges.at(numero);
         if (!statut || v.statut == *statut)
             retenues << &v;
