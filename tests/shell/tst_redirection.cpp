@@ -3,6 +3,7 @@
 #include "support/outils_api.h"
 
 #include "api/session_providers.h"
+#include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_connexion_etat.h"
 #include "shell/ecrans_provisoires.h"
@@ -194,7 +195,9 @@ void TestRedirection::sessionGardeeJusquAuTableau()
     routeur_->aller(QStringLiteral("/inventaires/7"));
     QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(7));
     routeur_->aller(QStringLiteral("/biens/12"));
-    QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(12));
+    auto *fiche = qobject_cast<EcranFicheBien *>(routeur_->pageCourante());
+    QVERIFY(fiche);
+    QCOMPARE(fiche->id(), qint64(12));
     // La mise en page reste en place d'un écran de dossier à l'autre.
     QCOMPARE(vue_->findChild<MiseEnPage *>(), cadre);
 
