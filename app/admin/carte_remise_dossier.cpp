@@ -1,6 +1,7 @@
 #include "admin/carte_remise_dossier.h"
 
 #include "admin/bouton_occupe.h"
+#include "admin/texte_coupable.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -77,9 +78,8 @@ void CarteRemiseDossier::construireCorps()
         return;
     }
     const ResultatRemise r = *etat_.resultat;
-    auto *empreinte = new TexteSelectionnable(r.empreinte, styleChasseFixe(12));
+    auto *empreinte = new TexteCoupable(r.empreinte, styleChasseFixe(12));
     empreinte->setObjectName(QStringLiteral("empreinte-remise"));
-    empreinte->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *copier = new BoutonIcone(QStringLiteral("copy"), &Palette::succesTexte);
     copier->setObjectName(QStringLiteral("copier-empreinte"));
     copier->setToolTip(QStringLiteral("Copier l’empreinte"));
