@@ -1,7 +1,6 @@
 #include "admin/carte_remise_dossier.h"
 
 #include "admin/bouton_occupe.h"
-#include "admin/texte_coupable.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -78,7 +77,7 @@ void CarteRemiseDossier::construireCorps()
         return;
     }
     const ResultatRemise r = *etat_.resultat;
-    auto *empreinte = new TexteCoupable(r.empreinte, styleChasseFixe(12));
+    auto *empreinte = new TexteSelectionnable(r.empreinte, styleChasseFixe(12));
     empreinte->setObjectName(QStringLiteral("empreinte-remise"));
     auto *copier = new BoutonIcone(QStringLiteral("copy"), &Palette::succesTexte);
     copier->setObjectName(QStringLiteral("copier-empreinte"));

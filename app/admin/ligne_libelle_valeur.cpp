@@ -1,6 +1,5 @@
 #include "admin/ligne_libelle_valeur.h"
 
-#include "admin/texte_coupable.h"
 #include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
 
@@ -18,9 +17,13 @@ LigneLibelleValeur::LigneLibelleValeur(const QString &libelle, const QString &va
     libelle_->setObjectName(QStringLiteral("ligne-libelle"));
     libelle_->setFixedWidth(largeurLibelle);
     rangee->addWidget(libelle_, 0, Qt::AlignTop);
-    // Sélectionnable à la souris seulement, ni curseur ni focus ; coupée où il faut.
-    valeur_ = new TexteCoupable(valeur, chasseFixe ? styleChasseFixe(12.5) : styleCorps(), this);
+    valeur_ = new TexteSelectionnable(valeur, chasseFixe ? styleChasseFixe(12.5) : styleCorps(), this);
     valeur_->setObjectName(QStringLiteral("ligne-valeur"));
+    valeur_->setWordWrap(true);
+    // Sélectionnable à la souris seulement : ni curseur ni focus à elle.
+    valeur_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    valeur_->setFocusPolicy(Qt::NoFocus);
+    valeur_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rangee->addWidget(valeur_, 1, Qt::AlignTop);
 }
 
@@ -31,7 +34,7 @@ QString LigneLibelleValeur::libelle() const
 
 QString LigneLibelleValeur::valeur() const
 {
-    return valeur_->texte();
+    return valeur_->text();
 }
 
 LigneLibelleValeur *ligneLibelleValeur(const QString &libelle, const QString &valeur, bool chasseFixe)

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class TextePeint;
-class TexteCoupable;
+class TexteSelectionnable;
 
 // Une ligne d'une fiche en lecture seule : le libellé dans sa colonne, la valeur sélectionnable
 // sur le reste, les deux alignés en haut, 6 sous la ligne. Rien n'est remplacé ni rogné : une
@@ -19,13 +19,13 @@ public:
     QString valeur() const;
     bool chasseFixe() const { return chasseFixe_; }
     TextePeint *vueLibelle() const { return libelle_; }
-    TexteCoupable *vueValeur() const { return valeur_; }
+    TexteSelectionnable *vueValeur() const { return valeur_; }
 
     static constexpr int largeurParDefaut = 190;
 
 private:
     TextePeint *libelle_;
-    TexteCoupable *valeur_;
+    TexteSelectionnable *valeur_;
     bool chasseFixe_;
 };
 

@@ -6,7 +6,6 @@
 
 #include "admin/bouton_occupe.h"
 #include "admin/carte_remise_dossier.h"
-#include "admin/texte_coupable.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"
@@ -94,12 +93,12 @@ void TestRemiseDossier::empreinteDuFichierEcrit()
     preparer(carte);
     QCOMPARE(banc_->services.fichiers->nomsSuggeres, QStringList{QStringLiteral("Tavelin remise PDP.zip")});
     QVERIFY(carte->etat().resultat);
-    auto *empreinte = banc_->trouver<TexteCoupable>(QStringLiteral("empreinte-remise"));
+    auto *empreinte = banc_->trouver<TexteSelectionnable>(QStringLiteral("empreinte-remise"));
     QTRY_VERIFY(empreinte && empreinte->isVisibleTo(&banc_->fenetre));
     const QString attendue = sha256sum(chemin);
     QCOMPARE(attendue.size(), 64);
-    QCOMPARE(empreinte->texte(), attendue);
-    QCOMPARE(empreinte->texte(), empreinte->texte().toLower());
+    QCOMPARE(empreinte->text(), attendue);
+    QCOMPARE(empreinte->text(), empreinte->text().toLower());
     QVERIFY(!banc_->visible(QStringLiteral("remise-consigne")));
     QCOMPARE(banc_->trouver<TextePeint>(QStringLiteral("remise-chemin"))->texte(),
              QStringLiteral("Archive enregistrée : ") + chemin);

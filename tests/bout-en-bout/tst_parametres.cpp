@@ -5,7 +5,6 @@
 
 #include "admin/carte_remise_dossier.h"
 #include "admin/dialogue_lien_box.h"
-#include "admin/texte_coupable.h"
 #include "api/client_api.h"
 #include "api/session_providers.h"
 #include "closing/ecran_parametres.h"
@@ -222,10 +221,10 @@ void TestParametres::reglerLeDossier()
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     const QByteArray octets = fichier.readAll();
     QVERIFY(octets.startsWith("PK\x03\x04"));
-    TexteCoupable *empreinte = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((empreinte = ecran_->findChild<TexteCoupable *>(QStringLiteral("empreinte-remise"))),
+    TexteSelectionnable *empreinte = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((empreinte = ecran_->findChild<TexteSelectionnable *>(QStringLiteral("empreinte-remise"))),
                              10000);
-    QCOMPARE(empreinte->texte(),
+    QCOMPARE(empreinte->text(),
              QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex()));
     montrer(QStringLiteral("carte-remise-dossier"));
     capturer(QStringLiteral("e2e-parametres-remise"));
