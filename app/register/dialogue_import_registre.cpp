@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "register/import_registre_pieces.h"
 #include "socle/taches.h"
+#include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/services_fichiers.h"
 
@@ -84,19 +85,23 @@ void DialogueImportRegistre::afficher()
         delete element;
     }
     sectionNumeros_ = numeroMappe(etat_);
+    QWidget *vue = nullptr;
     switch (etat_.etape) {
     case EtapeImport::fichier:
-        colonne_->addWidget(corpsFichier());
+        vue = corpsFichier();
         break;
     case EtapeImport::colonnes:
-        colonne_->addWidget(corpsColonnes());
+        vue = corpsColonnes();
         break;
     case EtapeImport::rapport:
-        colonne_->addWidget(corpsRapport());
+        vue = corpsRapport();
         break;
     }
+    colonne_->addWidget(vue);
+    // Montrée tout de suite : la hauteur du cadre se calcule sur l'étape qui s'affiche.
+    vue->show();
     actualiserCadre();
-    updateGeometry();
+    replacerDialogue(this);
 }
 
 void DialogueImportRegistre::commencerAppel()

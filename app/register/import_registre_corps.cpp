@@ -17,6 +17,7 @@
 #include "ui/tons.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -86,7 +87,8 @@ QWidget *DialogueImportRegistre::corpsColonnes()
         QStringLiteral("file-spreadsheet"), [] { return paletteCourante().texte; }, 18));
     auto *nom = new TextePeint(etat_.fichierChoisi->nom, StyleTexte{.pixels = 14, .poids = QFont::Bold});
     nom->setObjectName(QStringLiteral("import-fichier-nom"));
-    nom->definirUneLigne(true);
+    // Sa largeur naturelle tant que la ligne le permet, coupé d'une ellipse au-delà.
+    nom->definirLignesMax(1);
     rangee->addWidget(nom);
     auto *lignes =
         new TextePeint(pluriel(lecture.lignes, QStringLiteral("ligne")) + QStringLiteral(" sous les titres (ligne ") +

@@ -7,10 +7,12 @@
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
 #include <QScrollArea>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -21,6 +23,17 @@ TextePeint *cellule(const QString &texte, const StyleTexte &style, Qt::Alignment
     vue->definirUneLigne(true);
     vue->definirAlignement(alignement);
     return vue;
+}
+
+// Une cellule de l'aperçu : sa largeur naturelle, au plus 220, coupée d'une ellipse au-delà.
+TextePeint *celluleApercu(const QString &texte, const StyleTexte &style)
+{
+    TextePeint *t = cellule(texte, style);
+    const int naturelle = int(std::ceil(TextePeint::largeurNaturelle(texte, style))) + 2;
+    t->setFixedWidth(qMin(naturelle, ApercuPremieresLignes::largeurCellule));
+    // Une largeur fixe que la grille compte pour sa colonne (une ligne seule l'ignorerait).
+    t->setSizePolicy(QSizePolicy::Fixed, t->sizePolicy().verticalPolicy());
+    return t;
 }
 
 // Le fond teinté de la rangée des titres et le trait sous chaque rangée.
@@ -60,9 +73,8 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
     const qsizetype colonnes = lecture.entete.size();
     QList<TextePeint *> titres;
     for (qsizetype c = 0; c < colonnes; ++c) {
-        TextePeint *t = cellule(titreColonne(lecture.entete, c), StyleTexte{.pixels = 13, .poids = QFont::Bold});
-        t->setMaximumWidth(largeurCellule);
-        grille->addWidget(t, 0, int(c));
+        TextePeint *t = celluleApercu(titreColonne(lecture.entete, c), StyleTexte{.pixels = 13, .poids = QFont::Bold});
+        grille->addWidget(t, 0, int(c), Qt::AlignLeft);
         titres.append(t);
     }
     cellules_.append(titres);
@@ -70,20 +82,20 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
         QList<TextePeint *> rangee;
         for (qsizetype c = 0; c < colonnes; ++c) {
             const QStringList &ligne = lecture.apercu.at(r);
-            TextePeint *t = cellule(c < ligne.size() ? ligne.at(c) : QString(), StyleTexte{.pixels = 13});
-            t->setMaximumWidth(largeurCellule);
-            grille->addWidget(t, int(r) + 1, int(c));
+            TextePeint *t = celluleApercu(c < ligne.size() ? ligne.at(c) : QString(), StyleTexte{.pixels = 13});
+            grille->addWidget(t, int(r) + 1, int(c), Qt::AlignLeft);
             rangee.append(t);
         }
         cellules_.append(rangee);
     }
     auto *zone = new QScrollArea;
     zone->setWidget(contenu);
-    zone->setWidgetResizable(false);
+    // Redimensionné à la vue, jamais sous la largeur de ses colonnes : au-delà, il défile.
+    zone->setWidgetResizable(true);
     zone->setFrameShape(QFrame::NoFrame);
     zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    zone->setFixedHeight(contenu->sizeHint().height() + 14);
+    zone->setFixedHeight(grille->sizeHint().height() + 16);
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->addWidget(new Carte(zone, 0, true));

@@ -11,6 +11,15 @@ namespace {
 
 double facteur = 1.0;
 
+// Remplace chaque « ${nom} » du gabarit par sa valeur ; un nom inconnu reste tel quel, et se
+// voit dans la feuille produite.
+QString remplirGabarit(QString gabarit, const QList<std::pair<QString, QString>> &valeurs)
+{
+    for (const auto &[nom, valeur] : valeurs)
+        gabarit.replace(QStringLiteral("${") + nom + u'}', valeur);
+    return gabarit;
+}
+
 QString hex(const QColor &couleur)
 {
     return couleur.name(QColor::HexRgb);
@@ -92,54 +101,63 @@ Theme construireTheme()
     t.palette = q;
 
     const QString corps = QString::number(tailleTexte(14), 'f', 1);
-    t.feuilleStyle = QStringLiteral(R"(
+    t.feuilleStyle = remplirGabarit(QStringLiteral(R"(
 * { font-family: "Inter"; }
-QWidget { color: %1; font-size: %15px; }
-QToolTip { background: %1; color: %2; border: none; padding: 6px 8px; border-radius: 6px; }
+QWidget { color: ${texte}; font-size: ${corps}px; }
+QToolTip { background: ${texte}; color: ${surface}; border: none; padding: 6px 8px; border-radius: 6px; }
 QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit {
-  background: %2; color: %1; border: 1px solid %3; border-radius: 12px; padding: 12px 11px;
-  selection-background-color: %4; selection-color: #FFFFFF; }
+  background: ${surface}; color: ${texte}; border: 1px solid ${bordureChamp}; border-radius: 12px; padding: 12px 11px;
+  selection-background-color: ${accent}; selection-color: #FFFFFF; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBox:focus, QDateEdit:focus {
-  border: 2px solid %4; padding: 11px 10px; }
-QLineEdit[erreur="true"], QPlainTextEdit[erreur="true"], QComboBox[erreur="true"] { border: 1px solid %5; }
-QLineEdit:disabled, QComboBox:disabled { color: %6; background: %7; }
+  border: 2px solid ${accent}; padding: 11px 10px; }
+QLineEdit[erreur="true"], QPlainTextEdit[erreur="true"], QComboBox[erreur="true"] { border: 1px solid ${danger}; }
+QLineEdit:disabled, QComboBox:disabled { color: ${texteEteint}; background: ${surfaceDouce}; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox { combobox-popup: 0; }
-QComboBox QAbstractItemView { background: %2; color: %1; border: 1px solid %8; border-radius: 12px; padding: 6px;
-  outline: none; selection-background-color: %9; selection-color: %10; }
+QComboBox QAbstractItemView { background: ${surface}; color: ${texte}; border: 1px solid ${bordure}; border-radius: 12px; padding: 6px;
+  outline: none; selection-background-color: ${accentFond}; selection-color: ${accentTexte}; }
 QComboBox QAbstractItemView[arrondi="false"] { border-radius: 0; }
 QComboBox QAbstractItemView::item { padding: 7px 8px; border-radius: 8px; }
-QPushButton { background: %4; color: #FFFFFF; border: none; border-radius: 12px; padding: 0 16px;
-  min-height: 40px; font-size: %16px; font-weight: 600; }
-QPushButton:hover { background: %11; }
-QPushButton:disabled { background: %12; color: %6; }
-QPushButton[variante="contour"] { background: %2; color: %1; border: 1px solid %13; }
-QPushButton[variante="contour"]:hover { background: %14; }
-QPushButton[variante="contour"]:disabled { background: %2; color: %6; border-color: %8; }
-QPushButton[variante="texte"] { background: transparent; color: %10; min-height: 36px; padding: 0 12px; }
-QPushButton[variante="texte"]:hover { background: %9; }
-QPushButton[variante="texte"]:disabled { color: %6; background: transparent; }
-QPushButton[variante="danger"] { background: %5; color: #FFFFFF; }
-QPushButton[variante="danger"]:disabled { background: %12; color: %6; }
-QMenu { background: %2; color: %1; border: 1px solid %8; border-radius: 12px; padding: 6px; }
+QPushButton { background: ${accent}; color: #FFFFFF; border: none; border-radius: 12px; padding: 0 16px;
+  min-height: 40px; font-size: ${corps}px; font-weight: 600; }
+QPushButton:hover { background: ${accentSurvol}; }
+QPushButton:disabled { background: ${surfaceNeutre}; color: ${texteEteint}; }
+QPushButton[variante="contour"] { background: ${surface}; color: ${texte}; border: 1px solid ${bordureForte}; }
+QPushButton[variante="contour"]:hover { background: ${surfaceDouce}; }
+QPushButton[variante="contour"]:disabled { background: ${surface}; color: ${texteEteint}; border-color: ${bordure}; }
+QPushButton[variante="texte"] { background: transparent; color: ${accentTexte}; min-height: 36px; padding: 0 12px; }
+QPushButton[variante="texte"]:hover { background: ${accentFond}; }
+QPushButton[variante="texte"]:disabled { color: ${texteEteint}; background: transparent; }
+QPushButton[variante="danger"] { background: ${danger}; color: #FFFFFF; }
+QPushButton[variante="danger"]:disabled { background: ${surfaceNeutre}; color: ${texteEteint}; }
+QMenu { background: ${surface}; color: ${texte}; border: 1px solid ${bordure}; border-radius: 12px; padding: 6px; }
 QMenu::item { padding: 8px 14px; border-radius: 8px; }
-QMenu::item:selected { background: %14; }
-QMenu::separator { height: 1px; background: %8; margin: 4px 6px; }
-QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid %3; border-radius: 4px; background: %2; }
-QCheckBox::indicator:checked { background: %4; border-color: %4; }
-QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %8; background: %8; border: none; max-height: 1px; }
+QMenu::item:selected { background: ${surfaceDouce}; }
+QMenu::separator { height: 1px; background: ${bordure}; margin: 4px 6px; }
+QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid ${bordureChamp}; border-radius: 4px; background: ${surface}; }
+QCheckBox::indicator:checked { background: ${accent}; border-color: ${accent}; }
+QFrame[frameShape="4"], QFrame[frameShape="5"] { color: ${bordure}; background: ${bordure}; border: none; max-height: 1px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
-QScrollBar::handle:vertical { background: %13; border-radius: 3px; min-height: 24px; }
+QScrollBar::handle:vertical { background: ${bordureForte}; border-radius: 3px; min-height: 24px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
-QScrollBar::handle:horizontal { background: %13; border-radius: 3px; min-width: 24px; }
+QScrollBar::handle:horizontal { background: ${bordureForte}; border-radius: 3px; min-width: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollArea { background: transparent; border: none; }
-)")
-                         .arg(hex(p.texte), hex(p.surface), hex(p.bordureChamp), hex(p.accent), hex(p.danger),
-                              hex(p.texteEteint), hex(p.surfaceDouce), hex(p.bordure), hex(p.accentFond))
-                         .arg(hex(p.accentTexte), hex(p.accent.darker(112)), hex(p.surfaceNeutre), hex(p.bordureForte),
-                              hex(p.surfaceDouce))
-                         .arg(corps, QString::number(tailleTexte(14), 'f', 1));
+)"),
+                                    {{QStringLiteral("texte"), hex(p.texte)},
+                                     {QStringLiteral("surface"), hex(p.surface)},
+                                     {QStringLiteral("surfaceDouce"), hex(p.surfaceDouce)},
+                                     {QStringLiteral("surfaceNeutre"), hex(p.surfaceNeutre)},
+                                     {QStringLiteral("bordure"), hex(p.bordure)},
+                                     {QStringLiteral("bordureChamp"), hex(p.bordureChamp)},
+                                     {QStringLiteral("bordureForte"), hex(p.bordureForte)},
+                                     {QStringLiteral("accent"), hex(p.accent)},
+                                     {QStringLiteral("accentSurvol"), hex(p.accent.darker(112))},
+                                     {QStringLiteral("accentFond"), hex(p.accentFond)},
+                                     {QStringLiteral("accentTexte"), hex(p.accentTexte)},
+                                     {QStringLiteral("danger"), hex(p.danger)},
+                                     {QStringLiteral("texteEteint"), hex(p.texteEteint)},
+                                     {QStringLiteral("corps"), corps}});
     return t;
 }
 

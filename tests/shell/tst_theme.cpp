@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -61,6 +62,28 @@ private Q_SLOTS:
         Application racine(conteneur);
         QCOMPARE(&paletteCourante() == &paletteSombre, sombre);
         QCOMPARE(QApplication::palette().color(QPalette::Window), sombre ? paletteSombre.fond : paletteClaire.fond);
+    }
+
+    void feuilleDeStyleComplete_data()
+    {
+        QTest::addColumn<bool>("sombre");
+        QTest::addRow("clair") << false;
+        QTest::addRow("sombre") << true;
+    }
+
+    // Chaque nom du gabarit a reçu sa valeur : aucun reste, et les couleurs de la palette y sont.
+    void feuilleDeStyleComplete()
+    {
+        QFETCH(bool, sombre);
+        const Palette &p = sombre ? paletteSombre : paletteClaire;
+        appliquerPalette(p);
+        const QString feuille = construireTheme().feuilleStyle;
+        QVERIFY2(!feuille.contains(QStringLiteral("${")), qPrintable(feuille));
+        QVERIFY(!feuille.contains(QRegularExpression(QStringLiteral("%\\d"))));
+        QVERIFY(feuille.contains(QStringLiteral("QWidget { color: %1;").arg(p.texte.name())));
+        QVERIFY(
+            feuille.contains(QStringLiteral("QPushButton:hover { background: %1; }").arg(p.accent.darker(112).name())));
+        QVERIFY(feuille.contains(QStringLiteral("font-size: 14.0px")));
     }
 
     void memePaletteRienAReconstruire()

@@ -1,6 +1,7 @@
 // Le registre en mémoire : page filtrée comme le client la demande, fiche, échéancier, pièces,
 // statistiques ; les écritures (registre_ecritures.cpp) changent ce que lisent les suivantes.
 
+#include "domaines/classeur_essai.h"
 #include "domaines/domaines.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/registre_outils.h"
@@ -53,11 +54,10 @@ bool chercher(const Json &bien, const QString &recherche)
     return false;
 }
 
-Reponse listerBiens(ContexteEssai &contexte, const RequeteDossier &requete)
+// Les biens que retient le filtre de la requête, dans l'ordre du registre.
+QList<const Json *> retenirBiens(ContexteEssai &contexte, const RegistreDossier *registre,
+                                 const RequeteDossier &requete)
 {
-    RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
-    if (!registre)
-        return introuvable();
     const QString recherche = replier(requete.parametre(QStringLiteral("q")).value_or(QString()).trimmed());
     const std::optional<QString> statut = requete.parametre(QStringLiteral("statut"));
     const std::optional<QString> etat = requete.parametre(QStringLiteral("etat"));
@@ -99,7 +99,15 @@ Reponse listerBiens(ContexteEssai &contexte, const RequeteDossier &requete)
             continue;
         retenus.append(&bien);
     }
+    return retenus;
+}
 
+Reponse listerBiens(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
+    if (!registre)
+        return introuvable();
+    const QList<const Json *> retenus = retenirBiens(contexte, registre, requete);
     const qint64 total = retenus.size();
     const qint64 derniere = std::max<qint64>(1, (total + biensParPage - 1) / biensParPage);
     const qint64 page = std::max<qint64>(1, entierParametre(requete, "page").value_or(1));
@@ -109,6 +117,31 @@ Reponse listerBiens(ContexteEssai &contexte, const RequeteDossier &requete)
     return Reponse::json(Json{
         {"data", data},
         {"meta", {{"current_page", page}, {"last_page", derniere}, {"per_page", biensParPage}, {"total", total}}}});
+}
+
+// Le registre filtré en classeur : une ligne par bien, montants masqués comme à l'écran.
+Reponse exporterBiens(ContexteEssai &contexte, const RequeteDossier &requete)
+{
+    RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
+    if (!registre)
+        return introuvable();
+    const QStringList cles{"numero",         "designation", "compte", "statut", "date_mise_en_service",
+                           "valeur_origine", "vnc"};
+    QList<LigneClasseur> lignes{LigneClasseur(cles.cbegin(), cles.cend())};
+    for (const Json *bien : retenirBiens(contexte, registre, requete)) {
+        const Json vue = vueBien(*bien, requete.acces);
+        LigneClasseur ligne;
+        for (const QString &cle : cles) {
+            const Json &v = vue.value(versStdString(cle), Json());
+            ligne.append(v.is_number_integer() ? QVariant(v.get<qint64>())
+                         : v.is_string()       ? QVariant(versQString(v.get<std::string>()))
+                                               : QVariant(QString()));
+        }
+        lignes.append(ligne);
+    }
+    return Reponse::octets(ecrireClasseur(QStringLiteral("Registre"), lignes),
+                           "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+        .avecNomFichier(QStringLiteral("Registre.xlsx"));
 }
 
 Reponse statistiques(ContexteEssai &contexte, const RequeteDossier &requete)
@@ -241,9 +274,12 @@ void poserDomaineRegistre(ContexteEssai &contexte)
     routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens"),
                    [c](const RequeteDossier &requete) { return listerBiens(*c, requete); });
     // Chemin exact par dossier : il passe avant le motif ".../biens/{bien}".
-    for (const qint64 dossier : contexte.dossiers())
+    for (const qint64 dossier : contexte.dossiers()) {
         routes.lecture(QStringLiteral("/api/dossiers/%1/biens/statistiques").arg(dossier),
                        [c](const RequeteDossier &requete) { return statistiques(*c, requete); });
+        routes.lecture(QStringLiteral("/api/dossiers/%1/biens/export").arg(dossier),
+                       [c](const RequeteDossier &requete) { return exporterBiens(*c, requete); });
+    }
     routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens/{bien}"),
                    [c](const RequeteDossier &requete) { return lireBien(*c, requete); });
     routes.lecture(QStringLiteral("/api/dossiers/{dossier}/biens/{bien}/plan"),

@@ -1,0 +1,149 @@
+// La reprise d'un registre par le serveur d'essai, vue par le vrai client : la lecture propose
+// les colonnes d'après les titres, l'analyse recalcule sans rien garder, l'import inscrit les
+// lignes valides au registre (et seulement elles, une fois les erreurs écartées).
+
+#include "support/outils_api.h"
+
+#include "serveur_essai.h"
+#include "support/serveur_factice.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Essai {
+    std::unique_ptr<ServeurEssai> serveur;
+    QString adresse;
+};
+
+std::optional<Essai> demarrer()
+{
+    Essai essai{std::make_unique<ServeurEssai>(QStringLiteral(TAVELIN_DONNEES_ESSAI)), {}};
+    QString erreur;
+    if (!essai.serveur->preparer(erreur) || !essai.serveur->serveur().demarrer())
+        return std::nullopt;
+    essai.adresse = essai.serveur->serveur().adresse();
+    return essai;
+}
+
+std::shared_ptr<ClientEssai> client(const Essai &essai)
+{
+    auto anonyme = std::make_shared<ClientEssai>(essai.adresse);
+    const ResultatConnexion connexion = attendre(anonyme->connecter(
+        QStringLiteral("essai"), QStringLiteral("awa@exemple.ci"), QStringLiteral("Awa-Essai-2026")));
+    return std::make_shared<ClientEssai>(essai.adresse, OptionsClientApi{.jeton = connexion.jeton});
+}
+
+// Trois biens lisibles (dont un cumul hors tolérance), une ligne sans valeur.
+const FichierNomme fichierReprise{
+    QStringLiteral("Ancien registre.csv"),
+    QByteArray("N° ancien;Désignation;Famille;Valeur d'origine;Date de mise en service;Cumul amortissements\n"
+               "A-101;\"Bureau d'accueil; angle\";Mobilier de bureau;1 200 000;01/01/2020;600000\n"
+               "A-102;Photocopieur;Matériel informatique;900000;01/07/2023;0\n"
+               "A-103;Table basse;Mobilier de bureau;;01/01/2021;\n"
+               "A-104;Armoire forte;Mobilier de bureau;500000;01/01/2022;150000\n")};
+
+ParametresImport parametresDe(const LectureImport &lecture, bool ignorer)
+{
+    ParametresImport p;
+    for (const auto &[cle, indice] : lecture.colonnes)
+        p.colonnes.inserer(cle, Json(indice));
+    p.ligneEntete = lecture.ligneEntete;
+    p.dateCumul = QStringLiteral("2024-12-31");
+    p.tolerance = QStringLiteral("100");
+    p.ignorerErreurs = ignorer;
+    return p;
+}
+
+qint64 totalRegistre(ClientEssai &c)
+{
+    return attendre(c.listerBiens(1, FiltreRegistre{.statut = std::nullopt})).total;
+}
+
+} // namespace
+
+class TestDomaineImportRegistre : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lectureProposeLesColonnes();
+    void analyseSansRienGarderPuisImport();
+    void fichiersRefuses_data();
+    void fichiersRefuses();
+};
+
+void TestDomaineImportRegistre::lectureProposeLesColonnes()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const LectureImport lecture = attendre(client(*essai)->lireFichierImport(1, fichierReprise));
+    QCOMPARE(lecture.lignes, 4);
+    QCOMPARE(lecture.ligneEntete, 0);
+    QCOMPARE(lecture.entete.value(1), QStringLiteral("Désignation"));
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("ancien_numero")), 0);
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("designation")), 1);
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("famille")), 2);
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("valeur_origine")), 3);
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("date_mise_en_service")), 4);
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("cumul")), 5);
+    // Le point-virgule entre guillemets reste dans la cellule.
+    QCOMPARE(lecture.apercu.value(0).value(1), QStringLiteral("Bureau d'accueil; angle"));
+    QVERIFY(!lecture.roles.isEmpty());
+    QVERIFY(lecture.roles.first().obligatoire);
+}
+
+void TestDomaineImportRegistre::analyseSansRienGarderPuisImport()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const LectureImport lecture = attendre(c->lireFichierImport(1, fichierReprise));
+    const qint64 avant = totalRegistre(*c);
+
+    const AnalyseImport analyse = attendre(c->analyserImportRegistre(1, fichierReprise, parametresDe(lecture, false)));
+    QCOMPARE(analyse.aImporter, 3);
+    QCOMPARE(analyse.enErreur, 1);
+    QVERIFY(analyse.bloquants.isEmpty());
+    QCOMPARE(analyse.valeurOrigine, 2'600'000);
+    // 10 ans de mobilier : 5 ans au 31/12/2024 pour le bureau (600 000, juste), 3 ans pour l'armoire (150 000).
+    QCOMPARE(analyse.ecartsCumul, 1);
+    QCOMPARE(totalRegistre(*c), avant);
+
+    // Une ligne en erreur non écartée : l'import est refusé et rien n'est inscrit.
+    const std::optional<ErreurApi> refus =
+        erreurApiDe(c->importerRegistre(1, fichierReprise, parametresDe(lecture, false)));
+    QVERIFY(refus);
+    QCOMPARE(refus->statut(), std::optional<int>(422));
+    QCOMPARE(totalRegistre(*c), avant);
+
+    const AnalyseImport fait = attendre(c->importerRegistre(1, fichierReprise, parametresDe(lecture, true)));
+    QCOMPARE(fait.aImporter, 3);
+    QCOMPARE(totalRegistre(*c), avant + 3);
+    const PageBiens trouves = attendre(c->listerBiens(1, FiltreRegistre{.q = QStringLiteral("Photocopieur")}));
+    QCOMPARE(trouves.total, 1);
+    QVERIFY(trouves.data.first().numero.has_value());
+}
+
+void TestDomaineImportRegistre::fichiersRefuses_data()
+{
+    QTest::addColumn<FichierNomme>("fichier");
+    QTest::addRow("classeur") << FichierNomme{QStringLiteral("Registre.xlsx"), QByteArray("PK\x03\x04")};
+    QTest::addRow("vide") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray()};
+    QTest::addRow("titres seuls") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray("Désignation;Valeur\n")};
+}
+
+void TestDomaineImportRegistre::fichiersRefuses()
+{
+    QFETCH(FichierNomme, fichier);
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const std::optional<ErreurApi> refus = erreurApiDe(client(*essai)->lireFichierImport(1, fichier));
+    QVERIFY(refus);
+    QCOMPARE(refus->statut(), std::optional<int>(422));
+    QVERIFY(!refus->message().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDomaineImportRegistre)
+#include "tst_domaine_import_registre.moc"
