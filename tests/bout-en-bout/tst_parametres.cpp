@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,8 +118,11 @@ void TestParametres::montrer(const QString &cle)
 {
     QWidget *vue = ecran_->findChild<QWidget *>(cle);
     QVERIFY2(vue, qPrintable(cle));
-    if (auto *defilement = ecran_->findChild<QScrollArea *>(QStringLiteral("parametres-defilement")))
-        defilement->ensureWidgetVisible(vue, 0, 0);
+    // Seulement vers le bas : la page garde sa marge de gauche.
+    if (auto *defilement = ecran_->findChild<QScrollArea *>(QStringLiteral("parametres-defilement"))) {
+        defilement->verticalScrollBar()->setValue(vue->mapTo(defilement->widget(), QPoint(0, 0)).y() - 16);
+        defilement->horizontalScrollBar()->setValue(0);
+    }
     QTest::qWait(30);
 }
 
