@@ -3,6 +3,7 @@
 #include "support/outils_api.h"
 
 #include "api/session_providers.h"
+#include "inventory/ecran_campagne.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_connexion_etat.h"
 #include "shell/ecrans_provisoires.h"
@@ -187,12 +188,12 @@ void TestRedirection::sessionGardeeJusquAuTableau()
     QCOMPARE(routeur_->pageCourante()->objectName(), QStringLiteral("ecran-journal"));
 
     routeur_->aller(QStringLiteral("/inventaires/x"));
-    auto *campagne = qobject_cast<EcranProvisoire *>(routeur_->pageCourante());
+    auto *campagne = qobject_cast<EcranCampagne *>(routeur_->pageCourante());
     QVERIFY(campagne);
     QCOMPARE(campagne->objectName(), QStringLiteral("ecran-campagne"));
-    QCOMPARE(campagne->identifiant(), std::optional<qint64>(0));
+    QCOMPARE(campagne->id(), 0);
     routeur_->aller(QStringLiteral("/inventaires/7"));
-    QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(7));
+    QCOMPARE(qobject_cast<EcranCampagne *>(routeur_->pageCourante())->id(), 7);
     routeur_->aller(QStringLiteral("/biens/12"));
     QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(12));
     // La mise en page reste en place d'un écran de dossier à l'autre.
