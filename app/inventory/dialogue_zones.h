@@ -35,7 +35,7 @@ public:
 
 private:
     static QCoro::Task<> enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
-                                 QList<qint64> lieux);
+                                     QList<qint64> lieux);
     void actualiserSousTitre();
 
     Conteneur &conteneur_;

@@ -5,9 +5,3 @@ NoeudFocus &focusRechercheRegistre()
     static NoeudFocus noeud(QStringLiteral("Recherche du registre"));
     return noeud;
 }
-
-QCoro::Task<std::optional<qint64>> ouvrirNouveauBien(QWidget *, Conteneur &)
-{
-    // Le dialogue de création arrive avec l'écran du registre.
-    co_return std::nullopt;
-}

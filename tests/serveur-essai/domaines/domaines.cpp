@@ -4,13 +4,19 @@ const QList<DomaineEssai> &domainesEssai()
 {
     static const QList<DomaineEssai> liste{
         {"lieux", poserDomaineLieux},
+        {"lieux-ecriture", poserDomaineLieuxEcriture},
         {"registre", poserDomaineRegistre},
+        {"saisie-biens", poserDomaineSaisieBiens},
         {"import-registre", poserDomaineImportRegistre},
         {"tableau-de-bord", poserDomaineTableauDeBord},
         {"exercices", poserDomaineExercices},
         {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
+        {"fiche-bien", poserDomaineFicheBien},
+        {"mouvements", poserDomaineMouvements},
         {"inventaire", poserDomaineInventaire},
+        {"etiquettes", poserDomaineEtiquettes},
+        {"reglages", poserDomaineReglages},
     };
     return liste;
 }

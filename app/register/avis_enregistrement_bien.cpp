@@ -1,0 +1,127 @@
+#include "register/avis_enregistrement_bien.h"
+
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
+#include "ui/encadre_avis.h"
+#include "ui/formatage.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int marge = 24;
+
+bool pageMontree(const QPointer<QWidget> &contexte)
+{
+    return contexte && contexte->isVisible();
+}
+
+} // namespace
+
+DialogueAvisBien::DialogueAvisBien(const QString &titre, const QList<QWidget *> &contenu, QWidget *parent)
+    : DialogueSuperpose(parent)
+{
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(marge, 22, marge, 20);
+    colonne->setSpacing(0);
+    auto *entete = new TextePeint(titre, styleTitre(), this);
+    entete->setObjectName(QStringLiteral("avis-titre"));
+    colonne->addWidget(entete);
+    colonne->addSpacing(14);
+    for (QWidget *vue : contenu)
+        colonne->addWidget(vue);
+    colonne->addSpacing(22);
+    auto *pied = new QHBoxLayout;
+    pied->addStretch(1);
+    compris_ = new BoutonAction(QStringLiteral("J’ai compris"), this);
+    compris_->setObjectName(QStringLiteral("avis-compris"));
+    pied->addWidget(compris_);
+    colonne->addLayout(pied);
+    connect(compris_, &QPushButton::clicked, this, [this] { terminer(true); });
+}
+
+QSize DialogueAvisBien::sizeHint() const
+{
+    const int largeur = largeurContenu + 2 * marge;
+    return {largeur, heightForWidth(largeur)};
+}
+
+int DialogueAvisBien::heightForWidth(int largeur) const
+{
+    return layout()->totalHeightForWidth(largeur);
+}
+
+QString ligneEcartExercice(const EcartExerciceClos &ecart)
+{
+    return ecart.exercice + QStringLiteral(" · ") + ecart.nature + QStringLiteral(" : enregistré ") +
+           formaterNombre(ecart.enregistre) + QStringLiteral(" F, recalculé ") + formaterNombre(ecart.calcule) +
+           QStringLiteral(" F");
+}
+
+QCoro::Task<> afficherExercicesClotures(QWidget *contexte, QList<EcartExerciceClos> ecarts)
+{
+    const QPointer<QWidget> page(contexte);
+    if (ecarts.isEmpty() || !pageMontree(page))
+        co_return;
+    QList<QWidget *> contenu;
+    contenu << new TextePeint(QStringLiteral("Avec cette saisie, le calcul donne d’autres dotations pour des exercices "
+                                             "déjà clôturés. Ils ne changent pas : corrigez l’écart dans l’exercice "
+                                             "ouvert (changement d’estimation)."),
+                              StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4});
+    auto *ecart = new QWidget;
+    ecart->setFixedHeight(12);
+    contenu << ecart;
+    for (int i = 0; i < ecarts.size(); ++i) {
+        auto *ligne = new TextePeint(ligneEcartExercice(ecarts.at(i)), StyleTexte{13, QFont::Normal, &Palette::texte});
+        ligne->setObjectName(QStringLiteral("ecart-exercice-%1").arg(i));
+        ligne->setContentsMargins(0, 3, 0, 3);
+        contenu << ligne;
+    }
+    auto *dialogue = new DialogueAvisBien(QStringLiteral("Exercices clôturés non modifiés"), contenu);
+    dialogue->setObjectName(QStringLiteral("avis-exercices-clotures"));
+    co_await HoteDialogues::ouvrir(page, dialogue);
+}
+
+QCoro::Task<> afficherAvertissementsPack(QWidget *contexte, QStringList avertissements)
+{
+    const QPointer<QWidget> page(contexte);
+    if (avertissements.isEmpty() || !pageMontree(page))
+        co_return;
+    QList<QWidget *> contenu;
+    contenu << new TextePeint(QStringLiteral("Le bien est enregistré. Le pack fiscal du dossier relève :"),
+                              StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4});
+    for (int i = 0; i < avertissements.size(); ++i) {
+        auto *espace = new QWidget;
+        espace->setFixedHeight(8);
+        contenu << espace;
+        auto *avis = new EncadreAvis(Ton::warn, QStringList{avertissements.at(i)});
+        avis->setObjectName(QStringLiteral("avertissement-pack-%1").arg(i));
+        contenu << avis;
+    }
+    auto *dialogue = new DialogueAvisBien(QStringLiteral("À vérifier"), contenu);
+    dialogue->setObjectName(QStringLiteral("avis-pack-fiscal"));
+    co_await HoteDialogues::ouvrir(page, dialogue);
+}
+
+QCoro::Task<> conclureEnregistrementBien(QPointer<DialogueSuperpose> dialogue, ResultatEnregistrementBien resultat,
+                                         bool avecAvertissements, std::any fermeture)
+{
+    co_await afficherExercicesClotures(dialogue, resultat.ecartsExercicesClotures);
+    if (!dialogue)
+        co_return;
+    if (avecAvertissements) {
+        co_await afficherAvertissementsPack(dialogue, resultat.avertissements);
+        if (!dialogue)
+            co_return;
+    }
+    dialogue->terminer(std::move(fermeture));
+}
+
+void replacerApresChangement(DialogueSuperpose *dialogue)
+{
+    QTimer::singleShot(0, dialogue, [dialogue] { replacerDialogue(dialogue); });
+}

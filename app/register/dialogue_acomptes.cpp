@@ -1,0 +1,374 @@
+#include "register/dialogue_acomptes.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "register/autres_saisies.h"
+#include "register/avis_enregistrement_bien.h"
+#include "socle/taches.h"
+#include "socle/temps.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_date.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_montant.h"
+#include "ui/champ_texte.h"
+#include "ui/chargement.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/dialogue_motif.h"
+#include "ui/formatage.h"
+#include "ui/grille_champs.h"
+#include "ui/saisie.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int largeurContenu = 640;
+constexpr int marge = 24;
+
+QString messageEchec(std::exception_ptr erreur)
+{
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const ErreurApi &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inattendue.");
+    }
+}
+
+// Une ligne de la liste : le fournisseur, le montant et le compte, puis l'état ; la corbeille
+// pour un acompte pas encore imputé.
+QWidget *ligneAcompte(const Acompte &a, std::function<void()> supprimer)
+{
+    auto *ligne = new QWidget;
+    ligne->setObjectName(QStringLiteral("ligne-acompte-%1").arg(a.id));
+    auto *rangee = new QHBoxLayout(ligne);
+    rangee->setContentsMargins(0, 4, 0, 4);
+    rangee->setSpacing(8);
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(2);
+    auto *premiere = new TextePeint(a.fournisseur + QStringLiteral(" · ") + formaterMontant(a.montant) +
+                                        QStringLiteral(" · ") + a.compte,
+                                    StyleTexte{14, QFont::DemiBold, &Palette::texte});
+    premiere->setObjectName(QStringLiteral("acompte-titre"));
+    auto *seconde = new TextePeint(ligneEtatAcompte(a), styleSecondaire());
+    seconde->setObjectName(QStringLiteral("acompte-etat"));
+    textes->addWidget(premiere);
+    textes->addWidget(seconde);
+    rangee->addLayout(textes, 1);
+    if (!a.bienId) {
+        auto *corbeille = new BoutonIcone(QStringLiteral("trash"), &Palette::texteSecondaire);
+        corbeille->setObjectName(QStringLiteral("supprimer-acompte-%1").arg(a.id));
+        corbeille->setToolTip(QStringLiteral("Supprimer"));
+        corbeille->setAccessibleName(QStringLiteral("Supprimer"));
+        QObject::connect(corbeille, &QAbstractButton::clicked, ligne, std::move(supprimer));
+        rangee->addWidget(corbeille, 0, Qt::AlignVCenter);
+    }
+    return ligne;
+}
+
+} // namespace
+
+QMap<QString, QString> erreursAcompte(const ValeursAcompte &v)
+{
+    QMap<QString, QString> erreurs;
+    if (!lireDateSaisie(v.date))
+        erreurs.insert(QStringLiteral("date"), QStringLiteral("Date (jj/mm/aaaa)."));
+    if (v.fournisseur.trimmed().isEmpty())
+        erreurs.insert(QStringLiteral("fournisseur"), QStringLiteral("Indiquez le fournisseur."));
+    if (!lireMontantSaisi(v.montant))
+        erreurs.insert(QStringLiteral("montant"), QStringLiteral("Indiquez le montant."));
+    return erreurs;
+}
+
+Json corpsAcompte(const ValeursAcompte &v)
+{
+    const std::optional<QDateTime> date = lireDateSaisie(v.date);
+    const QString piece = v.piece.trimmed();
+    return Json{{"date", date ? Json(versStdString(formaterDateIso(*date))) : Json()},
+                {"fournisseur", versStdString(v.fournisseur.trimmed())},
+                {"compte", versStdString(v.compte)},
+                {"montant", lireMontantSaisi(v.montant).value_or(0)},
+                {"piece", piece.isEmpty() ? Json() : Json(versStdString(piece))}};
+}
+
+QString ligneEtatAcompte(const Acompte &a)
+{
+    QString texte = QStringLiteral("Versé le ") + formaterDate(a.date);
+    if (!a.bienId)
+        return texte + QStringLiteral(" · à imputer");
+    const QString bien = a.bienNumero.value_or(a.bienDesignation.value_or(QString()));
+    return texte + QStringLiteral(" · imputé à ") + bien + QStringLiteral(" le ") + formaterDate(a.imputeLe);
+}
+
+DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
+    : DialogueSuperpose(parent), conteneur_(conteneur)
+{
+    setObjectName(QStringLiteral("dialogue-acomptes"));
+    dateTexte_ = new ControleurTexte(formaterDateSaisie(conteneur.lire(horlogeProvider)->maintenant()), this);
+    fournisseurTexte_ = new ControleurTexte(this);
+    montantTexte_ = new ControleurTexte(this);
+    pieceTexte_ = new ControleurTexte(this);
+
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(marge, 22, marge, 20);
+    colonne->setSpacing(0);
+    auto *titre = new TextePeint(QStringLiteral("Acomptes versés sur immobilisations"), styleTitre());
+    titre->setObjectName(QStringLiteral("acomptes-titre"));
+    colonne->addWidget(titre);
+    colonne->addSpacing(14);
+
+    auto *contenu = new QWidget;
+    auto *corps = new QVBoxLayout(contenu);
+    corps->setContentsMargins(0, 0, 0, 0);
+    corps->setSpacing(0);
+    corps->addWidget(new TextePeint(QStringLiteral("Versé sur commande (D 251 ou 252 / C banque), l’acompte s’impute "
+                                                   "ensuite à la facture du bien, depuis sa fiche."),
+                                    StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}));
+    corps->addSpacing(10);
+    chargement_ = new Chargement;
+    chargement_->setFixedHeight(60);
+    corps->addWidget(chargement_);
+    liste_ = new QWidget;
+    liste_->setObjectName(QStringLiteral("liste-acomptes"));
+    lignes_ = new QVBoxLayout(liste_);
+    lignes_->setContentsMargins(0, 0, 0, 0);
+    lignes_->setSpacing(4);
+    corps->addWidget(liste_);
+    corps->addSpacing(10);
+
+    verser_ = new BoutonTeinte(QStringLiteral("Verser un acompte"), QStringLiteral("texte"), QStringLiteral("plus"),
+                               &Palette::accent);
+    verser_->setObjectName(QStringLiteral("verser-acompte"));
+    connect(verser_, &QPushButton::clicked, this, [this] { montrerFormulaire(); });
+    auto *rangeeVerser = new QHBoxLayout;
+    rangeeVerser->addWidget(verser_);
+    rangeeVerser->addStretch(1);
+    corps->addLayout(rangeeVerser);
+
+    zoneFormulaire_ = new QWidget;
+    zoneFormulaire_->setObjectName(QStringLiteral("formulaire-acompte"));
+    auto *formulaire = new QVBoxLayout(zoneFormulaire_);
+    formulaire->setContentsMargins(0, 0, 0, 0);
+    formulaire->setSpacing(12);
+    fournisseur_ = new ChampTexte({.libelle = QStringLiteral("Fournisseur"),
+                                   .controleur = fournisseurTexte_,
+                                   .obligatoire = true,
+                                   .autofocus = true});
+    fournisseur_->setObjectName(QStringLiteral("fournisseur"));
+    montant_ =
+        new ChampMontant({.libelle = QStringLiteral("Montant"), .controleur = montantTexte_, .obligatoire = true});
+    montant_->setObjectName(QStringLiteral("montant"));
+    date_ = new ChampDate({.libelle = QStringLiteral("Versé le"), .controleur = dateTexte_, .obligatoire = true});
+    date_->setObjectName(QStringLiteral("date"));
+    auto *compte = new ChampChoix<QString>(
+        {.libelle = QStringLiteral("Compte"),
+         .valeur = compte_,
+         .options = {{QStringLiteral("252"), QStringLiteral("252 · immobilisations corporelles")},
+                     {QStringLiteral("251"), QStringLiteral("251 · immobilisations incorporelles")}},
+         .surChangement = [this](std::optional<QString> c) { compte_ = c.value_or(QStringLiteral("252")); }});
+    compte->setObjectName(QStringLiteral("compte-acompte"));
+    piece_ = new ChampTexte({.libelle = QStringLiteral("Pièce (reçu, virement)"), .controleur = pieceTexte_});
+    piece_->setObjectName(QStringLiteral("piece"));
+    formulaire->addWidget(new GrilleChamps({fournisseur_, montant_, date_, compte, piece_}, 2));
+    enregistrer_ = new BoutonAction(QStringLiteral("Enregistrer l’acompte"));
+    enregistrer_->setObjectName(QStringLiteral("enregistrer-acompte"));
+    connect(enregistrer_, &QPushButton::clicked, this, [this] { enregistrerAcompte(); });
+    auto *rangeeEnregistrer = new QHBoxLayout;
+    rangeeEnregistrer->addStretch(1);
+    rangeeEnregistrer->addWidget(enregistrer_);
+    formulaire->addLayout(rangeeEnregistrer);
+    zoneFormulaire_->hide();
+    corps->addWidget(zoneFormulaire_);
+
+    erreur_ = new TextePeint(QString(), StyleTexte{13, QFont::Normal, &Palette::danger, 1.4});
+    erreur_->setObjectName(QStringLiteral("erreur-acomptes"));
+    erreur_->setContentsMargins(0, 8, 0, 0);
+    erreur_->hide();
+    corps->addWidget(erreur_);
+    corps->addStretch(1);
+
+    auto *zone = new QScrollArea;
+    zone->setWidgetResizable(true);
+    zone->setFrameShape(QFrame::NoFrame);
+    zone->setWidget(contenu);
+    colonne->addWidget(zone, 1);
+    colonne->addSpacing(18);
+    auto *pied = new QHBoxLayout;
+    pied->addStretch(1);
+    fermer_ = new BoutonAction(QStringLiteral("Fermer"));
+    fermer_->setObjectName(QStringLiteral("fermer-acomptes"));
+    connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
+    pied->addWidget(fermer_);
+    colonne->addLayout(pied);
+
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    formulaire_->ajouterChamp(QStringLiteral("fournisseur"), fournisseur_);
+    formulaire_->ajouterChamp(QStringLiteral("montant"), montant_);
+    formulaire_->ajouterChamp(QStringLiteral("date"), date_);
+    formulaire_->ajouterChamp(QStringLiteral("piece"), piece_);
+    formulaire_->definirLigneGenerale([this](const std::optional<QString> &e) { definirErreurGenerale(e); });
+    // Un double clic n'enregistre pas deux acomptes : le bouton attend la réponse.
+    formulaire_->definirSurOccupation([this](bool occupe) {
+        enregistrer_->definirEnCours(occupe);
+        enregistrer_->setEnabled(!occupe);
+    });
+    afficherListe();
+}
+
+QSize DialogueAcomptes::sizeHint() const
+{
+    return {largeurContenu + 2 * marge, bornerHauteurDialogue(this, 640, 0.92)};
+}
+
+void DialogueAcomptes::showEvent(QShowEvent *evenement)
+{
+    DialogueSuperpose::showEvent(evenement);
+    if (!chargeUneFois_) {
+        chargeUneFois_ = true;
+        lancer(chargerAcomptes());
+    }
+}
+
+QCoro::Task<> DialogueAcomptes::chargerAcomptes()
+{
+    const QPointer<DialogueAcomptes> vivant(this);
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    try {
+        QList<Acompte> lus = co_await client->listerAcomptes(dossier);
+        if (!vivant)
+            co_return;
+        acomptes_ = std::move(lus);
+        echec_.reset();
+    } catch (...) {
+        if (!vivant)
+            co_return;
+        echec_ = messageEchec(std::current_exception());
+    }
+    lu_ = true;
+    afficherListe();
+}
+
+void DialogueAcomptes::afficherListe()
+{
+    while (QLayoutItem *element = lignes_->takeAt(0)) {
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->deleteLater();
+        }
+        delete element;
+    }
+    chargement_->setVisible(!lu_);
+    if (!lu_)
+        return;
+    if (echec_) {
+        auto *texte = new TextePeint(*echec_, StyleTexte{14, QFont::Normal, &Palette::danger, 1.4});
+        texte->setObjectName(QStringLiteral("acomptes-echec"));
+        lignes_->addWidget(texte);
+        return;
+    }
+    if (acomptes_.isEmpty()) {
+        auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé."),
+                                    StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4});
+        vide->setObjectName(QStringLiteral("acomptes-vide"));
+        lignes_->addWidget(vide);
+        return;
+    }
+    const QPointer<DialogueAcomptes> vivant(this);
+    for (const Acompte &a : acomptes_)
+        lignes_->addWidget(ligneAcompte(a, [vivant, a] {
+            if (vivant)
+                vivant->supprimer(a);
+        }));
+}
+
+bool DialogueAcomptes::formulaireMontre() const
+{
+    return !zoneFormulaire_->isHidden();
+}
+
+void DialogueAcomptes::montrerFormulaire()
+{
+    verser_->hide();
+    zoneFormulaire_->show();
+    replacerApresChangement(this);
+    fournisseur_->saisie()->setFocus(Qt::OtherFocusReason);
+}
+
+ValeursAcompte DialogueAcomptes::valeurs() const
+{
+    return {.date = dateTexte_->texte(),
+            .fournisseur = fournisseurTexte_->texte(),
+            .montant = montantTexte_->texte(),
+            .piece = pieceTexte_->texte(),
+            .compte = compte_};
+}
+
+void DialogueAcomptes::definirErreurGenerale(const std::optional<QString> &erreur)
+{
+    erreurGenerale_ = erreur;
+    erreur_->definirTexte(erreur.value_or(QString()));
+    erreur_->setVisible(erreur.has_value());
+}
+
+void DialogueAcomptes::enregistrerAcompte()
+{
+    const ValeursAcompte v = valeurs();
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    formulaire_->soumettre(
+        erreursAcompte(v), [client, dossier, corps = corpsAcompte(v)] { return client->creerAcompte(dossier, corps); },
+        [this](std::any) {
+            // La date et le compte restent pour l'acompte suivant.
+            zoneFormulaire_->hide();
+            verser_->show();
+            fournisseurTexte_->definirTexte(QString());
+            montantTexte_->definirTexte(QString());
+            pieceTexte_->definirTexte(QString());
+            lancer(chargerAcomptes());
+        });
+}
+
+void DialogueAcomptes::supprimer(const Acompte &acompte)
+{
+    lancer(confirmerSuppressionAcompte(QPointer<DialogueAcomptes>(this), acompte));
+}
+
+QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAcomptes> dialogue, Acompte acompte)
+{
+    const std::optional<QString> motif = co_await demanderMotif(
+        dialogue,
+        {.titre = QStringLiteral("Supprimer l’acompte de ") + formaterMontant(acompte.montant) + QStringLiteral(" ?"),
+         .aide = QStringLiteral("Seul un acompte pas encore imputé se supprime ; la suppression reste à "
+                                "l’historique."),
+         .libelle = QStringLiteral("Motif"),
+         .action = QStringLiteral("Supprimer")});
+    if (!motif || !dialogue)
+        co_return;
+    const std::shared_ptr<ClientApi> client = dialogue->conteneur_.lire(clientApiProvider);
+    const qint64 dossier = dialogue->conteneur_.lire(dossierCourantProvider)->id;
+    try {
+        co_await client->supprimerAcompte(dossier, acompte.id, *motif);
+    } catch (const ErreurApi &erreur) {
+        if (dialogue)
+            dialogue->definirErreurGenerale(erreur.message());
+        co_return;
+    }
+    if (dialogue)
+        co_await dialogue->chargerAcomptes();
+}
+
+QCoro::Task<> ouvrirAcomptes(QWidget *contexte, Conteneur &conteneur)
+{
+    auto *dialogue = new DialogueAcomptes(conteneur);
+    co_await HoteDialogues::ouvrir(contexte, dialogue);
+}

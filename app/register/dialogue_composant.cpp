@@ -1,0 +1,89 @@
+#include "register/dialogue_composant.h"
+
+#include "api/client_api.h"
+#include "api/session_providers.h"
+#include "register/avis_enregistrement_bien.h"
+#include "register/entrees_formulaires_bien.h"
+#include "register/lectures_bien.h"
+#include "register/section_valorisation.h"
+#include "socle/taches.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/formatage.h"
+
+namespace {
+
+ArgumentsCadre argumentsComposant(const Bien &parent)
+{
+    ArgumentsCadre a;
+    a.titre = QStringLiteral("Ajouter un composant");
+    a.sousTitre = QStringLiteral("« ") + parent.designation +
+                  QStringLiteral(" » · chaque composant s’amortit sur sa propre durée.");
+    a.libelleAction = QStringLiteral("Ajouter");
+    a.largeurMax = 720;
+    return a;
+}
+
+} // namespace
+
+DialogueComposant::DialogueComposant(Conteneur &conteneur, Bien parent, QWidget *parentVue)
+    : CadreDialogue(argumentsComposant(parent), parentVue), conteneur_(conteneur), parent_(std::move(parent)),
+      designation_(new ControleurTexte(this)), valorisation_(this)
+{
+    setObjectName(QStringLiteral("dialogue-composant"));
+    boutonAction()->setObjectName(QStringLiteral("enregistrer-composant"));
+    valorisation_.dateMiseEnService->definirTexte(formaterDateSaisie(parent_.dateMiseEnService));
+    valorisation_.compte->definirTexte(parent_.compte.value_or(QString()));
+    valorisation_.compteSaisi = true;
+    valorisation_.fournisseur->definirTexte(parent_.fournisseur.value_or(QString()));
+    valorisation_.piece->definirTexte(parent_.piece.value_or(QString()));
+    champDesignation_ = new ChampTexte({.libelle = QStringLiteral("Composant"),
+                                        .controleur = designation_,
+                                        .obligatoire = true,
+                                        .indice = QStringLiteral("Structure, toiture, climatisation…"),
+                                        .autofocus = true});
+    champDesignation_->setObjectName(QStringLiteral("designation"));
+    ajouterChamp(champDesignation_);
+    section_ =
+        new SectionValorisation({.saisie = &valorisation_, .surChangement = [this] { replacerApresChangement(this); }});
+    ajouterChamp(section_);
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    formulaire_->ajouterChamp(QStringLiteral("designation"), champDesignation_);
+    section_->enregistrerChamps(*formulaire_);
+    definirSurEnvoi([this] { enregistrerComposant(); });
+}
+
+void DialogueComposant::enregistrerComposant()
+{
+    QMap<QString, QString> erreurs;
+    const QString designation = designation_->texte().trimmed();
+    if (designation.isEmpty())
+        erreurs.insert(QStringLiteral("designation"), QStringLiteral("Indiquez le composant (structure, toiture…)."));
+    std::optional<Json> valorisation = validerValorisation(valorisation_, erreurs);
+    Json corps{{"designation", versStdString(designation)}};
+    if (valorisation) {
+        const std::optional<Json> plans = extrairePlans(*valorisation);
+        corps.update(*valorisation);
+        if (plans)
+            corps["plans"] = *plans;
+    }
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    formulaire_->soumettre(
+        erreurs, [client, dossier, id = parent_.id, corps] { return client->creerComposant(dossier, id, corps); },
+        [this](std::any reponse) {
+            const auto resultat = std::any_cast<ResultatEnregistrementBien>(std::move(reponse));
+            rafraichirBien(conteneur_, parent_.id);
+            lancer(
+                conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true, std::any(resultat.data.id)));
+        });
+}
+
+QCoro::Task<std::optional<qint64>> ouvrirComposant(QWidget *contexte, Conteneur &conteneur, Bien parent)
+{
+    auto *dialogue = new DialogueComposant(conteneur, std::move(parent));
+    dialogue->definirFermableParClicExterieur(false);
+    QCoro::Task<std::optional<qint64>> ouverture = HoteDialogues::ouvrirPour<qint64>(contexte, dialogue);
+    co_return co_await std::move(ouverture);
+}

@@ -1,0 +1,249 @@
+#include "register/dialogue_imputation_acompte.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "register/entrees_formulaires_bien.h"
+#include "register/lectures_bien.h"
+#include "socle/taches.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/formatage.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int largeurContenu = 520;
+constexpr int marge = 24;
+
+// Une rangée à bouton radio : un clic n'importe où sur elle la choisit.
+class RangeeAcompte : public QWidget {
+public:
+    RangeeAcompte(const Acompte &a, QButtonGroup *groupe)
+    {
+        setObjectName(QStringLiteral("acompte-%1").arg(a.id));
+        auto *rangee = new QHBoxLayout(this);
+        rangee->setContentsMargins(0, 6, 0, 6);
+        rangee->setSpacing(10);
+        radio_ = new QRadioButton;
+        radio_->setObjectName(QStringLiteral("radio-acompte"));
+        groupe->addButton(radio_);
+        rangee->addWidget(radio_, 0, Qt::AlignTop);
+        auto *textes = new QVBoxLayout;
+        textes->setSpacing(2);
+        textes->addWidget(new TextePeint(a.fournisseur + QStringLiteral(" · ") + formaterMontant(a.montant),
+                                         StyleTexte{14, QFont::DemiBold, &Palette::texte}));
+        QString detail = QStringLiteral("Versé le ") + formaterDate(a.date) + QStringLiteral(" · compte ") + a.compte;
+        if (a.piece)
+            detail += QStringLiteral(" · ") + *a.piece;
+        textes->addWidget(new TextePeint(detail, styleSecondaire()));
+        rangee->addLayout(textes, 1);
+    }
+    QRadioButton *radio() const { return radio_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *evenement) override
+    {
+        if (evenement->button() == Qt::LeftButton && radio_->isEnabled())
+            radio_->click();
+    }
+
+private:
+    QRadioButton *radio_;
+};
+
+QString messageEchec(std::exception_ptr erreur)
+{
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const ErreurApi &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inattendue.");
+    }
+}
+
+} // namespace
+
+DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien bien, QWidget *parent)
+    : DialogueSuperpose(parent), conteneur_(conteneur), bien_(std::move(bien))
+{
+    setObjectName(QStringLiteral("dialogue-imputation-acompte"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(marge, 22, marge, 20);
+    colonne->setSpacing(0);
+    auto *titre = new TextePeint(QStringLiteral("Imputer un acompte"), styleTitre());
+    colonne->addWidget(titre);
+    colonne->addSpacing(14);
+    chargement_ = new Chargement;
+    chargement_->setFixedHeight(80);
+    colonne->addWidget(chargement_);
+    contenu_ = new QWidget;
+    colonne_ = new QVBoxLayout(contenu_);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(0);
+    colonne->addWidget(contenu_);
+    groupe_ = new QButtonGroup(this);
+    erreur_ = new TextePeint(QString(), StyleTexte{13, QFont::Normal, &Palette::danger, 1.4});
+    erreur_->setObjectName(QStringLiteral("erreur-imputation"));
+    erreur_->setContentsMargins(0, 8, 0, 0);
+    erreur_->hide();
+    colonne->addWidget(erreur_);
+    colonne->addSpacing(22);
+    auto *pied = new QHBoxLayout;
+    pied->setSpacing(8);
+    pied->addStretch(1);
+    annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
+    annuler_->setObjectName(QStringLiteral("annuler-imputation"));
+    connect(annuler_, &QPushButton::clicked, this, [this] { terminer(false); });
+    pied->addWidget(annuler_);
+    imputer_ = new BoutonAction(QStringLiteral("Imputer"));
+    imputer_->setObjectName(QStringLiteral("imputer-acompte"));
+    connect(imputer_, &QPushButton::clicked, this, [this] { enregistrerImputation(); });
+    pied->addWidget(imputer_);
+    colonne->addLayout(pied);
+    afficher();
+    actualiserBoutons();
+}
+
+QSize DialogueImputationAcompte::sizeHint() const
+{
+    const int largeur = largeurContenu + 2 * marge;
+    return {largeur, layout()->totalHeightForWidth(largeur)};
+}
+
+void DialogueImputationAcompte::showEvent(QShowEvent *evenement)
+{
+    DialogueSuperpose::showEvent(evenement);
+    if (!demande_) {
+        demande_ = true;
+        lancer(lireAcomptesLibres());
+    }
+}
+
+QCoro::Task<> DialogueImputationAcompte::lireAcomptesLibres()
+{
+    const QPointer<DialogueImputationAcompte> vivant(this);
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    try {
+        QList<Acompte> lus = co_await client->listerAcomptes(dossier, true);
+        if (!vivant)
+            co_return;
+        acomptes_ = std::move(lus);
+    } catch (...) {
+        if (!vivant)
+            co_return;
+        echec_ = messageEchec(std::current_exception());
+    }
+    lu_ = true;
+    afficher();
+    replacerDialogue(this);
+}
+
+void DialogueImputationAcompte::afficher()
+{
+    chargement_->setVisible(!lu_);
+    if (!lu_)
+        return;
+    const StyleTexte style{14, QFont::Normal, &Palette::texteSecondaire, 1.4};
+    if (echec_) {
+        colonne_->addWidget(new TextePeint(*echec_, style.avecCouleur(&Palette::danger)));
+        return;
+    }
+    if (acomptes_.isEmpty()) {
+        auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé en attente d’imputation."), style);
+        vide->setObjectName(QStringLiteral("imputation-vide"));
+        colonne_->addWidget(vide);
+        return;
+    }
+    colonne_->addWidget(new TextePeint(QStringLiteral("L’acompte vient en déduction de la facture de « ") +
+                                           bien_.designation + QStringLiteral(" »."),
+                                       style));
+    colonne_->addSpacing(8);
+    for (const Acompte &a : acomptes_) {
+        auto *rangee = new RangeeAcompte(a, groupe_);
+        connect(rangee->radio(), &QRadioButton::toggled, this, [this, id = a.id](bool oui) {
+            if (oui)
+                choisirElement(id);
+        });
+        colonne_->addWidget(rangee);
+    }
+}
+
+void DialogueImputationAcompte::choisirElement(qint64 acompte)
+{
+    choisi_ = acompte;
+    if (auto *rangee = findChild<QWidget *>(QStringLiteral("acompte-%1").arg(acompte)))
+        if (auto *radio = rangee->findChild<QRadioButton *>(); radio && !radio->isChecked())
+            radio->setChecked(true);
+    actualiserBoutons();
+}
+
+void DialogueImputationAcompte::actualiserBoutons()
+{
+    imputer_->setEnabled(choisi_.has_value() && !enCours_);
+    imputer_->definirEnCours(enCours_);
+}
+
+void DialogueImputationAcompte::definirErreur(const std::optional<QString> &erreur)
+{
+    erreurGenerale_ = erreur;
+    erreur_->definirTexte(erreur.value_or(QString()));
+    erreur_->setVisible(erreur.has_value());
+}
+
+void DialogueImputationAcompte::enregistrerImputation()
+{
+    if (!choisi_ || enCours_)
+        return;
+    enCours_ = true;
+    definirErreur(std::nullopt);
+    actualiserBoutons();
+    lancer(imputer(QPointer<DialogueImputationAcompte>(this), *choisi_));
+}
+
+QCoro::Task<> DialogueImputationAcompte::imputer(QPointer<DialogueImputationAcompte> dialogue, qint64 acompte)
+{
+    Conteneur &conteneur = dialogue->conteneur_;
+    const qint64 bien = dialogue->bien_.id;
+    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
+    try {
+        co_await client->imputerAcompte(dossier, acompte, bien);
+    } catch (const ErreurApi &erreur) {
+        if (dialogue) {
+            dialogue->definirErreur(erreur.message());
+            dialogue->enCours_ = false;
+            dialogue->actualiserBoutons();
+        }
+        co_return;
+    } catch (...) {
+        if (dialogue) {
+            dialogue->enCours_ = false;
+            dialogue->actualiserBoutons();
+        }
+        throw;
+    }
+    if (!dialogue)
+        co_return;
+    rafraichirBien(conteneur, bien);
+    dialogue->enCours_ = false;
+    dialogue->terminer(true);
+}
+
+QCoro::Task<std::optional<bool>> ouvrirImputationAcompte(QWidget *contexte, Conteneur &conteneur, Bien bien)
+{
+    auto *dialogue = new DialogueImputationAcompte(conteneur, std::move(bien));
+    QCoro::Task<std::optional<bool>> ouverture = HoteDialogues::ouvrirPour<bool>(contexte, dialogue);
+    co_return co_await std::move(ouverture);
+}

@@ -1,0 +1,317 @@
+// Les saisies du menu « Plus » et l'imputation : acomptes (liste, versement sans doublon sur un
+// double clic, suppression motivée), imputation d'un acompte à un bien, achat groupé (lignes,
+// aperçu de la ventilation, erreurs par position, corps envoyé), avec leurs captures.
+
+#include "banc_formulaires.h"
+
+#include "register/dialogue_achat_groupe.h"
+#include "register/dialogue_acomptes.h"
+#include "register/dialogue_imputation_acompte.h"
+#include "register/entrees_formulaires_bien.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/dialogue_motif.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+using namespace banc_formulaires;
+
+namespace {
+
+const Json acomptesJson = Json::parse(R"({"data": [
+    {"id": 1, "date": "2024-02-01", "fournisseur": "SOTRA Auto", "compte": "252", "montant": 5000000,
+     "piece": "VIR-88"},
+    {"id": 2, "date": "2024-01-10", "fournisseur": "Bureau Plus", "compte": "252", "montant": 300000,
+     "bien": {"id": 41, "numero": "PDP-000041", "designation": "Armoire"}, "impute_le": "2024-03-05"},
+    {"id": 3, "date": "2024-01-12", "fournisseur": "Logiciels CI", "compte": "251", "montant": 800000,
+     "bien": {"id": 42, "designation": "Progiciel de paie"}, "impute_le": null}]})");
+
+QString texteDe(QWidget *racine, const QString &ligne, const char *cle)
+{
+    auto *vue = racine->findChild<QWidget *>(ligne);
+    auto *texte = vue ? vue->findChild<TextePeint *>(QLatin1String(cle)) : nullptr;
+    return texte ? texte->texte().replace(QChar(0x202F), u' ') : QStringLiteral("∅");
+}
+
+Bien bienImpute()
+{
+    return lireBienJson(Json::parse(R"({"id": 41, "designation": "Véhicule de liaison"})"));
+}
+
+} // namespace
+
+class TestAcomptesAchatGroupe : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listeDesAcomptes()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
+        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+        auto *dialogue = b.dessus<DialogueAcomptes>();
+        QVERIFY(dialogue);
+        QTRY_COMPARE(dialogue->acomptes().size(), 3);
+        QCOMPARE(texteDe(dialogue, "ligne-acompte-1", "acompte-titre"),
+                 QStringLiteral("SOTRA Auto · 5 000 000 F · 252"));
+        QCOMPARE(texteDe(dialogue, "ligne-acompte-1", "acompte-etat"),
+                 QStringLiteral("Versé le 01/02/2024 · à imputer"));
+        QCOMPARE(texteDe(dialogue, "ligne-acompte-2", "acompte-etat"),
+                 QStringLiteral("Versé le 10/01/2024 · imputé à PDP-000041 le 05/03/2024"));
+        QCOMPARE(texteDe(dialogue, "ligne-acompte-3", "acompte-etat"),
+                 QStringLiteral("Versé le 12/01/2024 · imputé à Progiciel de paie le —"));
+        // Seul l'acompte à imputer se supprime.
+        QVERIFY(dialogue->findChild<QWidget *>(QStringLiteral("supprimer-acompte-1")));
+        QVERIFY(!dialogue->findChild<QWidget *>(QStringLiteral("supprimer-acompte-2")));
+        QVERIFY(!b.banc.lectures(d + QStringLiteral("acomptes")).first().parametre(QStringLiteral("libres")));
+        QVERIFY(dialogue->fermableParClicExterieur());
+        b.banc.capturerDeuxPalettes(QStringLiteral("acomptes-liste"));
+    }
+
+    void versementSansDoublon()
+    {
+        BancFormulaires b;
+        b.banc.horloge->fixer(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
+        b.banc.serveur.repondreSuite("GET", d + QStringLiteral("acomptes"),
+                                     {Reponse::json(Json{{"data", Json::array()}}), Reponse::json(acomptesJson)});
+        b.banc.serveur.repondre("POST", d + QStringLiteral("acomptes"),
+                                Reponse::json(Json{{"data", acomptesJson["data"][0]}}, 201).apres(200));
+        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+        auto *dialogue = b.dessus<DialogueAcomptes>();
+        QVERIFY(dialogue);
+        QTRY_VERIFY(dialogue->findChild<TextePeint *>(QStringLiteral("acomptes-vide")));
+        QCOMPARE(dialogue->findChild<TextePeint *>(QStringLiteral("acomptes-vide"))->texte(),
+                 QStringLiteral("Aucun acompte versé."));
+        QTest::mouseClick(dialogue->boutonVerser(), Qt::LeftButton);
+        QVERIFY(dialogue->formulaireMontre());
+        QTest::mouseClick(dialogue->boutonEnregistrer(), Qt::LeftButton);
+        QCOMPARE(erreurSous(dialogue->champFournisseur()), QStringLiteral("Indiquez le fournisseur."));
+        QCOMPARE(erreurSous(dialogue->champMontant()), QStringLiteral("Indiquez le montant."));
+        b.banc.capturerDeuxPalettes(QStringLiteral("acomptes-formulaire"));
+        dialogue->champFournisseur()->controleur()->saisir(QStringLiteral(" SOTRA Auto "));
+        // Un montant nul passe : le serveur en juge.
+        dialogue->champMontant()->controleur()->saisir(QStringLiteral("0"));
+        dialogue->champPiece()->controleur()->saisir(QStringLiteral("VIR-88"));
+        QTest::mouseClick(dialogue->boutonEnregistrer(), Qt::LeftButton);
+        QVERIFY(!dialogue->boutonEnregistrer()->isEnabled());
+        QTest::mouseClick(dialogue->boutonEnregistrer(), Qt::LeftButton);
+        dialogue->enregistrerAcompte();
+        QTRY_COMPARE(dialogue->acomptes().size(), 3);
+        const QList<RequeteRecue> envois = b.envois("POST", QStringLiteral("acomptes"));
+        QCOMPARE(envois.size(), 1);
+        QCOMPARE(corpsTexte(envois.first()),
+                 QStringLiteral(R"({"date":"2024-04-02","fournisseur":"SOTRA Auto","compte":"252","montant":0,)"
+                                R"("piece":"VIR-88"})"));
+        QVERIFY(!dialogue->formulaireMontre());
+        QVERIFY(dialogue->boutonEnregistrer()->isEnabled());
+        QTest::mouseClick(dialogue->boutonVerser(), Qt::LeftButton);
+        QCOMPARE(dialogue->valeurs().date, QStringLiteral("02/04/2024"));
+        QCOMPARE(dialogue->valeurs().compte, QStringLiteral("252"));
+        QCOMPARE(dialogue->valeurs().fournisseur, QString());
+        QCOMPARE(dialogue->valeurs().montant, QString());
+        QCOMPARE(dialogue->valeurs().piece, QString());
+    }
+
+    void suppression_data()
+    {
+        QTest::addColumn<bool>("confirme");
+        QTest::addColumn<int>("statut");
+        QTest::addRow("motif annulé : rien n'est supprimé") << false << 200;
+        QTest::addRow("motif donné : supprimé, liste relue") << true << 200;
+        QTest::addRow("refus du serveur : son message, la liste reste") << true << 422;
+    }
+
+    void suppression()
+    {
+        QFETCH(bool, confirme);
+        QFETCH(int, statut);
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
+        b.banc.serveur.repondre("DELETE", d + QStringLiteral("acomptes/1"),
+                                statut == 200
+                                    ? Reponse::json(Json{{"message", "ok"}})
+                                    : Reponse::erreur(statut, QStringLiteral("Cet acompte est déjà imputé.")));
+        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+        auto *dialogue = b.dessus<DialogueAcomptes>();
+        QVERIFY(dialogue);
+        QTRY_VERIFY(dialogue->findChild<QAbstractButton *>(QStringLiteral("supprimer-acompte-1")));
+        QTest::mouseClick(dialogue->findChild<QAbstractButton *>(QStringLiteral("supprimer-acompte-1")),
+                          Qt::LeftButton);
+        auto *motif = b.dessus<DialogueMotif>();
+        QVERIFY(motif);
+        QCOMPARE(motif->findChild<TextePeint *>()->texte(),
+                 QStringLiteral("Supprimer l’acompte de 5\u202F000\u202F000 F ?"));
+        const int lectures = int(b.banc.lectures(d + QStringLiteral("acomptes")).size());
+        if (!confirme) {
+            QTest::mouseClick(motif->boutonAnnuler(), Qt::LeftButton);
+            QTRY_COMPARE(HoteDialogues::dessus(&b.banc.fenetre), static_cast<DialogueSuperpose *>(dialogue));
+            QTest::qWait(0);
+            QVERIFY(b.envois("DELETE", QStringLiteral("acomptes/1")).isEmpty());
+            return;
+        }
+        motif->champ()->controleur()->saisir(QStringLiteral("Doublon de saisie"));
+        QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(b.envois("DELETE", QStringLiteral("acomptes/1")).size(), 1);
+        QCOMPARE(corpsTexte(b.envois("DELETE", QStringLiteral("acomptes/1")).first()),
+                 QStringLiteral(R"({"motif":"Doublon de saisie"})"));
+        if (statut == 200) {
+            QTRY_COMPARE(int(b.banc.lectures(d + QStringLiteral("acomptes")).size()), lectures + 1);
+            QCOMPARE(dialogue->erreurGenerale(), std::nullopt);
+        } else {
+            QTRY_COMPARE(dialogue->erreurGenerale(),
+                         std::optional<QString>(QStringLiteral("Cet acompte est déjà imputé.")));
+            QCOMPARE(int(b.banc.lectures(d + QStringLiteral("acomptes")).size()), lectures);
+        }
+    }
+
+    void imputation()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"),
+                                Reponse::json(Json{{"data", Json::array({acomptesJson["data"][0]})}}));
+        b.banc.serveur.repondreSuite(
+            "POST", d + QStringLiteral("acomptes/1/imputation"),
+            {Reponse::erreur(422, QStringLiteral("La facture du bien est déjà soldée.")).apres(100),
+             Reponse::json(Json{{"data", acomptesJson["data"][1]}}).apres(100)});
+        auto resultat = b.ouvrir(ouvrirImputationAcompte(b.ancre, b.conteneur(), bienImpute()));
+        auto *dialogue = b.dessus<DialogueImputationAcompte>();
+        QVERIFY(dialogue);
+        QVERIFY(!dialogue->boutonImputer()->isEnabled());
+        QTRY_VERIFY(dialogue->findChild<QWidget *>(QStringLiteral("acompte-1")));
+        QCOMPARE(b.banc.lectures(d + QStringLiteral("acomptes")).first().parametre(QStringLiteral("libres")),
+                 std::optional<QString>(QStringLiteral("1")));
+        QVERIFY(!dialogue->boutonImputer()->isEnabled());
+        QTest::mouseClick(dialogue->findChild<QWidget *>(QStringLiteral("acompte-1")), Qt::LeftButton);
+        QCOMPARE(dialogue->choisi(), std::optional<qint64>(1));
+        QVERIFY(dialogue->boutonImputer()->isEnabled());
+        b.banc.capturerDeuxPalettes(QStringLiteral("imputation-acompte"));
+        QTest::mouseClick(dialogue->boutonImputer(), Qt::LeftButton);
+        QVERIFY(!dialogue->boutonImputer()->isEnabled());
+        QTRY_COMPARE(dialogue->erreurGenerale(),
+                     std::optional<QString>(QStringLiteral("La facture du bien est déjà soldée.")));
+        // Le choix reste ; on peut réessayer.
+        QCOMPARE(dialogue->choisi(), std::optional<qint64>(1));
+        QVERIFY(dialogue->boutonImputer()->isEnabled());
+        QTest::mouseClick(dialogue->boutonImputer(), Qt::LeftButton);
+        QTRY_VERIFY(resultat->has_value());
+        QCOMPARE(**resultat, std::optional<bool>(true));
+        QCOMPARE(corpsTexte(b.envois("POST", QStringLiteral("acomptes/1/imputation")).last()),
+                 QStringLiteral(R"({"bien_id":41})"));
+    }
+
+    void imputationSansAcompteLibre()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(Json{{"data", Json::array()}}));
+        auto resultat = b.ouvrir(ouvrirImputationAcompte(b.ancre, b.conteneur(), bienImpute()));
+        auto *dialogue = b.dessus<DialogueImputationAcompte>();
+        QVERIFY(dialogue);
+        QTRY_VERIFY(dialogue->findChild<TextePeint *>(QStringLiteral("imputation-vide")));
+        QVERIFY(!dialogue->boutonImputer()->isEnabled());
+        QTest::mouseClick(dialogue->boutonAnnuler(), Qt::LeftButton);
+        QTRY_VERIFY(resultat->has_value());
+        QCOMPARE(**resultat, std::optional<bool>(false));
+    }
+
+    void lignesDeLAchatGroupe()
+    {
+        BancFormulaires b;
+        b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        QCOMPARE(dialogue->nombreLignes(), 2);
+        QCOMPARE(dialogue->boutonAction()->text(), QStringLiteral("Inscrire 2 biens"));
+        QVERIFY(!dialogue->boutonRetirer(0)->isEnabled() && !dialogue->boutonRetirer(1)->isEnabled());
+        QTest::mouseClick(dialogue->findChild<QPushButton *>(QStringLiteral("ajouter-ligne-achat")), Qt::LeftButton);
+        QCOMPARE(dialogue->nombreLignes(), 3);
+        QCOMPARE(dialogue->boutonAction()->text(), QStringLiteral("Inscrire 3 biens"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(dialogue->boutonRetirer(i)->isEnabled());
+        // Sans total, chaque part est nulle.
+        for (int i = 0; i < 3; ++i)
+            dialogue->lignes().at(i).estimation->saisir(QStringLiteral("1"));
+        QCOMPARE(dialogue->part(0)->texte(), QStringLiteral("0 F"));
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("1000"));
+        QCOMPARE(dialogue->part(0)->texte(), QStringLiteral("334 F"));
+        QCOMPARE(dialogue->part(1)->texte(), QStringLiteral("333 F"));
+        QCOMPARE(dialogue->part(2)->texte(), QStringLiteral("333 F"));
+        dialogue->lignes().at(1).estimation->saisir(QStringLiteral("2"));
+        QTest::mouseClick(dialogue->boutonRetirer(0), Qt::LeftButton);
+        QTRY_COMPARE(dialogue->nombreLignes(), 2);
+        // Retirer une ligne refait l'aperçu des autres aussitôt.
+        QCOMPARE(dialogue->part(0)->texte(), QStringLiteral("667 F"));
+        QCOMPARE(dialogue->part(1)->texte(), QStringLiteral("333 F"));
+        QVERIFY(!dialogue->boutonRetirer(0)->isEnabled());
+        QCOMPARE(dialogue->champDesignation(1)->findChild<TextePeint *>()->texte(), QStringLiteral("Bien 2"));
+    }
+
+    void erreursParPositionPuisEnvoi()
+    {
+        BancFormulaires b;
+        b.banc.horloge->fixer(QDateTime(QDate(2024, 9, 9), QTime(9, 0)));
+        const Json biens = Json::array({bienJson(70), bienJson(71), bienJson(72)});
+        b.banc.serveur.repondre("POST", d + QStringLiteral("achats-groupes"),
+                                Reponse::json(Json{{"biens", biens}}, 201));
+        auto resultat = b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        QTRY_VERIFY(dialogue->champLieu()->libellesMenu().size() == 2);
+        QTest::mouseClick(dialogue->findChild<QPushButton *>(QStringLiteral("ajouter-ligne-achat")), Qt::LeftButton);
+        dialogue->lignes().at(0).designation->saisir(QStringLiteral("Bureau direction"));
+        dialogue->lignes().at(1).estimation->saisir(QStringLiteral("abc"));
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QCOMPARE(erreurSous(dialogue->champTotal()), QStringLiteral("Indiquez le total hors taxes de la facture."));
+        QCOMPARE(erreurSous(dialogue->champDesignation(0)), QString());
+        QCOMPARE(erreurSous(dialogue->champEstimation(0)), QStringLiteral("Valeur estimée."));
+        QCOMPARE(erreurSous(dialogue->champDesignation(1)), QStringLiteral("Désignation."));
+        QCOMPARE(erreurSous(dialogue->champDesignation(2)), QStringLiteral("Désignation."));
+        QVERIFY(b.envois("POST", QStringLiteral("achats-groupes")).isEmpty());
+        b.banc.capturerDeuxPalettes(QStringLiteral("achat-groupe-erreurs"));
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("2 000 000"));
+        const QStringList noms{"Bureau direction", "Fauteuil", "Armoire"};
+        const QStringList valeurs{"900 000", "300 000", "300 000"};
+        for (int i = 0; i < 3; ++i) {
+            dialogue->lignes().at(i).designation->saisir(noms.at(i));
+            dialogue->lignes().at(i).estimation->saisir(valeurs.at(i));
+        }
+        dialogue->champFamille(1)->choisirEntree(1);
+        dialogue->champLieu()->choisirEntree(1);
+        b.banc.capturerDeuxPalettes(QStringLiteral("achat-groupe"));
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(resultat->has_value());
+        QCOMPARE((*resultat)->value().size(), 3);
+        QCOMPARE(corpsTexte(b.envois("POST", QStringLiteral("achats-groupes")).first()),
+                 QStringLiteral(
+                     R"({"piece":null,"fournisseur":null,"date_acquisition":"2024-09-09",)"
+                     R"("date_mise_en_service":"2024-09-09","montant_ht":2000000,"tva":0,"lignes":[)"
+                     R"({"designation":"Bureau direction","famille_id":null,"lieu_id":2,"valeur_estimee":900000},)"
+                     R"({"designation":"Fauteuil","famille_id":4,"lieu_id":2,"valeur_estimee":300000},)"
+                     R"({"designation":"Armoire","famille_id":null,"lieu_id":2,"valeur_estimee":300000}]})"));
+    }
+
+    void erreursDuServeurParLigne()
+    {
+        BancFormulaires b;
+        const Json refus{{"message", "Refusé."},
+                         {"errors", {{"lignes.1.valeur_estimee", {"Estimation trop faible."}}}}};
+        b.banc.serveur.repondre("POST", d + QStringLiteral("achats-groupes"), Reponse::json(refus, 422));
+        b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("100"));
+        for (int i = 0; i < 2; ++i) {
+            dialogue->lignes().at(i).designation->saisir(QStringLiteral("Chaise"));
+            dialogue->lignes().at(i).estimation->saisir(QStringLiteral("1"));
+        }
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(erreurSous(dialogue->champEstimation(1)), QStringLiteral("Estimation trop faible."));
+        QCOMPARE(dialogue->erreur(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestAcomptesAchatGroupe)
+#include "tst_acomptes_achat_groupe.moc"
