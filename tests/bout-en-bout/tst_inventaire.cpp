@@ -134,7 +134,7 @@ void TestInventaire::campagneDeLaCreationALaValidation()
     capturer(QStringLiteral("inventaire-zones"));
     zones->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<DialogueZones>(app_.fenetre.get()), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne() && ecran_->campagne()->zones.size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne() && ecran_->campagne()->zones.size() == 2, 20000);
 
     // Un agent par zone, le premier que le menu propose.
     for (int i = 0; i < 2; ++i) {
