@@ -178,7 +178,7 @@ QCoro::Task<PageMouvements> ClientApi::listerMouvements(qint64 dossier, FiltreMo
     requete.avec(QStringLiteral("page"), page);
     if (filtre.type)
         requete.avec(QStringLiteral("type"), texteJson(*filtre.type));
-    const BornesPeriode bornes = bornesPeriode(filtre, QDateTime::currentDateTime());
+    const BornesPeriode bornes = bornesPeriode(filtre, maintenant());
     if (bornes.du)
         requete.avec(QStringLiteral("du"), formaterDateIso(*bornes.du));
     if (bornes.au)

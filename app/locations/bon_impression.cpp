@@ -35,7 +35,10 @@ QCoro::Task<> imprimerBon(QWidget *contexte, Conteneur &conteneur, BonTransfert 
     const ImprimerPdf imprimer = conteneur.lire(impressionPdfProvider);
     QString echec;
     try {
-        const QByteArray pdf = co_await genererBonPdf(bon, dossier ? *dossier : DossierAutorise{});
+        // Le dossier passe par une variable : g++ 12 détruit deux fois le temporaire d'une
+        // expression conditionnelle placée dans un co_await.
+        DossierAutorise courant = dossier ? *dossier : DossierAutorise{};
+        const QByteArray pdf = co_await genererBonPdf(bon, std::move(courant));
         co_await imprimer(pdf, bon.numero, formatImpressionBon());
     } catch (const pdf::ErreurDocument &e) {
         echec = e.message();

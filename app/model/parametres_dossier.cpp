@@ -1,5 +1,7 @@
 #include "model/parametres_dossier.h"
 
+#include <algorithm>
+
 ReglagesDossier lireReglagesDossierJson(const Json &objet)
 {
     const LecteurJson l(objet, "ReglagesDossier");
@@ -43,7 +45,8 @@ SegmentNumero lireSegmentNumeroJson(const Json &objet)
     return {
         .type = l.texte("type", QStringLiteral("texte")),
         .valeur = l.texte("valeur", {}),
-        .chiffres = l.entier("chiffres", 6),
+        // Une largeur hors de 1 à 10 ferait remplir des numéros démesurés : elle est bornée ici.
+        .chiffres = std::clamp<qint64>(l.entier("chiffres", 6), 1, 10),
     };
 }
 

@@ -5,35 +5,19 @@
 #include "api/session_providers.h"
 #include "closing/ecran_choix_dossier.h"
 #include "closing/ecran_cloture_etats.h"
+#include "closing/ecran_parametres.h"
+#include "inventory/ecran_campagne.h"
+#include "inventory/ecran_inventaires.h"
+#include "labels/ecran_etiquettes.h"
+#include "locations/ecran_lieux.h"
+#include "locations/ecran_mouvements.h"
 #include "register/ecran_registre.h"
+#include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_demarrage.h"
-#include "shell/ecrans_provisoires.h"
 #include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 #include "shell/tableau_de_bord_ecran.h"
-
-namespace {
-
-// Un écran pas encore construit : sa page d'attente.
-Route routeProvisoire(const char *motif, const QString &titre, const char *cle)
-{
-    const QString nomCle = QString::fromLatin1(cle);
-    return {QString::fromLatin1(motif), [titre, nomCle](Conteneur &, const Correspondance &) -> QWidget * {
-                return new EcranProvisoire(titre, nomCle);
-            }};
-}
-
-// Idem, pour un écran qui reçoit l'id de son chemin (0 quand il ne se lit pas).
-Route routeProvisoireAvecId(const char *motif, const QString &titre, const char *cle)
-{
-    const QString nomCle = QString::fromLatin1(cle);
-    return {QString::fromLatin1(motif), [titre, nomCle](Conteneur &, const Correspondance &c) -> QWidget * {
-                return new EcranProvisoire(titre, nomCle, c.parametreEntier(QStringLiteral("id")));
-            }};
-}
-
-} // namespace
 
 std::vector<Route> routesPrincipales()
 {
@@ -56,19 +40,30 @@ RouteMiseEnPage routeEcransDossier()
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
             {QStringLiteral("/registre"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
-            routeProvisoire("/mouvements", QStringLiteral("Mouvements"), "ecran-mouvements"),
-            routeProvisoire("/lieux", QStringLiteral("Lieux"), "ecran-lieux"),
-            routeProvisoire("/inventaires", QStringLiteral("Inventaires"), "ecran-inventaires"),
-            routeProvisoireAvecId("/inventaires/:id", QStringLiteral("Campagne"), "ecran-campagne"),
+            {QStringLiteral("/lieux"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranLieux(c); }},
+            {QStringLiteral("/mouvements"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranMouvements(c); }},
+            {QStringLiteral("/inventaires"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranInventaires(c); }},
+            {QStringLiteral("/inventaires/:id"),
+             [](Conteneur &c, const Correspondance &m) -> QWidget * {
+                 return new EcranCampagne(c, m.parametreEntier(QStringLiteral("id")));
+             }},
             {QStringLiteral("/cloture"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
-            routeProvisoire("/etiquettes", QStringLiteral("Étiquettes"), "ecran-etiquettes"),
+            {QStringLiteral("/etiquettes"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranEtiquettes(c); }},
             {QStringLiteral("/journal"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
             {QStringLiteral("/utilisateurs"),
              [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
-            routeProvisoire("/parametres", QStringLiteral("Paramètres"), "ecran-parametres"),
-            routeProvisoireAvecId("/biens/:id", QStringLiteral("Fiche du bien"), "ecran-fiche-bien"),
+            {QStringLiteral("/biens/:id"),
+             [](Conteneur &c, const Correspondance &m) -> QWidget * {
+                 return new EcranFicheBien(c, m.parametreEntier(QStringLiteral("id")));
+             }},
+            {QStringLiteral("/parametres"),
+             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranParametres(c); }},
         },
     };
 }

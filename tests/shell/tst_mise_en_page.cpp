@@ -5,7 +5,6 @@
 
 #include "admin/sauvegardes_bandeau.h"
 #include "shell/barre_superieure.h"
-#include "shell/ecrans_provisoires.h"
 #include "shell/raccourcis.h"
 #include "support/capture.h"
 #include "ui/encadre_avis.h"

@@ -3,9 +3,10 @@
 #include "support/outils_api.h"
 
 #include "api/session_providers.h"
+#include "inventory/ecran_campagne.h"
+#include "register/fiche/ecran_fiche_bien.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_connexion_etat.h"
-#include "shell/ecrans_provisoires.h"
 #include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 #include "shell/routes.h"
@@ -186,15 +187,16 @@ void TestRedirection::sessionGardeeJusquAuTableau()
     routeur_->aller(QStringLiteral("/journal"));
     QCOMPARE(routeur_->pageCourante()->objectName(), QStringLiteral("ecran-journal"));
 
+    // Les écrans à id lisent le leur dans le chemin (0 quand il ne se lit pas).
     routeur_->aller(QStringLiteral("/inventaires/x"));
-    auto *campagne = qobject_cast<EcranProvisoire *>(routeur_->pageCourante());
+    auto *campagne = qobject_cast<EcranCampagne *>(routeur_->pageCourante());
     QVERIFY(campagne);
     QCOMPARE(campagne->objectName(), QStringLiteral("ecran-campagne"));
-    QCOMPARE(campagne->identifiant(), std::optional<qint64>(0));
+    QCOMPARE(campagne->id(), 0);
     routeur_->aller(QStringLiteral("/inventaires/7"));
-    QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(7));
+    QCOMPARE(qobject_cast<EcranCampagne *>(routeur_->pageCourante())->id(), 7);
     routeur_->aller(QStringLiteral("/biens/12"));
-    QCOMPARE(qobject_cast<EcranProvisoire *>(routeur_->pageCourante())->identifiant(), std::optional<qint64>(12));
+    QCOMPARE(qobject_cast<EcranFicheBien *>(routeur_->pageCourante())->id(), 12);
     // La mise en page reste en place d'un écran de dossier à l'autre.
     QCOMPARE(vue_->findChild<MiseEnPage *>(), cadre);
 

@@ -27,6 +27,13 @@ qint64 parametreEntier(const RequeteDossier &r, const char *cle, qint64 defaut)
 
 bool retenue(const Json &ligne, const RequeteDossier &r)
 {
+    // L'historique d'un objet : ses seules lignes.
+    if (const std::optional<QString> type = r.parametre(QStringLiteral("objet_type")))
+        if (texte(ligne, "objet_type") != *type)
+            return false;
+    if (const std::optional<QString> objet = r.parametre(QStringLiteral("objet_id")))
+        if (ligne.value("objet_id", Json()) != Json(objet->toLongLong()))
+            return false;
     if (const std::optional<QString> action = r.parametre(QStringLiteral("action")))
         if (!texte(ligne, "action").startsWith(*action))
             return false;

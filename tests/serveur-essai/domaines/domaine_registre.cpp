@@ -4,6 +4,7 @@
 #include "domaines/classeur_essai.h"
 #include "domaines/domaines.h"
 #include "domaines/etat_lieux.h"
+#include "domaines/etiquettes_biens.h"
 #include "domaines/registre_outils.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ QList<const Json *> retenirBiens(ContexteEssai &contexte, const RegistreDossier 
     const std::optional<qint64> ensemble = entierParametre(requete, "ensemble");
     const std::optional<qint64> parent = entierParametre(requete, "parent");
     const bool racines = requete.parametre(QStringLiteral("racines")) == QStringLiteral("1");
+    const std::optional<QString> etiquette = requete.parametre(QStringLiteral("etiquette"));
     // Un lieu compte avec tout ce qui est dessous.
     QSet<qint64> lieux;
     if (lieu)
@@ -96,6 +98,8 @@ QList<const Json *> retenirBiens(ContexteEssai &contexte, const RegistreDossier 
             continue;
         }
         if (!recherche.isEmpty() && !chercher(bien, recherche))
+            continue;
+        if (etiquette && !bienDuFiltreEtiquette(bien, *etiquette))
             continue;
         retenus.append(&bien);
     }

@@ -4,6 +4,7 @@ const QList<DomaineEssai> &domainesEssai()
 {
     static const QList<DomaineEssai> liste{
         {"lieux", poserDomaineLieux},
+        {"lieux-ecriture", poserDomaineLieuxEcriture},
         {"registre", poserDomaineRegistre},
         {"saisie-biens", poserDomaineSaisieBiens},
         {"import-registre", poserDomaineImportRegistre},
@@ -11,6 +12,11 @@ const QList<DomaineEssai> &domainesEssai()
         {"exercices", poserDomaineExercices},
         {"administration", poserDomaineAdministration},
         {"journal", poserDomaineJournal},
+        {"fiche-bien", poserDomaineFicheBien},
+        {"mouvements", poserDomaineMouvements},
+        {"inventaire", poserDomaineInventaire},
+        {"etiquettes", poserDomaineEtiquettes},
+        {"reglages", poserDomaineReglages},
     };
     return liste;
 }

@@ -17,10 +17,16 @@ struct DomaineEssai {
 const QList<DomaineEssai> &domainesEssai();
 
 void poserDomaineExercices(ContexteEssai &contexte);
+void poserDomaineFicheBien(ContexteEssai &contexte);
+void poserDomaineInventaire(ContexteEssai &contexte);
 void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
+void poserDomaineMouvements(ContexteEssai &contexte);
 void poserDomaineLieux(ContexteEssai &contexte);
+void poserDomaineLieuxEcriture(ContexteEssai &contexte);
 void poserDomaineRegistre(ContexteEssai &contexte);
 void poserDomaineSaisieBiens(ContexteEssai &contexte);
 void poserDomaineImportRegistre(ContexteEssai &contexte);
+void poserDomaineReglages(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
+void poserDomaineEtiquettes(ContexteEssai &contexte);

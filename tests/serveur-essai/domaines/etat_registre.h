@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 class ContexteEssai;
@@ -31,6 +32,10 @@ struct RegistreDossier {
     Json *bien(qint64 id);
     const Json *famille(qint64 id) const;
     QString nouveauNumero();
+    // Le numéro d'un bien qui entre au registre : celui du modèle du dossier quand le domaine des
+    // réglages l'a posé, sinon le suivant du préfixe.
+    std::function<QString(const Json &bien)> numeroteur;
+    QString numeroPour(const Json &bien) { return numeroteur ? numeroteur(bien) : nouveauNumero(); }
     bool numeroPris(const QString &numero) const;
 };
 

@@ -190,7 +190,7 @@ void numeroter(RegistreDossier &registre, Json &bien, const Json &v, const QStri
         else
             bien["numero"] = versStdString(numero);
     } else if (bien.value("numero", Json()).is_null()) {
-        bien["numero"] = versStdString(registre.nouveauNumero());
+        bien["numero"] = versStdString(registre.numeroPour(bien));
     }
 }
 
@@ -345,7 +345,7 @@ Reponse creerComposant(RegistreDossier &registre, Json &parent, const RequeteDos
     composant["plans"] = plansDuCorps(registre, composant, corps, erreurs);
     if (!erreurs.isEmpty())
         return refus(erreurs);
-    composant["numero"] = versStdString(registre.nouveauNumero());
+    composant["numero"] = versStdString(registre.numeroPour(composant));
     composant["en_cours"] = false;
     recalculerBien(composant, registre.finExercice);
     const qint64 id = registre.prochainBien++;

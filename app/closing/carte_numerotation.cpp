@@ -1,0 +1,126 @@
+#include "closing/carte_numerotation.h"
+
+#include "closing/carte_reglages.h"
+#include "closing/editeur_numerotation.h"
+#include "closing/numeros_inventaire.h"
+#include "closing/reglages_provider.h"
+#include "socle/taches.h"
+#include "ui/barre_messages.h"
+#include "ui/carte.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/ligne_info.h"
+
+#include <QVBoxLayout>
+
+QString texteModeleNumerotation(const Numerotation &n)
+{
+    if (n.defaut)
+        return QStringLiteral("Numéro d’origine : code du dossier, compteur, chiffre de contrôle");
+    QStringList textes;
+    for (const SegmentNumero &s : n.segments)
+        textes << resumerSegment(s);
+    return textes.join(QStringLiteral(" + "));
+}
+
+QString texteCompteurNumerotation(const Numerotation &n)
+{
+    return n.compteur == u"prefixe" ? QStringLiteral("un compteur par préfixe (famille, site, année…)")
+                                    : QStringLiteral("un seul compteur pour tout le dossier");
+}
+
+CarteNumerotation::CarteNumerotation(Conteneur &conteneur, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("carte-numerotation"));
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    auto *interieur = new QWidget;
+    auto *colonne = new QVBoxLayout(interieur);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(14);
+    racine->addWidget(new Carte(interieur, 18, false, this));
+    // Seule dans une vue plus haute, la carte garde sa hauteur.
+    racine->addStretch(1);
+
+    modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
+    modifier_->setObjectName(QStringLiteral("modifier-numerotation"));
+    modifier_->hide();
+    colonne->addWidget(new CarteReglages(
+        QStringLiteral("tag"), QStringLiteral("Numérotation des biens"),
+        QStringLiteral("Le numéro d’inventaire que reçoit chaque bien au registre, et que portent ses étiquettes. "
+                       "Réglez-le sur la nomenclature de l’entreprise. Un numéro donné ne change plus."),
+        modifier_));
+    auto *corps = new QWidget;
+    corps_ = new QVBoxLayout(corps);
+    corps_->setContentsMargins(0, 0, 0, 0);
+    corps_->setSpacing(0);
+    colonne->addWidget(corps);
+
+    connect(modifier_, &QPushButton::clicked, this, [this] { lancer(modifierNumerotation()); });
+    abonnement_.surveiller(reglagesDossierProvider, [this](const EtatAsync<ReglagesDossier> &etat) { afficher(etat); });
+}
+
+void CarteNumerotation::afficher(const EtatAsync<ReglagesDossier> &etat)
+{
+    const ReglagesDossier *reglages = etat.valeurOuNul();
+    // Des réglages lus sans numérotation : le serveur ne la règle pas, la carte n'a rien à dire.
+    setVisible(!(reglages && !reglages->numerotation));
+    numerotation_ = reglages ? reglages->numerotation : std::nullopt;
+    modifier_->setVisible(numerotation_.has_value());
+    while (QLayoutItem *element = corps_->takeAt(0)) {
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
+            vue->deleteLater();
+        }
+        delete element;
+    }
+    if (!numerotation_) {
+        // L'erreur de lecture, la carte du dossier la montre à côté ; ici la roue reste.
+        auto *boite = new QWidget;
+        boite->setFixedHeight(60);
+        auto *centre = new QVBoxLayout(boite);
+        auto *roue = new Chargement(boite);
+        roue->setObjectName(QStringLiteral("carte-numerotation-chargement"));
+        centre->addWidget(roue, 0, Qt::AlignCenter);
+        corps_->addWidget(boite);
+        return;
+    }
+    const Numerotation &n = *numerotation_;
+    auto *prochain =
+        new LigneInfo(QStringLiteral("Prochain numéro"), n.exemple.isEmpty() ? QStringLiteral("—") : n.exemple, true);
+    prochain->setObjectName(QStringLiteral("prochain-numero"));
+    corps_->addWidget(prochain);
+    auto *modele = new LigneInfo(QStringLiteral("Modèle"), texteModeleNumerotation(n));
+    modele->setObjectName(QStringLiteral("modele-numero"));
+    corps_->addWidget(modele);
+    auto *compteur = new LigneInfo(QStringLiteral("Compteur"), texteCompteurNumerotation(n));
+    compteur->setObjectName(QStringLiteral("compteur-numero"));
+    corps_->addWidget(compteur);
+    if (!n.viergesAuModele) {
+        auto *vierges =
+            new LigneInfo(QStringLiteral("Étiquettes vierges"),
+                          QStringLiteral("numéro d’origine (le modèle dépend du bien, il ne se prépare pas d’avance)"));
+        vierges->setObjectName(QStringLiteral("vierges-numero"));
+        corps_->addWidget(vierges);
+    }
+}
+
+QCoro::Task<> CarteNumerotation::modifierNumerotation()
+{
+    if (!numerotation_)
+        co_return;
+    QPointer<CarteNumerotation> vivant = garde(this);
+    Conteneur &conteneur = conteneur_;
+    const bool enregistre = co_await ouvrirEditeurNumerotation(this, conteneur, *numerotation_);
+    if (!enregistre || !vivant)
+        co_return;
+    conteneur.invalider(reglagesDossierProvider);
+    if (BarreMessages *barre = BarreMessages::de(this)) {
+        barre->masquer();
+        barre->afficher({.texte = QStringLiteral("Numérotation enregistrée : elle vaut pour les biens qui passent au "
+                                                 "registre désormais."),
+                         .duree = std::chrono::milliseconds(4000)});
+    }
+}

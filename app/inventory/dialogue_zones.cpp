@@ -1,0 +1,142 @@
+#include "inventory/dialogue_zones.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "inventory/textes_campagne.h"
+#include "socle/taches.h"
+#include "ui/champ_elements.h"
+#include "ui/pastille.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+void parcourir(const IndexLieux &lieux, std::optional<qint64> parent, int niveau, QSet<qint64> &vus,
+               QList<std::pair<Lieu, int>> &sortie)
+{
+    for (const Lieu &lieu : lieux.listerSousLieux(parent)) {
+        // Un chemin bouclé ne fait pas tourner l'arbre sans fin.
+        if (!lieu.actif || vus.contains(lieu.id))
+            continue;
+        vus.insert(lieu.id);
+        sortie.append({lieu, niveau});
+        parcourir(lieux, lieu.id, niveau + 1, vus, sortie);
+    }
+}
+
+} // namespace
+
+QList<std::pair<Lieu, int>> arbreLieuxZones(const IndexLieux &lieux)
+{
+    QList<std::pair<Lieu, int>> sortie;
+    QSet<qint64> vus;
+    parcourir(lieux, std::nullopt, 0, vus, sortie);
+    return sortie;
+}
+
+DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux lieux, QWidget *parent)
+    : CadreDialogue(
+          [] {
+              ArgumentsCadre a;
+              a.titre = QStringLiteral("Zones à compter");
+              a.libelleAction = QStringLiteral("Enregistrer");
+              a.largeurMax = 600;
+              return a;
+          }(),
+          parent),
+      conteneur_(conteneur), campagne_(std::move(campagne))
+{
+    setObjectName(QStringLiteral("dialogue-zones"));
+    boutonAction()->setObjectName(QStringLiteral("enregistrer-zones"));
+    for (const ZoneCampagne &zone : campagne_.zones)
+        etat_.choisis.insert(zone.lieuId);
+    ajouterChamp(new TextePeint(QStringLiteral("Une zone se compte d’un bloc, sous-lieux compris : cochez les bureaux, "
+                                               "les entrepôts, ou tout un site s’il est petit."),
+                                styleCorps().avecCouleur(&Palette::texteDiscret)));
+    auto *arbre = new QWidget;
+    auto *colonne = new QVBoxLayout(arbre);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(2);
+    for (const auto &[lieu, niveau] : arbreLieuxZones(lieux)) {
+        auto *rangee = new QWidget;
+        auto *ligne = new QHBoxLayout(rangee);
+        ligne->setContentsMargins(20 * niveau, 2, 0, 2);
+        ligne->setSpacing(8);
+        auto *boite = new QCheckBox(lieu.libelle);
+        boite->setObjectName(QStringLiteral("zone-lieu-") + QString::number(lieu.id));
+        boite->setChecked(etat_.choisis.contains(lieu.id));
+        const qint64 id = lieu.id;
+        connect(boite, &QCheckBox::toggled, this, [this, id](bool coche) {
+            if (coche)
+                etat_.choisis.insert(id);
+            else
+                etat_.choisis.remove(id);
+            actualiserSousTitre();
+        });
+        cases_.insert(lieu.id, boite);
+        ligne->addWidget(boite, 1);
+        if (lieu.zoneInventaire)
+            ligne->addWidget(new Pastille(QStringLiteral("zone d’inventaire"), Ton::marque));
+        colonne->addWidget(rangee);
+    }
+    ajouterChamp(arbre);
+    actualiserSousTitre();
+    definirSurEnvoi([this] { enregistrerZonesCampagne(); });
+}
+
+void DialogueZones::actualiserSousTitre()
+{
+    definirSousTitre(sousTitreZonesChoisies(etat_.choisis.size()));
+}
+
+void DialogueZones::enregistrerZonesCampagne()
+{
+    if (enCours())
+        return;
+    if (etat_.choisis.isEmpty()) {
+        definirErreur(QStringLiteral("Choisissez au moins un lieu à compter."));
+        return;
+    }
+    QList<qint64> lieux(etat_.choisis.cbegin(), etat_.choisis.cend());
+    std::sort(lieux.begin(), lieux.end());
+    definirEnCours(true);
+    definirErreur(std::nullopt);
+    lancer(enregistrer(this, &conteneur_, campagne_.id, std::move(lieux)));
+}
+
+QCoro::Task<> DialogueZones::enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
+                                         QList<qint64> lieux)
+{
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
+    try {
+        QCoro::Task<Campagne> envoi = client->modifierZonesCampagne(dossier, campagne, std::move(lieux));
+        const Campagne enregistree = co_await std::move(envoi);
+        if (dialogue) {
+            dialogue->definirEnCours(false);
+            dialogue->terminer(enregistree);
+        }
+    } catch (const ErreurApi &erreur) {
+        if (dialogue) {
+            dialogue->definirErreur(erreur.message());
+            dialogue->definirEnCours(false);
+        }
+    } catch (...) {
+        if (dialogue)
+            dialogue->definirEnCours(false);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<Campagne>> ouvrirDialogueZones(QWidget *contexte, Conteneur &conteneur, Campagne campagne,
+                                                         IndexLieux lieux)
+{
+    auto *dialogue = new DialogueZones(conteneur, std::move(campagne), std::move(lieux));
+    dialogue->definirFermableParClicExterieur(false);
+    co_return co_await HoteDialogues::ouvrirPour<Campagne>(contexte, dialogue);
+}

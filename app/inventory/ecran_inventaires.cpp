@@ -1,0 +1,272 @@
+#include "inventory/ecran_inventaires.h"
+
+#include "admin/attente_provider.h"
+#include "api/session_providers.h"
+#include "inventory/campagnes_providers.h"
+#include "inventory/dialogue_nouvelle_campagne.h"
+#include "locations/lieux_provider.h"
+#include "shell/routes.h"
+#include "socle/taches.h"
+#include "socle/ui/routeur.h"
+#include "ui/barre_messages.h"
+#include "ui/carte.h"
+#include "ui/champ_elements.h"
+#include "ui/disposition_flux.h"
+#include "ui/entete_page.h"
+#include "ui/icones.h"
+#include "ui/liste_enregistrements.h"
+#include "ui/page_ecran.h"
+#include "ui/theme.h"
+#include "ui/vue_lecture.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Largeur d'une pastille peinte ; la peint quand `peintre` est donné.
+int pastille(QPainter *peintre, const QFont &police, int droite, int milieu, const QString &texte, Ton ton)
+{
+    const QFontMetrics mesure(police);
+    const int hauteur = mesure.height() + 6;
+    const int largeur = mesure.horizontalAdvance(texte) + 20;
+    if (peintre) {
+        const CouleursTon couleurs = couleursTon(ton);
+        const QRectF pilule(droite - largeur, milieu - hauteur / 2.0, largeur, hauteur);
+        peintre->setPen(Qt::NoPen);
+        peintre->setBrush(couleurs.fond);
+        peintre->drawRoundedRect(pilule, hauteur / 2.0, hauteur / 2.0);
+        peintre->setFont(police);
+        peintre->setPen(couleurs.texte);
+        peintre->drawText(pilule, Qt::AlignCenter, texte);
+    }
+    return largeur;
+}
+
+QWidget *tuileEtape(int numero, const QString &icone, const QString &titre, const QString &explication)
+{
+    auto *tuile = new QWidget;
+    tuile->setObjectName(QStringLiteral("etape-inventaire-%1").arg(numero));
+    tuile->setFixedWidth(200);
+    auto *colonne = new QVBoxLayout(tuile);
+    colonne->setContentsMargins(8, 8, 8, 8);
+    colonne->setSpacing(8);
+    auto *disque = new IconePeinte(
+        icone, [] { return paletteCourante().accentTexte; }, 22);
+    colonne->addWidget(disque, 0, Qt::AlignHCenter);
+    auto *nom =
+        new TextePeint(QString::number(numero) + QStringLiteral(". ") + titre, styleCorps().avecPoids(QFont::Bold));
+    nom->definirAlignement(Qt::AlignHCenter);
+    colonne->addWidget(nom);
+    auto *texte = new TextePeint(explication, styleSecondaire().avecCouleur(&Palette::texteDiscret));
+    texte->definirAlignement(Qt::AlignHCenter);
+    colonne->addWidget(texte);
+    colonne->addStretch(1);
+    return tuile;
+}
+
+} // namespace
+
+// --- DelegueCampagnes
+
+DelegueCampagnes::DelegueCampagnes(QObject *parent) : DelegueEnregistrement(hauteurLigne, parent) {}
+
+void DelegueCampagnes::peindre(QPainter &peintre, const QRect &zone, const LigneCampagne &ligne, int) const
+{
+    const Palette &palette = paletteCourante();
+    peintre.setRenderHint(QPainter::Antialiasing);
+    // Le pavé : teinté d'accent pour une campagne en cours, neutre sinon.
+    const QRectF pave(zone.left(), zone.center().y() - 20 + 0.5, 40, 40);
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(ligne.enCours ? palette.accentFond : palette.surfaceNeutre);
+    peintre.drawRoundedRect(pave, 10, 10);
+    peindreIcone(peintre, pave.adjusted(10, 10, -10, -10), QStringLiteral("clipboard-list"),
+                 ligne.enCours ? palette.accentTexte : palette.texteDiscret);
+
+    // À droite : chevron, statut, procès-verbal.
+    const QFont policePastille = police(12, QFont::DemiBold);
+    int droite = zone.right();
+    peindreIcone(peintre, QRectF(droite - 18, zone.center().y() - 9, 18, 18), QStringLiteral("chevron-right"),
+                 palette.texteDiscret);
+    droite -= 30;
+    droite -= pastille(&peintre, policePastille, droite, zone.center().y(), ligne.statut, ligne.tonStatut) + 8;
+    if (ligne.pv)
+        droite -= pastille(&peintre, policePastille, droite, zone.center().y(), ligne.pv->first, ligne.pv->second) + 8;
+
+    const QRect textes(zone.left() + 56, zone.top(), qMax(0, droite - zone.left() - 64), zone.height());
+    const QFont titre = police(14, QFont::Bold);
+    const QFont detail = police(12.5);
+    const QFont etat = police(12);
+    const int hTitre = QFontMetrics(titre).height();
+    const int hDetail = QFontMetrics(detail).height();
+    const int hEtat = QFontMetrics(etat).height();
+    int haut = zone.center().y() - (hTitre + hDetail + hEtat + 4) / 2;
+    const auto ligneTexte = [&](const QFont &f, const QColor &couleur, const QString &texte, int h) {
+        peintre.setFont(f);
+        peintre.setPen(couleur);
+        peintre.drawText(QRect(textes.left(), haut, textes.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(f).elidedText(texte, Qt::ElideRight, textes.width()));
+        haut += h + 2;
+    };
+    ligneTexte(titre, palette.texte, ligne.libelle, hTitre);
+    ligneTexte(detail, palette.texteSecondaire, ligne.detail, hDetail);
+    ligneTexte(etat, palette.texteDiscret, ligne.etat, hEtat);
+}
+
+// --- AccueilSansCampagne
+
+AccueilSansCampagne::AccueilSansCampagne(std::function<void()> nouvelle, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("accueil-sans-campagne"));
+    auto *interieur = new QWidget;
+    auto *colonne = new QVBoxLayout(interieur);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(10);
+    colonne->addWidget(new IconePeinte(
+                           QStringLiteral("clipboard-list"), [] { return paletteCourante().texteDiscret; }, 32),
+                       0, Qt::AlignHCenter);
+    auto *titre = new TextePeint(QStringLiteral("Aucune campagne d’inventaire"), styleTitreSection());
+    titre->definirAlignement(Qt::AlignHCenter);
+    colonne->addWidget(titre);
+    auto *intro = new TextePeint(QStringLiteral("Un inventaire se fait en quatre temps :"), styleCorpsSecondaire());
+    intro->definirAlignement(Qt::AlignHCenter);
+    colonne->addWidget(intro);
+    auto *etapes = new QWidget;
+    auto *flux = new DispositionFlux(12, 12, etapes);
+    flux->addWidget(tuileEtape(1, QStringLiteral("map-pin"), QStringLiteral("Préparer"),
+                               QStringLiteral("Choisir les zones à compter et les équipes.")));
+    flux->addWidget(
+        tuileEtape(2, QStringLiteral("scan-line"), QStringLiteral("Compter"),
+                   QStringLiteral("Les agents scannent les étiquettes sur leur téléphone, même sans réseau.")));
+    flux->addWidget(tuileEtape(3, QStringLiteral("list-checks"), QStringLiteral("Rapprocher"),
+                               QStringLiteral("Trouvés, introuvables, déplacés, nouveaux : chaque écart est listé.")));
+    flux->addWidget(tuileEtape(4, QStringLiteral("stamp"), QStringLiteral("Valider"),
+                               QStringLiteral("Les décisions sont appliquées au registre, avec leur auteur.")));
+    colonne->addWidget(etapes);
+    if (nouvelle) {
+        auto *bouton =
+            new BoutonTeinte(QStringLiteral("Préparer la première campagne"), QString(), QStringLiteral("plus"));
+        bouton->setObjectName(QStringLiteral("preparer-premiere-campagne"));
+        connect(bouton, &QPushButton::clicked, this, [nouvelle] { nouvelle(); });
+        colonne->addSpacing(6);
+        colonne->addWidget(bouton, 0, Qt::AlignHCenter);
+    }
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 0);
+    exterieur->addWidget(new Carte(interieur, 40));
+}
+
+// --- EcranInventaires
+
+EcranInventaires::EcranInventaires(Conteneur &conteneur, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("ecran-inventaires"));
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 0);
+    page_ = new PageEcran(QStringLiteral("inventaires"));
+    exterieur->addWidget(page_);
+
+    entete_ = new EntetePage(QStringLiteral("Inventaires"), QStringLiteral("inventaires"));
+    entete_->definirSousTitre(
+        QStringLiteral("Comptez les biens sur le terrain, rapprochez le comptage du registre, décidez des écarts."));
+    nouvelle_ = new BoutonTeinte(QStringLiteral("Nouvelle campagne"), QString(), QStringLiteral("plus"));
+    nouvelle_->setObjectName(QStringLiteral("nouvelle-campagne"));
+    entete_->ajouterBouton(nouvelle_);
+    page_->ajouter(entete_);
+
+    modele_ = new ModeleCampagnes(
+        1, [](const LigneCampagne &l) { return l.id; },
+        [](const LigneCampagne &l, int) {
+            QStringList textes{l.libelle, l.detail, l.etat};
+            if (l.pv)
+                textes << l.pv->first;
+            textes << l.statut;
+            return textes.join(QLatin1Char('\n'));
+        });
+    liste_ = new ListeEnregistrements({.cle = QStringLiteral("campagnes-liste"),
+                                       .colonnes = {{QStringLiteral("Campagne"), 1}},
+                                       .hauteurLigne = DelegueCampagnes::hauteurLigne},
+                                      modele_, new DelegueCampagnes);
+    liste_->tableau()->horizontalHeader()->hide();
+    carteListe_ = new Carte(liste_, 0, true);
+    contenu_ = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu_);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->addWidget(carteListe_);
+    lecture_ = new VueLecture(contenu_, {.cle = QStringLiteral("campagnes-lecture"), .opaciteRechargement = 0.55});
+    page_->ajouter(lecture_);
+
+    connect(nouvelle_, &QPushButton::clicked, this, [this] { lancer(creerEtOuvrirCampagne()); });
+    connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 id) { ouvrirCampagne(id); });
+    suivreLecture(abonnement_, campagnesProvider, lecture_, [this](const QList<Campagne> &c) { afficher(c); });
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) {
+        actualiserDroits();
+        if (const auto etat = conteneur_.lire(campagnesProvider); etat.aValeur())
+            afficher(etat.valeur());
+    });
+    actualiserDroits();
+}
+
+void EcranInventaires::actualiserDroits()
+{
+    nouvelle_->setVisible(possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("inventaires.gerer")));
+    entete_->updateGeometry();
+}
+
+void EcranInventaires::afficher(const QList<Campagne> &campagnes)
+{
+    if (accueil_) {
+        accueil_->deleteLater();
+        accueil_ = nullptr;
+    }
+    QList<LigneCampagne> lignes;
+    for (const Campagne &c : campagnes)
+        lignes.append(construireLigneCampagne(c));
+    modele_->remplacer(std::move(lignes));
+    liste_->definirPagination(compterAvecS(campagnes.size(), QStringLiteral("campagne")), 1, 1);
+    carteListe_->setVisible(!campagnes.isEmpty());
+    if (campagnes.isEmpty()) {
+        const bool gerer = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("inventaires.gerer"));
+        std::function<void()> nouvelle;
+        if (gerer)
+            nouvelle = [this] { lancer(creerEtOuvrirCampagne()); };
+        accueil_ = new AccueilSansCampagne(std::move(nouvelle));
+        static_cast<QVBoxLayout *>(contenu_->layout())->addWidget(accueil_);
+    }
+}
+
+void EcranInventaires::ouvrirCampagne(qint64 id)
+{
+    conteneur_.lire(routeurProvider)->aller(QStringLiteral("/inventaires/") + QString::number(id));
+}
+
+QCoro::Task<> EcranInventaires::creerEtOuvrirCampagne()
+{
+    const QPointer<EcranInventaires> vivant(this);
+    Conteneur *c = &conteneur_;
+    std::optional<IndexLieux> lieux;
+    try {
+        lieux = co_await attendreValeurProvider(*c, lieuxProvider);
+    } catch (const ErreurAnnulation &) {
+        co_return;
+    } catch (...) {
+        // Sans les lieux le dialogue ne s'ouvre pas ; l'utilisateur doit savoir pourquoi.
+        if (vivant)
+            montrerMessage(this,
+                           QStringLiteral("Les lieux du dossier n’ont pas pu être lus : ") +
+                               texteErreur(std::current_exception()),
+                           true);
+        co_return;
+    }
+    if (!vivant)
+        co_return;
+    QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueNouvelleCampagne(this, *c, std::move(*lieux));
+    const std::optional<Campagne> creee = co_await std::move(dialogue);
+    if (!creee || !vivant)
+        co_return;
+    c->invalider(campagnesProvider);
+    ouvrirCampagne(creee->id);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Le dialogue « Nouveau lot d’étiquettes vierges » : combien de numéros réserver.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class CadreDialogue;
+class ChampTexte;
+class QWidget;
+
+// Un entier décimal de 1 à 1 000, blancs autour permis ; sinon rien.
+std::optional<int> lireQuantiteLot(const QString &texte);
+
+// Le dialogue, prérempli de 24 ; résultat : int. `champ` reçoit son champ quand il est donné.
+CadreDialogue *creerDialogueNouveauLot(ChampTexte **champ = nullptr);
+QCoro::Task<std::optional<int>> demanderNouveauLot(QWidget *contexte);

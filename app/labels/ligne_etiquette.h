@@ -1,0 +1,37 @@
+#pragma once
+
+// Une ligne de la liste des étiquettes : case à cocher, numéro, désignation et lieu, état de
+// l'étiquette. Les textes sont écrits quand la page arrive ; la sélection se met à jour ligne
+// par ligne.
+
+#include "labels/textes_etiquettes.h"
+#include "model/biens.h"
+#include "ui/delegue_liste.h"
+#include "ui/liste_enregistrements.h"
+#include "ui/modele_enregistrements.h"
+
+#include <QFont>
+
+struct LigneEtiquette {
+    Bien bien;
+    bool choisie = false;
+    std::optional<QString> lieu; // libellé du lieu, connu quand les lieux sont lus
+    BadgeEtiquette badge;
+
+    bool choisissable() const { return bien.numero.has_value(); }
+};
+
+LigneEtiquette construireLigneEtiquette(const Bien &bien, bool choisie, const std::optional<QString> &lieu);
+QList<ColonneListe> colonnesEtiquettes();
+constexpr int hauteurLigneEtiquette = 56;
+
+using ModeleEtiquettes = ModeleEnregistrements<LigneEtiquette>;
+ModeleEtiquettes *creerModeleEtiquettes();
+
+class DelegueEtiquette : public DelegueEnregistrement<LigneEtiquette> {
+public:
+    explicit DelegueEtiquette(QObject *parent = nullptr);
+
+protected:
+    void peindre(QPainter &peintre, const QRect &zone, const LigneEtiquette &ligne, int colonne) const override;
+};

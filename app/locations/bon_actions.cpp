@@ -1,0 +1,15 @@
+#include "locations/bon_actions.h"
+
+#include "locations/bons_provider.h"
+#include "locations/historique_mouvements.h"
+#include "register/lectures_bien.h"
+#include "shell/tableau_de_bord_provider.h"
+
+void rafraichirApresBon(Conteneur &conteneur, const BonTransfert &bon)
+{
+    conteneur.invalider(bonsProvider);
+    conteneur.invalider(historiqueMouvementsProvider);
+    conteneur.invalider(tableauDeBordProvider);
+    for (const LigneBonTransfert &ligne : bon.biens)
+        rafraichirBien(conteneur, ligne.id);
+}

@@ -1,0 +1,135 @@
+#include "locations/bon_carte.h"
+
+#include "locations/bon_textes.h"
+#include "ui/carte.h"
+#include "ui/champ_elements.h"
+#include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/pastille.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int margeH = 20;
+constexpr int margeV = 14;
+constexpr int boite = 40;
+constexpr int ecart = 14;
+constexpr int chevron = 16;
+
+StyleTexte styleTitreCarte()
+{
+    return StyleTexte{15, QFont::Bold, &Palette::texte};
+}
+
+StyleTexte styleDiscret()
+{
+    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
+}
+
+bool enCours(const BonTransfert &bon)
+{
+    return bon.statut == StatutBon::soumis || bon.statut == StatutBon::approuve;
+}
+
+} // namespace
+
+CarteBon::CarteBon(BonTransfert bon, QWidget *parent) : BoutonPeint(parent), bon_(std::move(bon))
+{
+    setObjectName(QStringLiteral("carte-bon-") + QString::number(bon_.id));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(titreBon(bon_));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const BadgeBon badge = badgeBon(bon_);
+    pastille_ = new Pastille(badge.texte, badge.ton, {}, this);
+    pastille_->setObjectName(QStringLiteral("pastille-bon"));
+    pastille_->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize CarteBon::sizeHint() const
+{
+    const qreal textes = TextePeint::hauteurLigne(styleTitreCarte()) + 2 + TextePeint::hauteurLigne(styleDiscret());
+    return {720, int(std::ceil(qMax<qreal>(boite, textes))) + 2 * margeV};
+}
+
+QSize CarteBon::minimumSizeHint() const
+{
+    return {360, sizeHint().height()};
+}
+
+void CarteBon::resizeEvent(QResizeEvent *evenement)
+{
+    BoutonPeint::resizeEvent(evenement);
+    placerPastille();
+}
+
+void CarteBon::placerPastille()
+{
+    const QSize taille = pastille_->sizeHint();
+    const int x = width() - margeH - chevron - ecart - taille.width();
+    pastille_->setGeometry(x, (height() - taille.height()) / 2, taille.width(), taille.height());
+}
+
+void CarteBon::paintEvent(QPaintEvent *)
+{
+    const Palette &p = paletteCourante();
+    QPainter peintre(this);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    if (survole() || anneauFocus())
+        peintre.fillRect(rect(), p.surfaceDouce);
+
+    const QRectF zone = QRectF(rect()).adjusted(margeH, margeV, -margeH, -margeV);
+    const QRectF carre(zone.left(), zone.center().y() - boite / 2.0, boite, boite);
+    QPainterPath chemin;
+    chemin.addRoundedRect(carre, 12, 12);
+    const bool actif = enCours(bon_);
+    peintre.fillPath(chemin, actif ? p.accentFond : p.surfaceNeutre);
+    peindreIcone(peintre, carre.adjusted(10, 10, -10, -10),
+                 bon_.affectation ? QStringLiteral("user") : QStringLiteral("arrow-right-left"),
+                 actif ? p.accent : p.texteDiscret);
+
+    // Le reste : 5 parts pour le titre et les biens, 3 pour l'état, puis la pastille et le chevron.
+    const qreal gauche = carre.right() + ecart;
+    const qreal droite = pastille_->geometry().left() - ecart;
+    const qreal libre = qMax<qreal>(0, droite - gauche - ecart);
+    const qreal largeurTitre = libre * 5 / 8;
+    const StyleTexte titre = styleTitreCarte();
+    const StyleTexte discret = styleDiscret();
+    const qreal hTitre = TextePeint::hauteurLigne(titre);
+    const qreal hDiscret = TextePeint::hauteurLigne(discret);
+    const qreal haut = zone.center().y() - (hTitre + 2 + hDiscret) / 2;
+    TextePeint::peindre(&peintre, QRectF(gauche, haut, largeurTitre, hTitre), titreBon(bon_), titre, 1);
+    TextePeint::peindre(&peintre, QRectF(gauche, haut + hTitre + 2, largeurTitre, hDiscret), ligneBiensBon(bon_),
+                        discret, 1);
+    TextePeint::peindre(
+        &peintre, QRectF(gauche + largeurTitre + ecart, zone.center().y() - hDiscret / 2, libre * 3 / 8, hDiscret),
+        datesBon(bon_), discret, 1);
+    peindreIcone(peintre, QRectF(zone.right() - chevron, zone.center().y() - chevron / 2.0, chevron, chevron),
+                 QStringLiteral("chevron-right"), p.texteDiscret);
+}
+
+ListeBons::ListeBons(const QList<BonTransfert> &bons, QWidget *parent) : QWidget(parent)
+{
+    auto *contenu = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    for (qsizetype i = 0; i < bons.size(); ++i) {
+        if (i > 0)
+            colonne->addWidget(new TraitSeparation(contenu));
+        auto *carte = new CarteBon(bons[i], contenu);
+        cartes_.append(carte);
+        const BonTransfert bon = bons[i];
+        connect(carte, &QAbstractButton::clicked, this, [this, bon] { Q_EMIT bonActive(bon); });
+        colonne->addWidget(carte);
+    }
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->addWidget(new Carte(contenu, 0, true, this));
+}

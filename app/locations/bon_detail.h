@@ -1,0 +1,67 @@
+#pragma once
+
+// Le détail d'un bon et ses décisions : approuver, refuser avec un motif, annuler, enregistrer
+// la réception, imprimer. Le serveur dit quelles décisions sont ouvertes ; le dialogue montre
+// ensuite le bon tel qu'il le rend et reste ouvert.
+
+#include "model/mouvements.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class BoutonTeinte;
+class ClientApi;
+class Conteneur;
+class QHBoxLayout;
+class QVBoxLayout;
+class TextePeint;
+
+struct EtatDetailBon {
+    BonTransfert bon;
+    bool enCours = false;
+    std::optional<QString> erreur;
+};
+
+class DetailBon : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent = nullptr);
+
+    const EtatDetailBon &etat() const { return etat_; }
+
+    QCoro::Task<> approuverBon();
+    QCoro::Task<> refuserBon();
+    QCoro::Task<> annulerBon();
+    QCoro::Task<> enregistrerReception();
+    QCoro::Task<> imprimerBon();
+
+    QSize sizeHint() const override;
+
+    static constexpr int largeurMax = 760;
+
+private:
+    enum class Decision { approuver, refuser, annuler, executer };
+    // Une décision envoyée : le motif ne sert qu'au refus.
+    QCoro::Task<> executerActionBon(Decision decision, QString motif, QString message);
+    void definirBonAffiche(BonTransfert bon);
+    void construire();
+    void construireCorps();
+    void construireActions();
+
+    Conteneur &conteneur_;
+    EtatDetailBon etat_;
+    QWidget *entete_;
+    TextePeint *titre_;
+    QWidget *pastille_ = nullptr;
+    QHBoxLayout *rangeeTitre_;
+    TextePeint *destination_;
+    QWidget *corps_;
+    QVBoxLayout *colonneCorps_;
+    QWidget *actions_;
+};
+
+// Montre le détail d'un bon, qu'un clic à côté ferme, et attend qu'il se ferme.
+QCoro::Task<> ouvrirDetailBon(QWidget *contexte, Conteneur &conteneur, BonTransfert bon);

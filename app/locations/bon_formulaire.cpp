@@ -1,0 +1,484 @@
+#include "locations/bon_formulaire.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "locations/bon_actions.h"
+#include "locations/lieux_provider.h"
+#include "model/filtres.h"
+#include "shell/ecran_connexion_champs.h"
+#include "socle/taches.h"
+#include "socle/temps.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_date.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/champ_titre_section.h"
+#include "ui/chargement.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/formatage.h"
+#include "ui/grille_champs.h"
+#include "ui/icones.h"
+#include "ui/puce_choix.h"
+#include "ui/saisie.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QStringList>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void vider(QVBoxLayout *colonne)
+{
+    while (QLayoutItem *element = colonne->takeAt(0)) {
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->deleteLater();
+        }
+        delete element;
+    }
+}
+
+// Le chemin du lieu du bien et son détenteur ; le lieu attend l'index des lieux.
+QString situationBien(const Bien &bien, const IndexLieux *index)
+{
+    QStringList parties;
+    if (index && bien.lieuId)
+        parties << index->libelleCheminLieu(bien.lieuId);
+    if (bien.detenteur && !bien.detenteur->isEmpty())
+        parties << *bien.detenteur;
+    return parties.join(QStringLiteral(" · "));
+}
+
+// Une boîte teintée ou bordée qui se peint elle-même : les résultats et les biens choisis.
+class BoiteBon : public QWidget {
+public:
+    BoiteBon(bool teintee, QWidget *parent) : QWidget(parent), teintee_(teintee) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &p = paletteCourante();
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.setPen(teintee_ ? Qt::NoPen : QPen(p.bordure, 1));
+        peintre.setBrush(teintee_ ? p.surfaceDouce : p.surface);
+        peintre.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    bool teintee_;
+};
+
+// Une ligne de résultat : icône, « numéro · désignation », le lieu et le détenteur dessous.
+class ResultatBien : public BoutonPeint {
+public:
+    ResultatBien(const QString &titre, const QString &sousTitre, QWidget *parent)
+        : BoutonPeint(parent), titre_(titre), sousTitre_(sousTitre)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(titre);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QString titre() const { return titre_; }
+    QSize sizeHint() const override { return {400, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Palette &p = paletteCourante();
+        QPainter peintre(this);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        if (isEnabled() && (survole() || anneauFocus()))
+            peintre.fillRect(rect(), p.surfaceDouce);
+        const QColor icone = isEnabled() ? p.texteSecondaire : p.texteEteint;
+        peindreIcone(peintre, QRectF(12, height() / 2.0 - 8, 16, 16), QStringLiteral("package"), icone);
+        const StyleTexte titre{14, QFont::Medium, isEnabled() ? &Palette::texte : &Palette::texteEteint};
+        const StyleTexte sous{12.5, QFont::Normal, &Palette::texteDiscret};
+        const qreal hTitre = TextePeint::hauteurLigne(titre);
+        const qreal hSous = TextePeint::hauteurLigne(sous);
+        const qreal haut = (height() - hTitre - (sousTitre_.isEmpty() ? 0 : hSous + 2)) / 2;
+        TextePeint::peindre(&peintre, QRectF(40, haut, width() - 52, hTitre), titre_, titre, 1);
+        if (!sousTitre_.isEmpty())
+            TextePeint::peindre(&peintre, QRectF(40, haut + hTitre + 2, width() - 52, hSous), sousTitre_, sous, 1);
+    }
+
+private:
+    QString titre_;
+    QString sousTitre_;
+};
+
+} // namespace
+
+QString explicationBiensFormulaire(qsizetype n)
+{
+    if (n == 0)
+        return QStringLiteral("Cherchez par n° d’étiquette, désignation, n° de série ou détenteur.");
+    return QString::number(n) + (n >= 2 ? QStringLiteral(" biens sur ce bon") : QStringLiteral(" bien sur ce bon"));
+}
+
+QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bool aUnLieu, const QString &detenteur,
+                                            const QString &date)
+{
+    QMap<QString, QString> erreurs;
+    if (!aDesBiens)
+        erreurs.insert(QStringLiteral("biens"), QStringLiteral("Ajoutez au moins un bien."));
+    if (!affectation && !aUnLieu)
+        erreurs.insert(QStringLiteral("lieu_id"), QStringLiteral("Choisissez le lieu de destination."));
+    if (affectation && detenteur.trimmed().isEmpty())
+        erreurs.insert(QStringLiteral("detenteur"), QStringLiteral("Indiquez la personne qui reçoit les biens."));
+    if (!date.trimmed().isEmpty() && !lireDateSaisie(date))
+        erreurs.insert(QStringLiteral("date_prevue"), QStringLiteral("Date au format jj/mm/aaaa."));
+    return erreurs;
+}
+
+FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affectation, QWidget *parent)
+    : CadreDialogue(
+          [] {
+              ArgumentsCadre a;
+              a.titre = QStringLiteral("Nouveau bon");
+              a.sousTitre = QStringLiteral("Une autre personne l’approuve ; les biens changent de lieu ou de détenteur "
+                                           "quand la réception est enregistrée.");
+              a.libelleAction = QStringLiteral("Demander l’approbation");
+              a.largeurMax = largeur;
+              return a;
+          }(),
+          parent),
+      conteneur_(conteneur), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("formulaire-bon"));
+    boutonAction()->setObjectName(QStringLiteral("demander-bon"));
+    etat_.affectation = affectation;
+    etat_.biens = std::move(biens);
+    etat_.detenteur = new ControleurTexte(this);
+    etat_.motif = new ControleurTexte(this);
+    etat_.datePrevue = new ControleurTexte(this);
+    etat_.recherche = new ControleurTexte(this);
+    etat_.minuterie = conteneur.lire(fabriqueMinuteriesProvider)->creer();
+
+    auto *puces = new QWidget;
+    auto *rangeePuces = new QHBoxLayout(puces);
+    rangeePuces->setContentsMargins(0, 0, 0, 0);
+    rangeePuces->setSpacing(8);
+    puceTransfert_ = new PuceChoix(QStringLiteral("Transfert vers un lieu"), !affectation,
+                                   QStringLiteral("arrow-right-left"), puces);
+    puceTransfert_->setObjectName(QStringLiteral("bon-nature-transfert"));
+    puceAffectation_ =
+        new PuceChoix(QStringLiteral("Affectation à une personne"), affectation, QStringLiteral("user"), puces);
+    puceAffectation_->setObjectName(QStringLiteral("bon-nature-affectation"));
+    rangeePuces->addWidget(puceTransfert_);
+    rangeePuces->addWidget(puceAffectation_);
+    rangeePuces->addStretch(1);
+    connect(puceTransfert_, &QAbstractButton::clicked, this, [this] { choisirNature(false); });
+    connect(puceAffectation_, &QAbstractButton::clicked, this, [this] { choisirNature(true); });
+    ajouterChamp(puces);
+
+    grilleDestination_ = new QWidget;
+    auto *colonneDestination = new QVBoxLayout(grilleDestination_);
+    colonneDestination->setContentsMargins(0, 0, 0, 0);
+    ajouterChamp(grilleDestination_);
+    lieu_ = nullptr;
+    detenteur_ = nullptr;
+
+    motif_ = new ChampTexte({.libelle = QStringLiteral("Motif"),
+                             .controleur = etat_.motif,
+                             .indice = QStringLiteral("Ouverture d’agence, arrivée d’un salarié…")});
+    motif_->setObjectName(QStringLiteral("motif"));
+    date_ = new ChampDate({.libelle = QStringLiteral("Date prévue"), .controleur = etat_.datePrevue});
+    date_->setObjectName(QStringLiteral("date_prevue"));
+    ajouterChamp(new GrilleChamps({motif_, date_}, 2));
+
+    enteteBiens_ = new TitreSection(QStringLiteral("Biens"), explicationBiensFormulaire(etat_.biens.size()));
+    enteteBiens_->setObjectName(QStringLiteral("bon-biens-entete"));
+    ajouterChamp(enteteBiens_);
+
+    auto *zoneRecherche = new QWidget;
+    auto *colonneRecherche = new QVBoxLayout(zoneRecherche);
+    colonneRecherche->setContentsMargins(0, 0, 0, 0);
+    colonneRecherche->setSpacing(6);
+    recherche_ = new SaisieIconee(QStringLiteral("search"), zoneRecherche);
+    recherche_->setObjectName(QStringLiteral("bon-recherche-biens"));
+    recherche_->setPlaceholderText(QStringLiteral("Ajouter un bien…"));
+    recherche_->setAccessibleName(QStringLiteral("Ajouter un bien"));
+    lierControleur(recherche_, etat_.recherche);
+    auto *roue = new Chargement(recherche_);
+    roue->setObjectName(QStringLiteral("bon-recherche-en-cours"));
+    roue->hide();
+    indicateur_ = roue;
+    colonneRecherche->addWidget(recherche_);
+    resultats_ = new BoiteBon(false, zoneRecherche);
+    resultats_->setObjectName(QStringLiteral("bon-resultats"));
+    colonneResultats_ = new QVBoxLayout(resultats_);
+    colonneResultats_->setContentsMargins(1, 4, 1, 4);
+    colonneResultats_->setSpacing(0);
+    colonneRecherche->addWidget(resultats_);
+    aucunResultat_ = new TextePeint(QStringLiteral("Aucun bien du registre ne correspond."),
+                                    StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, zoneRecherche);
+    aucunResultat_->setObjectName(QStringLiteral("bon-aucun-resultat"));
+    colonneRecherche->addWidget(aucunResultat_);
+    ajouterChamp(zoneRecherche);
+
+    choisis_ = new QWidget;
+    choisis_->setObjectName(QStringLiteral("bon-biens-choisis"));
+    colonneChoisis_ = new QVBoxLayout(choisis_);
+    colonneChoisis_->setContentsMargins(0, 4, 0, 0);
+    colonneChoisis_->setSpacing(6);
+    ajouterChamp(choisis_);
+
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les choix, la recherche et les champs restent utilisables pendant l'envoi.
+    formulaire_->definirChampsInactifsPendantEnvoi(false);
+    formulaire_->ajouterChamp(ChampFormulaire{QStringLiteral("lieu_id"),
+                                              [this](const std::optional<QString> &e) {
+                                                  if (lieu_)
+                                                      lieu_->definirErreur(e);
+                                              },
+                                              {},
+                                              {}});
+    formulaire_->ajouterChamp(ChampFormulaire{QStringLiteral("detenteur"),
+                                              [this](const std::optional<QString> &e) {
+                                                  if (detenteur_)
+                                                      detenteur_->definirErreur(e);
+                                              },
+                                              {},
+                                              {}});
+    formulaire_->ajouterChamp(QStringLiteral("motif"), motif_);
+    connect(motif_->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
+    formulaire_->ajouterChamp(QStringLiteral("date_prevue"), date_);
+
+    connect(etat_.recherche, &ControleurTexte::texteModifie, this,
+            [this](const QString &texte) { programmerRechercheBiens(texte); });
+    etat_.minuterie->surEcheance = [this] { lancer(chercherBiensBon(etat_.recherche->texte())); };
+    definirSurEnvoi([this] { demanderBon(); });
+
+    redessinerNature();
+    redessinerBiens();
+    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) {
+        redessinerLieux();
+        redessinerBiens();
+    });
+}
+
+FormulaireBon::~FormulaireBon()
+{
+    etat_.minuterie->arreter();
+    etat_.minuterie->surEcheance = nullptr;
+}
+
+void FormulaireBon::choisirNature(bool affectation)
+{
+    etat_.affectation = affectation;
+    redessinerNature();
+}
+
+void FormulaireBon::redessinerNature()
+{
+    const bool a = etat_.affectation;
+    puceTransfert_->definirChoisie(!a);
+    puceAffectation_->definirChoisie(a);
+    const std::optional<QString> erreurLieu =
+        formulaire_ ? formulaire_->erreurDe(QStringLiteral("lieu_id")) : std::nullopt;
+    const std::optional<QString> erreurDetenteur =
+        formulaire_ ? formulaire_->erreurDe(QStringLiteral("detenteur")) : std::nullopt;
+    vider(static_cast<QVBoxLayout *>(grilleDestination_->layout()));
+
+    lieu_ = new ChampChoix<qint64>(
+        {.libelle = a ? QStringLiteral("Lieu, s’il change") : QStringLiteral("Lieu de destination"),
+         .valeur = etat_.lieu,
+         .surChangement = [this](std::optional<qint64> v) { etat_.lieu = v; },
+         .erreur = erreurLieu,
+         .obligatoire = !a,
+         .libelleVide = a ? std::optional<QString>(QStringLiteral("Le lieu ne change pas")) : std::nullopt});
+    lieu_->setObjectName(QStringLiteral("lieu_id"));
+    ArgumentsChampTexte argumentsDetenteur{
+        .libelle = a ? QStringLiteral("Remis à") : QStringLiteral("Nouveau détenteur"),
+        .controleur = etat_.detenteur,
+        .erreur = erreurDetenteur,
+        .obligatoire = a,
+        .indice = a ? QStringLiteral("Nom et prénom du salarié") : QStringLiteral("Facultatif : service ou personne")};
+    if (a)
+        argumentsDetenteur.aide = QStringLiteral("Cette personne signe la décharge à la remise des biens.");
+    detenteur_ = new ChampTexte(argumentsDetenteur);
+    detenteur_->setObjectName(QStringLiteral("detenteur"));
+    connect(detenteur_->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
+    auto *grille = a ? new GrilleChamps({detenteur_, lieu_}, 2) : new GrilleChamps({lieu_, detenteur_}, 2);
+    grilleDestination_->layout()->addWidget(grille);
+    redessinerLieux();
+}
+
+void FormulaireBon::redessinerLieux()
+{
+    if (!lieu_)
+        return;
+    const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
+    const IndexLieux *index = lieux.aErreur() ? nullptr : lieux.valeurOuNul();
+    QList<std::pair<qint64, QString>> options;
+    for (const auto &[id, texte] : listerLieuxIndentes(index))
+        options.append({id, texte});
+    lieu_->definirOptions(options);
+}
+
+void FormulaireBon::programmerRechercheBiens(const QString &texte)
+{
+    etat_.minuterie->arreter();
+    if (texte.trimmed().size() < 2) {
+        etat_.resultats.clear();
+        redessinerBiens();
+        return;
+    }
+    etat_.minuterie->demarrer(300ms);
+    redessinerBiens();
+}
+
+QCoro::Task<> FormulaireBon::chercherBiensBon(QString texte)
+{
+    const QPointer<FormulaireBon> vivant(this);
+    etat_.recherche_enCours = true;
+    redessinerBiens();
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    FiltreRegistre filtre;
+    filtre.q = texte.trimmed();
+    try {
+        const PageBiens page = co_await client->listerBiens(dossier, filtre, 1);
+        // Une réponse pour un texte changé depuis est laissée.
+        if (vivant && etat_.recherche->texte() == texte)
+            etat_.resultats = page.data.mid(0, resultatsMax);
+    } catch (const ErreurApi &erreur) {
+        if (vivant)
+            definirErreur(erreur.message());
+    } catch (...) {
+        if (vivant) {
+            etat_.recherche_enCours = false;
+            redessinerBiens();
+        }
+        throw;
+    }
+    if (vivant) {
+        etat_.recherche_enCours = false;
+        redessinerBiens();
+    }
+}
+
+void FormulaireBon::ajouterBienAuBon(const Bien &bien)
+{
+    const bool deja =
+        std::any_of(etat_.biens.cbegin(), etat_.biens.cend(), [&](const Bien &b) { return b.id == bien.id; });
+    if (!deja)
+        etat_.biens.append(bien);
+    etat_.minuterie->arreter();
+    etat_.resultats.clear();
+    etat_.recherche->definirTexte(QString());
+    redessinerBiens();
+}
+
+void FormulaireBon::retirerBienDuBon(qint64 id)
+{
+    etat_.biens.removeIf([id](const Bien &b) { return b.id == id; });
+    redessinerBiens();
+}
+
+void FormulaireBon::redessinerBiens()
+{
+    const qsizetype n = etat_.biens.size();
+    const QString explication =
+        n == 0
+            ? QStringLiteral("Cherchez par n° d’étiquette, désignation, n° de série ou détenteur.")
+            : QString::number(n) + (n >= 2 ? QStringLiteral(" biens sur ce bon") : QStringLiteral(" bien sur ce bon"));
+    if (enteteBiens_->sousTitre())
+        enteteBiens_->sousTitre()->definirTexte(explication);
+    indicateur_->setVisible(etat_.recherche_enCours);
+    indicateur_->setGeometry(recherche_->width() - 30, (recherche_->height() - 18) / 2, 18, 18);
+
+    const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
+    const IndexLieux *index = lieux.aErreur() ? nullptr : lieux.valeurOuNul();
+
+    vider(colonneResultats_);
+    for (const Bien &bien : etat_.resultats) {
+        const QString titre =
+            bien.numero.value_or(QStringLiteral("Sans numéro")) + QStringLiteral(" · ") + bien.designation;
+        auto *ligne = new ResultatBien(titre, situationBien(bien, index), resultats_);
+        ligne->setObjectName(QStringLiteral("bon-resultat-") + QString::number(bien.id));
+        const bool deja =
+            std::any_of(etat_.biens.cbegin(), etat_.biens.cend(), [&](const Bien &b) { return b.id == bien.id; });
+        ligne->setEnabled(!deja);
+        connect(ligne, &QAbstractButton::clicked, this, [this, bien] { ajouterBienAuBon(bien); });
+        colonneResultats_->addWidget(ligne);
+    }
+    resultats_->setVisible(!etat_.resultats.isEmpty());
+    aucunResultat_->setVisible(etat_.resultats.isEmpty() && etat_.recherche->texte().trimmed().size() >= 2 &&
+                               !etat_.recherche_enCours && !etat_.minuterie->active());
+
+    vider(colonneChoisis_);
+    for (const Bien &bien : etat_.biens) {
+        auto *boite = new BoiteBon(true, choisis_);
+        boite->setObjectName(QStringLiteral("bon-bien-") + QString::number(bien.id));
+        auto *rangee = new QHBoxLayout(boite);
+        rangee->setContentsMargins(12, 8, 6, 8);
+        rangee->setSpacing(12);
+        rangee->addWidget(new TextePeint(bien.numero.value_or(QStringLiteral("—")), styleChasseFixe(13), boite));
+        auto *designation = new TextePeint(bien.designation, StyleTexte{14, QFont::DemiBold, &Palette::texte}, boite);
+        designation->definirUneLigne(true);
+        rangee->addWidget(designation, 1);
+        auto *situation = new TextePeint(situationBien(bien, index), styleSecondaire(), boite);
+        situation->definirUneLigne(true);
+        rangee->addWidget(situation, 1);
+        auto *retirer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 28, 16, boite);
+        retirer->setObjectName(QStringLiteral("retirer-du-bon"));
+        retirer->setToolTip(QStringLiteral("Retirer du bon"));
+        retirer->setAccessibleName(QStringLiteral("Retirer du bon"));
+        const qint64 id = bien.id;
+        connect(retirer, &QAbstractButton::clicked, this, [this, id] { retirerBienDuBon(id); });
+        rangee->addWidget(retirer);
+        colonneChoisis_->addWidget(boite);
+    }
+    choisis_->setVisible(!etat_.biens.isEmpty());
+    replacerDialogue(this);
+}
+
+void FormulaireBon::demanderBon()
+{
+    const QString detenteurSaisi = etat_.detenteur->texte().trimmed();
+    const QString motifSaisi = etat_.motif->texte().trimmed();
+    const QString dateSaisie = etat_.datePrevue->texte().trimmed();
+    const QMap<QString, QString> erreurs = erreursFormulaireBon(etat_.affectation, !etat_.biens.isEmpty(),
+                                                                etat_.lieu.has_value(), detenteurSaisi, dateSaisie);
+    QList<qint64> ids;
+    for (const Bien &bien : etat_.biens)
+        ids.append(bien.id);
+    const std::optional<QString> detenteur = detenteurSaisi.isEmpty() ? std::nullopt : std::optional(detenteurSaisi);
+    const std::optional<QString> motif = motifSaisi.isEmpty() ? std::nullopt : std::optional(motifSaisi);
+    std::optional<QDate> date;
+    if (const std::optional<QDateTime> lue = lireDateSaisie(dateSaisie); !dateSaisie.isEmpty() && lue)
+        date = lue->date();
+    const bool occupe = formulaire_->enCours();
+    formulaire_->soumettre(
+        erreurs,
+        [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id,
+         affectation = etat_.affectation, ids, date, detenteur, lieu = etat_.lieu,
+         motif] { return client->creerTransfert(dossier, affectation, ids, date, detenteur, lieu, motif); },
+        [this](std::any resultat) {
+            const BonTransfert bon = std::any_cast<BonTransfert>(resultat);
+            rafraichirApresBon(conteneur_, bon);
+            terminer(bon);
+        });
+    // Sans bien, le message se lit dans la ligne d'erreur du cadre, les autres sous leurs champs.
+    if (!occupe && !erreurs.isEmpty())
+        definirErreur(erreurs.value(QStringLiteral("biens"), QString()).isEmpty()
+                          ? std::nullopt
+                          : std::optional(erreurs.value(QStringLiteral("biens"))));
+}
+
+QCoro::Task<std::optional<BonTransfert>> ouvrirFormulaireBon(QWidget *contexte, Conteneur &conteneur, QList<Bien> biens)
+{
+    auto *formulaire = new FormulaireBon(conteneur, std::move(biens), false);
+    formulaire->definirFermableParClicExterieur(false);
+    QCoro::Task<std::optional<BonTransfert>> ouverture = HoteDialogues::ouvrirPour<BonTransfert>(contexte, formulaire);
+    co_return co_await std::move(ouverture);
+}

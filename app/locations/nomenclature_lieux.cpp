@@ -1,0 +1,261 @@
+#include "locations/nomenclature_lieux.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "locations/boite_code.h"
+#include "locations/codes_lieu.h"
+#include "locations/formulaire_type_lieu.h"
+#include "locations/lieux_provider.h"
+#include "socle/taches.h"
+#include "ui/barre_messages.h"
+#include "ui/carte.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/dialogue_confirmation.h"
+#include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int marge = 24;
+
+QString pluriel(qint64 n, const QString &singulier, const QString &marque)
+{
+    return QString::number(n) + singulier + (n >= 2 ? marque : QString());
+}
+
+void vider(QLayout *disposition)
+{
+    while (QLayoutItem *element = disposition->takeAt(0)) {
+        // Hors de l'arbre des vues tout de suite : une recherche par nom ne trouve que la liste neuve.
+        if (QWidget *vue = element->widget()) {
+            vue->hide();
+            vue->setParent(nullptr);
+            vue->deleteLater();
+        }
+        delete element;
+    }
+}
+
+} // namespace
+
+std::optional<QString> libelleNomenclatureProposee(const QList<TypeLieu> &types)
+{
+    for (const TypeLieu &type : types)
+        if (type.libelle == QStringLiteral("Bureau ou salle"))
+            return std::nullopt;
+    return types.isEmpty() ? QStringLiteral("Utiliser la nomenclature proposée")
+                           : QStringLiteral("Ajouter les types proposés");
+}
+
+QString messageRetraitTypeLieu(const TypeLieu &type)
+{
+    if (type.lieux == 0)
+        return QStringLiteral("Aucun lieu n’est de ce type.");
+    return pluriel(type.lieux, QStringLiteral(" lieu"), QStringLiteral("x")) +
+           QStringLiteral(" de ce type le perdent et gardent leur code.");
+}
+
+EcranNomenclature::EcranNomenclature(Conteneur &conteneur, QWidget *parent)
+    : DialogueSuperpose(parent), conteneur_(conteneur), abonnement_(conteneur)
+{
+    setObjectName(QStringLiteral("nomenclature"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(marge, marge, marge, 20);
+    colonne->setSpacing(10);
+    colonne->addWidget(new TextePeint(QStringLiteral("Nomenclature des lieux"), styleTitre()));
+    colonne->addWidget(new TextePeint(
+        QStringLiteral("Chaque type de lieu a son modèle de code. À la création d’un lieu, son code est proposé : "
+                       "B01, B02… sous un site, E1, E2… dans un bâtiment. Le code complet enchaîne les codes depuis "
+                       "la racine : AP-B01-E1-104."),
+        styleCorpsSecondaire()));
+    colonne->addWidget(new TextePeint(QStringLiteral("Changer un modèle ne touche pas aux codes déjà donnés."),
+                                      styleCorpsSecondaire()));
+    colonne->addSpacing(4);
+    liste_ = new QVBoxLayout;
+    liste_->setSpacing(0);
+    colonne->addLayout(liste_);
+    colonne->addSpacing(8);
+
+    auto *pied = new QHBoxLayout;
+    pied->setSpacing(8);
+    proposee_ = new BoutonTeinte(QString(), QStringLiteral("contour"), QStringLiteral("list-checks"), &Palette::texte);
+    proposee_->setObjectName(QStringLiteral("nomenclature-proposee"));
+    nouveau_ = new BoutonTeinte(QStringLiteral("Nouveau type"), QStringLiteral("contour"), QStringLiteral("plus"),
+                                &Palette::texte);
+    nouveau_->setObjectName(QStringLiteral("nouveau-type-lieu"));
+    auto *fermer = new BoutonTeinte(QStringLiteral("Fermer"), QString());
+    fermer->setObjectName(QStringLiteral("fermer-nomenclature"));
+    pied->addWidget(proposee_);
+    pied->addWidget(nouveau_);
+    pied->addStretch(1);
+    pied->addWidget(fermer);
+    colonne->addLayout(pied);
+
+    connect(proposee_, &QPushButton::clicked, this, [this] { ajouterTypesProposes(); });
+    connect(nouveau_, &QPushButton::clicked, this, [this] { nouveauType(); });
+    connect(fermer, &QPushButton::clicked, this, [this] { annuler(); });
+    abonnement_.surveiller(typesLieuProvider, [this](const EtatAsync<QList<TypeLieu>> &) { afficher(); });
+}
+
+QSize EcranNomenclature::sizeHint() const
+{
+    return {largeur, heightForWidth(largeur)};
+}
+
+int EcranNomenclature::heightForWidth(int l) const
+{
+    return layout()->totalHeightForWidth(l);
+}
+
+void EcranNomenclature::afficher()
+{
+    const EtatAsync<QList<TypeLieu>> etat = conteneur_.lire(typesLieuProvider);
+    const bool gerer = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("lieux.gerer"));
+    // Une lecture échouée se montre comme un dossier sans nomenclature.
+    const QList<TypeLieu> types = etat.aValeur() && !etat.aErreur() ? etat.valeur() : QList<TypeLieu>();
+    vider(liste_);
+    if (etat.enChargement() && types.isEmpty()) {
+        auto *roue = new Chargement;
+        roue->setObjectName(QStringLiteral("nomenclature-chargement"));
+        liste_->addWidget(roue, 0, Qt::AlignHCenter);
+    } else if (types.isEmpty()) {
+        auto *avis = new EncadreAvis(
+            Ton::info, QStringList{QStringLiteral("Ce dossier n’a pas encore de nomenclature."),
+                                   QStringLiteral("Proposée : Site (d’après le nom), Bâtiment B01, Magasin ou dépôt "
+                                                  "M01, Zone extérieure Z01, Étage E1, Bureau ou salle 001.")});
+        avis->setObjectName(QStringLiteral("nomenclature-vide"));
+        liste_->addWidget(avis);
+    } else {
+        auto *contenu = new QWidget;
+        auto *lignes = new QVBoxLayout(contenu);
+        lignes->setContentsMargins(0, 0, 0, 0);
+        lignes->setSpacing(0);
+        for (int i = 0; i < types.size(); ++i) {
+            const TypeLieu &type = types.at(i);
+            if (i > 0)
+                lignes->addWidget(new TraitSeparation);
+            auto *ligne = new QWidget;
+            ligne->setObjectName(QStringLiteral("type-lieu-") + type.libelle);
+            auto *rangee = new QHBoxLayout(ligne);
+            rangee->setContentsMargins(16, 10, 12, 10);
+            rangee->setSpacing(12);
+            auto *niveau = new TextePeint(QStringLiteral("Niveau ") + QString::number(type.ordre + 1), styleLegende());
+            niveau->setFixedWidth(64);
+            rangee->addWidget(niveau, 0, Qt::AlignVCenter);
+            auto *textes = new QVBoxLayout;
+            textes->setSpacing(2);
+            textes->addWidget(new TextePeint(type.libelle, StyleTexte{14, QFont::DemiBold, &Palette::texte}));
+            textes->addWidget(new TextePeint(type.lieux == 0
+                                                 ? QStringLiteral("Aucun lieu")
+                                                 : pluriel(type.lieux, QStringLiteral(" lieu"), QStringLiteral("x")),
+                                             styleLegende()));
+            rangee->addLayout(textes, 1);
+            auto *modele = new TextePeint(modeleCodeType(type), styleChasseFixe(13));
+            modele->setObjectName(QStringLiteral("exemple-") + type.libelle);
+            rangee->addWidget(new BoiteCode(modele), 0, Qt::AlignVCenter);
+            auto *modifier = new BoutonTeinte(QStringLiteral("Modifier"), QStringLiteral("texte"));
+            modifier->setObjectName(QStringLiteral("modifier-type-") + type.libelle);
+            auto *retirer = new BoutonTeinte(QStringLiteral("Retirer"), QStringLiteral("texte"));
+            retirer->setObjectName(QStringLiteral("retirer-type-") + type.libelle);
+            for (BoutonTeinte *bouton : {modifier, retirer}) {
+                bouton->setEnabled(gerer && !etat_.enCours);
+                rangee->addWidget(bouton, 0, Qt::AlignVCenter);
+            }
+            connect(modifier, &QPushButton::clicked, this, [this, type] { modifierType(type); });
+            connect(retirer, &QPushButton::clicked, this, [this, type] { retirerTypeLieu(type); });
+            lignes->addWidget(ligne);
+        }
+        liste_->addWidget(new CadreListe(contenu));
+    }
+    // Montrées tout de suite : la hauteur du dialogue se recalcule sur elles plus bas.
+    for (int i = 0; i < liste_->count(); ++i)
+        if (QWidget *vue = liste_->itemAt(i)->widget())
+            vue->show();
+    const std::optional<QString> libelle = libelleNomenclatureProposee(types);
+    proposee_->setVisible(gerer && libelle.has_value());
+    proposee_->setText(libelle.value_or(QString()));
+    nouveau_->setVisible(gerer);
+    proposee_->setEnabled(!etat_.enCours);
+    nouveau_->setEnabled(!etat_.enCours);
+    updateGeometry();
+    replacerDialogue(this);
+}
+
+void EcranNomenclature::executerActionNomenclature(Action action)
+{
+    lancer(executer(QPointer<EcranNomenclature>(this), &conteneur_, std::move(action)));
+}
+
+QCoro::Task<> EcranNomenclature::executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, Action action)
+{
+    QPointer<BarreMessages> barre = BarreMessages::de(ecran);
+    ecran->etat_.enCours = true;
+    ecran->afficher();
+    try {
+        co_await action(ecran, conteneur);
+        conteneur->invalider(typesLieuProvider);
+    } catch (const ErreurApi &erreur) {
+        if (barre) {
+            MessageBarre message;
+            message.texte = erreur.message();
+            barre->afficherEnFile(std::move(message));
+        }
+    }
+    if (ecran) {
+        ecran->etat_.enCours = false;
+        ecran->afficher();
+    }
+}
+
+namespace {
+
+QCoro::Task<> proposer(QPointer<EcranNomenclature>, Conteneur *conteneur)
+{
+    co_await conteneur->lire(clientApiProvider)->ajouterTypesLieuProposes(conteneur->lire(dossierCourantProvider)->id);
+}
+
+QCoro::Task<> editer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, std::optional<TypeLieu> type)
+{
+    if (ecran)
+        co_await ouvrirFormulaireTypeLieu(ecran, *conteneur, std::move(type));
+}
+
+QCoro::Task<> retirer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, TypeLieu type)
+{
+    if (!ecran)
+        co_return;
+    const bool oui =
+        co_await demanderConfirmation(ecran, QStringLiteral("Retirer"), messageRetraitTypeLieu(type),
+                                      QStringLiteral("Retirer « ") + type.libelle + QStringLiteral(" » ?"));
+    if (oui)
+        co_await conteneur->lire(clientApiProvider)
+            ->supprimerTypeLieu(conteneur->lire(dossierCourantProvider)->id, type.id);
+}
+
+} // namespace
+
+void EcranNomenclature::ajouterTypesProposes()
+{
+    executerActionNomenclature(proposer);
+}
+
+void EcranNomenclature::nouveauType()
+{
+    executerActionNomenclature([](QPointer<EcranNomenclature> e, Conteneur *c) { return editer(e, c, std::nullopt); });
+}
+
+void EcranNomenclature::modifierType(const TypeLieu &type)
+{
+    executerActionNomenclature([type](QPointer<EcranNomenclature> e, Conteneur *c) { return editer(e, c, type); });
+}
+
+void EcranNomenclature::retirerTypeLieu(const TypeLieu &type)
+{
+    executerActionNomenclature([type](QPointer<EcranNomenclature> e, Conteneur *c) { return retirer(e, c, type); });
+}

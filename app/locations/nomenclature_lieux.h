@@ -1,0 +1,57 @@
+#pragma once
+
+// « Nomenclature des lieux » : les types de lieu du dossier et leur modèle de code ; qui gère les
+// lieux y ajoute la nomenclature proposée, crée, modifie et retire des types.
+
+#include "model/lieux.h"
+#include "socle/abonnement.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <functional>
+
+class BoutonTeinte;
+class Conteneur;
+class QVBoxLayout;
+
+struct EtatEcranNomenclature {
+    bool enCours = false;
+};
+
+// Le libellé du bouton de la nomenclature proposée, rien quand un type « Bureau ou salle » existe.
+std::optional<QString> libelleNomenclatureProposee(const QList<TypeLieu> &types);
+// « Aucun lieu n’est de ce type. » ou « 2 lieux de ce type le perdent et gardent leur code. »
+QString messageRetraitTypeLieu(const TypeLieu &type);
+
+class EcranNomenclature : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    explicit EcranNomenclature(Conteneur &conteneur, QWidget *parent = nullptr);
+
+    const EtatEcranNomenclature &etat() const { return etat_; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+    void ajouterTypesProposes();
+    void nouveauType();
+    void modifierType(const TypeLieu &type);
+    void retirerTypeLieu(const TypeLieu &type);
+
+    static constexpr int largeur = 640;
+
+private:
+    using Action = std::function<QCoro::Task<>(QPointer<EcranNomenclature>, Conteneur *)>;
+    void executerActionNomenclature(Action action);
+    static QCoro::Task<> executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, Action action);
+    void afficher();
+
+    Conteneur &conteneur_;
+    Abonnement abonnement_;
+    EtatEcranNomenclature etat_;
+    QVBoxLayout *liste_;
+    BoutonTeinte *proposee_;
+    BoutonTeinte *nouveau_;
+};

@@ -1,0 +1,354 @@
+#include "locations/panneau_lieu.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "locations/biens_du_lieu.h"
+#include "locations/boite_code.h"
+#include "locations/codes_lieu.h"
+#include "locations/dialogue_deplacer_lieu.h"
+#include "locations/formulaire_lieu.h"
+#include "locations/lieux_provider.h"
+#include "shell/menu_barre.h"
+#include "socle/taches.h"
+#include "ui/barre_messages.h"
+#include "ui/carte.h"
+#include "ui/champ_elements.h"
+#include "ui/dialogue_confirmation.h"
+#include "ui/formatage.h"
+#include "ui/palette.h"
+#include "ui/pastille.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// Un compteur du panneau : le libellé au-dessus du nombre.
+QWidget *tuileCompteurLieu(const QString &libelle, qint64 nombre, const QString &cle)
+{
+    auto *tuile = new QWidget;
+    tuile->setObjectName(cle);
+    auto *colonne = new QVBoxLayout(tuile);
+    colonne->setContentsMargins(14, 10, 14, 10);
+    colonne->setSpacing(2);
+    colonne->addWidget(new TextePeint(libelle, styleLegende()));
+    auto *valeur = new TextePeint(formaterNombre(nombre), StyleTexte{20, QFont::Bold, &Palette::texte});
+    valeur->setObjectName(cle + QStringLiteral("-valeur"));
+    colonne->addWidget(valeur);
+    return new Carte(tuile, 0);
+}
+
+MessageBarre messageSimple(const QString &texte)
+{
+    MessageBarre message;
+    message.texte = texte;
+    return message;
+}
+
+QString texteLieuSupprime()
+{
+    return QStringLiteral("Lieu supprimé.");
+}
+
+QString nomEntreGuillemets(const QString &nom)
+{
+    return QStringLiteral("« ") + nom + QStringLiteral(" »");
+}
+
+} // namespace
+
+ComptesLieu compterLieu(const IndexLieux &index, const Lieu &lieu)
+{
+    ComptesLieu comptes;
+    comptes.rangesIci = lieu.biens.value_or(0);
+    comptes.avecSousLieux = index.compterBiensSousArbre(lieu);
+    for (const Lieu &autre : index.lieux())
+        if (autre.id != lieu.id && estDansSousArbre(lieu, autre))
+            ++comptes.sousLieux;
+    return comptes;
+}
+
+QList<std::pair<QString, QString>> entreesMenuLieu(const IndexLieux &index, const Lieu &lieu)
+{
+    QList<std::pair<QString, QString>> entrees;
+    if (!lieu.actif) {
+        // Rouvrir un lieu sous un parent fermé le laisserait pendre sous un lieu qu'on ne propose plus.
+        const std::optional<Lieu> parent = index[lieu.parentId];
+        if (!parent || parent->actif)
+            entrees.append({QStringLiteral("rouvrir"), QStringLiteral("Rouvrir le lieu")});
+    } else {
+        entrees.append({QStringLiteral("fermer"), QStringLiteral("Fermer le lieu")});
+    }
+    if (compterLieu(index, lieu).supprimable())
+        entrees.append({QStringLiteral("supprimer"), QStringLiteral("Supprimer le lieu")});
+    return entrees;
+}
+
+QString messageFermetureLieu(const QString &nom, qint64 sousLieux)
+{
+    QString message = nomEntreGuillemets(nom);
+    if (sousLieux >= 1)
+        message += QStringLiteral(" et ses ") + QString::number(sousLieux) + QStringLiteral(" sous-lieux");
+    return message + QStringLiteral(" ne seront plus proposés pour ranger un bien. Ils restent dans l’historique et "
+                                    "se rouvrent à tout moment.");
+}
+
+PanneauLieu::PanneauLieu(Conteneur &conteneur, ArgumentsPanneauLieu arguments, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), a_(std::move(arguments)),
+      comptes_(compterLieu(a_.index, a_.lieu))
+{
+    setObjectName(QStringLiteral("panneau-lieu"));
+    auto *contenu = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(10);
+
+    const QString chemin = a_.index.libelleCheminLieu(a_.lieu.parentId);
+    chemin_ =
+        new TextePeint(chemin == QStringLiteral("—") ? QStringLiteral("Racine du dossier") : chemin, styleSecondaire());
+    chemin_->setObjectName(QStringLiteral("chemin-lieu"));
+    colonne->addWidget(chemin_);
+    auto *titre = new TextePeint(a_.lieu.libelle, styleTitre());
+    titre->setObjectName(QStringLiteral("titre-lieu"));
+    colonne->addWidget(titre);
+
+    badges_ = new QHBoxLayout;
+    badges_->setSpacing(8);
+    ajouterBadges(badges_);
+    colonne->addLayout(badges_);
+
+    if (a_.peutGerer) {
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(8);
+        ajouterActions(actions);
+        colonne->addSpacing(4);
+        colonne->addLayout(actions);
+    }
+
+    auto *tuiles = new QHBoxLayout;
+    tuiles->setSpacing(12);
+    tuiles->addWidget(
+        tuileCompteurLieu(QStringLiteral("Rangés ici"), comptes_.rangesIci, QStringLiteral("compteur-ranges-ici")));
+    tuiles->addWidget(tuileCompteurLieu(QStringLiteral("Avec les sous-lieux"), comptes_.avecSousLieux,
+                                        QStringLiteral("compteur-avec-sous-lieux")));
+    tuiles->addWidget(
+        tuileCompteurLieu(QStringLiteral("Sous-lieux"), comptes_.sousLieux, QStringLiteral("compteur-sous-lieux")));
+    colonne->addSpacing(6);
+    colonne->addLayout(tuiles);
+    colonne->addSpacing(10);
+    colonne->addWidget(new BiensDuLieu(conteneur_, a_.lieu, a_.index));
+
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 0);
+    exterieur->addWidget(new Carte(contenu, 18));
+}
+
+void PanneauLieu::ajouterBadges(QHBoxLayout *rangee)
+{
+    if (a_.lieu.code) {
+        auto *code = new TextePeint(a_.lieu.codeComplet.value_or(*a_.lieu.code), styleChasseFixe(13));
+        code->setObjectName(QStringLiteral("code-complet-lieu"));
+        code->setToolTip(QStringLiteral("Code complet : les codes depuis la racine"));
+        auto *boite = new BoiteCode(code);
+        boite->setObjectName(QStringLiteral("boite-code-lieu"));
+        rangee->addWidget(boite);
+    }
+    // Le type arrive avec sa lecture : sa place est gardée en tête des pastilles.
+    auto *placeType = new QWidget;
+    auto *lignePlace = new QHBoxLayout(placeType);
+    lignePlace->setContentsMargins(0, 0, 0, 0);
+    rangee->addWidget(placeType);
+    abonnement_.surveiller(typesLieuProvider, [this, lignePlace](const EtatAsync<QList<TypeLieu>> &etat) {
+        if (badgeType_) {
+            badgeType_->deleteLater();
+            badgeType_ = nullptr;
+        }
+        if (etat.enChargement() || !etat.aValeur() || !a_.lieu.typeLieuId)
+            return;
+        for (const TypeLieu &type : etat.valeur())
+            if (type.id == *a_.lieu.typeLieuId) {
+                badgeType_ = new Pastille(type.libelle, Ton::neutre, QStringLiteral("tag"));
+                badgeType_->setObjectName(QStringLiteral("type-du-lieu"));
+                lignePlace->addWidget(badgeType_);
+                break;
+            }
+    });
+    if (a_.lieu.zoneInventaire) {
+        auto *zone = new Pastille(QStringLiteral("Zone d’inventaire"), Ton::info, QStringLiteral("scan-line"));
+        zone->setObjectName(QStringLiteral("zone-du-lieu"));
+        rangee->addWidget(zone);
+    }
+    if (!a_.lieu.actif) {
+        auto *ferme = new Pastille(QStringLiteral("Fermé"), Ton::neutre);
+        ferme->setObjectName(QStringLiteral("lieu-ferme"));
+        rangee->addWidget(ferme);
+    }
+    rangee->addStretch(1);
+}
+
+void PanneauLieu::ajouterActions(QHBoxLayout *rangee)
+{
+    auto *modifier = new BoutonTeinte(QStringLiteral("Modifier"), QStringLiteral("contour"), QStringLiteral("pencil"),
+                                      &Palette::texte);
+    modifier->setObjectName(QStringLiteral("modifier-lieu"));
+    connect(modifier, &QPushButton::clicked, this, [this] { this->modifier(); });
+    rangee->addWidget(modifier);
+    if (a_.lieu.actif) {
+        auto *deplacer = new BoutonTeinte(QStringLiteral("Déplacer"), QStringLiteral("contour"),
+                                          QStringLiteral("arrow-right-left"), &Palette::texte);
+        deplacer->setObjectName(QStringLiteral("deplacer-lieu"));
+        connect(deplacer, &QPushButton::clicked, this, [this] { this->deplacer(); });
+        rangee->addWidget(deplacer);
+    }
+    plus_ = new BoutonTeinte(QStringLiteral("Plus"), QStringLiteral("contour"), QStringLiteral("ellipsis-vertical"),
+                             &Palette::texte);
+    plus_->setObjectName(QStringLiteral("plus-lieu"));
+    plus_->setToolTip(QStringLiteral("Autres actions"));
+    plus_->setVisible(!entreesMenuLieu(a_.index, a_.lieu).isEmpty());
+    connect(plus_, &QPushButton::clicked, this, [this] { ouvrirMenuPlus(); });
+    rangee->addWidget(plus_);
+    if (a_.lieu.actif) {
+        auto *sousLieu =
+            new BoutonTeinte(QStringLiteral("Sous-lieu"), QString(), QStringLiteral("plus"), &Palette::accentTexte);
+        sousLieu->setObjectName(QStringLiteral("sous-lieu"));
+        connect(sousLieu, &QPushButton::clicked, this, [this] {
+            if (a_.surSousLieu)
+                a_.surSousLieu();
+        });
+        rangee->addWidget(sousLieu);
+    }
+    rangee->addStretch(1);
+}
+
+MenuBarre *PanneauLieu::ouvrirMenuPlus()
+{
+    QList<EntreeMenu> entrees;
+    for (const auto &[valeur, libelle] : entreesMenuLieu(a_.index, a_.lieu)) {
+        EntreeMenu entree;
+        entree.valeur = valeur;
+        entree.libelle = libelle;
+        entree.cle = QStringLiteral("menu-lieu-") + valeur;
+        entree.icone = valeur == QStringLiteral("supprimer") ? QStringLiteral("trash")
+                       : valeur == QStringLiteral("fermer")  ? QStringLiteral("archive")
+                                                             : QStringLiteral("rotate-ccw-clock");
+        entrees.append(entree);
+    }
+    auto *menu = new MenuBarre(plus_, entrees, [this](const QString &valeur) { appliquerActionLieu(valeur); });
+    menu->definirLargeurMin(220);
+    menu->ouvrir(MenuBarre::Alignement::gauche);
+    return menu;
+}
+
+void PanneauLieu::appliquerActionLieu(const QString &valeur)
+{
+    lancer(action(QPointer<PanneauLieu>(this), &conteneur_, valeur));
+}
+
+void PanneauLieu::modifier()
+{
+    lancer(edition(QPointer<PanneauLieu>(this), &conteneur_));
+}
+
+void PanneauLieu::deplacer()
+{
+    lancer(deplacement(QPointer<PanneauLieu>(this), &conteneur_));
+}
+
+QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *conteneur, QString valeur)
+{
+    const Lieu lieu = panneau->a_.lieu;
+    if (valeur == QStringLiteral("rouvrir")) {
+        co_await appliquerModificationLieu(panneau, conteneur, corpsActifLieu(true), QStringLiteral("Lieu rouvert."));
+        co_return;
+    }
+    if (valeur == QStringLiteral("fermer")) {
+        const bool oui = co_await demanderConfirmation(panneau, QStringLiteral("Fermer"),
+                                                       messageFermetureLieu(lieu.libelle, panneau->comptes_.sousLieux),
+                                                       QStringLiteral("Fermer ce lieu ?"));
+        if (oui && panneau)
+            co_await appliquerModificationLieu(panneau, conteneur, corpsActifLieu(false),
+                                               QStringLiteral("Lieu fermé."));
+        co_return;
+    }
+    if (valeur != QStringLiteral("supprimer"))
+        co_return;
+    const bool oui = co_await demanderConfirmation(
+        panneau, QStringLiteral("Supprimer"),
+        nomEntreGuillemets(lieu.libelle) +
+            QStringLiteral(" est vide et n’a jamais servi : il est effacé. La suppression est notée à l’historique "
+                           "du dossier."),
+        QStringLiteral("Supprimer ce lieu ?"), true);
+    if (!oui || !panneau)
+        co_return;
+    QPointer<BarreMessages> barre = BarreMessages::de(panneau);
+    const std::function<void()> surSupprime = panneau->a_.surSupprime;
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    try {
+        co_await conteneur->lire(clientApiProvider)->supprimerLieu(dossier, lieu.id);
+    } catch (const ErreurApi &erreur) {
+        if (barre)
+            barre->afficherEnFile(messageSimple(erreur.message()));
+        co_return;
+    }
+    if (panneau && surSupprime)
+        surSupprime();
+    rafraichirLieux(*conteneur);
+    if (barre)
+        barre->afficherEnFile(messageSimple(texteLieuSupprime()));
+}
+
+QCoro::Task<> PanneauLieu::edition(QPointer<PanneauLieu> panneau, Conteneur *conteneur)
+{
+    const std::optional<Lieu> enregistre =
+        co_await ouvrirFormulaireLieu(panneau, *conteneur, panneau->a_.index, std::nullopt, panneau->a_.lieu);
+    if (enregistre)
+        rafraichirLieux(*conteneur);
+}
+
+QCoro::Task<> PanneauLieu::deplacement(QPointer<PanneauLieu> panneau, Conteneur *conteneur)
+{
+    const Lieu lieu = panneau->a_.lieu;
+    const IndexLieux index = panneau->a_.index;
+    const std::optional<DestinationLieu> choix = co_await choisirDestinationLieu(panneau, lieu, index);
+    if (!choix || !panneau)
+        co_return;
+    const std::optional<Lieu> cible = index[choix->parent];
+    const QString destination =
+        choix->parent ? nomEntreGuillemets(cible ? cible->libelle : QString()) : QStringLiteral("la racine");
+    co_await appliquerModificationLieu(panneau, conteneur, corpsParentLieu(choix->parent),
+                                       nomEntreGuillemets(lieu.libelle) + QStringLiteral(" est maintenant dans ") +
+                                           destination + QStringLiteral("."));
+}
+
+QCoro::Task<> PanneauLieu::appliquerModificationLieu(QPointer<PanneauLieu> panneau, Conteneur *conteneur, Json corps,
+                                                     QString confirmation)
+{
+    if (!panneau)
+        co_return;
+    QPointer<BarreMessages> barre = BarreMessages::de(panneau);
+    const qint64 id = panneau->a_.lieu.id;
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    try {
+        co_await conteneur->lire(clientApiProvider)->modifierLieu(dossier, id, std::move(corps));
+    } catch (const ErreurApi &erreur) {
+        if (barre) {
+            barre->masquer();
+            barre->afficher(messageSimple(erreur.message()));
+        }
+        co_return;
+    }
+    rafraichirLieux(*conteneur);
+    if (barre) {
+        barre->masquer();
+        barre->afficher(messageSimple(confirmation));
+    }
+}
+
+void PanneauLieu::voirDansLeRegistre()
+{
+    if (auto *biens = findChild<BiensDuLieu *>())
+        biens->voirDansLeRegistre();
+}

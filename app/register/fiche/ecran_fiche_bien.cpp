@@ -1,0 +1,182 @@
+#include "register/fiche/ecran_fiche_bien.h"
+
+#include "api/session_providers.h"
+#include "closing/vues_etats.h"
+#include "locations/familles_provider.h"
+#include "register/fiche/entete_fiche_bien.h"
+#include "register/fiche/onglet_amortissements_fiche.h"
+#include "register/fiche/onglet_composants_fiche.h"
+#include "register/fiche/onglet_mouvements_fiche.h"
+#include "register/fiche/onglet_pieces_fiche.h"
+#include "register/lectures_bien.h"
+#include "ui/encadre_avis.h"
+#include "ui/page_ecran.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
+
+#include <QVBoxLayout>
+
+QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants)
+{
+    QList<QWidget *> avis;
+    if (bien.statut == StatutBien::sorti) {
+        avis << new EncadreAvis(Ton::info, QStringList{texteAvisSortie(bien, voirMontants)});
+        avis.last()->setObjectName(QStringLiteral("avis-sortie"));
+    } else if (bien.statut == StatutBien::brouillon) {
+        avis << new EncadreAvis(
+            Ton::warn,
+            QList<QWidget *>{
+                EncadreAvis::texte(Ton::warn, QStringLiteral("Fiche relevée sur le terrain, pas encore au registre."),
+                                   QFont::DemiBold),
+                EncadreAvis::texte(Ton::warn, QStringLiteral("Il manque la valeur d’origine, le compte et la "
+                                                             "date de mise en service : le comptable la "
+                                                             "complète au bureau."))});
+        avis.last()->setObjectName(QStringLiteral("avis-brouillon"));
+    }
+    return avis;
+}
+
+EcranFicheBien::EcranFicheBien(Conteneur &conteneur, qint64 id, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), id_(id)
+{
+    setObjectName(QStringLiteral("ecran-fiche-bien"));
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 0);
+    page_ = new PageEcran(QStringLiteral("fiche-bien"));
+    exterieur->addWidget(page_);
+
+    auto *contenu = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(0);
+    ariane_ = new Emplacement;
+    entete_ = new Emplacement;
+    avis_ = new Emplacement;
+    demandeSortie_ = new QWidget;
+    demandeSortie_->setObjectName(QStringLiteral("demande-sortie-bien"));
+    auto *demande = new QVBoxLayout(demandeSortie_);
+    demande->setContentsMargins(0, 0, 0, 0);
+    barre_ = new Emplacement;
+    corps_ = new Emplacement;
+    colonne->addWidget(ariane_);
+    colonne->addSpacing(14);
+    colonne->addWidget(entete_);
+    colonne->addSpacing(18);
+    colonne->addWidget(avis_);
+    colonne->addWidget(demandeSortie_);
+    colonne->addWidget(barre_);
+    colonne->addSpacing(18);
+    colonne->addWidget(corps_);
+    lecture_ = new VueLecture(contenu, {.cle = QStringLiteral("fiche-lecture"), .hauteurAttente = 260});
+    page_->ajouter(lecture_, 1);
+    suivre();
+}
+
+QWidget *EcranFicheBien::corps() const
+{
+    return corps_->vue();
+}
+
+void EcranFicheBien::suivre()
+{
+    abonnement_.annuler();
+    abonnementParent_.reset();
+    parentSuivi_.reset();
+    lecture_->oublierContenu();
+    const qint64 id = id_;
+    abonnement_.surveiller(bienProvider(id), [this, id](const EtatAsync<Bien> &etat) {
+        if (lecture_->appliquer(etat, [this, id] { conteneur_.invalider(bienProvider(id)); }))
+            afficher(true);
+    });
+    abonnement_.ecouter(famillesProvider, [this](const EtatAsync<QList<Famille>> &) { afficher(true); });
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { afficher(true); });
+}
+
+void EcranFicheBien::suivreParent(std::optional<qint64> parent)
+{
+    if (parent == parentSuivi_)
+        return;
+    parentSuivi_ = parent;
+    abonnementParent_.reset();
+    if (!parent)
+        return;
+    abonnementParent_ = std::make_unique<Abonnement>(conteneur_);
+    abonnementParent_->ecouter(bienProvider(*parent), [this](const EtatAsync<Bien> &) { afficher(false); });
+}
+
+void EcranFicheBien::definirBien(qint64 id)
+{
+    if (id == id_)
+        return;
+    id_ = id;
+    etat_.onglet = _Onglet::amortissements;
+    suivre();
+}
+
+void EcranFicheBien::choisirOngletFiche(_Onglet onglet)
+{
+    etat_.onglet = onglet;
+    afficher(true);
+}
+
+void EcranFicheBien::afficher(bool refaireCorps)
+{
+    const EtatAsync<Bien> etat = conteneur_.lire(bienProvider(id_));
+    const Bien *bien = etat.valeurOuNul();
+    if (!bien)
+        return;
+    suivreParent(bien->parentId);
+    const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
+    const EtatAsync<QList<Famille>> familles = conteneur_.lire(famillesProvider);
+    const std::optional<Famille> famille =
+        familles.aErreur() || !familles.valeurOuNul() ? std::nullopt : familleDuBien(*bien, familles.valeur());
+    const Bien *parent = nullptr;
+    EtatAsync<Bien> etatParent;
+    if (bien->parentId) {
+        etatParent = conteneur_.lire(bienProvider(*bien->parentId));
+        if (!etatParent.aErreur())
+            parent = etatParent.valeurOuNul();
+    }
+    auto *ariane = new FilAriane(conteneur_, arianeFicheBien(*bien, parent, famille));
+    ariane->setObjectName(QStringLiteral("fil-ariane-fiche"));
+    ariane_->remplacer(ariane);
+    if (!refaireCorps)
+        return;
+
+    entete_->remplacer(new EnteteFicheBien(*bien));
+    const QList<QWidget *> avis = avisFicheBien(*bien, acces->voirMontants);
+    if (avis.isEmpty()) {
+        avis_->remplacer(nullptr);
+    } else {
+        auto *bloc = new QWidget;
+        auto *colonne = new QVBoxLayout(bloc);
+        colonne->setContentsMargins(0, 0, 0, 0);
+        colonne->setSpacing(12);
+        for (QWidget *a : avis)
+            colonne->addWidget(a);
+        colonne->addSpacing(6);
+        avis_->remplacer(bloc);
+    }
+
+    const QList<_Onglet> visibles = ongletsVisiblesFiche(*bien, *acces);
+    if (!visibles.contains(etat_.onglet))
+        etat_.onglet = _Onglet::amortissements;
+    barre_->remplacer(new BarreOngletsFiche(visibles, etat_.onglet, bien->composants,
+                                            [this](_Onglet onglet) { choisirOngletFiche(onglet); }));
+    QWidget *vue = nullptr;
+    switch (etat_.onglet) {
+    case _Onglet::amortissements:
+        vue = new OngletAmortissementsFiche(conteneur_, *bien, famille, acces->voirMontants);
+        break;
+    case _Onglet::pieces:
+        vue = new OngletPiecesFiche(conteneur_, *bien);
+        break;
+    case _Onglet::composants:
+        vue = new OngletComposantsFiche(conteneur_, *bien);
+        break;
+    case _Onglet::mouvements:
+        vue = new OngletMouvementsFiche(conteneur_, *bien);
+        break;
+    }
+    corps_->remplacer(vue);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// La fiche d'un bien à "/biens/:id" : le fil d'Ariane, l'en-tête et ses badges, l'avis d'un
+// brouillon ou d'un bien sorti, la place de la demande de sortie, la barre d'onglets et le corps
+// de l'onglet choisi. Tout vient des lectures du bien ; l'écran ne décide que des onglets,
+// badges et avis qui s'appliquent.
+
+#include "model/biens.h"
+#include "register/fiche/fiche_bien_textes.h"
+#include "socle/abonnement.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class Conteneur;
+class Emplacement;
+class EnteteFicheBien;
+class BarreOngletsFiche;
+class PageEcran;
+class VueLecture;
+
+// L'état propre de l'écran : l'onglet choisi.
+struct EtatEcranFicheBien {
+    _Onglet onglet = _Onglet::amortissements;
+};
+
+class EcranFicheBien : public QWidget {
+    Q_OBJECT
+public:
+    EcranFicheBien(Conteneur &conteneur, qint64 id, QWidget *parent = nullptr);
+
+    qint64 id() const { return id_; }
+    const EtatEcranFicheBien &etat() const { return etat_; }
+    // Un autre bien dans le même écran (un lien d'une fiche à l'autre) : retour aux amortissements.
+    void definirBien(qint64 id);
+    void choisirOngletFiche(_Onglet onglet);
+
+    VueLecture *lecture() const { return lecture_; }
+    QWidget *corps() const;
+    // La place de la carte de demande de sortie ("demande-sortie-bien"), vide ici.
+    QWidget *emplacementDemandeSortie() const { return demandeSortie_; }
+
+private:
+    void suivre();
+    void suivreParent(std::optional<qint64> parent);
+    void afficher(bool refaireCorps);
+
+    Conteneur &conteneur_;
+    Abonnement abonnement_;
+    std::unique_ptr<Abonnement> abonnementParent_;
+    std::optional<qint64> parentSuivi_;
+    qint64 id_;
+    EtatEcranFicheBien etat_;
+    PageEcran *page_;
+    VueLecture *lecture_;
+    Emplacement *ariane_;
+    Emplacement *entete_;
+    Emplacement *avis_;
+    QWidget *demandeSortie_;
+    Emplacement *barre_;
+    Emplacement *corps_;
+};
+
+// Les avis placés entre l'en-tête et la barre d'onglets (aucun pour un bien en service).
+QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants);

@@ -1,0 +1,162 @@
+#include "register/fiche/onglet_amortissements_fiche.h"
+
+#include "closing/vues_etats.h"
+#include "locations/lieux_provider.h"
+#include "register/fiche/carte_acquisition.h"
+#include "register/fiche/carte_ensemble.h"
+#include "register/fiche/carte_plan_amortissement.h"
+#include "register/fiche/cartes_fiche.h"
+#include "register/fiche/fiche_bien_textes.h"
+#include "ui/champ_elements.h"
+#include "ui/formatage.h"
+#include "ui/glossaire_aide.h"
+#include "ui/ligne_info.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ecart = 16;
+
+QWidget *vueLigneValeur(const LigneValeurFiche &ligne)
+{
+    auto *vue = new QWidget;
+    auto *rangee = new QHBoxLayout(vue);
+    rangee->setContentsMargins(0, 2, 0, 2);
+    StyleTexte styleLibelle = styleCorpsSecondaire();
+    styleLibelle.hauteurLigne = 0;
+    rangee->addWidget(new TexteAvecGlossaire(ligne.libelle, ligne.cleGlossaire, styleLibelle), 1);
+    StyleTexte style = styleCorps();
+    style.hauteurLigne = 0;
+    style.pixels = ligne.fort ? 15 : 13;
+    style.poids = ligne.fort ? QFont::Bold : QFont::Medium;
+    auto *montant = new TexteSelectionnable(ligne.montant, style);
+    montant->setObjectName(QStringLiteral("valeur-") + ligne.cleGlossaire);
+    rangee->addWidget(montant, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return vue;
+}
+
+QWidget *carteValeur(const Bien &bien, bool voirMontants)
+{
+    auto *carte = new CarteFiche(QStringLiteral("Valeur"));
+    carte->setObjectName(QStringLiteral("carte-valeur"));
+    if (!voirMontants) {
+        carte->colonne()->addWidget(new TextePeint(
+            QStringLiteral("Votre rôle ne montre pas les montants de ce dossier."), styleCorpsSecondaire()));
+        return carte;
+    }
+    for (const LigneValeurFiche &ligne : lignesValeurFiche(bien)) {
+        if (ligne.cleGlossaire == QStringLiteral("vnc"))
+            carte->colonne()->addWidget(new TraitSeparation);
+        carte->colonne()->addWidget(vueLigneValeur(ligne));
+    }
+    return carte;
+}
+
+QWidget *cartePlanTexte(const QString &texte, const QString &cleGlossaire = {})
+{
+    auto *carte = cleGlossaire.isEmpty() ? new CarteFiche(QStringLiteral("Plan d’amortissement"))
+                                         : new CarteFiche(QStringLiteral("Plan d’amortissement"), cleGlossaire);
+    carte->setObjectName(QStringLiteral("carte-plan-texte"));
+    carte->colonne()->addWidget(new TextePeint(texte, styleCorpsSecondaire()));
+    return carte;
+}
+
+} // namespace
+
+QList<LigneValeurFiche> lignesValeurFiche(const Bien &bien)
+{
+    QList<LigneValeurFiche> lignes{{QStringLiteral("Valeur d’origine"), QStringLiteral("valeur_origine"),
+                                    formaterMontant(bien.valeurOrigine), true}};
+    if (bien.valeurResiduelle.value_or(0) > 0)
+        lignes.append({QStringLiteral("Valeur résiduelle"), QStringLiteral("residuelle"),
+                       formaterMontant(bien.valeurResiduelle), false});
+    if (bien.statut == StatutBien::actif && !bien.enCours)
+        lignes.append(
+            {QStringLiteral("Valeur nette en fin d’exercice"), QStringLiteral("vnc"), formaterMontant(bien.vnc), true});
+    return lignes;
+}
+
+bool aDesDetailsAcquisition(const Bien &bien)
+{
+    return bien.enCours || !bien.depenses.isEmpty() || !bien.acomptes.isEmpty() || bien.achatGroupe.has_value();
+}
+
+OngletAmortissementsFiche::OngletAmortissementsFiche(Conteneur &conteneur, const Bien &bien,
+                                                     const std::optional<Famille> &famille, bool voirMontants,
+                                                     QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), bien_(bien), famille_(famille),
+      voirMontants_(voirMontants)
+{
+    setObjectName(QStringLiteral("onglet-amortissements-fiche"));
+    disposition_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    disposition_->setContentsMargins(0, 0, 0, 0);
+    disposition_->setSpacing(ecart);
+
+    gauche_ = new QWidget;
+    auto *colonne = new QVBoxLayout(gauche_);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(ecart);
+    identite_ = new Emplacement;
+    colonne->addWidget(identite_);
+    if (!bien.parentId && bien.statut != StatutBien::sorti)
+        colonne->addWidget(new CarteEnsemble(conteneur_, bien));
+    colonne->addWidget(carteValeur(bien, voirMontants));
+    if (voirMontants && aDesDetailsAcquisition(bien))
+        colonne->addWidget(new CarteAcquisition(conteneur_, bien));
+    colonne->addStretch(1);
+    disposition_->addWidget(gauche_, 0);
+
+    QWidget *plan = nullptr;
+    if (bien.enCours)
+        plan = cartePlanTexte(QStringLiteral("Immobilisation en cours : pas d’amortissement avant la mise en service. "
+                                             "Ajoutez les dépenses au fil des travaux, puis « Mettre en service » "
+                                             "arrête la valeur d’origine et vire le compte ") +
+                                  bien.compte.value_or(QString()) + QStringLiteral(" au compte définitif."),
+                              QStringLiteral("en_cours"));
+    else if (voirMontants && bien.statut != StatutBien::brouillon)
+        plan = new CartePlanAmortissement(conteneur_, bien);
+    else if (voirMontants)
+        plan = cartePlanTexte(QStringLiteral("Le plan se calcule quand la fiche est complétée."));
+    else
+        plan = cartePlanTexte(QStringLiteral("Le plan porte des montants : votre rôle ne les montre pas."));
+    auto *droite = new QWidget;
+    auto *colonneDroite = new QVBoxLayout(droite);
+    colonneDroite->setContentsMargins(0, 0, 0, 0);
+    colonneDroite->addWidget(plan);
+    colonneDroite->addStretch(1);
+    disposition_->addWidget(droite, 1);
+
+    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { afficherIdentite(); });
+}
+
+void OngletAmortissementsFiche::afficherIdentite()
+{
+    const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
+    const IndexLieux *index = lieux.aErreur() || lieux.enChargement() ? nullptr : lieux.valeurOuNul();
+    auto *carte = new CarteFiche(QStringLiteral("Identité et emplacement"));
+    carte->setObjectName(QStringLiteral("carte-identite"));
+    carte->colonne()->setSpacing(6);
+    for (const LigneIdentite &ligne : lignesIdentiteBien(bien_, famille_, index, voirMontants_))
+        carte->colonne()->addWidget(new LigneInfo(ligne.libelle, ligne.valeur, ligne.chasseFixe));
+    identite_->remplacer(carte);
+}
+
+void OngletAmortissementsFiche::resizeEvent(QResizeEvent *evenement)
+{
+    QWidget::resizeEvent(evenement);
+    const bool deux = evenement->size().width() >= largeurDeuxColonnes;
+    if (deux == deuxColonnes_)
+        return;
+    deuxColonnes_ = deux;
+    disposition_->setDirection(deux ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (deux) {
+        gauche_->setFixedWidth(380);
+    } else {
+        gauche_->setMinimumWidth(0);
+        gauche_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}

@@ -1,0 +1,284 @@
+#include "register/fiche/onglet_pieces_fiche.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "closing/vues_etats.h"
+#include "register/fiche/pieces_bien.h"
+#include "register/fiche/visionneuse_photo.h"
+#include "register/fiche/vues_pieces.h"
+#include "register/lectures_bien.h"
+#include "socle/taches.h"
+#include "ui/barre_messages.h"
+#include "ui/carte.h"
+#include "ui/champ_elements.h"
+#include "ui/dialogue_motif.h"
+#include "ui/disposition_flux.h"
+#include "ui/encadre_avis.h"
+#include "ui/services_fichiers.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
+
+#include <QVBoxLayout>
+
+OngletPiecesFiche::OngletPiecesFiche(Conteneur &conteneur, const Bien &bien, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), bien_(bien), liste_(new Emplacement)
+{
+    setObjectName(QStringLiteral("onglet-pieces-fiche"));
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 0);
+    auto *contenu = new QWidget;
+    auto *colonne = new QVBoxLayout(contenu);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(18);
+
+    auto *textes = new QWidget;
+    auto *colonneTextes = new QVBoxLayout(textes);
+    colonneTextes->setContentsMargins(0, 0, 0, 0);
+    colonneTextes->setSpacing(4);
+    colonneTextes->addWidget(new TextePeint(QStringLiteral("Photos et pièces"), styleTitreSection()));
+    colonneTextes->addWidget(new TextePeint(
+        QStringLiteral("Conservées dix ans : une pièce se retire, elle ne s’efface pas."), styleSecondaire()));
+    boutons_ = new QWidget;
+    auto *flux = new DispositionFlux(8, 8, boutons_);
+    photo_ = new BoutonTeinte(QStringLiteral("Ajouter une photo"), QString(), QStringLiteral("image"),
+                              &Palette::accentTexte);
+    photo_->setObjectName(QStringLiteral("ajouter-photo"));
+    facture_ = new BoutonTeinte(QStringLiteral("Joindre la facture"), QStringLiteral("contour"),
+                                QStringLiteral("receipt"), &Palette::texte);
+    facture_->setObjectName(QStringLiteral("joindre-facture"));
+    document_ = new BoutonTeinte(QStringLiteral("Autre document"), QStringLiteral("contour"),
+                                 QStringLiteral("paperclip"), &Palette::texte);
+    document_->setObjectName(QStringLiteral("joindre-document"));
+    for (BoutonTeinte *b : {photo_, facture_, document_})
+        flux->addWidget(b);
+    connect(photo_, &QPushButton::clicked, this, [this] { joindrePieceFiche(QStringLiteral("photo")); });
+    connect(facture_, &QPushButton::clicked, this, [this] { joindrePieceFiche(QStringLiteral("facture")); });
+    connect(document_, &QPushButton::clicked, this, [this] { joindrePieceFiche(QStringLiteral("autre")); });
+    auto *entete = new QWidget;
+    new DispositionExtremites(textes, boutons_, 12, 10, entete);
+    colonne->addWidget(entete);
+
+    lecture_ = new VueLecture(liste_, {.cle = QStringLiteral("pieces-lecture"), .hauteurAttente = 160});
+    colonne->addWidget(lecture_);
+    exterieur->addWidget(new Carte(contenu, 18));
+    exterieur->addStretch(1);
+
+    const qint64 id = bien.id;
+    abonnement_.surveiller(piecesBienProvider(id), [this, id](const EtatAsync<QList<PieceJointe>> &etat) {
+        if (lecture_->appliquer(etat, [this, id] { conteneur_.invalider(piecesBienProvider(id)); })) {
+            pieces_ = etat.valeur();
+            afficherListe();
+        }
+    });
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) {
+        afficherEntete();
+        afficherListe();
+    });
+    afficherEntete();
+}
+
+void OngletPiecesFiche::afficherEntete()
+{
+    const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
+    const bool ajouter = peutAjouterPiece(*acces, bien_);
+    photo_->setVisible(ajouter);
+    document_->setVisible(ajouter);
+    facture_->setVisible(peutJoindreFacture(*acces));
+    for (BoutonTeinte *b : {photo_, facture_, document_})
+        b->setEnabled(!envoiEnCours_);
+    boutons_->updateGeometry();
+}
+
+void OngletPiecesFiche::definirEnvoi(bool enCours)
+{
+    envoiEnCours_ = enCours;
+    afficherEntete();
+}
+
+void OngletPiecesFiche::afficherListe()
+{
+    if (!pieces_)
+        return;
+    const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
+    QList<PieceJointe> photos, documents;
+    int retirees = 0;
+    for (const PieceJointe &piece : *pieces_) {
+        if (estRetiree(piece))
+            ++retirees;
+        if (estRetiree(piece) && !montrerRetirees_)
+            continue;
+        (estPhoto(piece) ? photos : documents).append(piece);
+    }
+    auto *vue = new QWidget;
+    auto *colonne = new QVBoxLayout(vue);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(14);
+    if (photos.isEmpty() && documents.isEmpty()) {
+        auto *avis = new EncadreAvis(
+            Ton::neutre,
+            QStringList{peutAjouterPiece(*acces, bien_)
+                            ? QStringLiteral("Aucune photo ni pièce. Ajoutez la photo du bien, sa facture ; "
+                                             "les photos prises à l’inventaire arrivent ici.")
+                            : QStringLiteral("Aucune photo ni pièce.")});
+        avis->setObjectName(QStringLiteral("pieces-vide"));
+        colonne->addWidget(avis);
+    }
+    std::function<void()> aucun;
+    if (!photos.isEmpty()) {
+        auto *grille = new QWidget;
+        grille->setObjectName(QStringLiteral("grille-photos"));
+        auto *flux = new DispositionFlux(14, 16, grille);
+        flux->definirCentrage(false);
+        for (const PieceJointe &piece : photos)
+            flux->addWidget(new VignettePhoto(
+                conteneur_, piece, [this, piece] { ouvrirPiece(piece); },
+                peutRetirerPiece(*acces, piece) ? std::function<void()>([this, piece] { confirmerRetraitPiece(piece); })
+                                                : aucun));
+        colonne->addWidget(grille);
+    }
+    bool premier = true;
+    for (const PieceJointe &piece : documents) {
+        if (!premier || !photos.isEmpty())
+            colonne->addWidget(new TraitSeparation);
+        premier = false;
+        colonne->addWidget(new LignePieceJointe(
+            piece, [this, piece] { ouvrirPiece(piece); }, [this, piece] { enregistrerPiece(piece); },
+            peutRetirerPiece(*acces, piece) ? std::function<void()>([this, piece] { confirmerRetraitPiece(piece); })
+                                            : aucun));
+    }
+    if (retirees > 0) {
+        auto *bascule =
+            new BoutonTeinte(montrerRetirees_ ? QStringLiteral("Masquer les pièces retirées")
+                                              : QStringLiteral("Voir les pièces retirées (%1)").arg(retirees),
+                             QStringLiteral("texte"));
+        bascule->setObjectName(QStringLiteral("bascule-retirees"));
+        connect(bascule, &QPushButton::clicked, this, [this] {
+            montrerRetirees_ = !montrerRetirees_;
+            afficherListe();
+        });
+        colonne->addWidget(bascule, 0, Qt::AlignLeft);
+    }
+    liste_->remplacer(vue);
+}
+
+void OngletPiecesFiche::joindrePieceFiche(const QString &nature)
+{
+    if (envoiEnCours_)
+        return;
+    lancer(joindre(QPointer(this), &conteneur_, bien_.id, nature));
+}
+
+void OngletPiecesFiche::ouvrirPiece(const PieceJointe &piece)
+{
+    if (estPhoto(piece)) {
+        auto *visionneuse = new VisionneusePhoto(conteneur_, piece, [this, piece] { enregistrerPiece(piece); });
+        lancer([](QPointer<OngletPiecesFiche> onglet, VisionneusePhoto *v) -> QCoro::Task<> {
+            co_await HoteDialogues::ouvrir(onglet, v);
+        }(QPointer(this), visionneuse));
+        return;
+    }
+    lancer(ouvrirDocument(QPointer(this), &conteneur_, piece));
+}
+
+void OngletPiecesFiche::enregistrerPiece(const PieceJointe &piece)
+{
+    lancer(enregistrer(QPointer(this), &conteneur_, piece));
+}
+
+void OngletPiecesFiche::confirmerRetraitPiece(const PieceJointe &piece)
+{
+    lancer(retirer(QPointer(this), &conteneur_, bien_.id, piece));
+}
+
+QCoro::Task<std::optional<FichierNomme>> chargerFichierPiece(QPointer<QWidget> contexte, Conteneur *conteneur,
+                                                             PieceJointe piece)
+{
+    try {
+        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
+        QByteArray octets = co_await conteneur->lire(clientApiProvider)->telechargerPiece(acces->id, piece.id);
+        co_return FichierNomme{piece.nom, std::move(octets)};
+    } catch (const ErreurApi &erreur) {
+        if (contexte)
+            afficherMessage(contexte, erreur.message());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> OngletPiecesFiche::ouvrirDocument(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur,
+                                                PieceJointe piece)
+{
+    const std::optional<FichierNomme> fichier =
+        co_await chargerFichierPiece(QPointer<QWidget>(onglet.data()), conteneur, piece);
+    if (!fichier)
+        co_return;
+    co_await conteneur->lire(ouvrirDocumentProvider)(*fichier);
+}
+
+QCoro::Task<> OngletPiecesFiche::enregistrer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur,
+                                             PieceJointe piece)
+{
+    const std::optional<FichierNomme> fichier =
+        co_await chargerFichierPiece(QPointer<QWidget>(onglet.data()), conteneur, piece);
+    if (!fichier)
+        co_return;
+    const std::optional<QString> chemin = co_await conteneur->lire(enregistrerFichierProvider)(*fichier);
+    if (chemin && onglet)
+        afficherMessage(onglet, QStringLiteral("Enregistré : ") + *chemin);
+}
+
+QCoro::Task<> OngletPiecesFiche::joindre(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien,
+                                         QString nature)
+{
+    const std::optional<FichierNomme> fichier =
+        co_await conteneur->lire(choisirPieceProvider)(nature == QStringLiteral("photo"));
+    if (!fichier || !onglet)
+        co_return;
+    onglet->definirEnvoi(true);
+    // Le drapeau retombe quoi qu'il arrive, même pour une erreur que l'on ne rattrape pas.
+    struct FinEnvoi {
+        QPointer<OngletPiecesFiche> onglet;
+        ~FinEnvoi()
+        {
+            if (onglet)
+                onglet->definirEnvoi(false);
+        }
+    } fin{onglet};
+    try {
+        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
+        const PieceJointe piece =
+            co_await conteneur->lire(clientApiProvider)->ajouterPieceBien(acces->id, bien, *fichier, nature);
+        conteneur->invalider(piecesBienProvider(bien));
+        conteneur->invalider(historiqueBienProvider(bien));
+        if (onglet)
+            afficherMessage(onglet, piece.natureLibelle + QStringLiteral(" « ") + piece.nom +
+                                        QStringLiteral(" » jointe à la fiche."));
+    } catch (const ErreurApi &erreur) {
+        if (onglet)
+            afficherMessage(onglet, erreur.message());
+    }
+}
+
+QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien,
+                                         PieceJointe piece)
+{
+    const std::optional<QString> motif = co_await demanderMotif(
+        onglet, {.titre = QStringLiteral("Retirer « ") + piece.nom + QStringLiteral(" » ?"),
+                 .aide = QStringLiteral("La pièce n’est plus montrée, mais reste conservée et lisible dans "
+                                        "l’historique du dossier."),
+                 .libelle = QStringLiteral("Motif du retrait"),
+                 .action = QStringLiteral("Retirer")});
+    if (!motif || !onglet)
+        co_return;
+    try {
+        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
+        co_await conteneur->lire(clientApiProvider)->retirerPiece(acces->id, piece.id, *motif);
+        conteneur->invalider(piecesBienProvider(bien));
+        conteneur->invalider(historiqueBienProvider(bien));
+        if (onglet)
+            afficherMessage(onglet, QStringLiteral("« ") + piece.nom + QStringLiteral(" » retirée."));
+    } catch (const ErreurApi &erreur) {
+        if (onglet)
+            afficherMessage(onglet, erreur.message());
+    }
+}

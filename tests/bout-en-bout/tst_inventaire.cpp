@@ -1,0 +1,271 @@
+// Une campagne d'inventaire de bout en bout, contre le serveur d'essai : créée depuis la liste,
+// deux zones choisies et un agent chacune, ouverte, comptée par le terrain, close, chaque écart
+// décidé, puis validée ; le registre suit les décisions. Captures de chaque état, clair et sombre.
+
+#include "inventory/campagnes_providers.h"
+#include "inventory/carte_ecart.h"
+#include "inventory/dialogue_nouvelle_campagne.h"
+#include "inventory/dialogue_zones.h"
+#include "inventory/dialogues_campagne.h"
+#include "inventory/ecran_campagne.h"
+#include "inventory/ecran_inventaires.h"
+#include "inventory/panneau_ecarts.h"
+#include "inventory/zones_a_compter.h"
+#include "outils_inventaire.h"
+#include "processus_essai.h"
+#include "shell/demarrage.h"
+#include "shell/menu_barre.h"
+#include "shell/routes.h"
+#include "socle/conteneur.h"
+#include "socle/ui/hote_dialogues.h"
+#include "socle/ui/routeur.h"
+#include "support/capture.h"
+#include "support/services_factices.h"
+#include "ui/barre_messages.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/dialogue_confirmation.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
+#include "ui/vue_lecture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <class T> T *dialogueOuvert(QWidget *ancre)
+{
+    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
+}
+
+MenuBarre *menuOuvert(const char *cle)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<MenuBarre *>(w);
+            menu && menu->objectName() == QLatin1String(cle) && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+class TestInventaire : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void campagneDeLaCreationALaValidation();
+
+private:
+    void seConnecter();
+    void capturer(const QString &nom);
+    // Confirme le dialogue de confirmation ouvert par `bouton`.
+    void confirmer(QAbstractButton *bouton);
+    bool lue() const { return ecran_ && ecran_->lecture()->etat() == VueLecture::Etat::contenu; }
+    std::optional<StatutCampagne> statut() const
+    {
+        return ecran_ && ecran_->campagne() ? std::optional<StatutCampagne>(ecran_->campagne()->statut) : std::nullopt;
+    }
+
+    std::unique_ptr<ProcessusEssai> serveur_;
+    std::unique_ptr<ServicesFactices> services_;
+    std::unique_ptr<Conteneur> conteneur_;
+    std::unique_ptr<FenetrePrincipale> fenetre_;
+    QPointer<EcranCampagne> ecran_;
+};
+
+void TestInventaire::seConnecter()
+{
+    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
+    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
+    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
+    adresse->setFocus();
+    QTest::keyClicks(adresse, serveur_->adresse());
+    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
+    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
+    QVERIFY(courriel && secret);
+    courriel->setFocus();
+    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
+    secret->setFocus();
+    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
+    QTest::keyClick(secret, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
+}
+
+void TestInventaire::capturer(const QString &nom)
+{
+    for (const bool sombre : {false, true}) {
+        appliquerPalette(sombre ? paletteSombre : paletteClaire);
+        installerTheme(construireTheme());
+        QTest::qWait(30);
+        (void)fenetre_->grab();
+        enregistrerCapture(fenetre_.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
+    }
+    appliquerPalette(paletteClaire);
+    installerTheme(construireTheme());
+}
+
+void TestInventaire::confirmer(QAbstractButton *bouton)
+{
+    QVERIFY(bouton);
+    QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
+    bouton->click();
+    DialogueConfirmation *d = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((d = dialogueOuvert<DialogueConfirmation>(fenetre_.get())), 10000);
+    d->boutonConfirmer()->click();
+    QTRY_VERIFY(!dialogueOuvert<DialogueConfirmation>(fenetre_.get()));
+}
+
+void TestInventaire::campagneDeLaCreationALaValidation()
+{
+    serveur_ = std::make_unique<ProcessusEssai>();
+    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
+    services_ = std::make_unique<ServicesFactices>();
+    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
+    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
+    fenetre_->resize(1440, 1000);
+    fenetre_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
+    seConnecter();
+    if (QTest::currentTestFailed())
+        return;
+    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+
+    // La liste : les deux campagnes du dossier d'exemple.
+    routeur->aller(QStringLiteral("/inventaires"));
+    EcranInventaires *liste = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((liste = fenetre_->findChild<EcranInventaires *>()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(liste->lecture()->etat(), VueLecture::Etat::contenu, 10000);
+    QCOMPARE(liste->modele()->rowCount(), 2);
+    capturer(QStringLiteral("inventaire-liste"));
+
+    // Créer : la page de la nouvelle campagne.
+    liste->nouvelle()->click();
+    DialogueNouvelleCampagne *creation = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((creation = dialogueOuvert<DialogueNouvelleCampagne>(fenetre_.get())), 10000);
+    creation->champNom()->controleur()->saisir(QStringLiteral("Inventaire de fin d’année"));
+    creation->boutonAction()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(routeur->location().startsWith(QStringLiteral("/inventaires/")), 10000);
+    const qint64 id = routeur->location().section(u'/', 2).toLongLong();
+    QVERIFY(id > 0);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran_ = fenetre_->findChild<EcranCampagne *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(lue(), 10000);
+    QCOMPARE(statut(), StatutCampagne::brouillon);
+
+    // Deux zones : le bureau de la direction et la salle de réunion.
+    auto *choisir = ecran_->findChild<QAbstractButton *>(QStringLiteral("choisir-zones"));
+    QVERIFY(choisir);
+    choisir->click();
+    DialogueZones *zones = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((zones = dialogueOuvert<DialogueZones>(fenetre_.get())), 10000);
+    for (const qint64 lieu : zones->etat().choisis)
+        zones->caseDe(lieu)->setChecked(false);
+    zones->caseDe(3)->setChecked(true);
+    zones->caseDe(6)->setChecked(true);
+    capturer(QStringLiteral("inventaire-zones"));
+    zones->boutonAction()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<DialogueZones>(fenetre_.get()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne() && ecran_->campagne()->zones.size() == 2, 10000);
+
+    // Un agent par zone, le premier que le menu propose.
+    for (int i = 0; i < 2; ++i) {
+        const qint64 zone = ecran_->campagne()->zones.at(i).id;
+        QAbstractButton *affecter = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((affecter = ecran_->findChild<LigneZone *>(QStringLiteral("zone-%1").arg(zone))
+                                                 ? ecran_->findChild<LigneZone *>(QStringLiteral("zone-%1").arg(zone))
+                                                       ->findChild<QAbstractButton *>(QStringLiteral("zone-affecter"))
+                                                 : nullptr),
+                                 10000);
+        QTRY_VERIFY(affecter->isEnabled());
+        affecter->click();
+        MenuBarre *menu = nullptr;
+        QTRY_VERIFY((menu = menuOuvert("menu-affecter")));
+        LigneMenu *ligne = menu->lignes().at(i + 1);
+        QTest::mouseClick(ligne, Qt::LeftButton, {}, ligne->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(BarreMessages::de(ecran_)->texteCourant().contains(QStringLiteral(" compte « ")),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne()->zones.at(i).equipe.size() == 1, 10000);
+    }
+    capturer(QStringLiteral("inventaire-preparation"));
+
+    confirmer(ecran_->findChild<QAbstractButton *>(QStringLiteral("ouvrir-campagne")));
+    QTRY_COMPARE_WITH_TIMEOUT(statut(), StatutCampagne::ouverte, 10000);
+    capturer(QStringLiteral("inventaire-ouverte"));
+
+    // Le terrain compte : le bureau sans son dernier bien, avec un bien de la salle et un code
+    // inconnu ; la salle sans le bien vu au bureau.
+    const auto terrain = clientInventaire(serveur_->adresse());
+    const ZoneCampagne bureau = ecran_->campagne()->zones.at(0);
+    const ZoneCampagne salle = ecran_->campagne()->zones.at(1);
+    const auto biensBureau = biensDuLieu(*terrain, bureau.lieuId);
+    const auto biensSalle = biensDuLieu(*terrain, salle.lieuId);
+    QVERIFY(biensBureau.size() >= 2 && biensSalle.size() >= 2);
+    QStringList codesBureau;
+    for (int i = 0; i + 1 < biensBureau.size(); ++i)
+        codesBureau << biensBureau.at(i).second;
+    const qint64 deplace = biensSalle.constLast().first;
+    codesBureau << biensSalle.constLast().second << QStringLiteral("INCONNU-42");
+    QStringList codesSalle;
+    for (int i = 0; i + 1 < biensSalle.size(); ++i)
+        codesSalle << biensSalle.at(i).second;
+    releverZone(*terrain, id, bureau.id, codesBureau);
+    releverZone(*terrain, id, salle.id, codesSalle);
+    // F5 relit la campagne.
+    conteneur_->invalider(campagneProvider(id));
+    QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne()->zones.at(0).statut == u"close" &&
+                                 ecran_->campagne()->zones.at(1).statut == u"close",
+                             10000);
+    capturer(QStringLiteral("inventaire-comptee"));
+
+    confirmer(ecran_->findChild<QAbstractButton *>(QStringLiteral("clore-terrain")));
+    QTRY_COMPARE_WITH_TIMEOUT(statut(), StatutCampagne::terrainClos, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ecran_->panneauEcarts() && ecran_->panneauEcarts()->cartes().size() == 3, 10000);
+    capturer(QStringLiteral("inventaire-ecarts"));
+
+    // Chaque écart décidé : le déplacé transféré, le code inconnu rapproché du manquant proposé.
+    const auto carte = [this](const char *categorie) -> std::optional<Ecart> {
+        for (CarteEcart *c : ecran_->panneauEcarts()->cartes())
+            if (c->ecart().categorie == QLatin1String(categorie))
+                return c->ecart();
+        return std::nullopt;
+    };
+    const Ecart ecartDeplace = *carte("deplace");
+    const Ecart nouveau = *carte("non_inscrit");
+    const Ecart manquant = *carte("non_trouve");
+    ecran_->findChild<QAbstractButton *>(QStringLiteral("decision-%1-transferer").arg(ecartDeplace.id))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(carte("deplace") && carte("deplace")->decision, 10000);
+    QAbstractButton *rapprocher = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((rapprocher = ecran_->findChild<QAbstractButton *>(
+                                  QStringLiteral("rapprocher-%1-%2").arg(nouveau.id).arg(*manquant.bienId))),
+                             10000);
+    rapprocher->click();
+    QTRY_VERIFY_WITH_TIMEOUT(carte("non_trouve") && carte("non_trouve")->decision == QStringLiteral("retrouve"), 10000);
+    capturer(QStringLiteral("inventaire-ecarts-decides"));
+
+    confirmer(ecran_->findChild<QAbstractButton *>(QStringLiteral("valider-campagne")));
+    DialogueBilanValidation *bilan = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((bilan = dialogueOuvert<DialogueBilanValidation>(fenetre_.get())), 10000);
+    QCOMPARE(bilan->lignes(), QStringList({"1 bien(s) transféré(s) dans leur vrai lieu",
+                                           "1 bien(s) manquant(s) retrouvé(s) par rapprochement"}));
+    capturer(QStringLiteral("inventaire-bilan"));
+    bilan->findChild<QAbstractButton *>(QStringLiteral("bilan-fermer"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(statut(), StatutCampagne::validee, 10000);
+    QTRY_VERIFY(ecran_->emplacementProcesVerbal()->isVisible());
+    capturer(QStringLiteral("inventaire-validee"));
+
+    // Le registre suit : le bien vu au bureau y est rangé.
+    QCOMPARE(lieuDuBien(*terrain, deplace), bureau.lieuId);
+}
+
+QTEST_MAIN(TestInventaire)
+#include "tst_inventaire.moc"

@@ -1,0 +1,282 @@
+// L'écran « Paramètres » : les cartes montrées selon les droits, la carte du dossier et ses
+// lignes, le formulaire des réglages (corps envoyé selon les verrous, seuil lu en entier,
+// erreurs du serveur sous leurs champs), et les captures dans les deux palettes.
+
+#include "banc_parametres.h"
+
+#include "closing/carte_dossier.h"
+#include "closing/ecran_parametres.h"
+#include "closing/formulaire_reglages_dossier.h"
+#include "socle/ui/hote_dialogues.h"
+#include "ui/barre_messages.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_montant.h"
+#include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/formatage.h"
+#include "ui/panneau_erreur.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QStringList tousDroits{QStringLiteral("biens.voir"), QStringLiteral("biens.qualifier"),
+                             QStringLiteral("dossier.regler")};
+
+FormulaireReglagesDossier *formulaireOuvert(BancEcran &banc)
+{
+    return qobject_cast<FormulaireReglagesDossier *>(HoteDialogues::dessus(&banc.fenetre));
+}
+
+FormulaireReglagesDossier *ouvrirFormulaire(BancEcran &banc)
+{
+    QPushButton *modifier = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                modifier = banc.trouver<QPushButton>(QStringLiteral("modifier-reglages"));
+                return modifier && modifier->isVisible();
+            },
+            5000))
+        return nullptr;
+    QTest::mouseClick(modifier, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return formulaireOuvert(banc) != nullptr; }, 5000))
+        return nullptr;
+    return formulaireOuvert(banc);
+}
+
+QStringList clesDe(const Json &objet)
+{
+    QStringList cles;
+    for (const auto &[cle, valeur] : objet.items())
+        cles << QString::fromStdString(cle);
+    return cles;
+}
+
+} // namespace
+
+class TestEcranParametres : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cartesSelonLesDroits_data();
+    void cartesSelonLesDroits();
+    void lignesDuDossier_data();
+    void lignesDuDossier();
+    void corpsSelonLesVerrous_data();
+    void corpsSelonLesVerrous();
+    void enregistrerRelitEtLeDit();
+    void erreursDuServeur();
+    void echecDeLecture();
+    void captures();
+};
+
+void TestEcranParametres::cartesSelonLesDroits_data()
+{
+    QTest::addColumn<QStringList>("permissions");
+    QTest::addColumn<bool>("montants");
+    QTest::addColumn<bool>("administrateur");
+    QTest::addColumn<QStringList>("montrees");
+    const QStringList toutes{"carte-dossier",       "carte-numerotation", "tableau-familles",
+                             "carte-archivage-box", "carte-sauvegardes",  "carte-remise-dossier"};
+    QTest::addRow("tous les droits, administrateur") << tousDroits << true << true << toutes;
+    QTest::addRow("réglage sans montants")
+        << tousDroits << false << false
+        << QStringList{"carte-dossier", "carte-numerotation", "tableau-familles", "carte-archivage-box"};
+    QTest::addRow("sans réglage") << QStringList{"biens.voir"} << true << false << QStringList{"tableau-familles"};
+    QTest::addRow("sans réglage, administrateur")
+        << QStringList{"biens.voir"} << true << true << QStringList{"tableau-familles", "carte-sauvegardes"};
+}
+
+void TestEcranParametres::cartesSelonLesDroits()
+{
+    QFETCH(QStringList, permissions);
+    QFETCH(bool, montants);
+    QFETCH(bool, administrateur);
+    QFETCH(QStringList, montrees);
+    std::unique_ptr<BancEcran> banc = bancParametres(permissions, montants);
+    QVERIFY(banc->pret());
+    if (administrateur)
+        rendreAdministrateur(*banc);
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    QTRY_VERIFY(banc->visible(QStringLiteral("tableau-familles")));
+    QStringList vues;
+    for (const QString cle : {"carte-dossier", "carte-numerotation", "tableau-familles", "carte-archivage-box",
+                              "carte-sauvegardes", "carte-remise-dossier"})
+        if (banc->visible(cle))
+            vues << cle;
+    QCOMPARE(vues, montrees);
+    QCOMPARE(banc->trouver<TextePeint>(QStringLiteral("parametres-sous-titre"))->texte(),
+             QStringLiteral("Réglages du dossier Pharmacie du Plateau."));
+    // Les cartes suivent un changement de droits sans quitter l'écran.
+    banc->changerDroits({QStringLiteral("biens.voir")}, true);
+    QTRY_VERIFY(!banc->visible(QStringLiteral("carte-dossier")));
+}
+
+void TestEcranParametres::lignesDuDossier_data()
+{
+    QTest::addColumn<qint64>("seuil");
+    QTest::addColumn<QString>("devise");
+    QTest::addColumn<QString>("prorata");
+    QTest::addColumn<int>("mois");
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addRow("seuil, F CFA, au mois, janvier")
+        << qint64(300000) << "XOF"
+        << "mois" << 1
+        << QStringList{"Pharmacie du Plateau SARL", "Côte d’Ivoire · F CFA",
+                       formaterMontant(300000) + " par unité (en dessous : avertissement à la saisie)",
+                       "au mois (mois de mise en service compté entier)", "1er janvier"};
+    QTest::addRow("sans seuil, autre devise, au jour, avril")
+        << qint64(0) << "EUR"
+        << "jours" << 4
+        << QStringList{"Pharmacie du Plateau SARL", "Côte d’Ivoire · EUR", "aucun", "au jour près (base 360 jours)",
+                       "1er avril"};
+}
+
+void TestEcranParametres::lignesDuDossier()
+{
+    QFETCH(qint64, seuil);
+    QFETCH(QString, devise);
+    QFETCH(QString, prorata);
+    QFETCH(int, mois);
+    QFETCH(QStringList, lignes);
+    const ReglagesDossier r = lireReglagesDossierJson(
+        reglagesJson({.seuil = seuil, .devise = devise, .prorata = prorata, .mois = mois}).at("data"));
+    const LignesDossier l = lignesDossier(r);
+    QCOMPARE((QStringList{l.raisonSociale, l.packFiscal, l.seuil, l.prorata, l.debutExercice}), lignes);
+}
+
+void TestEcranParametres::corpsSelonLesVerrous_data()
+{
+    QTest::addColumn<bool>("modifiables");
+    QTest::addColumn<qint64>("seuilLu");
+    QTest::addColumn<QString>("seuilTape");
+    QTest::addColumn<qint64>("seuilEnvoye");
+    QTest::addColumn<QStringList>("cles");
+    const QStringList deux{"raison_sociale", "seuil_immobilisation"};
+    QTest::addRow("verrouillé, seuil tapé groupé") << false << qint64(0) << "1 500 000" << qint64(1500000) << deux;
+    QTest::addRow("verrouillé, autres séparateurs") << false << qint64(0) << "1.500.000" << qint64(1500000) << deux;
+    QTest::addRow("verrouillé, seuil vide") << false << qint64(0) << "" << qint64(0) << deux;
+    QTest::addRow("modifiable") << true << qint64(0) << "20000" << qint64(20000)
+                                << QStringList{"raison_sociale", "seuil_immobilisation", "prorata",
+                                               "mois_ouverture_exercice"};
+}
+
+void TestEcranParametres::corpsSelonLesVerrous()
+{
+    QFETCH(bool, modifiables);
+    QFETCH(qint64, seuilLu);
+    QFETCH(QString, seuilTape);
+    QFETCH(qint64, seuilEnvoye);
+    QFETCH(QStringList, cles);
+    std::unique_ptr<BancEcran> banc = bancParametres(
+        tousDroits, true, {.seuil = seuilLu, .moisModifiable = modifiables, .prorataModifiable = modifiables});
+    QVERIFY(banc->pret());
+    banc->serveur.repondre("PATCH", "/api/dossiers/3/reglages", Reponse::json(reglagesJson()));
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    FormulaireReglagesDossier *f = ouvrirFormulaire(*banc);
+    QVERIFY(f);
+    // Un seuil de 0 ouvre un champ vide.
+    QCOMPARE(f->champSeuil()->ligne()->text(), QString());
+    QCOMPARE(f->champProrata()->liste()->isEnabled(), modifiables);
+    QCOMPARE(f->champMois()->liste()->isEnabled(), modifiables);
+    if (modifiables) {
+        f->champProrata()->choisirEntree(1);
+        f->champMois()->choisirEntree(3);
+    }
+    f->champRaisonSociale()->ligne()->setFocus();
+    f->champSeuil()->ligne()->setFocus();
+    saisir(f->champSeuil()->ligne(), seuilTape);
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(banc->serveur.requetes("PATCH", QStringLiteral("/api/dossiers/3/reglages")).size(), 1);
+    const Json corps = *banc->serveur.requetes("PATCH", QStringLiteral("/api/dossiers/3/reglages")).first().json;
+    QCOMPARE(clesDe(corps), cles);
+    QCOMPARE(corps.at("seuil_immobilisation").get<qint64>(), seuilEnvoye);
+    QCOMPARE(corps.at("raison_sociale").get<std::string>(), std::string("Pharmacie du Plateau SARL"));
+    if (modifiables) {
+        QCOMPARE(corps.at("prorata").get<std::string>(), std::string("jours"));
+        QCOMPARE(corps.at("mois_ouverture_exercice").get<int>(), 4);
+    }
+}
+
+void TestEcranParametres::enregistrerRelitEtLeDit()
+{
+    std::unique_ptr<BancEcran> banc = bancParametres(tousDroits);
+    QVERIFY(banc->pret());
+    banc->serveur.repondre("PATCH", "/api/dossiers/3/reglages", Reponse::json(reglagesJson()).apres(100));
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    FormulaireReglagesDossier *f = ouvrirFormulaire(*banc);
+    QVERIFY(f);
+    QCOMPARE(f->champSeuil()->ligne()->text(), texteMontantOuVide(300000));
+    // Un clic à côté ne ferme pas le formulaire.
+    QVERIFY(!f->fermableParClicExterieur());
+    const qsizetype lectures = banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size();
+    f->champRaisonSociale()->ligne()->selectAll();
+    saisir(f->champRaisonSociale()->ligne(), QStringLiteral("  Pharmacie Nouvelle  "));
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_VERIFY(!formulaireOuvert(*banc));
+    QCOMPARE(banc->serveur.requetes("PATCH", QStringLiteral("/api/dossiers/3/reglages"))
+                 .first()
+                 .json->at("raison_sociale")
+                 .get<std::string>(),
+             std::string("Pharmacie Nouvelle"));
+    QTRY_COMPARE(banc->barre()->texteCourant(), QStringLiteral("Réglages du dossier enregistrés."));
+    QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size() > lectures);
+}
+
+void TestEcranParametres::erreursDuServeur()
+{
+    std::unique_ptr<BancEcran> banc = bancParametres(tousDroits);
+    QVERIFY(banc->pret());
+    banc->serveur.repondre(
+        "PATCH", "/api/dossiers/3/reglages",
+        Reponse::json(Json{{"message", "Données invalides."},
+                           {"errors", {{"seuil_immobilisation", Json::array({"Le seuil dépasse le plafond."})}}}},
+                      422));
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    FormulaireReglagesDossier *f = ouvrirFormulaire(*banc);
+    QVERIFY(f);
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(f->formulaire().erreurDe(QStringLiteral("seuil_immobilisation")),
+                 std::optional<QString>(QStringLiteral("Le seuil dépasse le plafond.")));
+    // L'erreur de champ remplace le message général ; le formulaire reste ouvert et utilisable.
+    QCOMPARE(f->erreur(), std::nullopt);
+    QVERIFY(formulaireOuvert(*banc));
+    QVERIFY(f->boutonAction()->isEnabled());
+    banc->capturerDeuxPalettes(QStringLiteral("parametres-formulaire-erreur"));
+}
+
+void TestEcranParametres::echecDeLecture()
+{
+    std::unique_ptr<BancEcran> banc = bancParametres(tousDroits);
+    QVERIFY(banc->pret());
+    banc->serveur.repondre("GET", "/api/dossiers/3/reglages", Reponse::erreur(500, QStringLiteral("Panne.")));
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    // La carte du dossier dit l'erreur ; celle de la numérotation garde sa roue, sans « Modifier ».
+    QWidget *carte = banc->trouver(QStringLiteral("carte-dossier"));
+    QVERIFY(carte);
+    QTRY_VERIFY(carte->findChild<PanneauErreur *>());
+    QCOMPARE(carte->findChild<PanneauErreur *>()->texte(), QStringLiteral("Panne."));
+    QVERIFY(!banc->visible(QStringLiteral("modifier-reglages")));
+    QVERIFY(banc->visible(QStringLiteral("carte-numerotation-chargement")));
+    QVERIFY(!banc->visible(QStringLiteral("modifier-numerotation")));
+}
+
+void TestEcranParametres::captures()
+{
+    std::unique_ptr<BancEcran> banc = bancParametres(tousDroits);
+    QVERIFY(banc->pret());
+    rendreAdministrateur(*banc);
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    QTRY_VERIFY(banc->visible(QStringLiteral("modifier-reglages")));
+    QTRY_VERIFY(banc->visible(QStringLiteral("famille-INF")));
+    QTRY_VERIFY(banc->visible(QStringLiteral("avis-pas-relie")));
+    banc->capturerDeuxPalettes(QStringLiteral("parametres-ecran"));
+    FormulaireReglagesDossier *f = ouvrirFormulaire(*banc);
+    QVERIFY(f);
+    banc->capturerDeuxPalettes(QStringLiteral("parametres-formulaire"));
+}
+
+QTEST_MAIN(TestEcranParametres)
+#include "tst_ecran_parametres.moc"

@@ -1,0 +1,281 @@
+// Les zones d'une campagne et leurs équipes, face au serveur factice : qui le menu « Affecter »
+// propose, le retrait d'un membre, la réouverture et le contre-comptage d'une zone close, et le
+// choix des zones dont les ids partent triés.
+
+#include "banc_inventaire.h"
+
+#include "inventory/agents_provider.h"
+#include "inventory/dialogue_zones.h"
+#include "inventory/dialogues_campagne.h"
+#include "inventory/ecran_campagne.h"
+#include "inventory/zones_a_compter.h"
+#include "shell/menu_barre.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/encadre_avis.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+
+using namespace banc_inventaire;
+
+namespace {
+
+struct BancZones {
+    BancEcran banc;
+    QPointer<EcranCampagne> ecran;
+
+    BancZones(const QStringList &droits, const Json &campagne) : banc(options(droits))
+    {
+        if (!banc.pret())
+            return;
+        servirCommuns(banc);
+        banc.serveur.repondre("GET", cheminCampagne(7), Reponse::json(Json{{"data", campagne}}));
+        banc.serveur.repondre("GET", cheminCampagnes, Reponse::json(Json{{"data", Json::array()}}));
+        banc.serveur.repondre("GET", cheminCampagne(7, QStringLiteral("/ecarts")),
+                              Reponse::json(Json{{"data", Json::array()}}));
+        ecran = banc.montrer(new EcranCampagne(*banc.conteneur, 7));
+    }
+
+    bool lue() const { return ecran && ecran->lecture()->etat() == VueLecture::Etat::contenu; }
+    LigneZone *ligne(qint64 zone) const { return banc.trouver<LigneZone>(QStringLiteral("zone-%1").arg(zone)); }
+    QAbstractButton *dans(qint64 zone, const char *cle) const
+    {
+        LigneZone *l = ligne(zone);
+        return l ? l->findChild<QAbstractButton *>(QString::fromLatin1(cle)) : nullptr;
+    }
+};
+
+MenuBarre *menuOuvert(const char *cle)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<MenuBarre *>(w);
+            menu && menu->objectName() == QLatin1String(cle) && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+QStringList libelles(MenuBarre *menu)
+{
+    QStringList l;
+    for (LigneMenu *ligne : menu->lignes())
+        l << ligne->entree().libelle;
+    return l;
+}
+
+void choisir(MenuBarre *menu, int index)
+{
+    LigneMenu *ligne = menu->lignes().at(index);
+    QTest::mouseClick(ligne, Qt::LeftButton, {}, ligne->rect().center());
+}
+
+} // namespace
+
+class TestZonesCampagne : public QObject {
+    Q_OBJECT
+
+private slots:
+    void affecterProposeCeuxQuiNeComptentPas();
+    void touteLEquipeDejaLaPasDeMenu();
+    void sansLaListeDesAgentsPasDeMenu();
+    void retirerUnMembre();
+    void contreComptage_data();
+    void contreComptage();
+    void rouvrirUneZone();
+    void choixDesZones();
+};
+
+void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/affectations")),
+                            Reponse::json(Json{{"ok", true}}, 201));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.dans(21, "zone-affecter"));
+    QCOMPARE(b.dans(21, "zone-affecter")->toolTip(), "Affecter un agent");
+    b.dans(21, "zone-affecter")->click();
+    MenuBarre *menu = nullptr;
+    QTRY_VERIFY((menu = menuOuvert("menu-affecter")));
+    // Aya compte déjà dans le bureau.
+    QCOMPARE(libelles(menu), QStringList({"Awa Koné · Administratrice", "Koffi N’Guessan · Agent d’inventaire"}));
+    choisir(menu, 1);
+    QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/affectations"))).size(), 1);
+    const Json corps = *b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/affectations"))).at(0).json;
+    QCOMPARE(corps.at("zone_id").get<qint64>(), 21);
+    QCOMPARE(corps.at("user_id").get<qint64>(), 3);
+    QTRY_COMPARE(texteBarre(b.banc), "Koffi N’Guessan compte « Bureau de la direction ».");
+}
+
+void TestZonesCampagne::touteLEquipeDejaLaPasDeMenu()
+{
+    Json zones = Json::array({zoneJson(
+        21, 3, "Bureau", "a_faire",
+        Json::array({membreJson(11, 1, "Awa Koné"), membreJson(12, 2, "Aya Traoré"), membreJson(13, 3, "Koffi", 2)}))});
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", zones));
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.ligne(21));
+    QTRY_VERIFY(b.dans(21, "retirer-membre-13"));
+    QVERIFY(!b.dans(21, "zone-affecter"));
+}
+
+void TestZonesCampagne::sansLaListeDesAgentsPasDeMenu()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("GET", cheminCampagnes + QStringLiteral("/agents"),
+                            Reponse::erreur(500, QStringLiteral("Panne.")));
+    b.banc.conteneur->invalider(agentsInventaireProvider);
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aErreur());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(b.ligne(22));
+    QVERIFY(!b.dans(21, "zone-affecter"));
+    QVERIFY(!b.dans(22, "zone-affecter"));
+}
+
+void TestZonesCampagne::retirerUnMembre()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones()));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("DELETE", cheminCampagne(7, QStringLiteral("/affectations/11")),
+                            Reponse::json(Json{{"ok", true}}).apres(80));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.dans(21, "retirer-membre-11"));
+    QCOMPARE(b.dans(21, "retirer-membre-11")->toolTip(), "Retirer de la zone");
+    b.dans(21, "retirer-membre-11")->click();
+    // Pendant l'appel, plus aucun bouton de retrait et les menus désactivés.
+    QTRY_VERIFY(b.ecran->etat().occupe);
+    QTRY_VERIFY(!b.dans(21, "retirer-membre-11"));
+    QTRY_VERIFY(b.dans(22, "zone-affecter") && !b.dans(22, "zone-affecter")->isEnabled());
+    QTRY_COMPARE(texteBarre(b.banc), "Aya Traoré retiré de la zone.");
+    QCOMPARE(b.banc.serveur.requetes("DELETE", cheminCampagne(7, QStringLiteral("/affectations/11"))).size(), 1);
+    // Sans droit de gérer : ni retrait ni menu, « Pas d’agent » pour la zone vide.
+    b.banc.changerDroits({"inventaires.compter"}, true);
+    QTRY_VERIFY(b.ligne(22) && !b.dans(21, "retirer-membre-11"));
+    QVERIFY(!b.dans(22, "zone-affecter"));
+}
+
+void TestZonesCampagne::contreComptage_data()
+{
+    QTest::addColumn<bool>("dejaRecomptee");
+    QTest::addRow("première demande") << false;
+    QTest::addRow("déjà contre-comptée") << true;
+}
+
+void TestZonesCampagne::contreComptage()
+{
+    QFETCH(bool, dejaRecomptee);
+    Json zone = zoneJson(21, 3, "Bureau de la direction", "close",
+                         Json::array({membreJson(11, 2, "Aya Traoré"), membreJson(12, 3, "Koffi N’Guessan", 2)}));
+    zone["recomptage"] = dejaRecomptee;
+    if (dejaRecomptee)
+        zone["recompte_le"] = "2026-01-07T10:00:00Z";
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", Json::array({zone})));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/zones/21/recomptage")),
+                            Reponse::json(Json{{"ok", true}}));
+    QTRY_VERIFY(b.lue());
+    // Les lignes refaites une fois les agents lus.
+    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(b.dans(21, "zone-plus"));
+    b.dans(21, "zone-plus")->click();
+    MenuBarre *menu = nullptr;
+    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    if (dejaRecomptee) {
+        QCOMPARE(libelles(menu), QStringList({"Rouvrir la zone"}));
+        menu->close();
+        return;
+    }
+    QCOMPARE(libelles(menu), QStringList({"Rouvrir la zone", "Demander un contre-comptage"}));
+    choisir(menu, 1);
+    DialogueListe *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListe>(b.banc)));
+    QCOMPARE(dialogue->objectName(), "dialogue-contre-comptage");
+    QStringList noms;
+    for (QAbstractButton *choix : dialogue->choix())
+        noms << choix->text();
+    // Aya a compté au premier passage ; Koffi, au contre-comptage seulement, peut repasser.
+    QCOMPARE(noms, QStringList({"Awa Koné", "Koffi N’Guessan"}));
+    b.banc.capturerDeuxPalettes(QStringLiteral("campagne-contre-comptage"));
+    dialogue->choix().at(1)->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Koffi N’Guessan.");
+    const QList<RequeteRecue> envois =
+        b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/zones/21/recomptage")));
+    QCOMPARE(envois.size(), 1);
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":3})");
+}
+
+void TestZonesCampagne::rouvrirUneZone()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones("close")));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/zones/22/reouverture")),
+                            Reponse::json(Json{{"ok", true}}));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.dans(22, "zone-plus"));
+    b.dans(22, "zone-plus")->click();
+    MenuBarre *menu = nullptr;
+    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    choisir(menu, 0);
+    QTRY_COMPARE(texteBarre(b.banc), "« Secrétariat » est rouverte.");
+    // Aucune confirmation pour une action de zone.
+    QVERIFY(!HoteDialogues::dessus(&b.banc.fenetre));
+}
+
+void TestZonesCampagne::choixDesZones()
+{
+    Json zones = Json::array({zoneJson(22, 4, "Secrétariat", "a_faire", Json::array()),
+                              zoneJson(21, 3, "Bureau de la direction", "a_faire", Json::array())});
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", zones));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondreSuite("PUT", cheminCampagne(7, QStringLiteral("/zones")),
+                                 {Reponse::erreur(422, QStringLiteral("Un des lieux choisis n’existe pas.")),
+                                  Reponse::json(Json{{"data", campagneJson(7, "brouillon", zones)}})});
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
+    b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
+    DialogueZones *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueZones>(b.banc)));
+    QVERIFY(!d->fermableParClicExterieur());
+    QVERIFY(d->caseDe(3)->isChecked() && d->caseDe(4)->isChecked() && !d->caseDe(9)->isChecked());
+    const auto textes = [d] {
+        QStringList t;
+        for (const TextePeint *texte : d->findChildren<TextePeint *>())
+            t << texte->texte();
+        return t;
+    };
+    QVERIFY(textes().contains(QStringLiteral("2 lieux choisis")));
+    b.banc.capturerDeuxPalettes(QStringLiteral("campagne-choix-zones"));
+
+    // Rien de coché : l'erreur, et rien n'est envoyé.
+    d->caseDe(3)->setChecked(false);
+    d->caseDe(4)->setChecked(false);
+    QVERIFY(textes().contains(QStringLiteral("0 lieu choisi")));
+    d->envoyer();
+    QCOMPARE(d->erreur().value_or(QString()), "Choisissez au moins un lieu à compter.");
+    QVERIFY(b.banc.serveur.requetes("PUT", cheminCampagne(7, QStringLiteral("/zones"))).isEmpty());
+
+    // Cocher un parent ne coche pas ses enfants ; les ids partent triés.
+    d->caseDe(9)->setChecked(true);
+    d->caseDe(1)->setChecked(true);
+    d->caseDe(4)->setChecked(true);
+    QVERIFY(!d->caseDe(3)->isChecked());
+    d->envoyer();
+    QTRY_COMPARE(d->erreur().value_or(QString()), "Un des lieux choisis n’existe pas.");
+    QVERIFY(dialogueOuvert<DialogueZones>(b.banc));
+    d->envoyer();
+    QTRY_VERIFY(!dialogueOuvert<DialogueZones>(b.banc));
+    const QList<RequeteRecue> envois = b.banc.serveur.requetes("PUT", cheminCampagne(7, QStringLiteral("/zones")));
+    QCOMPARE(envois.size(), 2);
+    QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
+}
+
+QTEST_MAIN(TestZonesCampagne)
+#include "tst_zones_campagne.moc"

@@ -1,0 +1,364 @@
+// L'écran des étiquettes contre le serveur factice : compteurs, filtres, sélection, choix de
+// tout un filtre, impression (fichier PDF, dialogue du système, imprimante réseau réelle sur
+// 127.0.0.1) et ce qui est noté ensuite sur le serveur.
+
+#include "banc_etiquettes.h"
+#include "labels/apercu_etiquette.h"
+#include "labels/dialogue_imprimante.h"
+#include "labels/panneau_impression.h"
+#include "labels/zpl.h"
+#include "support/capture.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/carte_chiffre.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/dialogue_confirmation.h"
+#include "ui/puce_choix.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+using namespace banc_etiquettes;
+
+namespace {
+
+QStringList libellesPuces(const QList<PuceChoix *> &puces)
+{
+    QStringList l;
+    for (const PuceChoix *p : puces)
+        l << p->libelle() + (p->choisie() ? "*" : "");
+    return l;
+}
+
+QList<qint64> idsEnvoyes(const RequeteRecue &r)
+{
+    QList<qint64> ids;
+    for (const Json &id : r.json->at("biens"))
+        ids << id.get<qint64>();
+    return ids;
+}
+
+// Les pages d'un filtre de `total` biens, 100 par page, d'après le numéro demandé.
+Reponse pageDuTotal(const RequeteRecue &r, qint64 total)
+{
+    const qint64 page = r.parametre(QStringLiteral("page")).value_or(QStringLiteral("1")).toLongLong();
+    const qint64 derniere = (total + 99) / 100;
+    const int n = int(qMin<qint64>(100, total - (page - 1) * 100));
+    return Reponse::json(pageJson((page - 1) * 100 + 1, n, page, derniere, total));
+}
+
+// Une imprimante réelle sur la boucle locale : garde tout ce qu'elle reçoit.
+struct Imprimante {
+    QTcpServer serveur;
+    QByteArray recu;
+    bool ferme = false;
+
+    Imprimante()
+    {
+        serveur.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&serveur, &QTcpServer::newConnection, &serveur, [this] {
+            QTcpSocket *pair = serveur.nextPendingConnection();
+            QObject::connect(pair, &QTcpSocket::readyRead, pair, [this, pair] { recu += pair->readAll(); });
+            QObject::connect(pair, &QTcpSocket::disconnected, pair, [this, pair] {
+                recu += pair->readAll();
+                ferme = true;
+            });
+        });
+    }
+};
+
+} // namespace
+
+class TestEcranEtiquettes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void compteursPucesEtLignes()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.ecran->findChildren<CarteChiffre *>().size(), 4);
+        const QList<CarteChiffre *> cartes = b.ecran->findChildren<CarteChiffre *>();
+        QStringList valeurs;
+        for (const CarteChiffre *c : cartes)
+            valeurs << c->titre() + "=" + c->valeur();
+        QVERIFY2(valeurs.contains(QStringLiteral("Lues à l’inventaire=66 %")), qPrintable(valeurs.join('|')));
+        QTRY_COMPARE(libellesPuces(b.ecran->liste()->puces()),
+                     QStringList({"À imprimer · 2*", "À refaire · 0", "Jamais lues · 1", "Toutes · 3"}));
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        QCOMPARE(b.ecran->liste()->total()->texte(), QStringLiteral("6 biens"));
+        QVERIFY(!b.ecran->liste()->choisirTous()->isVisible());
+        // Le bien sans numéro : un tiret, et il ne se choisit pas.
+        QCOMPARE(b.ecran->liste()->modele()->index(4, 1).data().toString(), QStringLiteral("—"));
+        QTRY_COMPARE(b.ecran->liste()->modele()->index(0, 2).data().toString(),
+                     QStringLiteral("Fauteuil de bureau n° 1\nBureau 12"));
+        const RequeteRecue lecture = b.banc.lectures(cheminBiens).first();
+        QCOMPARE(lecture.parametre(QStringLiteral("etiquette")), QStringLiteral("a_imprimer"));
+        QCOMPARE(lecture.parametre(QStringLiteral("statut")), QStringLiteral("presents"));
+        QCOMPARE(lecture.parametre(QStringLiteral("par_page")), QStringLiteral("100"));
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-ecran"));
+    }
+
+    void filtreEtRechercheSeulementAEntree()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.banc.lectures(cheminBiens).size(), 1);
+        b.cliquer(QStringLiteral("filtre-etiquettes-a_refaire"));
+        QTRY_COMPARE(b.banc.lectures(cheminBiens).size(), 2);
+        QCOMPARE(b.banc.lectures(cheminBiens).last().parametre(QStringLiteral("etiquette")),
+                 QStringLiteral("a_refaire"));
+        QLineEdit *champ = b.ecran->liste()->champRecherche();
+        QTest::keyClicks(champ, QStringLiteral("fauteuil"));
+        QTest::qWait(50);
+        QCOMPARE(b.banc.lectures(cheminBiens).size(), 2);
+        QTest::keyClick(champ, Qt::Key_Return);
+        QTRY_COMPARE(b.banc.lectures(cheminBiens).size(), 3);
+        QCOMPARE(b.banc.lectures(cheminBiens).last().parametre(QStringLiteral("q")), QStringLiteral("fauteuil"));
+        QCOMPARE(b.banc.lectures(cheminBiens).last().parametre(QStringLiteral("etiquette")),
+                 QStringLiteral("a_refaire"));
+    }
+
+    void selectionParLigneEtParPage()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        ListeEnregistrements *liste = b.ecran->liste()->liste();
+        Q_EMIT liste->enregistrementActive(2);
+        Q_EMIT liste->enregistrementActive(5); // sans numéro : rien
+        QCOMPARE(b.selection().ordre, QList<qint64>({2}));
+        Q_EMIT liste->enregistrementActive(2);
+        QVERIFY(b.selection().ordre.isEmpty());
+        // La case de la page saute le bien sans numéro, et ne se coche donc pas.
+        QCheckBox *page = b.ecran->liste()->casePage();
+        page->click();
+        QCOMPARE(b.selection().ordre, QList<qint64>({1, 2, 3, 4, 6}));
+        QTRY_VERIFY(page->isEnabled());
+        QVERIFY(!page->isChecked());
+        QTRY_COMPARE(b.ecran->panneau()->titre()->texte(), QStringLiteral("5 étiquettes à imprimer"));
+        // Décocher retire toute la page, même ce qui avait été choisi autrement.
+        b.conteneur().notificateur(selectionBiensEtiquettesProvider).ajouterBiens({Bien{.id = 99}});
+        QTest::qWait(20);
+        page->setChecked(true);
+        page->click();
+        QCOMPARE(b.selection().ordre, QList<qint64>({99}));
+    }
+
+    void choisirTousLesBiens_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("pagesLues");
+        QTest::addColumn<int>("choisis");
+        QTest::addColumn<bool>("message");
+        QTest::addRow("150 : deux pages") << qint64(150) << 2 << 150 << false;
+        QTest::addRow("3 500 : les 2 000 premiers") << qint64(3500) << 20 << 2000 << true;
+    }
+    void choisirTousLesBiens()
+    {
+        QFETCH(qint64, total);
+        QFETCH(int, pagesLues);
+        QFETCH(int, choisis);
+        QFETCH(bool, message);
+        BancEtiquettes b;
+        b.banc.serveur.repondreAvec("GET", cheminBiens,
+                                    [total](const RequeteRecue &r) { return pageDuTotal(r, total); });
+        b.conteneur().invalider(pageEtiquettesProvider);
+        QTRY_VERIFY(b.ecran->liste()->choisirTous()->isVisible());
+        QCOMPARE(b.ecran->liste()->choisirTous()->text(),
+                 QStringLiteral("Choisir les ") +
+                     (total > 2000 ? QStringLiteral("2\u202F000") : QString::number(total)));
+        const int avant = int(b.banc.lectures(cheminBiens).size());
+        b.cliquer(QStringLiteral("etiquettes-choisir-tous"));
+        QTRY_COMPARE(int(b.selection().taille()), choisis);
+        QCOMPARE(int(b.banc.lectures(cheminBiens).size()) - avant, pagesLues);
+        QTRY_VERIFY(b.ecran->liste()->choisirTous()->isEnabled());
+        QCOMPARE(b.message() ==
+                     QStringLiteral("Les 2000 premiers sont choisis : imprimez-les, puis choisissez la suite."),
+                 message);
+    }
+
+    void pdfNoteSeulementLesBiensImprimes()
+    {
+        BancEtiquettes b;
+        b.banc.serveur.repondre("POST", cheminImpressions, Reponse::json({{"imprimees", 5}}));
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("etiquettes.pdf"));
+        b.banc.services.fichiers->reponses.push_back(chemin);
+        // La sélection comprend le bien sans numéro (id 5), qui n'aura pas d'étiquette.
+        QList<Bien> biens;
+        for (qint64 id = 1; id <= 6; ++id)
+            biens << Bien{.id = id,
+                          .numero = id == 5 ? std::nullopt
+                                            : std::optional(QStringLiteral("PDP-%1-4").arg(id, 6, 10, QChar('0'))),
+                          .designation = QStringLiteral("Fauteuil %1").arg(id)};
+        b.conteneur().notificateur(selectionBiensEtiquettesProvider).ajouterBiens(biens);
+        b.cliquer(QStringLiteral("etiquettes-pdf"));
+        DialogueConfirmation *question = nullptr;
+        QTRY_VERIFY((question = b.dessus<DialogueConfirmation>()));
+        QCOMPARE(b.banc.services.fichiers->nomsSuggeres.last().left(15), QStringLiteral("Etiquettes PDP "));
+        QVERIFY(b.banc.services.fichiers->nomsSuggeres.last().endsWith(QStringLiteral(".pdf")));
+        QCOMPARE(b.message(), QStringLiteral("PDF enregistré : ") + chemin);
+        QFile pdf(chemin);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(question->message()->texte().startsWith(QStringLiteral("5 étiquettes. Une fois notées")));
+        question->boutonConfirmer()->click();
+        QTRY_COMPARE(b.envois(cheminImpressions).size(), 1);
+        QCOMPARE(idsEnvoyes(b.envois(cheminImpressions).first()), QList<qint64>({1, 2, 3, 4, 6}));
+        QTRY_COMPARE(b.message(), QStringLiteral("5 biens notés étiquetés."));
+        QVERIFY(b.selection().ordre.isEmpty());
+        QTRY_VERIFY(b.banc.lectures(cheminCompteurs).size() >= 2);
+    }
+
+    void selectionSansNumeroNImprimeRien()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        b.conteneur().notificateur(selectionBiensEtiquettesProvider).ajouterBiens({Bien{.id = 5}});
+        b.cliquer(QStringLiteral("etiquettes-imprimer"));
+        QTest::qWait(100);
+        QVERIFY(b.banc.services.impression->imprimes.isEmpty());
+        QVERIFY(!b.dessus());
+        QVERIFY(b.message().isEmpty());
+    }
+
+    void impressionAnnuleeOuPasEncore_data()
+    {
+        QTest::addColumn<bool>("imprime");
+        QTest::addRow("dialogue du système annulé") << false;
+        QTest::addRow("imprimé, puis « Pas encore »") << true;
+    }
+    void impressionAnnuleeOuPasEncore()
+    {
+        QFETCH(bool, imprime);
+        BancEtiquettes b;
+        b.banc.services.impression->reponse = imprime;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        b.ecran->liste()->casePage()->click();
+        b.cliquer(QStringLiteral("etiquettes-imprimer"));
+        QTRY_COMPARE(b.banc.services.impression->imprimes.size(), 1);
+        const FormatPage format = b.banc.services.impression->formats.first();
+        QVERIFY(qAbs(format.taille.width() - 595.2756) < 0.01);
+        if (imprime) {
+            DialogueConfirmation *question = nullptr;
+            QTRY_VERIFY((question = b.dessus<DialogueConfirmation>()));
+            QCOMPARE(question->findChild<TextePeint *>()->texte(),
+                     QStringLiteral("Les étiquettes sont-elles bien sorties ?"));
+            question->boutonAnnuler()->click();
+            QTRY_VERIFY(!b.dessus());
+        } else {
+            QTest::qWait(100);
+            QVERIFY(!b.dessus());
+        }
+        QTRY_VERIFY(b.ecran->panneau()->imprimer()->isEnabled());
+        QVERIFY(b.envois(cheminImpressions).isEmpty());
+        QCOMPARE(b.selection().taille(), 5);
+    }
+
+    void imprimanteReseauReelle()
+    {
+        BancEtiquettes b;
+        Imprimante imprimante;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        Q_EMIT b.ecran->liste()->liste()->enregistrementActive(1);
+        Q_EMIT b.ecran->liste()->liste()->enregistrementActive(2);
+        Q_EMIT b.ecran->liste()->liste()->enregistrementActive(3);
+        b.cliquer(QStringLiteral("etiquettes-zpl"));
+        CadreDialogue *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
+        auto *adresse = dialogue->findChild<ChampTexte *>(QStringLiteral("imprimante-adresse"));
+        auto *port = dialogue->findChild<ChampTexte *>(QStringLiteral("imprimante-port"));
+        QCOMPARE(adresse->controleur()->texte(), QString());
+        QCOMPARE(port->controleur()->texte(), QStringLiteral("9100"));
+        QVERIFY(!dialogue->boutonAction()->isEnabled());
+        // Pendant la question, l'écran n'est pas occupé.
+        QVERIFY(!b.ecran->etat().imprimant);
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-dialogue-imprimante"));
+        adresse->controleur()->saisir(QStringLiteral("  127.0.0.1 "));
+        port->controleur()->saisir(QString::number(imprimante.serveur.serverPort()));
+        QVERIFY(dialogue->boutonAction()->isEnabled());
+        dialogue->boutonAction()->click();
+        QTRY_VERIFY(imprimante.ferme);
+        const DossierAutorisePtr dossier = b.conteneur().lire(dossierCourantProvider);
+        QList<EtiquetteAImprimer> attendues;
+        for (qint64 id : {1, 2, 3})
+            attendues << EtiquetteAImprimer{QStringLiteral("Fauteuil de bureau n° %1").arg(id),
+                                            id % 2 ? QStringLiteral("Bureau 12") : QStringLiteral("Siège"),
+                                            QStringLiteral("PDP-%1-4").arg(id, 6, 10, QChar('0'))};
+        QCOMPARE(imprimante.recu, encoderOctets(genererZpl(attendues, OptionsImpression{}, dossier->nom)));
+        QTRY_COMPARE(b.message(), QStringLiteral("3 étiquettes envoyées à 127.0.0.1."));
+        DialogueConfirmation *question = nullptr;
+        QTRY_VERIFY((question = b.dessus<DialogueConfirmation>()));
+        question->boutonAnnuler()->click();
+        QTRY_VERIFY(!b.dessus());
+
+        // La suivante reprend la même imprimante ; un port fermé dit l'erreur et garde la sélection.
+        quint16 ferme = 0;
+        {
+            QTcpServer libre;
+            libre.listen(QHostAddress::LocalHost, 0);
+            ferme = libre.serverPort();
+        }
+        b.cliquer(QStringLiteral("etiquettes-zpl"));
+        QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
+        adresse = dialogue->findChild<ChampTexte *>(QStringLiteral("imprimante-adresse"));
+        port = dialogue->findChild<ChampTexte *>(QStringLiteral("imprimante-port"));
+        QCOMPARE(adresse->controleur()->texte(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(port->controleur()->texte(), QString::number(imprimante.serveur.serverPort()));
+        port->controleur()->saisir(QString::number(ferme));
+        dialogue->boutonAction()->click();
+        QTRY_VERIFY(b.messageErreur());
+        QCOMPARE(b.message(), messageImprimanteMuette(QStringLiteral("127.0.0.1"), ferme));
+        QTRY_VERIFY(b.ecran->panneau()->zpl()->isEnabled());
+        QCOMPARE(b.selection().taille(), 3);
+        QCOMPARE(b.conteneur().lire(imprimanteReseauProvider)->port, int(ferme));
+    }
+
+    void optionsDuPanneau()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        b.ecran->liste()->casePage()->click();
+        auto &options = b.conteneur().notificateur(optionsImpressionProvider);
+        options.changer({.caseDepart = 12});
+        QTRY_COMPARE(b.ecran->panneau()->caseDepart()->texte(), QStringLiteral("12"));
+        // Un autre format ramène la case de départ à 1.
+        ListeChoix *format = b.ecran->panneau()->format();
+        QCOMPARE(format->itemText(1), QStringLiteral("A4 · 14 étiquettes · 99,1 × 38,1 mm"));
+        Q_EMIT format->activated(1);
+        QTRY_COMPARE(b.conteneur().lire(optionsImpressionProvider).caseDepart, 1);
+        QCOMPARE(b.conteneur().lire(optionsImpressionProvider).format, QStringLiteral("a4_14"));
+        // Le logo reste d'un code à l'autre.
+        options.changer({.logo = QByteArray("logo")});
+        b.cliquer(QStringLiteral("symbologie-code128"));
+        QVERIFY(b.conteneur().lire(optionsImpressionProvider).codeBarres);
+        QCOMPARE(b.conteneur().lire(optionsImpressionProvider).logo, std::optional(QByteArray("logo")));
+        options.changer({.logo = std::optional<QByteArray>()});
+        // Un aperçu par format, dans les deux palettes.
+        for (int i = 0; i < format->count(); ++i) {
+            Q_EMIT format->activated(i);
+            for (const bool code : {false, true}) {
+                options.changer({.codeBarres = code});
+                QTRY_COMPARE(b.ecran->panneau()->apercu()->estRouleau(),
+                             format->itemData(i).toString().startsWith("rouleau"));
+                QTest::qWait(10);
+                const QString nom =
+                    QStringLiteral("etiquettes-apercu-") + format->itemData(i).toString() + (code ? "-code128" : "-qr");
+                // Le panneau entier : l'aperçu est sous le pli de la fenêtre.
+                enregistrerCapture(b.ecran->panneau(), nom + "-clair");
+                BancEcran::installerPalette(paletteSombre);
+                enregistrerCapture(b.ecran->panneau(), nom + "-sombre");
+                BancEcran::installerPalette(paletteClaire);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestEcranEtiquettes)
+#include "tst_ecran_etiquettes.moc"

@@ -1,0 +1,168 @@
+// Le panneau des lots d'étiquettes vierges contre le serveur factice : lignes des lots, choix
+// des libres, création d'un lot, cases d'annulation et annulation avec son motif.
+
+#include "banc_etiquettes.h"
+#include "labels/panneau_lots.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/dialogue_motif.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QCheckBox>
+
+using namespace banc_etiquettes;
+
+namespace {
+
+struct BancLots : BancEtiquettes {
+    BancLots() { conteneur().notificateur(modeViergesProvider).choisir(true); }
+    PanneauLots *panneau() const { return ecran->lots(); }
+    QStringList vierges() { return conteneur().lire(selectionViergesProvider); }
+};
+
+} // namespace
+
+class TestPanneauLots : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lignesDesLots()
+    {
+        BancLots b;
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        QCOMPARE(b.banc.trouver<TextePeint>(QStringLiteral("lot-titre-2"))->texte(),
+                 QStringLiteral("Lot 2 · PDP-000900-1 → PDP-000923-9"));
+        QCOMPARE(b.banc.trouver<TextePeint>(QStringLiteral("lot-detail-2"))->texte(),
+                 QStringLiteral("24 étiquettes · 20 libres · 3 posées · 1 annulée · créé le 04/05/2026 par Awa Koné"));
+        // Un lot sans libre n'offre pas de les imprimer.
+        QVERIFY(!b.banc.trouver<QAbstractButton>(QStringLiteral("imprimer-lot-1"))->isEnabled());
+        QVERIFY(b.banc.trouver<QAbstractButton>(QStringLiteral("imprimer-lot-2"))->isEnabled());
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-lots"));
+    }
+
+    void imprimerLesLibres_data()
+    {
+        QTest::addColumn<bool>("aucune");
+        QTest::addRow("des libres") << false;
+        QTest::addRow("plus aucune libre") << true;
+    }
+    void imprimerLesLibres()
+    {
+        QFETCH(bool, aucune);
+        BancLots b;
+        b.conteneur().notificateur(selectionViergesProvider).remplacer({QStringLiteral("ANCIEN-000001-1")});
+        if (aucune)
+            b.banc.serveur.repondre("GET", cheminVierges, Reponse::json({{"etiquettes", Json::array()}}));
+        else
+            b.banc.serveur.repondre(
+                "GET", cheminVierges,
+                Reponse::json(Json::parse(
+                    R"({"etiquettes": [{"numero": "PDP-000900-1"}, {"numero": "PDP-000903-3"}], "derniere_page": 1})")));
+        b.cliquer(QStringLiteral("imprimer-lot-2"));
+        QTRY_VERIFY(!b.banc.lectures(cheminVierges).isEmpty());
+        const RequeteRecue lue = b.banc.lectures(cheminVierges).last();
+        QCOMPARE(lue.parametre(QStringLiteral("lot")), QStringLiteral("2"));
+        QCOMPARE(lue.parametre(QStringLiteral("statut")), QStringLiteral("libre"));
+        if (aucune) {
+            QTRY_VERIFY(b.vierges().isEmpty());
+            QTRY_COMPARE(b.message(), QStringLiteral("Plus aucune étiquette libre dans ce lot."));
+        } else {
+            QTRY_COMPARE(b.vierges(), QStringList({"PDP-000900-1", "PDP-000903-3"}));
+            QTRY_COMPARE(b.ecran->panneau()->titre()->texte(), QStringLiteral("2 étiquettes vierges à imprimer"));
+        }
+        QTRY_VERIFY(b.panneau()->nouveauLot()->isEnabled());
+    }
+
+    void nouveauLot()
+    {
+        BancLots b;
+        b.banc.serveur.repondre(
+            "POST", cheminLots,
+            Reponse::json(Json::parse(R"({"lot": 3, "numeros": ["PDP-001000-2", "PDP-001001-0", "PDP-001002-8"]})")));
+        b.cliquer(QStringLiteral("nouveau-lot"));
+        CadreDialogue *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
+        auto *champ = dialogue->findChild<ChampTexte *>(QStringLiteral("lot-nombre"));
+        QCOMPARE(champ->controleur()->texte(), QStringLiteral("24"));
+        QVERIFY(dialogue->boutonAction()->isEnabled());
+        champ->controleur()->saisir(QStringLiteral("1001"));
+        QVERIFY(!dialogue->boutonAction()->isEnabled());
+        champ->controleur()->saisir(QStringLiteral(" 3 "));
+        QVERIFY(dialogue->boutonAction()->isEnabled());
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-nouveau-lot"));
+        const int lectures = int(b.banc.lectures(cheminLots).size());
+        dialogue->boutonAction()->click();
+        QTRY_COMPARE(b.envois(cheminLots).size(), 1);
+        QCOMPARE(b.envois(cheminLots).first().json->dump(), std::string(R"({"quantite":3})"));
+        QTRY_COMPARE(b.vierges(), QStringList({"PDP-001000-2", "PDP-001001-0", "PDP-001002-8"}));
+        QTRY_COMPARE(b.message(),
+                     QStringLiteral("Lot 3 créé : 3 numéros, de PDP-001000-2 à PDP-001002-8. Imprimez-les à droite."));
+        QTRY_VERIFY(b.banc.lectures(cheminLots).size() > lectures);
+    }
+
+    void annulerDesEtiquettes()
+    {
+        BancLots b;
+        b.banc.serveur.repondre("POST", cheminVierges + QStringLiteral("/annulation"),
+                                Reponse::json({{"annulees", 2}}));
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        QTest::mouseClick(b.banc.trouver(QStringLiteral("lot-2")), Qt::LeftButton, {}, QPoint(10, 10));
+        QCheckBox *annulee = nullptr;
+        QTRY_VERIFY((annulee = b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000902-7"))));
+        QVERIFY(!annulee->isEnabled());
+        QVERIFY(!b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->isEnabled());
+        QCOMPARE(b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->text(),
+                 QStringLiteral("Annuler des étiquettes"));
+        b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000901-9"))->click(); // posée : se choisit
+        QTRY_VERIFY(b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000900-1")));
+        b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000900-1"))->click();
+        QTRY_COMPARE(b.panneau()->etat().aAnnuler, QStringList({"PDP-000901-9", "PDP-000900-1"}));
+        QTRY_COMPARE(b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->text(),
+                     QStringLiteral("Annuler 2 étiquettes"));
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-lot-ouvert"));
+        b.cliquer(QStringLiteral("annuler-etiquettes"));
+        DialogueMotif *motif = nullptr;
+        QTRY_VERIFY((motif = b.dessus<DialogueMotif>()));
+        motif->champ()->controleur()->saisir(QStringLiteral("Perdues"));
+        QTRY_VERIFY(motif->boutonAction()->isEnabled());
+        motif->boutonAction()->click();
+        QTRY_COMPARE(b.envois(cheminVierges + QStringLiteral("/annulation")).size(), 1);
+        QCOMPARE(b.envois(cheminVierges + QStringLiteral("/annulation")).first().json->dump(),
+                 std::string(R"({"numeros":["PDP-000901-9","PDP-000900-1"],"motif":"Perdues"})"));
+        QTRY_COMPARE(b.message(), QStringLiteral("2 étiquettes annulées."));
+        QVERIFY(b.panneau()->etat().aAnnuler.isEmpty());
+    }
+
+    void changerDeLotVideLesCases()
+    {
+        BancLots b;
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        b.panneau()->ouvrirOuFermer(2);
+        b.panneau()->basculerAnnulation(QStringLiteral("PDP-000900-1"));
+        QCOMPARE(b.panneau()->etat().aAnnuler.size(), 1);
+        b.panneau()->ouvrirOuFermer(1);
+        QVERIFY(b.panneau()->etat().aAnnuler.isEmpty());
+        QCOMPARE(b.panneau()->etat().lotOuvert, std::optional<qint64>(1));
+        b.panneau()->ouvrirOuFermer(1);
+        QVERIFY(!b.panneau()->etat().lotOuvert);
+    }
+
+    void refusDuServeurMontre()
+    {
+        BancLots b;
+        b.banc.serveur.repondre("POST", cheminLots, Reponse::erreur(422, QStringLiteral("Trop d’étiquettes libres.")));
+        b.cliquer(QStringLiteral("nouveau-lot"));
+        CadreDialogue *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
+        dialogue->boutonAction()->click();
+        QTRY_VERIFY(b.messageErreur());
+        QCOMPARE(b.message(), QStringLiteral("Trop d’étiquettes libres."));
+        QVERIFY(b.vierges().isEmpty());
+        QTRY_VERIFY(b.panneau()->nouveauLot()->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPanneauLots)
+#include "tst_panneau_lots.moc"

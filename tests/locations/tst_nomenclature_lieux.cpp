@@ -1,0 +1,202 @@
+// La nomenclature des lieux : la liste des types et leur modèle, le bouton de la nomenclature
+// proposée, le formulaire d'un type (exemple de codes, corps envoyé) et le retrait confirmé.
+
+#include "banc_lieux.h"
+#include "locations/formulaire_type_lieu.h"
+#include "locations/lieux_provider.h"
+#include "locations/nomenclature_lieux.h"
+#include "socle/taches.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/dialogue_confirmation.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QLineEdit>
+
+using namespace banc_lieux;
+
+namespace {
+
+TypeLieu type(const char *libelle, qint64 lieux = 0)
+{
+    return TypeLieu{.id = 1, .libelle = QString::fromUtf8(libelle), .lieux = lieux};
+}
+
+struct BancNomenclature {
+    BancEcran banc;
+    QPointer<EcranNomenclature> dialogue;
+
+    explicit BancNomenclature(const Json &types, bool gerer = true) : banc(optionsGestion(gerer))
+    {
+        QVERIFY(banc.pret());
+        banc.serveur.repondre("GET", cheminTypes, Reponse::json(types));
+        banc.montrer(new QWidget);
+        dialogue = new EcranNomenclature(*banc.conteneur);
+        lancer(ouvrir(banc.ecran(), dialogue));
+    }
+    static QCoro::Task<> ouvrir(QWidget *ancre, EcranNomenclature *d) { co_await HoteDialogues::ouvrir(ancre, d); }
+    template <class T = QWidget> T *vue(const QString &cle) { return banc.trouver<T>(cle); }
+};
+
+QCoro::Task<> ouvrirSeul(QWidget *ancre, FormulaireTypeLieu *d)
+{
+    co_await HoteDialogues::ouvrir(ancre, d);
+}
+
+} // namespace
+
+class TestNomenclatureLieux : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boutonProposee_data()
+    {
+        QTest::addColumn<QList<TypeLieu>>("types");
+        QTest::addColumn<std::optional<QString>>("libelle");
+        QTest::addRow("aucun type") << QList<TypeLieu>{} << std::optional<QString>("Utiliser la nomenclature proposée");
+        QTest::addRow("des types, pas de « Bureau ou salle »")
+            << QList<TypeLieu>{type("Bâtiment"), type("Bureau ou salle 2")}
+            << std::optional<QString>("Ajouter les types proposés");
+        QTest::addRow("« Bureau ou salle » existe")
+            << QList<TypeLieu>{type("Bâtiment"), type("Bureau ou salle")} << std::optional<QString>();
+    }
+    void boutonProposee()
+    {
+        QFETCH(QList<TypeLieu>, types);
+        QFETCH(std::optional<QString>, libelle);
+        QCOMPARE(libelleNomenclatureProposee(types), libelle);
+    }
+
+    void messageDeRetrait_data()
+    {
+        QTest::addColumn<qint64>("lieux");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("aucun lieu") << qint64(0) << "Aucun lieu n’est de ce type.";
+        QTest::addRow("un lieu") << qint64(1) << "1 lieu de ce type le perdent et gardent leur code.";
+        QTest::addRow("plusieurs") << qint64(3) << "3 lieux de ce type le perdent et gardent leur code.";
+    }
+    void messageDeRetrait()
+    {
+        QFETCH(qint64, lieux);
+        QFETCH(QString, message);
+        QCOMPARE(messageRetraitTypeLieu(type("Bureau", lieux)), message);
+    }
+
+    void sansNomenclature()
+    {
+        BancNomenclature b(Json{{"data", Json::array()}});
+        QTRY_VERIFY(b.vue(QStringLiteral("nomenclature-vide")));
+        auto *proposee = b.vue<QPushButton>(QStringLiteral("nomenclature-proposee"));
+        QCOMPARE(proposee->text(), QStringLiteral("Utiliser la nomenclature proposée"));
+        b.banc.serveur.repondre("POST", cheminTypes + QStringLiteral("/proposes"), Reponse::json(Json{{"ajoutes", 6}}));
+        b.banc.serveur.repondre("GET", cheminTypes, Reponse::json(typesJson()));
+        QTest::mouseClick(proposee, Qt::LeftButton);
+        QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminTypes + QStringLiteral("/proposes")).size(), 1);
+        // La liste se relit après l'action.
+        QTRY_VERIFY(b.vue(QStringLiteral("exemple-Bâtiment")));
+        QCOMPARE(b.vue<TextePeint>(QStringLiteral("exemple-Bâtiment"))->texte(), QStringLiteral("B01"));
+        QTRY_VERIFY(b.vue<QPushButton>(QStringLiteral("nomenclature-proposee"))->isEnabled());
+        b.banc.capturerDeuxPalettes(QStringLiteral("lieux-nomenclature"));
+    }
+
+    void nouveauType()
+    {
+        BancNomenclature b(typesJson());
+        b.banc.serveur.repondre("POST", cheminTypes,
+                                Reponse::json(Json{{"data", {{"id", 9}, {"libelle", "Étage"}}}}, 201));
+        QTRY_VERIFY(b.vue(QStringLiteral("modifier-type-Site")));
+        QTest::mouseClick(b.vue<QPushButton>(QStringLiteral("nouveau-type-lieu")), Qt::LeftButton);
+        QTRY_VERIFY(b.vue(QStringLiteral("formulaire-type-lieu")));
+        auto *f = b.vue<FormulaireTypeLieu>(QStringLiteral("formulaire-type-lieu"));
+        // Pendant le formulaire, la liste est tenue.
+        QVERIFY(b.dialogue->etat().enCours);
+        QVERIFY(!b.vue<QPushButton>(QStringLiteral("modifier-type-Site"))->isEnabled());
+        QCOMPARE(f->etat().chiffres, 2);
+        QCOMPARE(f->champNiveau()->valeur(), std::optional<int>(0));
+        f->champPrefixe()->ligne()->insert(QStringLiteral("b"));
+        QCOMPARE(f->exemple()->texte(), QStringLiteral("B01, B02, B03"));
+        f->champNom()->ligne()->insert(QStringLiteral(" Étage "));
+        b.banc.capturerDeuxPalettes(QStringLiteral("lieux-type"));
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminTypes).size(), 1);
+        QVERIFY(*b.banc.serveur.requetes("POST", cheminTypes).at(0).json ==
+                Json({{"libelle", "Étage"}, {"ordre", 0}, {"prefixe", "B"}, {"chiffres", 2}}));
+        QTRY_VERIFY(!b.dialogue->etat().enCours);
+    }
+
+    void typeDApresLeNom()
+    {
+        BancNomenclature b(typesJson());
+        const TypeLieu site{.id = 5, .libelle = QStringLiteral("Site"), .prefixe = QStringLiteral("S")};
+        b.banc.serveur.repondre("PATCH", cheminTypes + QStringLiteral("/5"),
+                                Reponse::json(Json{{"data", {{"id", 5}, {"libelle", "Site"}}}}));
+        auto *f = new FormulaireTypeLieu(*b.banc.conteneur, site);
+        QCOMPARE(f->champChiffres()->texteAffiche(), QStringLiteral("Aucun : d’après le nom"));
+        QCOMPARE(f->exemple()->texte(), QStringLiteral("SSIEGE pour un lieu nommé « Siège »"));
+        lancer(ouvrirSeul(b.banc.ecran(), f));
+        f->enregistrerTypeLieu();
+        QTRY_COMPARE(b.banc.serveur.requetes("PATCH", cheminTypes + QStringLiteral("/5")).size(), 1);
+        QVERIFY(
+            b.banc.serveur.requetes("PATCH", cheminTypes + QStringLiteral("/5")).at(0).json->at("chiffres").is_null());
+    }
+
+    void nomObligatoire()
+    {
+        BancNomenclature b(typesJson());
+        auto *f = new FormulaireTypeLieu(*b.banc.conteneur, std::nullopt);
+        f->enregistrerTypeLieu();
+        QCOMPARE(f->formulaire().erreurDe(QStringLiteral("libelle")),
+                 std::optional<QString>("Indiquez le nom du type : Bâtiment, Étage, Magasin…"));
+        QCOMPARE(b.banc.serveur.requetes("POST", cheminTypes).size(), 0);
+        delete f;
+    }
+
+    void retraitDecline()
+    {
+        BancNomenclature b(typesJson());
+        QTRY_VERIFY(b.vue(QStringLiteral("retirer-type-Site")));
+        QTest::mouseClick(b.vue<QPushButton>(QStringLiteral("retirer-type-Site")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<DialogueConfirmation *>(HoteDialogues::dessus(&b.banc.fenetre)));
+        auto *confirmation = qobject_cast<DialogueConfirmation *>(HoteDialogues::dessus(&b.banc.fenetre));
+        QCOMPARE(confirmation->message()->texte(),
+                 QStringLiteral("1 lieu de ce type le perdent et gardent leur code."));
+        QVERIFY(!confirmation->boutonConfirmer()->danger());
+        QTest::mouseClick(confirmation->boutonAnnuler(), Qt::LeftButton);
+        QTRY_VERIFY(!b.dialogue->etat().enCours);
+        QCOMPARE(b.banc.serveur.requetes("DELETE", cheminTypes + QStringLiteral("/1")).size(), 0);
+    }
+
+    void retraitRefuseParLeServeur()
+    {
+        BancNomenclature b(typesJson());
+        b.banc.serveur.repondre("DELETE", cheminTypes + QStringLiteral("/1"),
+                                Reponse::erreur(422, QStringLiteral("Ce type sert encore.")));
+        QTRY_VERIFY(b.vue(QStringLiteral("retirer-type-Site")));
+        const int lectures = int(b.banc.lectures(cheminTypes).size());
+        b.dialogue->retirerTypeLieu(TypeLieu{.id = 1, .libelle = QStringLiteral("Site"), .lieux = 1});
+        QTRY_VERIFY(qobject_cast<DialogueConfirmation *>(HoteDialogues::dessus(&b.banc.fenetre)));
+        QTest::mouseClick(
+            qobject_cast<DialogueConfirmation *>(HoteDialogues::dessus(&b.banc.fenetre))->boutonConfirmer(),
+            Qt::LeftButton);
+        QTRY_COMPARE(b.banc.barre()->texteCourant(), QStringLiteral("Ce type sert encore."));
+        QTRY_VERIFY(!b.dialogue->etat().enCours);
+        // Un refus ne relit pas la liste.
+        QCOMPARE(int(b.banc.lectures(cheminTypes).size()), lectures);
+    }
+
+    void sansDroit()
+    {
+        BancNomenclature b(typesJson(), false);
+        QTRY_VERIFY(b.vue(QStringLiteral("modifier-type-Site")));
+        QVERIFY(!b.vue<QPushButton>(QStringLiteral("modifier-type-Site"))->isEnabled());
+        QVERIFY(!b.vue<QPushButton>(QStringLiteral("retirer-type-Site"))->isEnabled());
+        QVERIFY(!b.vue<QPushButton>(QStringLiteral("nouveau-type-lieu"))->isVisible());
+        QVERIFY(!b.vue<QPushButton>(QStringLiteral("nomenclature-proposee"))->isVisible());
+        QVERIFY(b.vue<QPushButton>(QStringLiteral("fermer-nomenclature"))->isVisible());
+    }
+};
+
+QTEST_MAIN(TestNomenclatureLieux)
+#include "tst_nomenclature_lieux.moc"

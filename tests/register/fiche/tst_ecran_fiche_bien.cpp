@@ -1,0 +1,341 @@
+// La fiche d'un bien : onglets selon le statut, les composants et le journal ; fil d'Ariane ;
+// retour aux amortissements d'une fiche à l'autre ; échéancier et badges du plan ; montants
+// cachés ; erreur et « Réessayer » ; captures de chaque onglet dans les deux palettes.
+#include "banc_fiche.h"
+
+#include "register/fiche/carte_plan_amortissement.h"
+#include "register/fiche/entete_fiche_bien.h"
+#include "register/fiche/onglet_amortissements_fiche.h"
+#include "register/fiche/onglet_composants_fiche.h"
+#include "register/lectures_bien.h"
+#include "shell/routes.h"
+#include "socle/ui/routeur.h"
+#include "ui/barre_messages.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_texte.h"
+#include "ui/dialogue_motif.h"
+#include "ui/encadre_avis.h"
+#include "ui/fil_ariane.h"
+#include "ui/ligne_info.h"
+#include "ui/panneau_erreur.h"
+#include "ui/pastille.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace banc_fiche;
+
+namespace {
+
+void laisserPartir()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QStringList onglets(const BancFiche &f)
+{
+    QStringList textes;
+    if (auto *barre = f.banc.trouver<BarreOngletsFiche>(QStringLiteral("barre-onglets-fiche")))
+        for (OngletBarreFiche *o : barre->findChildren<OngletBarreFiche *>())
+            textes << o->text() + (o->choisi() ? QStringLiteral("*") : QString());
+    return textes;
+}
+
+QStringList segmentsAriane(const BancFiche &f)
+{
+    QStringList textes;
+    if (auto *fil = f.banc.trouver<FilAriane>(QStringLiteral("fil-ariane-fiche")))
+        for (const SegmentAriane &s : fil->segments())
+            textes << s.libelle + (s.route ? QStringLiteral(" → ") + *s.route : QString());
+    return textes;
+}
+
+void cliquer(const BancFiche &f, const QString &cle)
+{
+    auto *bouton = f.banc.trouver<QAbstractButton>(cle);
+    QVERIFY2(bouton, qPrintable(cle));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    laisserPartir();
+}
+
+QStringList textesIdentite(const BancFiche &f)
+{
+    QStringList textes;
+    if (QWidget *carte = f.banc.trouver(QStringLiteral("carte-identite")))
+        for (LigneInfo *l : carte->findChildren<LigneInfo *>())
+            textes << l->libelle();
+    return textes;
+}
+
+} // namespace
+
+class TestEcranFicheBien : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ongletsEtBadges_data()
+    {
+        QTest::addColumn<QByteArray>("bien");
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QStringList>("onglets");
+        QTest::addColumn<QStringList>("badges");
+        QTest::addColumn<QStringList>("ariane");
+        const QStringList tout{"biens.voir", "journal.voir"};
+        QTest::addRow("brouillon sans parent ni composant")
+            << QByteArray(R"({"id":20,"designation":"Chaise","statut":"brouillon","famille_id":1})") << tout
+            << QStringList{"Amortissements*", "Photos et pièces", "Mouvements"} << QStringList{"À compléter au bureau"}
+            << QStringList{"Registre des biens → /registre", "Matériel informatique", "Fiche de terrain"};
+        QTest::addRow("composant d'un lot, parent lu")
+            << QByteArray(R"({"id":21,"numero":"EXE-21","designation":"Disque","parent_id":10,"quantite":2,)"
+                          R"("etat":"moyen"})")
+            << QStringList{"biens.voir"} << QStringList{"Amortissements*", "Photos et pièces"}
+            << QStringList{"En service · état moyen", "Composant", "Lot de 2"}
+            << QStringList{"Registre des biens → /registre", "EXE-000010 → /biens/10", "EXE-21"};
+        QTest::addRow("en service, quantité 1, composants comptés")
+            << QByteArray(R"({"id":22,"numero":"EXE-22","designation":"Bâtiment","composants":3})") << tout
+            << QStringList{"Amortissements*", "Photos et pièces", "Composants (3)", "Mouvements"}
+            << QStringList{"En service · état bon"} << QStringList{"Registre des biens → /registre", "EXE-22"};
+    }
+    void ongletsEtBadges()
+    {
+        QFETCH(QByteArray, bien);
+        QFETCH(QStringList, permissions);
+        QFETCH(QStringList, onglets);
+        QFETCH(QStringList, badges);
+        QFETCH(QStringList, ariane);
+        BancFiche f({.permissions = permissions}, Json::parse(bien.constData()));
+        const qint64 id = Json::parse(bien.constData()).at("id").get<qint64>();
+        f.montrer(id);
+        QTRY_VERIFY(f.prete());
+        QTRY_COMPARE(::onglets(f), onglets);
+        QStringList textes;
+        for (Pastille *p : f.banc.trouver<EnteteFicheBien>(QStringLiteral("entete-fiche-bien"))->badges())
+            textes << p->texte();
+        QCOMPARE(textes, badges);
+        QTRY_COMPARE(segmentsAriane(f), ariane);
+        // Sans numéro, pas d'étiquette de numéro : le titre est la désignation.
+        QCOMPARE(f.banc.trouver(QStringLiteral("fiche-numero")) != nullptr, bien.contains("numero"));
+    }
+
+    void avisBrouillonEtSortie()
+    {
+        BancFiche f({}, Json::parse(R"({"id":30,"designation":"Vieux copieur","statut":"sorti",)"
+                                    R"("date_sortie":"2025-06-30","motif_sortie":"cession","prix_cession":90000})"));
+        f.montrer(30);
+        QTRY_VERIFY(f.prete());
+        auto *avis = f.banc.trouver<EncadreAvis>(QStringLiteral("avis-sortie"));
+        QVERIFY(avis);
+        QVERIFY(avis->findChild<TextePeint *>()->texte().endsWith(QStringLiteral("prix de cession 90\u202F000 F.")));
+        // La carte d'ensemble n'est pas là pour un bien sorti.
+        QVERIFY(!f.banc.trouver(QStringLiteral("carte-ensemble")));
+    }
+
+    void prixTuSansMontants()
+    {
+        BancFiche f({.voirMontants = false},
+                    Json::parse(R"({"id":30,"designation":"Vieux copieur","statut":"sorti",)"
+                                R"("date_sortie":"2025-06-30","motif_sortie":"cession","prix_cession":90000})"));
+        f.montrer(30);
+        QTRY_VERIFY(f.prete());
+        auto *avis = f.banc.trouver<EncadreAvis>(QStringLiteral("avis-sortie"));
+        QVERIFY(avis);
+        QCOMPARE(avis->findChild<TextePeint *>()->texte(),
+                 QStringLiteral("Sorti du registre le 30/06/2025 · Cession."));
+    }
+
+    void unLienVersUneAutreFicheRevientAuxAmortissements()
+    {
+        BancFiche f({.permissions = {"biens.voir", "journal.voir"}});
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("onglet-pieces"));
+        QCOMPARE(f.ecran->etat().onglet, _Onglet::pieces);
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("onglet-pieces-fiche")));
+        // Une relecture du même bien garde l'onglet.
+        f.banc.conteneur->invalider(bienProvider(10));
+        QTRY_COMPARE(f.requetes("GET", "/biens/10").size(), 2);
+        laisserPartir();
+        QCOMPARE(f.ecran->etat().onglet, _Onglet::pieces);
+        // Un autre bien, qui a le même onglet : retour aux amortissements.
+        f.ecran->definirBien(11);
+        QCOMPARE(f.ecran->etat().onglet, _Onglet::amortissements);
+        QTRY_COMPARE(segmentsAriane(f).last(), QStringLiteral("EXE-000011"));
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("onglet-amortissements-fiche")));
+        QCOMPARE(::onglets(f).first(), QStringLiteral("Amortissements*"));
+    }
+
+    void erreurPuisReessayer()
+    {
+        BancFiche f;
+        f.banc.serveur.repondreSuite("GET", chemin("/biens/10"),
+                                     {Reponse::erreur(500, QStringLiteral("Le serveur ne répond pas.")),
+                                      Reponse::json(Json{{"data", bienJson()}})});
+        f.montrer();
+        QTRY_COMPARE(f.ecran->lecture()->etat(), VueLecture::Etat::erreur);
+        auto *panneau = f.ecran->findChild<PanneauErreur *>();
+        QVERIFY(panneau);
+        QCOMPARE(panneau->texte(), QStringLiteral("Le serveur ne répond pas."));
+        auto *reessayer = panneau->findChild<QAbstractButton *>();
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        QTRY_VERIFY(f.prete());
+    }
+
+    void echeancierEtBadges()
+    {
+        // 2026 est l'exercice en cours (horloge du banc), 2025 est clos.
+        BancFiche f;
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("tableau-amortissement-bien")));
+        auto *tableau = f.banc.trouver<TableauAmortissementBien>(QStringLiteral("tableau-amortissement-bien"));
+        QCOMPARE(tableau->lignes(), 4);
+        QCOMPARE(tableau->cellule(0, 0), QStringLiteral("2024"));
+        QCOMPARE(tableau->cellule(1, 0), QStringLiteral("2025 · clôturé"));
+        QCOMPARE(tableau->cellule(2, 0), QStringLiteral("2026 · en cours"));
+        QCOMPARE(tableau->cellule(0, 3), QStringLiteral("+70\u202F833"));
+        QCOMPARE(tableau->cellule(2, 3), QStringLiteral("\u221267\u202F318"));
+        QCOMPARE(tableau->cellule(3, 0), QStringLiteral("Total"));
+        QCOMPARE(tableau->cellule(3, 1), QStringLiteral("619\u202F792"));
+        QCOMPARE(tableau->cellule(3, 3), QStringLiteral("+8\u202F788"));
+        QCOMPARE(tableau->cellule(3, 4), QString());
+        // Un dérogatoire négatif est en couleur d'alerte, pas son total.
+        QStringList negatifs;
+        for (TextePeint *t : tableau->findChildren<TextePeint *>())
+            if (t->style().couleur == RoleCouleur::duTon(Ton::warn))
+                negatifs << t->texte();
+        QCOMPARE(negatifs, QStringList{QStringLiteral("\u221267\u202F318")});
+        QCOMPARE(f.banc.trouver<Pastille>(QStringLiteral("badge-plan-0"))->texte(),
+                 QStringLiteral("Comptable : linéaire 4 ans"));
+        QCOMPARE(f.banc.trouver<Pastille>(QStringLiteral("badge-plan-1"))->texte(),
+                 QStringLiteral("Fiscal : dégressif 4 ans (coef. 1,5)"));
+        f.banc.capturerDeuxPalettes(QStringLiteral("fiche-amortissements"));
+    }
+
+    void montantsCaches()
+    {
+        BancFiche f({.permissions = {"biens.voir"}, .voirMontants = false});
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        QTRY_VERIFY(textesIdentite(f).contains(QStringLiteral("N° de série")));
+        for (const char *cache : {"Fournisseur", "Pièce (facture)", "Facture", "Valorisation"})
+            QVERIFY2(!textesIdentite(f).contains(QString::fromUtf8(cache)), cache);
+        QVERIFY(f.banc.trouver(QStringLiteral("carte-plan-texte")));
+        QVERIFY(!f.banc.trouver(QStringLiteral("carte-plan")));
+        QVERIFY(!f.banc.trouver(QStringLiteral("carte-acquisition")));
+        // Le plan ne se lit même pas.
+        QVERIFY(f.requetes("GET", "/biens/10/plan").isEmpty());
+    }
+
+    void deuxColonnesSelonLaLargeur()
+    {
+        BancFiche f;
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        auto *onglet = f.banc.trouver<OngletAmortissementsFiche>(QStringLiteral("onglet-amortissements-fiche"));
+        QTRY_VERIFY(onglet->width() > 0);
+        QCOMPARE(onglet->surDeuxColonnes(), onglet->width() >= OngletAmortissementsFiche::largeurDeuxColonnes);
+        f.banc.fenetre.resize(900, 860);
+        QTRY_VERIFY(!onglet->surDeuxColonnes());
+    }
+
+    void immobilisationEnCoursEtAcquisition()
+    {
+        const Json bien = Json::parse(R"({"id": 40, "numero": "EXE-000040", "designation": "Extension de l’entrepôt",
+            "statut": "actif", "en_cours": true, "compte": "2313", "compte_en_cours": "2313", "valeur_origine": 0,
+            "depenses": [
+              {"id": 5, "date": "2025-03-01", "libelle": "Gros œuvre", "montant_ht": 1000000, "tva": 180000,
+               "tva_deductible": false, "piece": "SIT-1"},
+              {"id": 6, "date": "2025-04-01", "libelle": "Charpente", "montant_ht": 500000, "tva": 90000}],
+            "acomptes": [{"id": 2, "date": "2025-02-01", "fournisseur": "BTP Sarl", "compte": "2381", "montant": 300000}],
+            "achat_groupe": {"id": 1, "methode": "Au prorata des valeurs estimées.", "piece": "FA-77", "valeur_estimee": 2000000,
+              "biens": [{"id": 40, "numero": "EXE-000040"}, {"id": 41, "designation": "Quai de chargement"}]}})");
+        BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bien);
+        f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"), Reponse::json(Json{{"data", bien}}));
+        f.montrer(40);
+        QTRY_VERIFY(f.prete() || f.ecran->lecture()->etat() == VueLecture::Etat::erreur);
+        if (auto *panneau = f.ecran->findChild<PanneauErreur *>())
+            QFAIL(qPrintable(panneau->texte()));
+        QWidget *carte = f.banc.trouver(QStringLiteral("carte-acquisition"));
+        QVERIFY(carte);
+        QStringList textes;
+        for (TextePeint *t : carte->findChildren<TextePeint *>())
+            textes << t->texte();
+        for (const char *attendu :
+             {"Dépenses en cours (compte 2313)", "Gros œuvre · SIT-1", "1 180 000 F", "500 000 F", "Acomptes imputés",
+              "BTP Sarl · 2381", "Achat groupé FA-77 · valeur estimée 2 000 000 F"})
+            QVERIFY2(textes.contains(QString::fromUtf8(attendu)), attendu);
+        // Le lien de l'achat groupé ne mène jamais au bien lui-même.
+        QVERIFY(f.banc.trouver(QStringLiteral("achat-groupe-41")));
+        QVERIFY(!f.banc.trouver(QStringLiteral("achat-groupe-40")));
+        // Le plan d'une immobilisation en cours : le texte du chantier, et le plan ne se lit pas.
+        QVERIFY(f.banc.trouver(QStringLiteral("carte-plan-texte")));
+        QVERIFY(f.requetes("GET", "/biens/40/plan").isEmpty());
+
+        cliquer(f, QStringLiteral("retirer-depense-5"));
+        QTRY_VERIFY(f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif")));
+        auto *motif = f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif"));
+        motif->champ()->controleur()->definirTexte(QStringLiteral("Saisie en double"));
+        QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f.requetes("DELETE", "/biens/40/depenses/5").size(), 1);
+        QCOMPARE(f.requetes("DELETE", "/biens/40/depenses/5").first().json->dump(),
+                 std::string(R"({"motif":"Saisie en double"})"));
+        QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Dépense retirée."));
+        QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+    }
+
+    void composantsEtMontants_data()
+    {
+        QTest::addColumn<bool>("voirMontants");
+        QTest::addColumn<QStringList>("valeurs");
+        QTest::addRow("montants vus") << true << QStringList{"600 000 F", "—"};
+        QTest::addRow("montants cachés") << false << QStringList{"•••", "•••"};
+    }
+    void composantsEtMontants()
+    {
+        QFETCH(bool, voirMontants);
+        QFETCH(QStringList, valeurs);
+        Json tete = bienJson();
+        tete["composants"] = 2;
+        BancFiche f({.permissions = {"biens.voir"}, .voirMontants = voirMontants}, tete);
+        f.biens.insert(60, Json::parse(R"({"id": 60, "numero": "EXE-60", "designation": "Unité centrale",
+            "parent_id": 10, "valeur_origine": 600000,
+            "plans": [{"nature": "comptable", "methode": "lineaire", "duree_mois": 36}]})"));
+        f.biens.insert(61, Json::parse(R"({"id": 61, "designation": "Onduleur", "parent_id": 10})"));
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("onglet-composants"));
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("composant-61")));
+        QStringList textes;
+        for (const char *cle : {"composant-60", "composant-61"})
+            textes << f.banc.trouver<LigneComposantFiche>(QString::fromLatin1(cle))->texteValeur();
+        QCOMPARE(textes, valeurs);
+        QCOMPARE(f.banc.trouver<LigneComposantFiche>(QStringLiteral("composant-60"))->textePlan(),
+                 QStringLiteral("linéaire 3 ans"));
+        QCOMPARE(::onglets(f).at(2), QStringLiteral("Composants (2)*"));
+        // Une ligne mène à la fiche du composant.
+        QVERIFY(f.banc.conteneur->lire(routeurProvider)->vue());
+        cliquer(f, QStringLiteral("composant-60"));
+        QTRY_COMPARE(f.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/60"));
+    }
+
+    void capturesDesOnglets()
+    {
+        BancFiche f({.permissions = {"biens.voir", "biens.modifier", "biens.qualifier", "journal.voir"}});
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("onglet-composants"));
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("composants-vide")));
+        f.banc.capturerDeuxPalettes(QStringLiteral("fiche-composants"));
+        cliquer(f, QStringLiteral("onglet-mouvements"));
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("onglet-mouvements-fiche")));
+        QTRY_VERIFY(f.banc.trouver<TextePeint>(QStringLiteral("detail")));
+        f.banc.capturerDeuxPalettes(QStringLiteral("fiche-mouvements"));
+    }
+};
+
+QTEST_MAIN(TestEcranFicheBien)
+#include "tst_ecran_fiche_bien.moc"

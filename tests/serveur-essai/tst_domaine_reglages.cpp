@@ -1,0 +1,239 @@
+// Le domaine des réglages du serveur d'essai vu par le vrai client : le modèle enregistré
+// numérote les biens qui entrent ensuite au registre, les familles écrites se relisent, l'archive
+// de remise est un zip nommé, la Box se relie et se délie, les droits décident.
+
+#include "support/outils_api.h"
+
+#include "domaines/etat_reglages.h"
+#include "serveur_essai.h"
+#include "support/serveur_factice.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Essai {
+    std::unique_ptr<ServeurEssai> serveur;
+    QString adresse;
+};
+
+std::optional<Essai> demarrer()
+{
+    Essai essai{std::make_unique<ServeurEssai>(QStringLiteral(TAVELIN_DONNEES_ESSAI)), {}};
+    QString erreur;
+    if (!essai.serveur->preparer(erreur) || !essai.serveur->serveur().demarrer())
+        return std::nullopt;
+    essai.adresse = essai.serveur->serveur().adresse();
+    return essai;
+}
+
+std::shared_ptr<ClientEssai> client(const Essai &essai, const QString &email = QStringLiteral("awa@exemple.ci"),
+                                    const QString &motDePasse = QStringLiteral("Awa-Essai-2026"))
+{
+    auto anonyme = std::make_shared<ClientEssai>(essai.adresse);
+    const ResultatConnexion connexion = attendre(anonyme->connecter(QStringLiteral("essai"), email, motDePasse));
+    return std::make_shared<ClientEssai>(essai.adresse, OptionsClientApi{.jeton = connexion.jeton});
+}
+
+std::shared_ptr<ClientEssai> koffi(const Essai &essai)
+{
+    return client(essai, QStringLiteral("koffi@exemple.ci"), QStringLiteral("Koffi-Essai-2026"));
+}
+
+// Un bien inscrit d'emblée au registre, famille 1 (INFO), au siège (S01).
+Json bienInscrit(const char *designation)
+{
+    return Json{{"designation", designation},
+                {"famille_id", 1},
+                {"lieu_id", 3},
+                {"comptabilite",
+                 {{"compte", "2442"},
+                  {"valeur_origine", 900000},
+                  {"methode_valorisation", nullptr},
+                  {"date_estimee", false},
+                  {"valeur_residuelle", 0},
+                  {"date_mise_en_service", "2024-07-01"},
+                  {"date_acquisition", "2024-06-20"},
+                  {"plans", {{"comptable", {{"methode", "lineaire"}, {"duree_mois", 36}}}, {"fiscal", nullptr}}}}}};
+}
+
+Json segments(std::initializer_list<Json> elements)
+{
+    return Json(elements);
+}
+
+} // namespace
+
+class TestDomaineReglages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numeroCompose_data();
+    void numeroCompose();
+    void modeleNumeroteLesNouveauxBiens_data();
+    void modeleNumeroteLesNouveauxBiens();
+    void modeleRefuse();
+    void verrousEtReglages();
+    void famillesEcrites();
+    void archiveDeRemise();
+    void lienBox();
+};
+
+void TestDomaineReglages::numeroCompose_data()
+{
+    QTest::addColumn<int>("compteur");
+    QTest::addColumn<QString>("attendu");
+    QTest::addRow("1") << 1 << "ABC-000001-8";
+    QTest::addRow("2") << 2 << "ABC-000002-6";
+    QTest::addRow("plus long que le compteur") << 1234567 << "ABC-1234567-4";
+}
+
+void TestDomaineReglages::numeroCompose()
+{
+    QFETCH(int, compteur);
+    QFETCH(QString, attendu);
+    const Json defaut = segments({{{"type", "dossier"}},
+                                  {{"type", "texte"}, {"valeur", "-"}},
+                                  {{"type", "compteur"}, {"chiffres", 6}},
+                                  {{"type", "texte"}, {"valeur", "-"}},
+                                  {{"type", "cle"}}});
+    QCOMPARE(composerNumeroEssai(defaut, QStringLiteral("abc"), {}, {}, compteur), attendu);
+}
+
+void TestDomaineReglages::modeleNumeroteLesNouveauxBiens_data()
+{
+    QTest::addColumn<QString>("modele"); // JSON de "numerotation"
+    QTest::addColumn<QString>("motif");  // expression du numéro attendu
+    QTest::addRow("par défaut") << R"({"defaut":true})"
+                                << R"(^EXE-\d{6}-\d$)";
+    QTest::addRow("par famille et site")
+        << R"({"segments":[{"type":"site"},{"type":"texte","valeur":"/"},{"type":"famille"},{"type":"texte","valeur":"-"},{"type":"compteur","chiffres":4}],"compteur":"prefixe"})"
+        << R"(^S01/INFO-000[12]$)";
+}
+
+void TestDomaineReglages::modeleNumeroteLesNouveauxBiens()
+{
+    QFETCH(QString, modele);
+    QFETCH(QString, motif);
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const ReglagesDossier regles =
+        attendre(c->modifierReglages(1, Json{{"numerotation", Json::parse(modele.toStdString())}}));
+    QVERIFY(regles.numerotation);
+    const QRegularExpression attendu(motif);
+    QVERIFY2(attendu.match(regles.numerotation->exemple).hasMatch(), qPrintable(regles.numerotation->exemple));
+    const QString premier = attendre(c->creerBien(1, bienInscrit("Portable A"))).data.numero.value_or(QString());
+    // Le numéro annoncé est celui que reçoit le bien suivant.
+    QCOMPARE(premier, regles.numerotation->exemple);
+    const QString second = attendre(c->creerBien(1, bienInscrit("Portable B"))).data.numero.value_or(QString());
+    QVERIFY2(attendu.match(second).hasMatch(), qPrintable(second));
+    QVERIFY(second != premier);
+    QCOMPARE(attendre(c->lireReglages(1)).numerotation->exemple.isEmpty(), false);
+}
+
+void TestDomaineReglages::modeleRefuse()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const std::optional<ErreurApi> sansCompteur = erreurApiDe(c->modifierReglages(
+        1, Json{{"numerotation", {{"segments", segments({{{"type", "dossier"}}})}, {"compteur", "dossier"}}}}));
+    QVERIFY(sansCompteur);
+    QVERIFY(sansCompteur->erreursChamps().contains(QStringLiteral("numerotation.segments")));
+    const std::optional<ErreurApi> tropLarge = erreurApiDe(c->modifierReglages(
+        1,
+        Json{{"numerotation",
+              {{"segments", segments({{{"type", "compteur"}, {"chiffres", 4000000000}}})}, {"compteur", "dossier"}}}}));
+    QVERIFY(tropLarge);
+    // Rien n'a changé : le modèle semé vaut toujours.
+    QCOMPARE(attendre(c->lireReglages(1)).numerotation->exemple.left(4), QStringLiteral("EXE-"));
+    QVERIFY(erreurApiDe(koffi(*essai)->modifierReglages(1, Json{{"raison_sociale", "X"}}))->statut() == 403);
+}
+
+void TestDomaineReglages::verrousEtReglages()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const ReglagesDossier apres =
+        attendre(c->modifierReglages(1, Json{{"raison_sociale", "Exemple SA"}, {"seuil_immobilisation", 1500000}}));
+    QCOMPARE(apres.raisonSociale, QStringLiteral("Exemple SA"));
+    QCOMPARE(apres.seuilImmobilisation, 1500000);
+    QCOMPARE(attendre(c->lireReglages(1)).raisonSociale, QStringLiteral("Exemple SA"));
+    // Un exercice est ouvert et clos : le prorata et le mois ne changent plus.
+    const std::optional<ErreurApi> verrou = erreurApiDe(c->modifierReglages(1, Json{{"prorata", "jours"}}));
+    QVERIFY(verrou);
+    QVERIFY(verrou->erreursChamps().contains(QStringLiteral("prorata")));
+}
+
+void TestDomaineReglages::famillesEcrites()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const qsizetype avant = attendre(c->listerFamilles(1)).size();
+    const Json corps{{"code", "CLIM"},
+                     {"libelle", "Climatiseurs"},
+                     {"compte", "2441"},
+                     {"methode", "degressif"},
+                     {"duree_mois_comptable", 60},
+                     {"coefficient", 2},
+                     {"duree_mois_fiscale", nullptr},
+                     {"tva_deductible", true}};
+    const Famille creee = attendre(c->creerFamille(1, corps));
+    QCOMPARE(creee.code, QStringLiteral("CLIM"));
+    QCOMPARE(creee.dureeMoisFiscale, 60);
+    QList<Famille> familles = attendre(c->listerFamilles(1));
+    QCOMPARE(familles.size(), avant + 1);
+    QCOMPARE(familles.last().id, creee.id);
+    // Le même code une seconde fois est refusé sous "code".
+    QVERIFY(erreurApiDe(c->creerFamille(1, corps))->erreursChamps().contains(QStringLiteral("code")));
+    Json change = corps;
+    change["libelle"] = "Climatisation";
+    QCOMPARE(attendre(c->modifierFamille(1, creee.id, change)).libelle, QStringLiteral("Climatisation"));
+    QCOMPARE(attendre(c->listerFamilles(1)).last().libelle, QStringLiteral("Climatisation"));
+    QCOMPARE(erreurApiDe(koffi(*essai)->creerFamille(1, corps))->statut(), 403);
+}
+
+void TestDomaineReglages::archiveDeRemise()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const Telechargement archive = attendre(client(*essai)->telechargerRemise(1));
+    QCOMPARE(archive.nomFichier, QStringLiteral("Tavelin remise EXE.zip"));
+    QVERIFY(archive.octets.startsWith("PK\x03\x04"));
+    QVERIFY(archive.octets.contains("LISEZMOI.txt"));
+    QCOMPARE(erreurApiDe(koffi(*essai)->telechargerRemise(1))->statut(), 403);
+}
+
+void TestDomaineReglages::lienBox()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    QVERIFY(!attendre(c->lireLienGed(1)));
+    const SondeBoite https = attendre(c->sonderGed(1, QStringLiteral("https://box.exemple.ci")));
+    QVERIFY(https.empreinte);
+    QVERIFY(https.empreinteLisible);
+    const SondeBoite locale = attendre(c->sonderGed(1, QStringLiteral("127.0.0.1:8790")));
+    QVERIFY(!locale.empreinte);
+    QCOMPARE(locale.adresse, QStringLiteral("http://127.0.0.1:8790"));
+    QVERIFY(erreurApiDe(c->relierGed(1, https.adresse, QStringLiteral("000000"), https.empreinte)));
+    // Une empreinte qui n'est pas celle de la sonde : refusée.
+    QVERIFY(erreurApiDe(c->relierGed(1, https.adresse, QStringLiteral("123456"), QStringLiteral("ab"))));
+    const LiaisonBoite liaison = attendre(c->relierGed(1, https.adresse, QStringLiteral("123456"), https.empreinte));
+    QCOMPARE(liaison.etat, QStringLiteral("relie"));
+    QCOMPARE(liaison.empreinteLisible, https.empreinteLisible);
+    const std::optional<LiaisonBoite> relue = attendre(c->lireLienGed(1));
+    QVERIFY(relue);
+    QCOMPARE(relue->adresse, https.adresse);
+    QVERIFY(attendre(c->delierGed(1)));
+    QVERIFY(!attendre(c->lireLienGed(1)));
+    QCOMPARE(erreurApiDe(koffi(*essai)->sonderGed(1, https.adresse))->statut(), 403);
+}
+
+QTEST_GUILESS_MAIN(TestDomaineReglages)
+#include "tst_domaine_reglages.moc"
