@@ -175,6 +175,8 @@ DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
     });
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { remplirLieux(); });
     definirSurEnvoi([this] { enregistrerAchatGroupe(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
 }
 
 void DialogueAchatGroupe::remplirLieux()

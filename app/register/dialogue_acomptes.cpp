@@ -123,10 +123,12 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     colonne->setSpacing(0);
     auto *titre = new TextePeint(QStringLiteral("Acomptes versés sur immobilisations"), styleTitre());
     titre->setObjectName(QStringLiteral("acomptes-titre"));
+    titre_ = titre;
     colonne->addWidget(titre);
     colonne->addSpacing(14);
 
     auto *contenu = new QWidget;
+    contenu_ = contenu;
     auto *corps = new QVBoxLayout(contenu);
     corps->setContentsMargins(0, 0, 0, 0);
     corps->setSpacing(0);
@@ -199,7 +201,11 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     auto *zone = new QScrollArea;
     zone->setWidgetResizable(true);
     zone->setFrameShape(QFrame::NoFrame);
+    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zone->viewport()->setAutoFillBackground(false);
     zone->setWidget(contenu);
+    // setWidget remplit le fond du contenu : la liste garde celui du dialogue.
+    contenu->setAutoFillBackground(false);
     colonne->addWidget(zone, 1);
     colonne->addSpacing(18);
     auto *pied = new QHBoxLayout;
@@ -226,7 +232,20 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
 
 QSize DialogueAcomptes::sizeHint() const
 {
-    return {largeurContenu + 2 * marge, bornerHauteurDialogue(this, 640, 0.92)};
+    const int largeur = largeurContenu + 2 * marge;
+    return {largeur, heightForWidth(largeur)};
+}
+
+int DialogueAcomptes::heightForWidth(int largeur) const
+{
+    // Le contenu entier tant qu'il tient ; au-delà de 92 % de la fenêtre, il défile.
+    const int interieur = largeur - 2 * marge;
+    const auto hauteur = [interieur](const QWidget *w) {
+        const int h = w->heightForWidth(interieur);
+        return h >= 0 ? h : w->sizeHint().height();
+    };
+    const int total = 22 + hauteur(titre_) + 14 + hauteur(contenu_) + 18 + fermer_->sizeHint().height() + 20;
+    return bornerHauteurDialogue(this, total, 0.92);
 }
 
 void DialogueAcomptes::showEvent(QShowEvent *evenement)
@@ -256,6 +275,7 @@ QCoro::Task<> DialogueAcomptes::chargerAcomptes()
     }
     lu_ = true;
     afficherListe();
+    replacerApresChangement(this);
 }
 
 void DialogueAcomptes::afficherListe()
@@ -331,6 +351,7 @@ void DialogueAcomptes::enregistrerAcompte()
             // La date et le compte restent pour l'acompte suivant.
             zoneFormulaire_->hide();
             verser_->show();
+            replacerApresChangement(this);
             fournisseurTexte_->definirTexte(QString());
             montantTexte_->definirTexte(QString());
             pieceTexte_->definirTexte(QString());

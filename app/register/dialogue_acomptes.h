@@ -63,6 +63,8 @@ public:
     ChampDate *champDate() const { return date_; }
     ChampTexte *champPiece() const { return piece_; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
 
 protected:
     void showEvent(QShowEvent *evenement) override;
@@ -84,6 +86,8 @@ private:
     ControleurTexte *montantTexte_;
     ControleurTexte *pieceTexte_;
     ControleurFormulaire *formulaire_;
+    QWidget *titre_;
+    QWidget *contenu_;
     QWidget *liste_;
     QVBoxLayout *lignes_;
     Chargement *chargement_;

@@ -52,6 +52,8 @@ DialogueComposant::DialogueComposant(Conteneur &conteneur, Bien parent, QWidget 
     formulaire_->ajouterChamp(QStringLiteral("designation"), champDesignation_);
     section_->enregistrerChamps(*formulaire_);
     definirSurEnvoi([this] { enregistrerComposant(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
 }
 
 void DialogueComposant::enregistrerComposant()

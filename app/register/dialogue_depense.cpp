@@ -2,6 +2,7 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "register/lectures_bien.h"
 #include "socle/temps.h"
@@ -103,6 +104,8 @@ DialogueDepense::DialogueDepense(Conteneur &conteneur, Bien bien, QWidget *paren
     formulaire_->ajouterChamp(QStringLiteral("fournisseur"), fournisseur_);
     formulaire_->ajouterChamp(QStringLiteral("piece"), piece_);
     definirSurEnvoi([this] { enregistrerDepense(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
 }
 
 ValeursDepense DialogueDepense::valeurs() const

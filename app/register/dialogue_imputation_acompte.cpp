@@ -3,6 +3,7 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
+#include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "register/lectures_bien.h"
 #include "socle/taches.h"
@@ -118,7 +119,12 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
 QSize DialogueImputationAcompte::sizeHint() const
 {
     const int largeur = largeurContenu + 2 * marge;
-    return {largeur, layout()->totalHeightForWidth(largeur)};
+    return {largeur, heightForWidth(largeur)};
+}
+
+int DialogueImputationAcompte::heightForWidth(int largeur) const
+{
+    return bornerHauteurDialogue(this, layout()->totalHeightForWidth(largeur), 0.92);
 }
 
 void DialogueImputationAcompte::showEvent(QShowEvent *evenement)
@@ -147,7 +153,7 @@ QCoro::Task<> DialogueImputationAcompte::lireAcomptesLibres()
     }
     lu_ = true;
     afficher();
-    replacerDialogue(this);
+    replacerApresChangement(this);
 }
 
 void DialogueImputationAcompte::afficher()

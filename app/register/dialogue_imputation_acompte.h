@@ -34,6 +34,8 @@ public:
     BoutonAction *boutonImputer() const { return imputer_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
 
 protected:
     void showEvent(QShowEvent *evenement) override;

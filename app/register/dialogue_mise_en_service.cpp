@@ -95,6 +95,8 @@ DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, st
     formulaire_->ajouterChamp(QStringLiteral("compte"), compte_);
     formulaire_->ajouterChamp(QStringLiteral("plans.comptable.duree_mois"), duree_);
     definirSurEnvoi([this] { enregistrerMiseEnService(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
 }
 
 ValeursMiseEnService DialogueMiseEnService::valeurs() const

@@ -2,6 +2,7 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "register/lectures_bien.h"
 #include "register/section_identite.h"
@@ -43,6 +44,8 @@ DialogueModificationFiche::DialogueModificationFiche(Conteneur &conteneur, Bien 
     formulaire_ = new ControleurFormulaire(conteneur, this);
     section_->enregistrerChamps(*formulaire_);
     definirSurEnvoi([this] { enregistrerFiche(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
 }
 
 void DialogueModificationFiche::enregistrerFiche()

@@ -81,6 +81,8 @@ DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
         sectionValorisation_->enregistrerChamps(*formulaire_);
     }
     definirSurEnvoi([this] { enregistrerNouveauBien(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
     actualiser();
 }
 

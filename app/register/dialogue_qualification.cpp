@@ -65,6 +65,8 @@ DialogueQualification::DialogueQualification(Conteneur &conteneur, Bien bien, QW
     ajouterChamp(section_);
     section_->enregistrerChamps(*formulaire_);
     definirSurEnvoi([this] { enregistrerQualification(); });
+    // Les erreurs montrées ou retirées changent la hauteur des champs.
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
 }
 
 void DialogueQualification::enregistrerQualification()

@@ -5,8 +5,8 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "application_essai.h"
 #include "locations/editeur_plan.h"
-#include "processus_essai.h"
 #include "register/dialogue_achat_groupe.h"
 #include "register/dialogue_composant.h"
 #include "register/dialogue_depense.h"
@@ -66,66 +66,33 @@ private slots:
     void creerCompleterMettreEnServiceAcheter();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
     template <class D> D *dessus()
     {
         D *dialogue = nullptr;
         (void)QTest::qWaitFor(
-            [&] { return (dialogue = qobject_cast<D *>(HoteDialogues::dessus(fenetre_.get()))) != nullptr; }, 10000);
+            [&] { return (dialogue = qobject_cast<D *>(HoteDialogues::dessus(app_.fenetre.get()))) != nullptr; },
+            10000);
         return dialogue;
     }
-    Bien lireBien(qint64 id) { return attendre(conteneur_->lire(clientApiProvider)->lireBien(1, id)); }
+    Bien lireBien(qint64 id) { return attendre(app_.conteneur->lire(clientApiProvider)->lireBien(1, id)); }
     // Le registre, filtré sur la recherche et le statut, montre-t-il ce bien ?
     bool registreMontre(qint64 id, const QString &statut, const QString &recherche);
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    void capturer(const QString &nom) { app_.capturer(QStringLiteral("formulaires-essai-") + nom); }
+
+    ApplicationEssai app_;
 };
-
-void TestFormulairesBien::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-void TestFormulairesBien::capturer(const QString &nom)
-{
-    for (const auto &[palette, suffixe] : {std::pair{&paletteClaire, "clair"}, {&paletteSombre, "sombre"}}) {
-        appliquerPalette(*palette);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("formulaires-essai-%1-%2").arg(nom, QLatin1String(suffixe)));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 bool TestFormulairesBien::registreMontre(qint64 id, const QString &statut, const QString &recherche)
 {
-    conteneur_->lire(routeurProvider)->aller(QStringLiteral("/registre"));
+    app_.conteneur->lire(routeurProvider)->aller(QStringLiteral("/registre"));
     EcranRegistre *ecran = nullptr;
-    if (!QTest::qWaitFor([&] { return (ecran = fenetre_->findChild<EcranRegistre *>()) != nullptr; }, 10000))
+    if (!QTest::qWaitFor([&] { return (ecran = app_.fenetre->findChild<EcranRegistre *>()) != nullptr; }, 10000))
         return false;
     FiltreRegistre filtre;
     filtre.q = recherche;
     filtre.statut = statut;
-    conteneur_->notificateur(filtreRegistreProvider).changerFiltre(filtre);
+    app_.conteneur->notificateur(filtreRegistreProvider).changerFiltre(filtre);
     return QTest::qWaitFor(
         [&] {
             if (ecran->lecture()->etat() != VueLecture::Etat::contenu)
@@ -140,25 +107,21 @@ bool TestFormulairesBien::registreMontre(qint64 id, const QString &statut, const
 
 void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer();
     if (QTest::currentTestFailed())
         return;
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+    app_.seConnecter();
+    if (QTest::currentTestFailed())
+        return;
+    const std::shared_ptr<Routeur> routeur = app_.conteneur->lire(routeurProvider);
     routeur->aller(QStringLiteral("/registre"));
     EcranRegistre *ecran = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranRegistre *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranRegistre *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ecran->lecture()->etat() == VueLecture::Etat::contenu, 10000);
 
     // Ctrl+N : une fiche à compléter, identité seule.
-    QTest::keyClick(fenetre_->focusWidget() ? fenetre_->focusWidget() : fenetre_.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(app_.fenetre->focusWidget() ? app_.fenetre->focusWidget() : app_.fenetre.get(), Qt::Key_N,
+                    Qt::ControlModifier);
     auto *nouveau = dessus<DialogueNouveauBien>();
     QVERIFY(nouveau);
     QVERIFY(nouveau->peutInscrire());
@@ -182,7 +145,7 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 
     // Compléter en immobilisation en cours, compte définitif 2313.
     auto qualification = std::make_shared<std::optional<std::optional<bool>>>();
-    lancer(recueillir(ouvrirQualification(fenetre_.get(), *conteneur_, bien), qualification));
+    lancer(recueillir(ouvrirQualification(app_.fenetre.get(), *app_.conteneur, bien), qualification));
     auto *qualifier = dessus<DialogueQualification>();
     QVERIFY(qualifier);
     qualifier->section()->interrupteurEnCours()->interrupteur()->click();
@@ -200,7 +163,7 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 
     // Une dépense s'ajoute à la valeur en cours.
     auto depense = std::make_shared<std::optional<std::optional<bool>>>();
-    lancer(recueillir(ouvrirDepense(fenetre_.get(), *conteneur_, bien), depense));
+    lancer(recueillir(ouvrirDepense(app_.fenetre.get(), *app_.conteneur, bien), depense));
     auto *ajout = dessus<DialogueDepense>();
     QVERIFY(ajout);
     ajout->champLibelle()->controleur()->saisir(QStringLiteral("Situation de travaux n° 1"));
@@ -215,7 +178,7 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 
     // Mise en service : compte définitif et durée.
     auto service = std::make_shared<std::optional<std::optional<bool>>>();
-    lancer(recueillir(ouvrirMiseEnService(fenetre_.get(), *conteneur_, bien), service));
+    lancer(recueillir(ouvrirMiseEnService(app_.fenetre.get(), *app_.conteneur, bien), service));
     auto *mise = dessus<DialogueMiseEnService>();
     QVERIFY(mise);
     mise->champCompte()->controleur()->saisir(QStringLiteral("2311"));
@@ -230,7 +193,7 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 
     // Un composant, avec sa valeur et son plan.
     auto composant = std::make_shared<std::optional<std::optional<qint64>>>();
-    lancer(recueillir(ouvrirComposant(fenetre_.get(), *conteneur_, bien), composant));
+    lancer(recueillir(ouvrirComposant(app_.fenetre.get(), *app_.conteneur, bien), composant));
     auto *ajoutComposant = dessus<DialogueComposant>();
     QVERIFY(ajoutComposant);
     ajoutComposant->designation()->saisir(QStringLiteral("Toiture"));
@@ -244,8 +207,8 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 
     // Achat groupé depuis le menu « Plus » du registre : trois biens, facture ventilée.
     QVERIFY(registreMontre(id, QStringLiteral("actif"), designation));
-    ecran = fenetre_->findChild<EcranRegistre *>();
-    conteneur_->notificateur(filtreRegistreProvider).changerFiltre(FiltreRegistre{});
+    ecran = app_.fenetre->findChild<EcranRegistre *>();
+    app_.conteneur->notificateur(filtreRegistreProvider).changerFiltre(FiltreRegistre{});
     ecran->choisirAutreSaisie(QStringLiteral("achat"));
     auto *achat = dessus<DialogueAchatGroupe>();
     QVERIFY(achat);
@@ -260,15 +223,14 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
     QCOMPARE(achat->part(0)->texte(), QStringLiteral("900\u202F000 F"));
     capturer(QStringLiteral("achat-groupe"));
     QTest::mouseClick(achat->boutonAction(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(HoteDialogues::nombreOuverts(fenetre_.get()) == 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(HoteDialogues::nombreOuverts(app_.fenetre.get()) == 0, 10000);
     auto *barre = BarreMessages::de(ecran);
     QVERIFY(barre);
     QTRY_COMPARE_WITH_TIMEOUT(barre->texteCourant(), QStringLiteral("3 biens inscrits au registre, facture ventilée."),
                               10000);
-    const QList<Bien> fauteuils =
-        attendre(
-            conteneur_->lire(clientApiProvider)->listerBiens(1, FiltreRegistre{.q = QStringLiteral("Fauteuil essai")}))
-            .data;
+    const QList<Bien> fauteuils = attendre(app_.conteneur->lire(clientApiProvider)
+                                               ->listerBiens(1, FiltreRegistre{.q = QStringLiteral("Fauteuil essai")}))
+                                      .data;
     QCOMPARE(fauteuils.size(), 1);
     QCOMPARE(fauteuils.first().valeurOrigine, std::optional<qint64>(300000));
     QVERIFY(registreMontre(fauteuils.first().id, QStringLiteral("actif"), QStringLiteral("essai")));
