@@ -98,6 +98,7 @@ public:
             xvfb_.start(QStringLiteral("Xvfb"),
                         {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
                          QStringLiteral("3000x2000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            xvfb_.waitForStarted(5000);
             QElapsedTimer chrono;
             chrono.start();
             while (chrono.elapsed() < 5000 && xvfb_.state() == QProcess::Running &&
@@ -262,7 +263,7 @@ public:
 
     QString journal()
     {
-        journal_ += depuisWindows1252(processus_.readAll());
+        journal_ += depuisWindows1252(processus_.readAll()).remove(QLatin1Char('\r'));
         return journal_;
     }
 
