@@ -108,16 +108,20 @@ class TestPaquetWindows : public QObject {
 
     void capturer(const QString &id, const QString &nom) { enregistrerCapture(wine_->capturer().copy(cadre(id)), nom); }
 
-    // Clavier synthétique dans la fenêtre qui a le focus de wine.
+    // Clavier synthétique dans la fenêtre qui a le focus de wine. Wine traite les touches à son
+    // rythme : une tabulation envoyée sitôt le texte tapé se perd, d'où la pause après chaque
+    // envoi.
     void taper(const QString &texte)
     {
         wine_->x11(QStringLiteral("xdotool"),
                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), texte});
+        QTest::qWait(500);
     }
     void touche(const QString &nom)
     {
         wine_->x11(QStringLiteral("xdotool"),
                    {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), nom});
+        QTest::qWait(500);
     }
 
 private Q_SLOTS:
@@ -192,6 +196,8 @@ private Q_SLOTS:
                 touche(QStringLiteral("Tab"));
             touche(QStringLiteral("ctrl+a"));
             taper(serveur.adresse());
+            // Le bouton de recherche sur le réseau, dans le champ de l'adresse, puis l'e-mail.
+            touche(QStringLiteral("Tab"));
             touche(QStringLiteral("Tab"));
             taper(email);
             touche(QStringLiteral("Tab"));
