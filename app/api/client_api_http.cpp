@@ -1,6 +1,7 @@
 #include "api/client_api_http.h"
 
 #include "api/adresse.h"
+#include "api/attente_reponse.h"
 #include "api/erreur_api.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
@@ -12,8 +13,6 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QUrl>
-
-#include <QCoro/QCoroNetworkReply>
 
 namespace {
 
@@ -324,12 +323,12 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     const std::weak_ptr<const bool> enVie = enVie_;
     QNetworkReply *reponse = emettre(*reseau_, demande, requete);
     SuiviEchange suivi(*this, reponse, requete.delais, *minuteries_);
-    co_await reponse;
+    co_await attendreFin(reponse);
     suivi.terminer();
     // Lue dès finished : au tour suivant, un client détruit a emporté la réponse avec lui.
     Issue issue = issueDe(*reponse, suivi.sorteImposee());
     reponse->deleteLater();
-    // QCoro reprend pendant l'émission de finished : rien n'est libéré avant le tour suivant.
+    // La reprise a lieu pendant l'émission de finished : rien n'est libéré avant le tour suivant.
     co_await tourSuivant();
 
     if (!issue.echec)

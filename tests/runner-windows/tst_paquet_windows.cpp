@@ -108,16 +108,20 @@ class TestPaquetWindows : public QObject {
 
     void capturer(const QString &id, const QString &nom) { enregistrerCapture(wine_->capturer().copy(cadre(id)), nom); }
 
-    // Clavier synthétique dans la fenêtre qui a le focus de wine.
+    // Clavier synthétique dans la fenêtre qui a le focus de wine. Wine traite les touches à son
+    // rythme : une tabulation envoyée sitôt le texte tapé se perd, d'où la pause après chaque
+    // envoi.
     void taper(const QString &texte)
     {
         wine_->x11(QStringLiteral("xdotool"),
                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), texte});
+        QTest::qWait(500);
     }
     void touche(const QString &nom)
     {
         wine_->x11(QStringLiteral("xdotool"),
                    {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), nom});
+        QTest::qWait(500);
     }
 
 private Q_SLOTS:
@@ -181,8 +185,19 @@ private Q_SLOTS:
             QVERIFY2(
                 !programme.attendreLigne({QStringLiteral("ecran "), QStringLiteral("Adresse du serveur")}).isEmpty(),
                 qPrintable(programme.journal()));
+            // Sans gestionnaire de fenêtres, wine n'active la fenêtre qu'au clic : un clic sur le
+            // fond, hors de tout champ, comme l'utilisateur qui la prend en main ; l'écran n'a
+            // alors aucun champ actif, et la tabulation va aux deux onglets puis à l'adresse.
+            const QRect ou = cadre(id);
+            wine_->x11(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QString::number(ou.x() + 40),
+                        QString::number(ou.y() + ou.height() * 9 / 10), QStringLiteral("click"), QStringLiteral("1")});
+            for (int i = 0; i < 3; ++i)
+                touche(QStringLiteral("Tab"));
             touche(QStringLiteral("ctrl+a"));
             taper(serveur.adresse());
+            // Le bouton de recherche sur le réseau, dans le champ de l'adresse, puis l'e-mail.
+            touche(QStringLiteral("Tab"));
             touche(QStringLiteral("Tab"));
             taper(email);
             touche(QStringLiteral("Tab"));
@@ -242,7 +257,9 @@ private Q_SLOTS:
         // DWMWA_USE_IMMERSIVE_DARK_MODE (20) à vrai, sur la fenêtre principale du programme.
         QFile fichier(releve);
         QVERIFY(fichier.open(QIODevice::ReadOnly));
-        const QStringList appels = QString::fromUtf8(fichier.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Lignes Windows : la fin \r\n ne fait pas partie de l'appel.
+        const QStringList appels =
+            QString::fromUtf8(fichier.readAll()).remove(QLatin1Char('\r')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(appels.contains(QStringLiteral("FENETRE_PRINCIPALE_WIN32 20 1")), qPrintable(appels.join(u',')));
         QVERIFY2(!appels.contains(QStringLiteral("FENETRE_PRINCIPALE_WIN32 20 0")), qPrintable(appels.join(u',')));
     }

@@ -98,6 +98,7 @@ public:
             xvfb_.start(QStringLiteral("Xvfb"),
                         {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
                          QStringLiteral("3000x2000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            xvfb_.waitForStarted(5000);
             QElapsedTimer chrono;
             chrono.start();
             while (chrono.elapsed() < 5000 && xvfb_.state() == QProcess::Running &&
@@ -199,6 +200,23 @@ private:
     QString dernierJournal_;
 };
 
+// Le journal de Qt sort dans la page de code ANSI du préfixe (Windows-1252 sous wine) : Latin-1,
+// sauf 0x80 à 0x9F, où sont notamment l'apostrophe typographique et les guillemets.
+inline QString depuisWindows1252(const QByteArray &octets)
+{
+    static constexpr char16_t plage80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString texte;
+    texte.reserve(octets.size());
+    for (const char c : octets) {
+        const auto octet = static_cast<unsigned char>(c);
+        texte.append(QChar(octet >= 0x80 && octet < 0xA0 ? plage80[octet - 0x80] : char16_t(octet)));
+    }
+    return texte;
+}
+
 // Le programme du paquet, lancé sous wine, avec son journal.
 class Programme {
 public:
@@ -211,8 +229,9 @@ public:
         QProcessEnvironment env = wine_.environnement();
         for (const auto &[nom, valeur] : variables)
             env.insert(nom, valeur);
-        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+        // Wine ne transmet pas les variables QT_* telles quelles : préfixées de WINE, si.
+        env.insert(QStringLiteral("WINEQT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        env.insert(QStringLiteral("WINEQT_LOGGING_RULES"),
                    QStringLiteral("tavelin.routeur.debug=true;tavelin.ecran.debug=true"));
         processus_.setProcessEnvironment(env);
         processus_.setProcessChannelMode(QProcess::MergedChannels);
@@ -244,7 +263,7 @@ public:
 
     QString journal()
     {
-        journal_ += QString::fromUtf8(processus_.readAll());
+        journal_ += depuisWindows1252(processus_.readAll()).remove(QLatin1Char('\r'));
         return journal_;
     }
 

@@ -170,9 +170,13 @@ TavelinControleurVue *tavelinCreerControleurVue(int largeur, int hauteur, const 
     auto controleur = std::make_unique<TavelinControleurVue>();
     applicationQt(*projet);
 
-    // Le nom de fichier n'est pas celui d'une DLL : LoadLibraryExW accepte toute extension.
+    // Le nom de fichier n'est pas celui d'une DLL : LoadLibraryExW accepte toute extension. Ses
+    // dépendances (les DLL de Qt qu'aucun module chargé n'a encore tirées) sont à côté du
+    // programme, pas dans data\ : dossier du programme, data\ et System32, jamais le dossier
+    // courant.
     const std::wstring chemin = resoudre(projet->bibliothequeApplication);
-    HMODULE application = LoadLibraryExW(chemin.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE application =
+        LoadLibraryExW(chemin.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (application == nullptr)
         return controleur.release();
     const auto creerVue = reinterpret_cast<TavelinCreerVueApplication>(
