@@ -66,7 +66,10 @@ DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, st
     setObjectName(QStringLiteral("dialogue-mise-en-service"));
     boutonAction()->setObjectName(QStringLiteral("enregistrer-mise-en-service"));
     const QString aujourdhui = formaterDateSaisie(conteneur.lire(horlogeProvider)->maintenant());
-    const std::optional<qint64> mois = famille_ ? famille_->dureeMoisComptable : std::nullopt;
+    // La durée de la famille en mois, sans optionnel lu à moitié (g++ -O3 s'y trompe).
+    std::optional<int> mois;
+    if (famille_ && famille_->dureeMoisComptable)
+        mois = int(*famille_->dureeMoisComptable);
     date_ = new ChampDate({.libelle = QStringLiteral("Mise en service le"),
                            .controleur = new ControleurTexte(aujourdhui, this),
                            .obligatoire = true});
@@ -78,10 +81,9 @@ DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, st
          .indice = QStringLiteral("2313"),
          .chasseFixe = true});
     compte_->setObjectName(QStringLiteral("compte"));
-    duree_ = new ChampTexte(
-        {.libelle = QStringLiteral("Durée (années)"),
-         .controleur = new ControleurTexte(moisVersAnnees(mois ? std::optional<int>(int(*mois)) : std::nullopt), this),
-         .obligatoire = true});
+    duree_ = new ChampTexte({.libelle = QStringLiteral("Durée (années)"),
+                             .controleur = new ControleurTexte(moisVersAnnees(mois), this),
+                             .obligatoire = true});
     duree_->setObjectName(QStringLiteral("plans.comptable.duree_mois"));
     ajouterChamp(new GrilleChamps({date_, compte_, duree_}, 3));
     auto *note = new TextePeint(
