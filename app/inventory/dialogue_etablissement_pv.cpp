@@ -4,6 +4,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "inventory/resume_contenu_pv.h"
+#include "socle/taches.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
@@ -16,7 +17,6 @@
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/styles_texte_vues.h"
-#include "socle/taches.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -186,7 +186,8 @@ void DialogueEtablissementPv::reconstruire()
     colonne_->addWidget(new ResumeContenuPv(etat_.apercu->data));
     colonne_->addWidget(new TitreSection(
         QStringLiteral("Signataires"),
-        QStringLiteral("Avec un compte du dossier, on signe dans Tavelin ; sinon sur papier, enregistré par un valideur.")));
+        QStringLiteral(
+            "Avec un compte du dossier, on signe dans Tavelin ; sinon sur papier, enregistré par un valideur.")));
     for (int i = 0; i < int(etat_.brouillons.size()); ++i) {
         QSet<qint64> prisAilleurs;
         for (int j = 0; j < int(etat_.brouillons.size()); ++j)
@@ -272,7 +273,7 @@ void DialogueEtablissementPv::validerEtablissementPv()
     }
     definirErreur(std::nullopt);
     formulaire_->soumettre({}, [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
-                               campagne = campagne_.id, observations = etat_.observations->texte(), signataires] {
+                                campagne = campagne_.id, observations = etat_.observations->texte(), signataires] {
         return client->etablirPv(dossier, campagne, observations, signataires);
     });
 }

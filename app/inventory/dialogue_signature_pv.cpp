@@ -32,8 +32,8 @@ DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne
           [&] {
               ArgumentsCadre a;
               a.titre = papier ? QStringLiteral("Signature sur papier") : QStringLiteral("Signer le procès-verbal");
-              a.sousTitre = pv.numero + QStringLiteral(" · ") + signataire.nom + QStringLiteral(", ") +
-                            signataire.qualite;
+              a.sousTitre =
+                  pv.numero + QStringLiteral(" · ") + signataire.nom + QStringLiteral(", ") + signataire.qualite;
               a.libelleAction = papier ? QStringLiteral("Enregistrer la signature") : QStringLiteral("Signer");
               a.largeurMax = largeur;
               return a;
@@ -134,21 +134,21 @@ void DialogueSignaturePv::validerSignaturePv()
         return;
     }
     definirErreur(std::nullopt);
-    formulaire_->soumettre(
-        {}, [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
-             campagne = campagne_.id, signataire = signataire_.id, empreinte = pv_.empreinte, papier = papier_,
-             reserve = etat_.avecReserve ? std::optional<QString>(reserve) : std::nullopt,
-             date = papier_ ? std::optional<QDate>(etat_.datePapier) : std::nullopt] {
-            return client->signerPv(dossier, campagne, signataire, empreinte, papier, reserve, date);
-        });
+    formulaire_->soumettre({}, [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+                                campagne = campagne_.id, signataire = signataire_.id, empreinte = pv_.empreinte,
+                                papier = papier_,
+                                reserve = etat_.avecReserve ? std::optional<QString>(reserve) : std::nullopt,
+                                date = papier_ ? std::optional<QDate>(etat_.datePapier) : std::nullopt] {
+        return client->signerPv(dossier, campagne, signataire, empreinte, papier, reserve, date);
+    });
 }
 
 QCoro::Task<std::optional<ProcesVerbal>> ouvrirDialogueSignaturePv(QWidget *contexte, Conteneur &conteneur,
                                                                    Campagne campagne, ProcesVerbal pv,
                                                                    Signataire signataire, bool papier)
 {
-    auto *dialogue = new DialogueSignaturePv(conteneur, std::move(campagne), std::move(pv), std::move(signataire),
-                                             papier);
+    auto *dialogue =
+        new DialogueSignaturePv(conteneur, std::move(campagne), std::move(pv), std::move(signataire), papier);
     QCoro::Task<std::optional<ProcesVerbal>> ouverture = HoteDialogues::ouvrirPour<ProcesVerbal>(contexte, dialogue);
     co_return co_await std::move(ouverture);
 }
