@@ -44,6 +44,16 @@ void viderColonne(QVBoxLayout *colonne)
     }
 }
 
+// Les vues ajoutées à un dialogue déjà montré ne se montrent qu'au prochain tour : tout de suite,
+// pour que la taille demandée au placement les compte.
+void montrerColonne(QVBoxLayout *colonne)
+{
+    for (int i = 0; i < colonne->count(); ++i)
+        if (QWidget *vue = colonne->itemAt(i)->widget())
+            vue->show();
+    colonne->activate();
+}
+
 } // namespace
 
 SaisieSignataire::SaisieSignataire(std::optional<qint64> compte, const QString &qualiteInitiale)
@@ -179,6 +189,7 @@ void DialogueEtablissementPv::reconstruire()
             centre->addWidget(new Chargement, 0, Qt::AlignCenter);
             colonne_->addWidget(attente);
         }
+        montrerColonne(colonne_);
         replacerDialogue(this);
         return;
     }
@@ -215,6 +226,7 @@ void DialogueEtablissementPv::reconstruire()
                                               "campagne.")});
     avis->setObjectName(QStringLiteral("pv-avis-figement"));
     colonne_->addWidget(avis);
+    montrerColonne(colonne_);
     replacerDialogue(this);
 }
 
@@ -255,7 +267,7 @@ QWidget *DialogueEtablissementPv::ligneSignataire(int indice, const QSet<qint64>
     champs.append(qualite);
     rangee->addWidget(new GrilleChamps(champs, int(champs.size())), 1);
 
-    auto *retirer = new BoutonIcone(QStringLiteral("trash-2"), &Palette::texteSecondaire);
+    auto *retirer = new BoutonIcone(QStringLiteral("trash"), &Palette::texteSecondaire);
     retirer->setObjectName(QStringLiteral("retirer-signataire"));
     retirer->setToolTip(QStringLiteral("Retirer ce signataire"));
     retirer->setEnabled(etat_.brouillons.size() >= 2);
