@@ -208,6 +208,7 @@ void PanneauProcesVerbal::remplirEtabli(QVBoxLayout *colonne, const ProcesVerbal
                                                  "modifié en dehors de Tavelin. Ne le signez pas et prévenez "
                                                  "l’administrateur.")});
         avis->setObjectName(QStringLiteral("pv-avis-altere"));
+        avis->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         haut->addWidget(avis);
     }
 
