@@ -2,12 +2,12 @@
 // états » et ses sept onglets (captures en clair et en sombre), la simulation puis le recalcul,
 // la clôture de l'exercice, l'ouverture du suivant et l'export des écritures dans un fichier.
 
+#include "application_essai.h"
 #include "closing/choix_etats.h"
 #include "closing/dialogue_export_ecritures.h"
 #include "closing/dialogues_exercice.h"
 #include "closing/ecran_cloture_etats.h"
 #include "closing/vue_etats_exercice.h"
-#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
@@ -60,33 +60,10 @@ private slots:
     void cloturerPuisOuvrirLExerciceSuivant();
 
 private:
-    void seConnecter();
     void capturerOnglets(EcranClotureEtats *ecran, const QString &palette);
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
-
-void TestCloture::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
 
 void TestCloture::capturerOnglets(EcranClotureEtats *ecran, const QString &palette)
 {
@@ -94,33 +71,29 @@ void TestCloture::capturerOnglets(EcranClotureEtats *ecran, const QString &palet
         PuceChoix *puce = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((puce = ecran->findChild<PuceChoix *>(cleOngletEtat(onglet))), 10000);
         puce->click();
-        QTRY_COMPARE(conteneur_->lire(ongletEtatProvider), onglet);
+        QTRY_COMPARE(app_.conteneur->lire(ongletEtatProvider), onglet);
         QTRY_VERIFY_WITH_TIMEOUT(toutEstLu(ecran), 10000);
         QTest::qWait(30);
         // Une première image de l'écran met en place ses dispositions avant celle de la fenêtre.
         (void)ecran->grab();
         QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-%1-%2").arg(cleOngletEtat(onglet).mid(7), palette));
+        enregistrerCapture(app_.fenetre.get(),
+                           QStringLiteral("cloture-%1-%2").arg(cleOngletEtat(onglet).mid(7), palette));
     }
 }
 
 void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
+    if (QTest::currentTestFailed())
+        return;
+    app_.seConnecter();
     if (QTest::currentTestFailed())
         return;
 
-    conteneur_->lire(routeurProvider)->aller(QStringLiteral("/cloture"));
+    app_.conteneur->lire(routeurProvider)->aller(QStringLiteral("/cloture"));
     EcranClotureEtats *ecran = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranClotureEtats *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranClotureEtats *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ecran->exerciceMontre(), 10000);
     QCOMPARE(ecran->exerciceMontre()->libelle, "2024");
 
@@ -133,19 +106,19 @@ void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
     installerTheme(construireTheme());
     if (QTest::currentTestFailed())
         return;
-    conteneur_->notificateur(ongletEtatProvider).choisirOngletEtat(OngletEtat::dotations);
+    app_.conteneur->notificateur(ongletEtatProvider).choisirOngletEtat(OngletEtat::dotations);
 
     // Simuler : deux fiches corrigées depuis le dernier calcul ; puis appliquer.
     ecran->findChild<QAbstractButton *>(QStringLiteral("recalculer-dotations"))->click();
     DialogueSimulationRecalcul *simulation = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((simulation = dialogueOuvert<DialogueSimulationRecalcul>(ecran)), 10000);
     QTest::qWait(30);
-    enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-simulation"));
+    enregistrerCapture(app_.fenetre.get(), QStringLiteral("cloture-simulation"));
     simulation->boutonAction()->click();
     DialogueResultatRecalcul *resultat = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((resultat = dialogueOuvert<DialogueResultatRecalcul>(ecran)), 10000);
     QTest::qWait(30);
-    enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-resultat-recalcul"));
+    enregistrerCapture(app_.fenetre.get(), QStringLiteral("cloture-resultat-recalcul"));
     resultat->boutonAction()->click();
     QTRY_VERIFY(!HoteDialogues::dessus(ecran));
 
@@ -166,7 +139,7 @@ void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
     DialogueClotureExercice *cloture = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((cloture = dialogueOuvert<DialogueClotureExercice>(ecran)), 10000);
     QTest::qWait(30);
-    enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-dialogue-cloture"));
+    enregistrerCapture(app_.fenetre.get(), QStringLiteral("cloture-dialogue-cloture"));
     cloture->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!HoteDialogues::dessus(ecran), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ecran->exerciceMontre() && ecran->exerciceMontre()->estCloture(), 10000);
@@ -177,7 +150,7 @@ void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
                              10000);
     QCOMPARE(suivant->text(), "Ouvrir l’exercice 2025");
     QTest::qWait(30);
-    enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-exercice-clos"));
+    enregistrerCapture(app_.fenetre.get(), QStringLiteral("cloture-exercice-clos"));
     suivant->click();
     QTRY_VERIFY_WITH_TIMEOUT(ecran->exerciceMontre() && ecran->exerciceMontre()->libelle == u"2025", 10000);
     QVERIFY(!ecran->exerciceMontre()->estCloture());
@@ -187,12 +160,12 @@ void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
     // Exporter les écritures de 2025 dans un fichier CSV.
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("ecritures-2025.csv"));
-    services_->fichiers->reponses.push_back(chemin);
+    app_.services->fichiers->reponses.push_back(chemin);
     ecran->findChild<QAbstractButton *>(QStringLiteral("exporter-ecritures-ecran"))->click();
     DialogueExportEcritures *export_ = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((export_ = dialogueOuvert<DialogueExportEcritures>(ecran)), 10000);
     QTest::qWait(30);
-    enregistrerCapture(fenetre_.get(), QStringLiteral("cloture-dialogue-export"));
+    enregistrerCapture(app_.fenetre.get(), QStringLiteral("cloture-dialogue-export"));
     export_->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(chemin), 10000);
     QFile fichier(chemin);
@@ -201,10 +174,7 @@ void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
     QVERIFY(contenu.startsWith("\xEF\xBB\xBFJournal;Date;"));
     QVERIFY(contenu.contains("OD;31/12/2025;"));
     QTRY_COMPARE(BarreMessages::de(ecran)->texteCourant(), "Fichier enregistré : " + chemin);
-    QCOMPARE(services_->fichiers->nomsSuggeres.last(), "Ecritures immobilisations 2025.csv");
-
-    fenetre_.reset();
-    conteneur_.reset();
+    QCOMPARE(app_.services->fichiers->nomsSuggeres.last(), "Ecritures immobilisations 2025.csv");
 }
 
 QTEST_MAIN(TestCloture)

@@ -3,12 +3,12 @@
 // un PDF dont les codes se relisent, les noter imprimées (les compteurs suivent), puis créer un
 // lot d'étiquettes vierges, l'imprimer et en annuler une. Captures en clair et en sombre.
 
+#include "application_essai.h"
 #include "documents/outils_pdf.h"
 #include "labels/ecran_etiquettes.h"
 #include "labels/etiquettes_providers.h"
 #include "labels/liste_etiquettes.h"
 #include "labels/panneau_lots.h"
-#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
@@ -89,66 +89,24 @@ private slots:
     void imprimerNoterEtCreerUnLot();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
-
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
-
-void TestEtiquettes::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-void TestEtiquettes::capturer(const QString &nom)
-{
-    for (const bool sombre : {false, true}) {
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 void TestEtiquettes::imprimerNoterEtCreerUnLot()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
+    if (QTest::currentTestFailed())
+        return;
+    app_.seConnecter();
     if (QTest::currentTestFailed())
         return;
 
-    conteneur_->lire(routeurProvider)->aller(QStringLiteral("/etiquettes"));
+    app_.conteneur->lire(routeurProvider)->aller(QStringLiteral("/etiquettes"));
     EcranEtiquettes *ecran = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranEtiquettes *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranEtiquettes *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ecran->liste()->modele()->rowCount() > 3, 10000);
-    QTRY_VERIFY(conteneur_->lire(compteursEtiquettesProvider).aValeur());
-    const CompteursEtiquettes avant = conteneur_->lire(compteursEtiquettesProvider).valeur();
+    QTRY_VERIFY(app_.conteneur->lire(compteursEtiquettesProvider).aValeur());
+    const CompteursEtiquettes avant = app_.conteneur->lire(compteursEtiquettesProvider).valeur();
     QVERIFY(avant.aImprimer > 3);
 
     // Trois biens numérotés de la page « À imprimer ».
@@ -162,7 +120,7 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     }
     QCOMPARE(choisis.size(), 3);
     QTRY_VERIFY(ecran->panneau()->zpl()->isEnabled());
-    capturer(QStringLiteral("bout-etiquettes-selection"));
+    app_.capturer(QStringLiteral("bout-etiquettes-selection"));
 
     // L'imprimante réseau : un auditeur sur la boucle locale reçoit le travail et la fermeture.
     QTcpServer imprimante;
@@ -199,7 +157,7 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     // La même planche en PDF : les codes relus sont les numéros, dans l'ordre des cases.
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("planche.pdf"));
-    services_->fichiers->reponses.push_back(chemin);
+    app_.services->fichiers->reponses.push_back(chemin);
     QTRY_VERIFY(ecran->panneau()->pdf()->isEnabled());
     ecran->panneau()->pdf()->click();
     QTRY_VERIFY_WITH_TIMEOUT((question = dialogueOuvert<DialogueConfirmation>(ecran)), 15000);
@@ -208,54 +166,54 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     const QStringList cases = decouperCases(pages.first(), 300, 3, dossier.filePath(QStringLiteral("case-")));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(decoderCodesZxing(cases[i]), QStringList{*choisis[i].numero});
-    capturer(QStringLiteral("bout-etiquettes-confirmation"));
+    app_.capturer(QStringLiteral("bout-etiquettes-confirmation"));
     question->boutonConfirmer()->click();
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(), QStringLiteral("3 biens notés étiquetés."),
                               10000);
-    QTRY_VERIFY_WITH_TIMEOUT(conteneur_->lire(compteursEtiquettesProvider).aValeur() &&
-                                 !conteneur_->lire(compteursEtiquettesProvider).enChargement() &&
-                                 conteneur_->lire(compteursEtiquettesProvider).valeur().aImprimer ==
+    QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(compteursEtiquettesProvider).aValeur() &&
+                                 !app_.conteneur->lire(compteursEtiquettesProvider).enChargement() &&
+                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().aImprimer ==
                                      avant.aImprimer - 3,
                              10000);
-    QCOMPARE(conteneur_->lire(compteursEtiquettesProvider).valeur().imprimees, avant.imprimees + 3);
-    QVERIFY(conteneur_->lire(selectionBiensEtiquettesProvider).ordre.isEmpty());
+    QCOMPARE(app_.conteneur->lire(compteursEtiquettesProvider).valeur().imprimees, avant.imprimees + 3);
+    QVERIFY(app_.conteneur->lire(selectionBiensEtiquettesProvider).ordre.isEmpty());
 
     // Un lot de trois étiquettes vierges, prêt à imprimer, puis imprimé.
-    conteneur_->notificateur(modeViergesProvider).choisir(true);
+    app_.conteneur->notificateur(modeViergesProvider).choisir(true);
     QTRY_VERIFY_WITH_TIMEOUT(ecran->lots() && ecran->lots()->nouveauLot()->isEnabled(), 10000);
     ecran->lots()->nouveauLot()->click();
     QTRY_VERIFY_WITH_TIMEOUT((dialogue = dialogueOuvert<CadreDialogue>(ecran)), 10000);
     dialogue->findChild<ChampTexte *>(QStringLiteral("lot-nombre"))->controleur()->saisir(QStringLiteral("3"));
     dialogue->boutonAction()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(conteneur_->lire(selectionViergesProvider).size(), 3, 10000);
-    const QStringList vierges = conteneur_->lire(selectionViergesProvider);
+    QTRY_COMPARE_WITH_TIMEOUT(app_.conteneur->lire(selectionViergesProvider).size(), 3, 10000);
+    const QStringList vierges = app_.conteneur->lire(selectionViergesProvider);
     QTRY_VERIFY(BarreMessages::de(ecran)->texteCourant().startsWith(QStringLiteral("Lot 1 créé : 3 numéros, de ")));
-    QTRY_VERIFY_WITH_TIMEOUT(conteneur_->lire(compteursEtiquettesProvider).aValeur() &&
-                                 conteneur_->lire(compteursEtiquettesProvider).valeur().viergesLibres == 3,
+    QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(compteursEtiquettesProvider).aValeur() &&
+                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres == 3,
                              10000);
-    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<QWidget *>(QStringLiteral("lot-1")), 10000);
-    capturer(QStringLiteral("bout-etiquettes-lot"));
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(QStringLiteral("lot-1")), 10000);
+    app_.capturer(QStringLiteral("bout-etiquettes-lot"));
     const QString cheminVierges = dossier.filePath(QStringLiteral("vierges.pdf"));
-    services_->fichiers->reponses.push_back(cheminVierges);
+    app_.services->fichiers->reponses.push_back(cheminVierges);
     QTRY_VERIFY(ecran->panneau()->pdf()->isEnabled());
     ecran->panneau()->pdf()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(conteneur_->lire(selectionViergesProvider).isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(selectionViergesProvider).isEmpty(), 15000);
     QVERIFY(!HoteDialogues::dessus(ecran));
     const QString texte = texteDuPdf(cheminVierges);
     for (const QString &numero : vierges)
         QVERIFY2(texte.contains(numero), qPrintable(numero));
 
     // Une étiquette du lot annulée : une libre de moins.
-    QWidget *ligneLot = fenetre_->findChild<QWidget *>(QStringLiteral("lot-1"));
+    QWidget *ligneLot = app_.fenetre->findChild<QWidget *>(QStringLiteral("lot-1"));
     QTest::mouseClick(ligneLot, Qt::LeftButton, {}, QPoint(20, 20));
     QCheckBox *coche = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((coche = fenetre_->findChild<QCheckBox *>(QStringLiteral("annuler-") + vierges.first())),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (coche = app_.fenetre->findChild<QCheckBox *>(QStringLiteral("annuler-") + vierges.first())), 10000);
     coche->click();
     QAbstractButton *annuler = nullptr;
-    QTRY_VERIFY((annuler = fenetre_->findChild<QAbstractButton *>(QStringLiteral("annuler-etiquettes"))) &&
+    QTRY_VERIFY((annuler = app_.fenetre->findChild<QAbstractButton *>(QStringLiteral("annuler-etiquettes"))) &&
                 annuler->isEnabled() && annuler->text() == QStringLiteral("Annuler 1 étiquette"));
-    capturer(QStringLiteral("bout-etiquettes-lot-ouvert"));
+    app_.capturer(QStringLiteral("bout-etiquettes-lot-ouvert"));
     annuler->click();
     DialogueMotif *motif = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((motif = dialogueOuvert<DialogueMotif>(ecran)), 10000);
@@ -263,12 +221,9 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     QTRY_VERIFY(motif->boutonAction()->isEnabled());
     motif->boutonAction()->click();
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(), QStringLiteral("1 étiquette annulée."), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(conteneur_->lire(compteursEtiquettesProvider).aValeur() &&
-                                 conteneur_->lire(compteursEtiquettesProvider).valeur().viergesLibres == 2,
+    QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(compteursEtiquettesProvider).aValeur() &&
+                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres == 2,
                              10000);
-
-    fenetre_.reset();
-    conteneur_.reset();
 }
 
 QTEST_MAIN(TestEtiquettes)

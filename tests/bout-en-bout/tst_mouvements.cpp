@@ -5,12 +5,12 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "application_essai.h"
 #include "locations/bon_carte.h"
 #include "locations/bon_detail.h"
 #include "locations/bon_formulaire.h"
 #include "locations/ecran_mouvements.h"
 #include "locations/mouvements_ligne.h"
-#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/ecran_connexion_champs.h"
 #include "shell/routes.h"
@@ -58,50 +58,11 @@ private slots:
     void transfertDemandeApprouveReceptionne();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
     CarteBon *carte(EcranMouvements *ecran, const QString &numero);
     void receptionner(EcranMouvements *ecran, const QString &numero, const QString &capture);
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
-
-void TestMouvements::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-// Une capture claire et une sombre de la fenêtre entière.
-void TestMouvements::capturer(const QString &nom)
-{
-    for (const bool sombre : {false, true}) {
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
-        QTest::qWait(40);
-        (void)fenetre_->grab();
-        QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 CarteBon *TestMouvements::carte(EcranMouvements *ecran, const QString &numero)
 {
@@ -122,7 +83,7 @@ void TestMouvements::receptionner(EcranMouvements *ecran, const QString &numero,
     QAbstractButton *reception = nullptr;
     QTRY_VERIFY((reception = detail->findChild<QAbstractButton *>(QStringLiteral("enregistrer-reception"))));
     if (!capture.isEmpty())
-        capturer(capture);
+        app_.capturer(capture);
     reception->click();
     DialogueConfirmation *confirmation = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((confirmation = dialogueOuvert<DialogueConfirmation>(ecran)), 10000);
@@ -137,24 +98,19 @@ void TestMouvements::receptionner(EcranMouvements *ecran, const QString &numero,
 
 void TestMouvements::transfertDemandeApprouveReceptionne()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
+    if (QTest::currentTestFailed())
+        return;
+    app_.seConnecter();
     if (QTest::currentTestFailed())
         return;
 
-    conteneur_->lire(routeurProvider)->aller(QStringLiteral("/mouvements"));
+    app_.conteneur->lire(routeurProvider)->aller(QStringLiteral("/mouvements"));
     EcranMouvements *ecran = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranMouvements *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranMouvements *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(carte(ecran, QStringLiteral("BT-2026-0001")), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!ecran->findChildren<LigneMouvement *>().isEmpty(), 10000);
-    capturer(QStringLiteral("bout-mouvements-ecran"));
+    app_.capturer(QStringLiteral("bout-mouvements-ecran"));
 
     // Demander le transfert de deux biens vers le Secrétariat.
     ecran->boutonNouveauBon()->click();
@@ -177,7 +133,7 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
     QCOMPARE(formulaire->etat().biens.size(), 2);
     const std::optional<qint64> lieuChoisi = formulaire->etat().lieu;
     QVERIFY(lieuChoisi);
-    capturer(QStringLiteral("bout-mouvements-formulaire"));
+    app_.capturer(QStringLiteral("bout-mouvements-formulaire"));
     formulaire->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!HoteDialogues::dessus(ecran), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant().contains(QStringLiteral("approuvé d’office")),
@@ -192,7 +148,7 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
     attente->click();
     DetailBon *detail = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((detail = dialogueOuvert<DetailBon>(ecran)), 10000);
-    capturer(QStringLiteral("bout-mouvements-detail-attente"));
+    app_.capturer(QStringLiteral("bout-mouvements-detail-attente"));
     detail->findChild<QAbstractButton *>(QStringLiteral("approuver-bon"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(detail->etat().bon.statut, StatutBon::approuve, 10000);
     QVERIFY(dialogueOuvert<DetailBon>(ecran) == detail);
@@ -206,14 +162,14 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
     nouveau->click();
     QTRY_VERIFY_WITH_TIMEOUT((detail = dialogueOuvert<DetailBon>(ecran)), 10000);
     detail->findChild<QAbstractButton *>(QStringLiteral("imprimer-bon"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(services_->impression->imprimes.size(), 1, 10000);
-    QCOMPARE(services_->impression->imprimes.first().first, numero);
+    QTRY_COMPARE_WITH_TIMEOUT(app_.services->impression->imprimes.size(), 1, 10000);
+    QCOMPARE(app_.services->impression->imprimes.first().first, numero);
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QStringLiteral("bon.pdf"));
     {
         QFile fichier(chemin);
         QVERIFY(fichier.open(QIODevice::WriteOnly));
-        fichier.write(services_->impression->imprimes.first().second);
+        fichier.write(app_.services->impression->imprimes.first().second);
     }
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
@@ -242,11 +198,11 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
             return venus == 2;
         }(),
         10000);
-    capturer(QStringLiteral("bout-mouvements-historique"));
+    app_.capturer(QStringLiteral("bout-mouvements-historique"));
 
     // Le registre : les deux biens sont au Secrétariat.
-    const std::shared_ptr<ClientApi> client = conteneur_->lire(clientApiProvider);
-    const qint64 idDossier = conteneur_->lire(dossierCourantProvider)->id;
+    const std::shared_ptr<ClientApi> client = app_.conteneur->lire(clientApiProvider);
+    const qint64 idDossier = app_.conteneur->lire(dossierCourantProvider)->id;
     // Le bon d'Aya Traoré portait le bien 1 vers le même lieu.
     for (const qint64 id : {premier.id, second.id, qint64(1)})
         QVERIFY2(QCoro::waitFor(client->lireBien(idDossier, id)).lieuId == lieuChoisi,
@@ -259,7 +215,7 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
     ecran->choisirBonsTermines(true);
     QTRY_VERIFY_WITH_TIMEOUT(carte(ecran, numero), 10000);
     QCOMPARE(carte(ecran, numero)->pastille()->texte(), QStringLiteral("Exécuté"));
-    capturer(QStringLiteral("bout-mouvements-termines"));
+    app_.capturer(QStringLiteral("bout-mouvements-termines"));
 }
 
 QTEST_MAIN(TestMouvements)

@@ -2,7 +2,7 @@
 // filtrés par statut et par famille, une recherche qui ouvre la fiche trouvée, l'export du
 // registre filtré dans un fichier, puis la reprise d'un petit registre CSV que la liste montre.
 
-#include "processus_essai.h"
+#include "application_essai.h"
 #include "register/barre_recherche_registre.h"
 #include "register/dialogue_import_registre.h"
 #include "register/ecran_registre.h"
@@ -69,71 +69,29 @@ private slots:
     void parcourirExporterReprendre();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
-
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
-
-void TestRegistre::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-void TestRegistre::capturer(const QString &nom)
-{
-    for (const auto &[palette, suffixe] : {std::pair{&paletteClaire, "clair"}, {&paletteSombre, "sombre"}}) {
-        appliquerPalette(*palette);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("registre-essai-%1-%2").arg(nom, QLatin1String(suffixe)));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 void TestRegistre::parcourirExporterReprendre()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
     if (QTest::currentTestFailed())
         return;
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+    app_.seConnecter();
+    if (QTest::currentTestFailed())
+        return;
+    const std::shared_ptr<Routeur> routeur = app_.conteneur->lire(routeurProvider);
 
     routeur->aller(QStringLiteral("/registre"));
     EcranRegistre *ecran = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranRegistre *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranRegistre *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(contenuLu(ecran), 10000);
     // Les biens en service, sur une dizaine de pages.
     QTRY_VERIFY_WITH_TIMEOUT(totalAffiche(ecran) > 200, 10000);
     const qint64 enService = totalAffiche(ecran);
     QCOMPARE(ecran->modele()->rowCount(), 25);
     const qint64 premier = ecran->modele()->index(0, 0).data(ModeleEnregistrementsBase::RoleCle).toLongLong();
-    capturer(QStringLiteral("page-1"));
+    app_.capturer(QStringLiteral("registre-essai-page-1"));
 
     // Page suivante : d'autres biens.
     auto *suivante = ecran->findChild<QAbstractButton *>(QStringLiteral("registre-liste-page-suivante"));
@@ -151,12 +109,12 @@ void TestRegistre::parcourirExporterReprendre()
     choisir(ecran->barre()->filtreFamille(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(totalAffiche(ecran) > 0 && totalAffiche(ecran) < tous, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(contenuLu(ecran), 10000);
-    capturer(QStringLiteral("famille"));
+    app_.capturer(QStringLiteral("registre-essai-famille"));
 
     // Export du registre filtré.
     QTemporaryDir dossier;
     const QString cheminExport = dossier.filePath(QStringLiteral("Registre.xlsx"));
-    services_->fichiers->reponses.push_back(cheminExport);
+    app_.services->fichiers->reponses.push_back(cheminExport);
     ecran->exporter()->click();
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(), "Fichier enregistré : " + cheminExport, 10000);
     QFile exporte(cheminExport);
@@ -175,7 +133,7 @@ void TestRegistre::parcourirExporterReprendre()
 
     // La reprise d'un registre CSV : trois biens lisibles, une ligne en erreur écartée.
     routeur->aller(QStringLiteral("/registre"));
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranRegistre *>()) && contenuLu(ecran), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranRegistre *>()) && contenuLu(ecran), 10000);
     // La recherche est gardée d'un passage à l'autre : on l'efface.
     QAbstractButton *effacer = nullptr;
     QTRY_VERIFY((effacer = ecran->findChild<QAbstractButton *>(QStringLiteral("recherche-registre-effacer"))) &&
@@ -191,13 +149,13 @@ void TestRegistre::parcourirExporterReprendre()
                   "R-3;Table basse;Mobilier de bureau;;01/01/2021;\n"
                   "R-4;Armoire forte;Mobilier de bureau;500000;01/01/2022;150000\n");
     reprise.close();
-    services_->fichiers->reponses.push_back(cheminReprise);
+    app_.services->fichiers->reponses.push_back(cheminReprise);
     ecran->choisirAutreSaisie(QStringLiteral("import"));
     DialogueImportRegistre *dialogue = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((dialogue = qobject_cast<DialogueImportRegistre *>(HoteDialogues::dessus(ecran))), 10000);
     dialogue->boutonAction()->click();
     QTRY_COMPARE_WITH_TIMEOUT(dialogue->etat().etape, EtapeImport::colonnes, 10000);
-    capturer(QStringLiteral("import-colonnes"));
+    app_.capturer(QStringLiteral("registre-essai-import-colonnes"));
     dialogue->boutonAction()->click();
     QTRY_COMPARE_WITH_TIMEOUT(dialogue->etat().etape, EtapeImport::rapport, 10000);
     QVERIFY(dialogue->etat().analyse);
@@ -210,7 +168,7 @@ void TestRegistre::parcourirExporterReprendre()
     QVERIFY(ignorer);
     ignorer->click();
     QTRY_VERIFY(dialogue->boutonAction()->isEnabled());
-    capturer(QStringLiteral("import-rapport"));
+    app_.capturer(QStringLiteral("registre-essai-import-rapport"));
     dialogue->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!HoteDialogues::dessus(ecran), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant().startsWith("3 biens repris au registre"), 10000);
@@ -221,10 +179,7 @@ void TestRegistre::parcourirExporterReprendre()
     recherche->setFocus();
     QTest::keyClicks(recherche, QStringLiteral("Rayonnage"));
     QTRY_COMPARE_WITH_TIMEOUT(totalAffiche(ecran), 1, 10000);
-    capturer(QStringLiteral("repris"));
-
-    fenetre_.reset();
-    conteneur_.reset();
+    app_.capturer(QStringLiteral("registre-essai-repris"));
 }
 
 QTEST_MAIN(TestRegistre)

@@ -51,12 +51,24 @@ executer() {
   return $code
 }
 
+# Ce qu'une série précédente a laissé (ctest interrompu avant son nettoyage) : Xvfb, wineserver
+# et un préfixe de plusieurs centaines de Mo.
+nettoyer_etat() {
+  [ -f "$etat" ] || return 0
+  # shellcheck source=/dev/null
+  . "$etat"
+  if WINESERVER=$(trouver_wineserver); then WINEPREFIX=$WINEPREFIX "$WINESERVER" -k 2>/dev/null; fi
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  case "$WINEPREFIX" in */tavelin-wine.*) rm -rf "$WINEPREFIX" ;; esac
+  rm -f "$etat"
+}
+
 case "$action" in
 preparer)
   WINE=$(trouver_wine) || { echo "wine64 introuvable : essais Windows ignorés (paquet wine64)"; exit 77; }
   WINESERVER=$(trouver_wineserver) || { echo "wineserver introuvable : essais Windows ignorés"; exit 77; }
   command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb introuvable : essais Windows ignorés (paquet xvfb)"; exit 77; }
-  rm -f "$etat"
+  nettoyer_etat
   prefixe=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-wine.XXXXXX")
   # Assez grand pour une fenêtre de 2160 × 1350 sans qu’elle soit rognée.
   affichage=""
@@ -88,13 +100,7 @@ preparer)
   ;;
 
 nettoyer)
-  [ -f "$etat" ] || exit 0
-  # shellcheck source=/dev/null
-  . "$etat"
-  if WINESERVER=$(trouver_wineserver); then WINEPREFIX=$WINEPREFIX "$WINESERVER" -k 2>/dev/null; fi
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  case "$WINEPREFIX" in */tavelin-wine.*) rm -rf "$WINEPREFIX" ;; esac
-  rm -f "$etat"
+  nettoyer_etat
   ;;
 
 lancer)

@@ -1,0 +1,87 @@
+#pragma once
+
+// L'application entière contre le serveur d'essai : le programme du serveur sur la boucle
+// locale, les services factices, le conteneur et la fenêtre principale ; la connexion au clavier
+// et les captures de la fenêtre dans les deux palettes. Chaque essai de bout en bout part de là.
+
+#include "processus_essai.h"
+#include "shell/demarrage.h"
+#include "shell/routes.h"
+#include "socle/conteneur.h"
+#include "socle/ui/routeur.h"
+#include "support/capture.h"
+#include "support/services_factices.h"
+#include "ui/palette.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QSize>
+#include <QTest>
+
+#include <memory>
+
+struct ApplicationEssai {
+    std::unique_ptr<ProcessusEssai> serveur;
+    std::unique_ptr<ServicesFactices> services;
+    std::unique_ptr<Conteneur> conteneur;
+    std::unique_ptr<FenetrePrincipale> fenetre;
+
+    // Serveur lancé, fenêtre montrée ; faux (essai en échec) sinon.
+    void demarrer(QSize taille = {1440, 1000})
+    {
+        serveur = std::make_unique<ProcessusEssai>();
+        QVERIFY2(serveur->demarrer(), "serveur d'essai introuvable ou muet");
+        services = std::make_unique<ServicesFactices>();
+        conteneur = creerConteneur(ReglagesAffichage{}, services->surcharges());
+        fenetre = std::make_unique<FenetrePrincipale>(*conteneur);
+        fenetre->resize(taille);
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+    }
+
+    std::shared_ptr<Routeur> routeur() const { return conteneur->lire(routeurProvider); }
+
+    // L'écran de connexion rempli au clavier, jusqu'au tableau de bord.
+    void seConnecter(const QString &courriel = QStringLiteral("awa@exemple.ci"),
+                     const QString &motDePasse = QStringLiteral("Awa-Essai-2026"))
+    {
+        const std::shared_ptr<Routeur> r = routeur();
+        QTRY_COMPARE_WITH_TIMEOUT(r->location(), QStringLiteral("/connexion"), 10000);
+        auto *adresse = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
+        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
+        adresse->setFocus();
+        QTest::keyClicks(adresse, serveur->adresse());
+        auto *email = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
+        auto *secret = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
+        QVERIFY(email && secret);
+        email->setFocus();
+        QTest::keyClicks(email, courriel);
+        secret->setFocus();
+        QTest::keyClicks(secret, motDePasse);
+        QTest::keyClick(secret, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(r->location(), QStringLiteral("/tableau"), 15000);
+    }
+
+    // La fenêtre en clair puis en sombre (nom-clair.png, nom-sombre.png), la palette claire
+    // remise ensuite. Une première image met les dispositions en place avant la vraie.
+    void capturer(const QString &nom)
+    {
+        for (const bool sombre : {false, true}) {
+            appliquerPalette(sombre ? paletteSombre : paletteClaire);
+            installerTheme(construireTheme());
+            QTest::qWait(40);
+            (void)fenetre->grab();
+            QTest::qWait(30);
+            enregistrerCapture(fenetre.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
+        }
+        appliquerPalette(paletteClaire);
+        installerTheme(construireTheme());
+    }
+
+    // Fenêtre et conteneur défaits avant le serveur.
+    ~ApplicationEssai()
+    {
+        fenetre.reset();
+        conteneur.reset();
+    }
+};
