@@ -84,6 +84,15 @@ void TestDomaineProcesVerbal::etablirEtSigner()
 
     // Sans Box reliée, l'archivage est refusé.
     QVERIFY(erreurApiDe(c->envoyerArchivePv(1, 1, "%PDF-1.4", signe.numero + QStringLiteral(".pdf"))));
+
+    // Une Box reliée : le PDF nommé d'après le numéro est archivé.
+    attendre(
+        c->envoyerPost(QStringLiteral("/dossiers/1/ged"), Json{{"adresse", "http://127.0.0.1:9"}, {"code", "123456"}}));
+    QVERIFY(erreurApiDe(c->envoyerArchivePv(1, 1, "%PDF-1.4", QStringLiteral("autre.pdf"))));
+    const ProcesVerbal archive = attendre(c->envoyerArchivePv(1, 1, "%PDF-1.4", signe.numero + QStringLiteral(".pdf")));
+    QVERIFY(archive.ged);
+    QCOMPARE(archive.ged->box.value_or(QString()), QStringLiteral("Box Dossivo d’essai"));
+    QCOMPARE(archive.gedBox.value_or(QString()), QStringLiteral("Box Dossivo d’essai"));
 }
 
 QTEST_GUILESS_MAIN(TestDomaineProcesVerbal)
