@@ -253,17 +253,23 @@ QCoro::Task<> PanneauProcesVerbal::executerActionPv(std::function<QCoro::Task<>(
     const QPointer<PanneauProcesVerbal> vivant(this);
     etat_.enCours = true;
     remplir();
+    std::exception_ptr autre;
     try {
         QCoro::Task<> tache = action();
         co_await std::move(tache);
     } catch (const ErreurApi &erreur) {
         if (vivant)
             montrerMessage(this, erreur.message(), true);
+    } catch (...) {
+        autre = std::current_exception();
     }
-    if (!vivant)
-        co_return;
-    etat_.enCours = false;
-    remplir();
+    // Toute fin rend la main au panneau ; un échec d'une autre sorte poursuit ensuite sa route.
+    if (vivant) {
+        etat_.enCours = false;
+        remplir();
+    }
+    if (autre)
+        std::rethrow_exception(autre);
 }
 
 QCoro::Task<> PanneauProcesVerbal::imprimerProjetPv()
