@@ -90,6 +90,7 @@ private slots:
     void etatsDuPvEtabli();
     void empreinteGroupeeEtCopiee();
     void pdfEnregistreEtImprime();
+    void impressionQuiEchoueRendLaMain();
     void derniereSignature_data();
     void derniereSignature();
     void carteArchivage_data();
@@ -199,6 +200,20 @@ void TestPanneauPv::pdfEnregistreEtImprime()
     QVERIFY(banc.services.impression->imprimes.at(0).second.startsWith("%PDF"));
     QCOMPARE(banc.services.impression->formats.at(0).taille, QSizeF(595.28, 841.89));
     QCOMPARE(qRound(banc.services.impression->formats.at(0).marges.left() * 10), 567);
+}
+
+void TestPanneauPv::impressionQuiEchoueRendLaMain()
+{
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::json(Json{{"data", pvJson("a_signer", Json::array())}}));
+    auto *panneau = montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-imprimer")));
+    banc.services.impression->erreur = QStringLiteral("L’imprimante a refusé le document.");
+    banc.trouver<QAbstractButton>(QStringLiteral("pv-imprimer"))->click();
+    QTRY_VERIFY(texteBarre(banc).contains(QStringLiteral("L’imprimante a refusé le document.")));
+    QTRY_VERIFY(!panneau->etat().enCours);
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-imprimer")));
 }
 
 void TestPanneauPv::derniereSignature_data()
