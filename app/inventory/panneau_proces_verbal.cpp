@@ -12,6 +12,7 @@
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
+#include "ui/disposition_flux.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
@@ -155,14 +156,19 @@ void PanneauProcesVerbal::remplirEtabli(QVBoxLayout *colonne, const ProcesVerbal
     haut->setSpacing(10);
     auto *tete = new QHBoxLayout;
     tete->setSpacing(10);
-    tete->addWidget(tuileIcone());
+    tete->addWidget(tuileIcone(), 0, Qt::AlignTop);
+    auto *titres = new QVBoxLayout;
+    titres->setSpacing(6);
     auto *titre = new TextePeint(QStringLiteral("Procès-verbal ") + pv.numero, styleTitreSection());
     titre->setObjectName(QStringLiteral("pv-titre"));
-    tete->addWidget(titre);
-    auto badge = [tete](const QString &texte, Ton ton, const QString &icone, const char *cle) {
+    titres->addWidget(titre);
+    // Les pastilles passent à la ligne plutôt que de se couper quand la page est étroite.
+    auto *pastilles = new QWidget;
+    auto *flux = new DispositionFlux(6, 6, pastilles);
+    auto badge = [flux](const QString &texte, Ton ton, const QString &icone, const char *cle) {
         auto *p = new Pastille(texte, ton, icone);
         p->setObjectName(QString::fromLatin1(cle));
-        tete->addWidget(p);
+        flux->addWidget(p);
     };
     if (pv.statut == QStringLiteral("signe"))
         badge(QStringLiteral("Signé"), Ton::ok, {}, "pv-badge-statut");
@@ -176,7 +182,8 @@ void PanneauProcesVerbal::remplirEtabli(QVBoxLayout *colonne, const ProcesVerbal
               "pv-badge-contenu");
     if (pv.ged)
         badge(QStringLiteral("Archivé dans Dossivo"), Ton::ok, QStringLiteral("archive"), "pv-badge-archive");
-    tete->addStretch(1);
+    titres->addWidget(pastilles);
+    tete->addLayout(titres, 1);
     haut->addLayout(tete);
 
     QString etabli =
