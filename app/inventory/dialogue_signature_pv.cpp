@@ -67,7 +67,7 @@ DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne
         auto *ligne = new QWidget;
         auto *rangee = new QHBoxLayout(ligne);
         rangee->setContentsMargins(0, 0, 0, 0);
-        rangee->addWidget(new TextePeint(QStringLiteral("Signé le"), styleCorps()));
+        rangee->addWidget(new TextePeint(QStringLiteral("Signé le"), styleCorps()), 0, Qt::AlignVCenter);
         boutonDate_ = new BoutonTeinte(formaterDate(QDateTime(etat_.datePapier, QTime(0, 0))),
                                        QStringLiteral("contour"), QStringLiteral("calendar"));
         boutonDate_->setObjectName(QStringLiteral("signature-date"));
