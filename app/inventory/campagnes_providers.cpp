@@ -27,3 +27,11 @@ const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvide
         co_return co_await client->listerEcarts(dossier->id, campagne);
     },
     OptionsProvider{.nom = "ecartsCampagneProvider"}};
+
+const ProviderFamille<qint64, ProviderAsync<std::optional<ProcesVerbal>>> pvCampagneProvider{
+    [](Ref &ref, qint64 campagne) -> QCoro::Task<std::optional<ProcesVerbal>> {
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        co_return co_await client->lirePv(dossier->id, campagne);
+    },
+    OptionsProvider{.nom = "pvCampagneProvider"}};

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "model/inventaire.h"
+#include "model/proces_verbal.h"
 #include "socle/conteneur.h"
 
 #include <QList>
+
+#include <optional>
 
 // Les campagnes du dossier courant, dans l'ordre du serveur.
 extern const ProviderAsync<QList<Campagne>> campagnesProvider;
@@ -11,3 +14,5 @@ extern const ProviderAsync<QList<Campagne>> campagnesProvider;
 extern const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider;
 // Les écarts d'une campagne, par id de campagne.
 extern const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvider;
+// Le procès-verbal d'une campagne, par id de campagne ; rien tant qu'il n'est pas établi.
+extern const ProviderFamille<qint64, ProviderAsync<std::optional<ProcesVerbal>>> pvCampagneProvider;

@@ -5,6 +5,7 @@
 #include "inventory/campagnes_providers.h"
 #include "inventory/etapes_campagne.h"
 #include "inventory/panneau_ecarts.h"
+#include "inventory/panneau_proces_verbal.h"
 #include "inventory/textes_campagne.h"
 #include "inventory/textes_ecarts.h"
 #include "inventory/zones_a_compter.h"
@@ -199,6 +200,10 @@ void EcranCampagne::afficher(const Campagne &c)
     avis_->setVisible(colonneAvis->count() > 0);
 
     emplacementPv_->setVisible(c.statut == StatutCampagne::validee);
+    if (c.statut == StatutCampagne::validee && !panneauPv_) {
+        panneauPv_ = new PanneauProcesVerbal(conteneur_, c);
+        emplacementPv_->layout()->addWidget(panneauPv_);
+    }
 
     if (rapprochement) {
         const bool modifiable = c.statut == StatutCampagne::terrainClos && valider;

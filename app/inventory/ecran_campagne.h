@@ -21,6 +21,7 @@ class Conteneur;
 class Emplacement;
 class PageEcran;
 class PanneauEcarts;
+class PanneauProcesVerbal;
 class VueLecture;
 class ZonesACompter;
 
@@ -85,6 +86,7 @@ private:
     QWidget *emplacementPv_;
     QWidget *placePanneau_;
     QPointer<PanneauEcarts> panneau_;
+    QPointer<PanneauProcesVerbal> panneauPv_;
     Emplacement *placeZones_;
     QPointer<ZonesACompter> zones_;
 };

@@ -15,6 +15,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"fiche-bien", poserDomaineFicheBien},
         {"mouvements", poserDomaineMouvements},
         {"inventaire", poserDomaineInventaire},
+        {"proces-verbal", poserDomaineProcesVerbal},
         {"etiquettes", poserDomaineEtiquettes},
         {"reglages", poserDomaineReglages},
     };

@@ -19,6 +19,7 @@ const QList<DomaineEssai> &domainesEssai();
 void poserDomaineExercices(ContexteEssai &contexte);
 void poserDomaineFicheBien(ContexteEssai &contexte);
 void poserDomaineInventaire(ContexteEssai &contexte);
+void poserDomaineProcesVerbal(ContexteEssai &contexte);
 void poserDomaineAdministration(ContexteEssai &contexte);
 void poserDomaineJournal(ContexteEssai &contexte);
 void poserDomaineMouvements(ContexteEssai &contexte);

@@ -1,0 +1,300 @@
+#include "inventory/dialogue_etablissement_pv.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "inventory/resume_contenu_pv.h"
+#include "socle/taches.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+#include "ui/champ_titre_section.h"
+#include "ui/chargement.h"
+#include "ui/controleur_formulaire.h"
+#include "ui/encadre_avis.h"
+#include "ui/grille_champs.h"
+#include "ui/palette.h"
+#include "ui/panneau_erreur.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString qualitePresident = QStringLiteral("Président de la commission d’inventaire");
+
+std::optional<qint64> idUtilisateurConnecte(Conteneur &conteneur)
+{
+    const EtatAsync<std::optional<Session>> session = conteneur.lire(sessionProvider);
+    const std::optional<Session> *courante = session.valeurOuNul();
+    if (!courante || !*courante || !(*courante)->profil)
+        return std::nullopt;
+    return (*courante)->profil->utilisateur.id;
+}
+
+void viderColonne(QVBoxLayout *colonne)
+{
+    while (QLayoutItem *element = colonne->takeAt(0)) {
+        if (QWidget *vue = element->widget())
+            vue->deleteLater();
+        delete element;
+    }
+}
+
+// Les vues ajoutées à un dialogue déjà montré ne se montrent qu'au prochain tour : tout de suite,
+// pour que la taille demandée au placement les compte.
+void montrerColonne(QVBoxLayout *colonne)
+{
+    for (int i = 0; i < colonne->count(); ++i)
+        if (QWidget *vue = colonne->itemAt(i)->widget())
+            vue->show();
+    colonne->activate();
+}
+
+} // namespace
+
+SaisieSignataire::SaisieSignataire(std::optional<qint64> compte, const QString &qualiteInitiale)
+    : userId(compte), nom(std::make_unique<ControleurTexte>()),
+      qualite(std::make_unique<ControleurTexte>(qualiteInitiale))
+{
+}
+
+SaisieSignataire::~SaisieSignataire() = default;
+
+QList<BrouillonSignataire> signatairesSaisis(const EtatDialogueEtablissementPv &etat)
+{
+    QList<BrouillonSignataire> liste;
+    for (const auto &saisie : etat.brouillons)
+        liste.append({.userId = saisie->userId,
+                      .nom = saisie->userId ? QString() : saisie->nom->texte(),
+                      .qualite = saisie->qualite->texte()});
+    return liste;
+}
+
+std::optional<QString> erreurSignataires(const QList<BrouillonSignataire> &signataires)
+{
+    if (signataires.isEmpty())
+        return QStringLiteral("Ajoutez au moins un signataire.");
+    for (qsizetype i = 0; i < signataires.size(); ++i) {
+        const BrouillonSignataire &s = signataires.at(i);
+        const QString rang = QString::number(i + 1);
+        if (!s.userId && s.nom.trimmed().isEmpty())
+            return QStringLiteral("Donnez le nom du signataire n° ") + rang + QLatin1Char('.');
+        if (s.qualite.trimmed().isEmpty())
+            return QStringLiteral("Précisez la qualité du signataire n° ") + rang + QLatin1Char('.');
+    }
+    return std::nullopt;
+}
+
+DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne campagne, QWidget *parent)
+    : CadreDialogue(
+          [&campagne] {
+              ArgumentsCadre a;
+              a.titre = QStringLiteral("Établir le procès-verbal");
+              a.sousTitre = campagne.libelle;
+              a.libelleAction = QStringLiteral("Établir et figer");
+              a.largeurMax = 1000;
+              return a;
+          }(),
+          parent),
+      conteneur_(conteneur), campagne_(std::move(campagne))
+{
+    setObjectName(QStringLiteral("dialogue-etablissement-pv"));
+    boutonAction()->setObjectName(QStringLiteral("etablir-pv-envoyer"));
+    etat_.observations = new ControleurTexte(this);
+    formulaire_ = new ControleurFormulaire(conteneur_, this);
+    vue_ = new QWidget(this);
+    colonne_ = new QVBoxLayout(vue_);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(14);
+    ajouterChamp(vue_);
+    reconstruire();
+    lancer(chargerApercuPv());
+}
+
+QCoro::Task<> DialogueEtablissementPv::chargerApercuPv()
+{
+    const QPointer<DialogueEtablissementPv> vivant(this);
+    etat_.erreurChargement = nullptr;
+    reconstruire();
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::optional<qint64> moi = idUtilisateurConnecte(conteneur_);
+    try {
+        QCoro::Task<ApercuProcesVerbal> lecture = client->lireApercuPv(lireIdDossierCourant(conteneur_), campagne_.id);
+        ApercuProcesVerbal apercu = co_await std::move(lecture);
+        if (!vivant)
+            co_return;
+        etat_.apercu = std::move(apercu);
+        signatairesParDefaut(moi);
+    } catch (const ErreurApi &) {
+        if (!vivant)
+            co_return;
+        etat_.erreurChargement = std::current_exception();
+    }
+    reconstruire();
+}
+
+void DialogueEtablissementPv::signatairesParDefaut(std::optional<qint64> moi)
+{
+    if (!etat_.brouillons.empty())
+        return;
+    std::optional<qint64> compte;
+    for (const AgentInventaire &agent : std::as_const(etat_.apercu->comptes))
+        if (moi && agent.id == *moi)
+            compte = moi;
+    etat_.brouillons.push_back(std::make_unique<SaisieSignataire>(compte, qualitePresident));
+    etat_.brouillons.push_back(
+        std::make_unique<SaisieSignataire>(std::nullopt, QStringLiteral("Responsable du patrimoine")));
+}
+
+void DialogueEtablissementPv::ajouterSignataire()
+{
+    if (etat_.brouillons.size() >= nombreMaxSignataires)
+        return;
+    const QString qualite = etat_.brouillons.size() == 1 ? QStringLiteral("Commissaire aux comptes") : QString();
+    etat_.brouillons.push_back(std::make_unique<SaisieSignataire>(std::nullopt, qualite));
+    reconstruire();
+}
+
+void DialogueEtablissementPv::retirerSignataire(int indice)
+{
+    if (etat_.brouillons.size() < 2 || indice < 0 || indice >= int(etat_.brouillons.size()))
+        return;
+    etat_.brouillons.erase(etat_.brouillons.begin() + indice);
+    reconstruire();
+}
+
+void DialogueEtablissementPv::choisirCompte(int indice, std::optional<qint64> compte)
+{
+    if (indice < 0 || indice >= int(etat_.brouillons.size()))
+        return;
+    etat_.brouillons.at(indice)->userId = compte;
+    reconstruire();
+}
+
+void DialogueEtablissementPv::reconstruire()
+{
+    viderColonne(colonne_);
+    if (!etat_.apercu) {
+        definirSurEnvoi({});
+        if (etat_.erreurChargement) {
+            colonne_->addWidget(new PanneauErreur(etat_.erreurChargement, [this] { lancer(chargerApercuPv()); }));
+        } else {
+            auto *attente = new QWidget;
+            attente->setFixedHeight(160);
+            auto *centre = new QHBoxLayout(attente);
+            centre->addWidget(new Chargement, 0, Qt::AlignCenter);
+            colonne_->addWidget(attente);
+        }
+        montrerColonne(colonne_);
+        replacerDialogue(this);
+        return;
+    }
+    definirSurEnvoi([this] { validerEtablissementPv(); });
+    colonne_->addWidget(new ResumeContenuPv(etat_.apercu->data));
+    colonne_->addWidget(new TitreSection(
+        QStringLiteral("Signataires"),
+        QStringLiteral(
+            "Avec un compte du dossier, on signe dans Tavelin ; sinon sur papier, enregistré par un valideur.")));
+    for (int i = 0; i < int(etat_.brouillons.size()); ++i) {
+        QSet<qint64> prisAilleurs;
+        for (int j = 0; j < int(etat_.brouillons.size()); ++j)
+            if (j != i && etat_.brouillons.at(j)->userId)
+                prisAilleurs.insert(*etat_.brouillons.at(j)->userId);
+        colonne_->addWidget(ligneSignataire(i, prisAilleurs));
+    }
+    if (etat_.brouillons.size() < nombreMaxSignataires) {
+        auto *ajouter =
+            new BoutonTeinte(QStringLiteral("Ajouter un signataire"), QStringLiteral("texte"), QStringLiteral("plus"));
+        ajouter->setObjectName(QStringLiteral("ajouter-signataire"));
+        connect(ajouter, &QPushButton::clicked, this, [this] { ajouterSignataire(); });
+        colonne_->addWidget(ajouter, 0, Qt::AlignLeft);
+    }
+    auto *observations = new ChampTexte({.libelle = QStringLiteral("Observations"),
+                                         .controleur = etat_.observations,
+                                         .indice = QStringLiteral("Conditions du comptage, locaux non visités, "
+                                                                  "remarques de la commission…"),
+                                         .lignes = 3});
+    observations->setObjectName(QStringLiteral("pv-observations"));
+    colonne_->addWidget(observations);
+    auto *avis = new EncadreAvis(
+        Ton::warn, QStringList{QStringLiteral("Une fois établi, le procès-verbal ne change plus : son contenu est figé "
+                                              "avec une empreinte SHA-256, que chaque signataire signe. Un seul PV par "
+                                              "campagne.")});
+    avis->setObjectName(QStringLiteral("pv-avis-figement"));
+    colonne_->addWidget(avis);
+    montrerColonne(colonne_);
+    replacerDialogue(this);
+}
+
+QWidget *DialogueEtablissementPv::ligneSignataire(int indice, const QSet<qint64> &prisAilleurs)
+{
+    SaisieSignataire &saisie = *etat_.brouillons.at(indice);
+    auto *ligne = new QWidget;
+    ligne->setObjectName(QStringLiteral("signataire-%1").arg(indice + 1));
+    auto *rangee = new QHBoxLayout(ligne);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(12);
+    rangee->addWidget(new TextePeint(QString::number(indice + 1), styleCorps().avecPoids(QFont::Bold)), 0,
+                      Qt::AlignTop);
+
+    QList<std::pair<qint64, QString>> options;
+    for (const AgentInventaire &agent : std::as_const(etat_.apercu->comptes))
+        if (!prisAilleurs.contains(agent.id))
+            options.append({agent.id, agent.nom + QStringLiteral(" · ") + agent.role});
+    auto *compte = new ChampChoix<qint64>(
+        {.libelle = QStringLiteral("Signataire"),
+         .valeur = saisie.userId,
+         .options = options,
+         .surChangement = [this, indice](std::optional<qint64> choix) { choisirCompte(indice, choix); },
+         .libelleVide = QStringLiteral("Personne extérieure")});
+    compte->setObjectName(QStringLiteral("signataire-compte"));
+    QList<QWidget *> champs{compte};
+    if (!saisie.userId) {
+        auto *nom = new ChampTexte({.libelle = QStringLiteral("Nom"),
+                                    .controleur = saisie.nom.get(),
+                                    .indice = QStringLiteral("Prénom Nom ou cabinet")});
+        nom->setObjectName(QStringLiteral("signataire-nom"));
+        champs.append(nom);
+    }
+    auto *qualite = new ChampTexte({.libelle = QStringLiteral("Qualité"),
+                                    .controleur = saisie.qualite.get(),
+                                    .indice = QStringLiteral("Commissaire aux comptes…")});
+    qualite->setObjectName(QStringLiteral("signataire-qualite"));
+    champs.append(qualite);
+    rangee->addWidget(new GrilleChamps(champs, int(champs.size())), 1);
+
+    auto *retirer = new BoutonIcone(QStringLiteral("trash"), &Palette::texteSecondaire);
+    retirer->setObjectName(QStringLiteral("retirer-signataire"));
+    retirer->setToolTip(QStringLiteral("Retirer ce signataire"));
+    retirer->setEnabled(etat_.brouillons.size() >= 2);
+    connect(retirer, &QAbstractButton::clicked, this, [this, indice] { retirerSignataire(indice); });
+    rangee->addWidget(retirer, 0, Qt::AlignBottom);
+    return ligne;
+}
+
+void DialogueEtablissementPv::validerEtablissementPv()
+{
+    const QList<BrouillonSignataire> signataires = signatairesSaisis(etat_);
+    if (const std::optional<QString> erreur = erreurSignataires(signataires)) {
+        definirErreur(erreur);
+        return;
+    }
+    definirErreur(std::nullopt);
+    formulaire_->soumettre({}, [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+                                campagne = campagne_.id, observations = etat_.observations->texte(), signataires] {
+        return client->etablirPv(dossier, campagne, observations, signataires);
+    });
+}
+
+QCoro::Task<std::optional<ProcesVerbal>> ouvrirDialogueEtablissementPv(QWidget *contexte, Conteneur &conteneur,
+                                                                       Campagne campagne)
+{
+    auto *dialogue = new DialogueEtablissementPv(conteneur, std::move(campagne));
+    dialogue->definirFermableParClicExterieur(false);
+    QCoro::Task<std::optional<ProcesVerbal>> ouverture = HoteDialogues::ouvrirPour<ProcesVerbal>(contexte, dialogue);
+    co_return co_await std::move(ouverture);
+}

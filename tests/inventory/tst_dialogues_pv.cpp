@@ -1,0 +1,349 @@
+// Les dialogues du procès-verbal face au serveur factice : signataires par défaut, lignes
+// ajoutées et retirées, corps envoyés, contrôles locaux et refus du serveur ; la signature dans
+// l'application ou sur papier, avec ou sans réserve ; l'empreinte groupée.
+
+#include "banc_inventaire.h"
+
+#include "inventory/dialogue_etablissement_pv.h"
+#include "inventory/dialogue_signature_pv.h"
+#include "socle/taches.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_texte.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace banc_inventaire;
+
+namespace {
+
+const QString cheminApercu = cheminCampagne(1, QStringLiteral("/pv/apercu"));
+const QString cheminPv = cheminCampagne(1, QStringLiteral("/pv"));
+const QString empreinte = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+
+Json apercuJson(bool avecMoi)
+{
+    Json comptes = Json::array({Json{{"id", 2}, {"nom", "Aya Traoré"}, {"role", "Agent d’inventaire"}}});
+    if (avecMoi)
+        comptes.insert(comptes.begin(), Json{{"id", 1}, {"nom", "Awa Koné"}, {"role", "Administratrice"}});
+    return Json{{"data", {{"constat", {{"attendus", 3}}}}}, {"comptes", comptes}};
+}
+
+Json pvJson(const std::string &statut = "a_signer")
+{
+    return Json{{"id", 5},
+                {"numero", "PV-2025-001"},
+                {"empreinte", versStdString(empreinte)},
+                {"integre", true},
+                {"statut", statut},
+                {"etabli_le", "2026-01-10T10:30:00Z"},
+                {"etabli_par", "Awa Koné"},
+                {"contenu", Json::object()},
+                {"signatures", Json::array()}};
+}
+
+Campagne campagne()
+{
+    return lireCampagneJson(campagneJson(1, "validee"));
+}
+
+Signataire signataire()
+{
+    return Signataire{.id = 7, .nom = QStringLiteral("Koffi N’Guessan"), .qualite = QStringLiteral("Comptable")};
+}
+
+// Les lignes de signataires du dialogue, dans l'ordre.
+QList<QWidget *> lignes(DialogueEtablissementPv *d)
+{
+    QList<QWidget *> liste;
+    for (int i = 1; QWidget *l = d->findChild<QWidget *>(QStringLiteral("signataire-%1").arg(i)); ++i)
+        liste.append(l);
+    return liste;
+}
+
+ChampChoixBase *choixCompte(QWidget *ligne)
+{
+    return ligne->findChild<ChampChoixBase *>(QStringLiteral("signataire-compte"));
+}
+
+void taper(QWidget *ligne, const QString &cle, const QString &texte)
+{
+    ligne->findChild<ChampTexte *>(cle)->controleur()->saisir(texte);
+}
+
+struct Ouvert {
+    std::shared_ptr<std::optional<ProcesVerbal>> resultat = std::make_shared<std::optional<ProcesVerbal>>();
+    std::shared_ptr<bool> fini = std::make_shared<bool>(false);
+};
+
+QCoro::Task<> attendre(QCoro::Task<std::optional<ProcesVerbal>> tache, Ouvert o)
+{
+    *o.resultat = co_await std::move(tache);
+    *o.fini = true;
+}
+
+Ouvert ouvrirEtablissement(BancEcran &banc)
+{
+    Ouvert o;
+    lancer(attendre(ouvrirDialogueEtablissementPv(&banc.fenetre, *banc.conteneur, campagne()), o));
+    return o;
+}
+
+Ouvert ouvrirSignature(BancEcran &banc, bool papier)
+{
+    Ouvert o;
+    lancer(attendre(ouvrirDialogueSignaturePv(&banc.fenetre, *banc.conteneur, campagne(),
+                                              lireProcesVerbalJson(pvJson()), signataire(), papier),
+                    o));
+    return o;
+}
+
+} // namespace
+
+class TestDialoguesPv : public QObject {
+    Q_OBJECT
+
+private slots:
+    void empreinteGroupee_data();
+    void empreinteGroupee();
+    void controlesDesSignataires_data();
+    void controlesDesSignataires();
+    void signatairesParDefaut_data();
+    void signatairesParDefaut();
+    void lignesAjouteesEtRetirees();
+    void corpsDEtablissement();
+    void refusEtReprise();
+    void corpsDeSignature_data();
+    void corpsDeSignature();
+    void reserveVideRefusee();
+};
+
+void TestDialoguesPv::empreinteGroupee_data()
+{
+    QTest::addColumn<QString>("empreinte");
+    QTest::addColumn<QString>("groupee");
+    QTest::addRow("64") << empreinte << "01234567 89abcdef 01234567 89abcdef 01234567 89abcdef 01234567 89abcdef";
+    QTest::addRow("reste court") << "0123456789"
+                                 << "01234567 89";
+    QTest::addRow("vide") << QString() << QString();
+}
+
+void TestDialoguesPv::empreinteGroupee()
+{
+    QFETCH(QString, empreinte);
+    QFETCH(QString, groupee);
+    QCOMPARE(grouperEmpreinte(empreinte), groupee);
+}
+
+void TestDialoguesPv::controlesDesSignataires_data()
+{
+    using L = QList<BrouillonSignataire>;
+    QTest::addColumn<L>("signataires");
+    QTest::addColumn<QString>("erreur");
+    QTest::addRow("aucun") << L{} << "Ajoutez au moins un signataire.";
+    QTest::addRow("nom du deuxième") << L{{1, {}, "Président"}, {{}, "  ", "Comptable"}}
+                                     << "Donnez le nom du signataire n° 2.";
+    QTest::addRow("nom avant qualité") << L{{{}, "", ""}} << "Donnez le nom du signataire n° 1.";
+    QTest::addRow("qualité d'un compte") << L{{1, {}, " "}} << "Précisez la qualité du signataire n° 1.";
+    QTest::addRow("complets") << L{{1, {}, "Président"}, {{}, "Cabinet Ado", "Commissaire"}} << QString();
+}
+
+void TestDialoguesPv::controlesDesSignataires()
+{
+    QFETCH(QList<BrouillonSignataire>, signataires);
+    QFETCH(QString, erreur);
+    QCOMPARE(erreurSignataires(signataires).value_or(QString()), erreur);
+}
+
+void TestDialoguesPv::signatairesParDefaut_data()
+{
+    QTest::addColumn<bool>("avecMoi");
+    QTest::addRow("compte du dossier") << true;
+    QTest::addRow("hors des comptes") << false;
+}
+
+void TestDialoguesPv::signatairesParDefaut()
+{
+    QFETCH(bool, avecMoi);
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(avecMoi)));
+    ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().apercu);
+    QTRY_COMPARE(lignes(d).size(), 2);
+    const QList<QWidget *> l = lignes(d);
+    QCOMPARE(choixCompte(l.at(0))->texteAffiche(),
+             avecMoi ? QStringLiteral("Awa Koné · Administratrice") : QStringLiteral("Personne extérieure"));
+    QCOMPARE(l.at(0)->findChild<ChampTexte *>(QStringLiteral("signataire-nom")) == nullptr, avecMoi);
+    QCOMPARE(l.at(0)->findChild<ChampTexte *>(QStringLiteral("signataire-qualite"))->controleur()->texte(),
+             QStringLiteral("Président de la commission d’inventaire"));
+    QCOMPARE(l.at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-nom"))->controleur()->texte(), QString());
+    QCOMPARE(l.at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-qualite"))->controleur()->texte(),
+             QStringLiteral("Responsable du patrimoine"));
+    if (avecMoi)
+        banc.capturerDeuxPalettes(QStringLiteral("pv-etablissement"));
+}
+
+void TestDialoguesPv::lignesAjouteesEtRetirees()
+{
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(true)));
+    ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().apercu);
+    QTRY_COMPARE(lignes(d).size(), 2);
+    // Un compte pris par une ligne manque aux autres.
+    QCOMPARE(choixCompte(lignes(d).at(1))->libellesMenu(),
+             (QStringList{"Personne extérieure", "Aya Traoré · Agent d’inventaire"}));
+
+    // Un retrait à un seul : le bouton est désactivé ; l'ajout suivant est le commissaire.
+    lignes(d).at(0)->findChild<QAbstractButton *>(QStringLiteral("retirer-signataire"))->click();
+    QTRY_COMPARE(lignes(d).size(), 1);
+    QVERIFY(!lignes(d).at(0)->findChild<QAbstractButton *>(QStringLiteral("retirer-signataire"))->isEnabled());
+    // Le compte libéré revient dans la liste.
+    QCOMPARE(choixCompte(lignes(d).at(0))->libellesMenu(),
+             (QStringList{"Personne extérieure", "Awa Koné · Administratrice", "Aya Traoré · Agent d’inventaire"}));
+    banc.trouver<QAbstractButton>(QStringLiteral("ajouter-signataire"))->click();
+    QTRY_COMPARE(lignes(d).size(), 2);
+    QCOMPARE(lignes(d).at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-qualite"))->controleur()->texte(),
+             QStringLiteral("Commissaire aux comptes"));
+    banc.trouver<QAbstractButton>(QStringLiteral("ajouter-signataire"))->click();
+    QTRY_COMPARE(lignes(d).size(), 3);
+    QCOMPARE(lignes(d).at(2)->findChild<ChampTexte *>(QStringLiteral("signataire-qualite"))->controleur()->texte(),
+             QString());
+    while (lignes(d).size() < DialogueEtablissementPv::nombreMaxSignataires) {
+        const auto n = lignes(d).size();
+        banc.trouver<QAbstractButton>(QStringLiteral("ajouter-signataire"))->click();
+        QTRY_COMPARE(lignes(d).size(), n + 1);
+    }
+    QTRY_VERIFY(!banc.trouver<QAbstractButton>(QStringLiteral("ajouter-signataire")));
+}
+
+void TestDialoguesPv::corpsDEtablissement()
+{
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(false)));
+    banc.serveur.repondre("POST", cheminPv, Reponse::json(Json{{"data", pvJson()}}));
+    const Ouvert o = ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().apercu);
+    QTRY_COMPARE(lignes(d).size(), 2);
+    // Un nom tapé puis un compte choisi : le nom ne part pas.
+    taper(lignes(d).at(0), QStringLiteral("signataire-nom"), QStringLiteral("Nom oublié"));
+    choixCompte(lignes(d).at(0))->choisirEntree(1);
+    QTRY_VERIFY(!lignes(d).at(0)->findChild<ChampTexte *>(QStringLiteral("signataire-nom")));
+    taper(lignes(d).at(1), QStringLiteral("signataire-nom"), QStringLiteral("  Cabinet Ado  "));
+    d->findChild<ChampTexte *>(QStringLiteral("pv-observations"))->controleur()->saisir(QStringLiteral("   "));
+    d->boutonAction()->click();
+    QTRY_VERIFY(*o.fini);
+    QCOMPARE(o.resultat->value().numero, QStringLiteral("PV-2025-001"));
+    const QList<RequeteRecue> envois = banc.serveur.requetes("POST", cheminPv);
+    QCOMPARE(envois.size(), 1);
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()),
+             QString::fromStdString(Json{
+                 {"signataires", Json::array({Json{{"user_id", 2},
+                                                   {"qualite", "Président de la commission "
+                                                               "d’inventaire"}},
+                                              Json{{"nom", "Cabinet Ado"}, {"qualite", "Responsable du patrimoine"}}})}}
+                                        .dump()));
+}
+
+void TestDialoguesPv::refusEtReprise()
+{
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::erreur(500, QStringLiteral("Aperçu indisponible.")));
+    const Ouvert o = ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().erreurChargement);
+    QVERIFY(!d->boutonAction()->isEnabled());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(false)));
+    banc.trouver<QAbstractButton>(QStringLiteral("panneau-erreur-reessayer"))->click();
+    QTRY_COMPARE(lignes(d).size(), 2);
+    QVERIFY(d->boutonAction()->isEnabled());
+
+    // Contrôle local : rien ne part.
+    d->boutonAction()->click();
+    QCOMPARE(d->erreur().value_or(QString()), QStringLiteral("Donnez le nom du signataire n° 1."));
+    QVERIFY(banc.serveur.requetes("POST", cheminPv).isEmpty());
+
+    // Refus du serveur : son message, le dialogue reste ouvert avec la saisie.
+    taper(lignes(d).at(0), QStringLiteral("signataire-nom"), QStringLiteral("Awa Koné"));
+    taper(lignes(d).at(1), QStringLiteral("signataire-nom"), QStringLiteral("Cabinet Ado"));
+    banc.serveur.repondre("POST", cheminPv, Reponse::erreur(409, QStringLiteral("Un PV existe déjà.")));
+    d->boutonAction()->click();
+    QTRY_COMPARE(d->erreur().value_or(QString()), QStringLiteral("Un PV existe déjà."));
+    QVERIFY(!*o.fini);
+    QCOMPARE(lignes(d).at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-nom"))->controleur()->texte(),
+             QStringLiteral("Cabinet Ado"));
+    QVERIFY(d->boutonAction()->isEnabled());
+}
+
+void TestDialoguesPv::corpsDeSignature_data()
+{
+    QTest::addColumn<bool>("papier");
+    QTest::addColumn<QString>("reserve");
+    QTest::addColumn<QString>("corps");
+    const std::string e = versStdString(empreinte);
+    QTest::addRow("papier sans réserve")
+        << true << QString()
+        << QString::fromStdString(Json{{"empreinte", e}, {"papier", true}, {"signe_le", "2026-01-20"}}.dump());
+    QTest::addRow("application avec réserve")
+        << false << "  Deux chaises non vues. "
+        << QString::fromStdString(Json{{"empreinte", e}, {"reserve", "Deux chaises non vues."}}.dump());
+}
+
+void TestDialoguesPv::corpsDeSignature()
+{
+    QFETCH(bool, papier);
+    QFETCH(QString, reserve);
+    QFETCH(QString, corps);
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.horloge->fixer(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
+    const QString chemin = cheminCampagne(1, QStringLiteral("/pv/signatures/7"));
+    banc.serveur.repondre("POST", chemin, Reponse::json(Json{{"data", pvJson("signe")}}));
+    const Ouvert o = ouvrirSignature(banc, papier);
+    DialogueSignaturePv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
+    QCOMPARE(d->findChild<QLabel *>(QStringLiteral("signature-empreinte"))->text(), grouperEmpreinte(empreinte));
+    // Dans l'application, rien ne part avant la case de lecture ; sur papier, elle n'existe pas.
+    QCOMPARE(d->boutonAction()->isEnabled(), papier);
+    QCOMPARE(d->caseLecture() == nullptr, papier);
+    if (!papier)
+        d->caseLecture()->setChecked(true);
+    QVERIFY(d->boutonAction()->isEnabled());
+    if (!reserve.isEmpty()) {
+        d->caseReserve()->setChecked(true);
+        d->champReserve()->controleur()->saisir(reserve);
+    }
+    banc.capturerDeuxPalettes(papier ? QStringLiteral("pv-signature-papier") : QStringLiteral("pv-signature"));
+    d->boutonAction()->click();
+    QTRY_VERIFY(*o.fini);
+    QCOMPARE(o.resultat->value().statut, QStringLiteral("signe"));
+    QCOMPARE(QString::fromStdString(banc.serveur.requetes("POST", chemin).at(0).json->dump()), corps);
+}
+
+void TestDialoguesPv::reserveVideRefusee()
+{
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    ouvrirSignature(banc, true);
+    DialogueSignaturePv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
+    d->caseReserve()->setChecked(true);
+    d->champReserve()->controleur()->saisir(QStringLiteral("   "));
+    d->boutonAction()->click();
+    QCOMPARE(d->erreur().value_or(QString()), QStringLiteral("Écrivez la réserve, ou décochez « Avec une réserve »."));
+    QVERIFY(banc.serveur.requetes("POST", cheminCampagne(1, QStringLiteral("/pv/signatures/7"))).isEmpty());
+}
+
+QTEST_MAIN(TestDialoguesPv)
+#include "tst_dialogues_pv.moc"

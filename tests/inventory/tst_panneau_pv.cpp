@@ -1,0 +1,317 @@
+// Le panneau du procès-verbal face au serveur factice : à établir selon les droits, les états
+// d'un PV établi, un contenu altéré, l'empreinte groupée et copiée, le PDF enregistré ou
+// imprimé, et l'archivage qui suit la dernière signature d'un valideur.
+
+#include "banc_inventaire.h"
+
+#include "inventory/dialogue_signature_pv.h"
+#include "inventory/panneau_proces_verbal.h"
+#include "ui/pastille.h"
+#include "ui/styles_texte_vues.h"
+#include "ui/vue_lecture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace banc_inventaire;
+
+namespace {
+
+const QString cheminPv = cheminCampagne(1, QStringLiteral("/pv"));
+const std::string empreinte = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const QStringList valideur{"inventaires.valider"};
+
+Json signataireJson(qint64 id, const std::string &nom, bool moi, bool signe, bool compte = true)
+{
+    Json s{{"id", id}, {"nom", nom}, {"qualite", "Président"}, {"compte", compte}, {"moi", moi}};
+    if (signe)
+        s["signe_le"] = "2026-01-12T09:15:00Z";
+    return s;
+}
+
+Json pvJson(const std::string &statut, Json signatures, bool integre = true)
+{
+    Json pv{{"id", 5},
+            {"numero", "PV-2025-001"},
+            {"empreinte", empreinte},
+            {"statut", statut},
+            {"etabli_le", "2026-01-10T10:30:00Z"},
+            {"etabli_par", "Awa Koné"},
+            {"contenu", {{"campagne", {{"libelle", "Inventaire 2025/2026"}}}}},
+            {"signatures", std::move(signatures)}};
+    if (integre)
+        pv["integre"] = true;
+    if (statut == "signe")
+        pv["signe_le"] = "2026-01-12T09:15:00Z";
+    return pv;
+}
+
+Campagne campagne()
+{
+    Json c = campagneJson(1, "validee");
+    c["libelle"] = "Inventaire 2025/2026";
+    return lireCampagneJson(c);
+}
+
+PanneauProcesVerbal *montrer(BancEcran &banc)
+{
+    auto *panneau = banc.montrer(new PanneauProcesVerbal(*banc.conteneur, campagne()));
+    return panneau;
+}
+
+QString texte(BancEcran &banc, const QString &cle)
+{
+    auto *t = banc.trouver<TextePeint>(cle);
+    return t ? t->texte() : QStringLiteral("∅");
+}
+
+QString badge(BancEcran &banc, const QString &cle)
+{
+    auto *p = banc.trouver<Pastille>(cle);
+    return p ? p->texte() : QStringLiteral("∅");
+}
+
+bool actif(BancEcran &banc, const QString &cle)
+{
+    auto *b = banc.trouver<QAbstractButton>(cle);
+    return b && b->isEnabled();
+}
+
+} // namespace
+
+class TestPanneauPv : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aEtablirSelonLesDroits_data();
+    void aEtablirSelonLesDroits();
+    void etatsDuPvEtabli_data();
+    void etatsDuPvEtabli();
+    void empreinteGroupeeEtCopiee();
+    void pdfEnregistreEtImprime();
+    void impressionQuiEchoueRendLaMain();
+    void derniereSignature_data();
+    void derniereSignature();
+    void carteArchivage_data();
+    void carteArchivage();
+};
+
+void TestPanneauPv::aEtablirSelonLesDroits_data()
+{
+    QTest::addColumn<QStringList>("droits");
+    QTest::addColumn<bool>("apercu");
+    QTest::addColumn<bool>("etablir");
+    QTest::addRow("valideur") << valideur << true << true;
+    QTest::addRow("gestionnaire") << QStringList{"inventaires.gerer"} << true << false;
+    QTest::addRow("compteur") << QStringList{"inventaires.compter"} << false << false;
+}
+
+void TestPanneauPv::aEtablirSelonLesDroits()
+{
+    QFETCH(QStringList, droits);
+    QFETCH(bool, apercu);
+    QFETCH(bool, etablir);
+    BancEcran banc(options(droits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::erreur(404, QStringLiteral("Aucun procès-verbal.")));
+    montrer(banc);
+    QTRY_COMPARE(texte(banc, QStringLiteral("pv-titre")), QStringLiteral("Procès-verbal à établir"));
+    QCOMPARE(banc.visible(QStringLiteral("pv-apercu")), apercu);
+    QCOMPARE(banc.visible(QStringLiteral("pv-etablir")), etablir);
+    if (etablir)
+        banc.capturerDeuxPalettes(QStringLiteral("pv-panneau-a-etablir"));
+}
+
+void TestPanneauPv::etatsDuPvEtabli_data()
+{
+    QTest::addColumn<bool>("integre");
+    QTest::addColumn<QString>("statut");
+    QTest::addColumn<QString>("contenu");
+    QTest::addColumn<bool>("signerActif");
+    QTest::addRow("à signer, intact") << true << "À signer · 1/2"
+                                      << "Contenu intact" << true;
+    QTest::addRow("sans « integre » : altéré") << false << "À signer · 1/2"
+                                               << "Contenu altéré" << false;
+}
+
+void TestPanneauPv::etatsDuPvEtabli()
+{
+    QFETCH(bool, integre);
+    QFETCH(QString, statut);
+    QFETCH(QString, contenu);
+    QFETCH(bool, signerActif);
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre(
+        "GET", cheminPv,
+        Reponse::json(Json{{"data", pvJson("a_signer",
+                                           Json::array({signataireJson(1, "Awa Koné", true, false),
+                                                        signataireJson(2, "Cabinet Ado", false, true, false)}),
+                                           integre)}}));
+    montrer(banc);
+    QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-statut")), statut);
+    QCOMPARE(badge(banc, QStringLiteral("pv-badge-contenu")), contenu);
+    QCOMPARE(banc.visible(QStringLiteral("pv-avis-altere")), !integre);
+    QCOMPARE(actif(banc, QStringLiteral("signer")), signerActif);
+    // Le PDF et l'impression restent offerts, même altéré : le document le dit sur chaque page.
+    QVERIFY(actif(banc, QStringLiteral("pv-pdf")));
+    QVERIFY(actif(banc, QStringLiteral("pv-imprimer")));
+    QCOMPARE(texte(banc, QStringLiteral("pv-etabli")), QStringLiteral("Établi le ") +
+                                                           QDateTime(QDate(2026, 1, 10), QTime(10, 30), Qt::UTC)
+                                                               .toLocalTime()
+                                                               .toString(QStringLiteral("dd/MM/yyyy 'à' HH:mm")) +
+                                                           QStringLiteral(" par Awa Koné"));
+    banc.capturerDeuxPalettes(integre ? QStringLiteral("pv-panneau-a-signer") : QStringLiteral("pv-panneau-altere"));
+}
+
+void TestPanneauPv::empreinteGroupeeEtCopiee()
+{
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::json(Json{{"data", pvJson("a_signer", Json::array())}}));
+    montrer(banc);
+    QLabel *vue = nullptr;
+    QTRY_VERIFY((vue = banc.trouver<QLabel>(QStringLiteral("pv-empreinte"))));
+    QCOMPARE(vue->text().split(u' ').size(), 8);
+    QCOMPARE(vue->text().remove(u' '), QString::fromStdString(empreinte));
+    banc.trouver<QAbstractButton>(QStringLiteral("pv-copier-empreinte"))->click();
+    QCOMPARE(banc.services.pressePapiers->textes, QStringList{QString::fromStdString(empreinte)});
+    QCOMPARE(texteBarre(banc), QStringLiteral("Empreinte copiée."));
+}
+
+void TestPanneauPv::pdfEnregistreEtImprime()
+{
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::json(Json{{"data", pvJson("a_signer", Json::array())}}));
+    montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-pdf")));
+    banc.services.fichiers->reponses.push_back(QStringLiteral("/tmp/pv.pdf"));
+    banc.trouver<QAbstractButton>(QStringLiteral("pv-pdf"))->click();
+    QTRY_COMPARE(texteBarre(banc), QStringLiteral("PDF enregistré : /tmp/pv.pdf"));
+    // La barre oblique du libellé devient un tiret.
+    QCOMPARE(banc.services.fichiers->nomsSuggeres, QStringList{"PV-2025-001 Inventaire 2025-2026.pdf"});
+
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-imprimer")));
+    banc.trouver<QAbstractButton>(QStringLiteral("pv-imprimer"))->click();
+    QTRY_COMPARE(banc.services.impression->imprimes.size(), 1);
+    QCOMPARE(banc.services.impression->imprimes.at(0).first, QStringLiteral("PV-2025-001 Inventaire 2025-2026"));
+    QVERIFY(banc.services.impression->imprimes.at(0).second.startsWith("%PDF"));
+    QCOMPARE(banc.services.impression->formats.at(0).taille, QSizeF(595.28, 841.89));
+    QCOMPARE(qRound(banc.services.impression->formats.at(0).marges.left() * 10), 567);
+}
+
+void TestPanneauPv::impressionQuiEchoueRendLaMain()
+{
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::json(Json{{"data", pvJson("a_signer", Json::array())}}));
+    auto *panneau = montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-imprimer")));
+    banc.services.impression->erreur = QStringLiteral("L’imprimante a refusé le document.");
+    banc.trouver<QAbstractButton>(QStringLiteral("pv-imprimer"))->click();
+    QTRY_VERIFY(texteBarre(banc).contains(QStringLiteral("L’imprimante a refusé le document.")));
+    QTRY_VERIFY(!panneau->etat().enCours);
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-imprimer")));
+}
+
+void TestPanneauPv::derniereSignature_data()
+{
+    QTest::addColumn<QStringList>("droits");
+    QTest::addColumn<bool>("archive");
+    QTest::addRow("valideur : archivé aussitôt") << QStringList{"inventaires.valider"} << true;
+    QTest::addRow("non valideur : rien n'est envoyé") << QStringList{"inventaires.compter"} << false;
+}
+
+void TestPanneauPv::derniereSignature()
+{
+    QFETCH(QStringList, droits);
+    QFETCH(bool, archive);
+    BancEcran banc(options(droits));
+    QVERIFY(banc.pret());
+    const Json ouvert = pvJson("a_signer", Json::array({signataireJson(1, "Awa Koné", true, false)}));
+    Json signe = pvJson("signe", Json::array({signataireJson(1, "Awa Koné", true, true)}));
+    signe["ged_box"] = "Box Cabinet";
+    Json archivePv = signe;
+    archivePv["ged"] = Json{{"archive_le", "2026-01-12T09:16:00Z"}, {"par", "Awa Koné"}, {"box", "Box Cabinet"}};
+    banc.serveur.repondreSuite("GET", cheminPv,
+                               {Reponse::json(Json{{"data", ouvert}}), Reponse::json(Json{{"data", signe}}),
+                                Reponse::json(Json{{"data", archivePv}})});
+    banc.serveur.repondre("POST", cheminCampagne(1, QStringLiteral("/pv/signatures/1")),
+                          Reponse::json(Json{{"data", signe}}));
+    auto messageAlEnvoi = std::make_shared<QString>();
+    BancEcran *b = &banc;
+    banc.serveur.repondreAvec("POST", cheminCampagne(1, QStringLiteral("/pv/archivage")),
+                              [b, messageAlEnvoi, archivePv](const RequeteRecue &) {
+                                  *messageAlEnvoi = texteBarre(*b);
+                                  return Reponse::json(Json{{"data", archivePv}});
+                              });
+    montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("signer")));
+    banc.trouver<QAbstractButton>(QStringLiteral("signer"))->click();
+    DialogueSignaturePv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
+    d->caseLecture()->setChecked(true);
+    d->boutonAction()->click();
+    if (archive) {
+        QTRY_COMPARE(texteBarre(banc), QStringLiteral("Procès-verbal PV-2025-001 archivé dans Dossivo (Box Cabinet)."));
+        QCOMPARE(*messageAlEnvoi, QStringLiteral("Procès-verbal signé par tous : envoi dans Dossivo…"));
+        const QList<RequeteRecue> envois =
+            banc.serveur.requetes("POST", cheminCampagne(1, QStringLiteral("/pv/archivage")));
+        QCOMPARE(envois.size(), 1);
+        const PartieMultipart *pdf = envois.at(0).partie(QStringLiteral("pdf"));
+        QVERIFY(pdf);
+        QCOMPARE(pdf->nomFichier.value_or(QString()), QStringLiteral("PV-2025-001.pdf"));
+        QCOMPARE(pdf->typeContenu, QByteArray("application/pdf"));
+        QVERIFY(pdf->octets.startsWith("%PDF"));
+        QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-archive")), QStringLiteral("Archivé dans Dossivo"));
+    } else {
+        QTRY_COMPARE(texteBarre(banc), QStringLiteral("Procès-verbal signé par tous ses signataires."));
+        QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-statut")), QStringLiteral("Signé"));
+        QVERIFY(banc.serveur.requetes("POST", cheminCampagne(1, QStringLiteral("/pv/archivage"))).isEmpty());
+        // Sans le droit de valider, pas de carte tant que le PV n'est pas archivé.
+        QVERIFY(!banc.trouver<QWidget>(QStringLiteral("carte-archivage-pv")));
+    }
+}
+
+void TestPanneauPv::carteArchivage_data()
+{
+    QTest::addColumn<QStringList>("droits");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<bool>("bouton");
+    QTest::addRow("à archiver") << valideur << false << true << "À archiver dans Dossivo · Box Cabinet" << true;
+    QTest::addRow("archivé, non valideur")
+        << QStringList{"inventaires.compter"} << true << true << "Archivé dans Dossivo · Box Cabinet" << false;
+    QTest::addRow("sans box") << valideur << false << false << "Archivage dans Dossivo" << false;
+}
+
+void TestPanneauPv::carteArchivage()
+{
+    QFETCH(QStringList, droits);
+    QFETCH(bool, archive);
+    QFETCH(bool, box);
+    QFETCH(QString, titre);
+    QFETCH(bool, bouton);
+    BancEcran banc(options(droits));
+    QVERIFY(banc.pret());
+    Json pv = pvJson("signe", Json::array({signataireJson(1, "Awa Koné", true, true)}));
+    if (box)
+        pv["ged_box"] = "Box Cabinet";
+    if (archive)
+        pv["ged"] = Json{{"archive_le", "2026-01-12T09:16:00Z"}, {"par", "Awa Koné"}, {"box", "Box Cabinet"}};
+    banc.serveur.repondre("GET", cheminPv, Reponse::json(Json{{"data", pv}}));
+    montrer(banc);
+    QTRY_COMPARE(texte(banc, QStringLiteral("archivage-titre")), titre);
+    QCOMPARE(actif(banc, QStringLiteral("archiver-pv")), bouton);
+    if (archive)
+        QVERIFY(
+            texte(banc, QStringLiteral("archivage-texte"))
+                .endsWith(QStringLiteral(
+                    " par Awa Koné · classé sous Comptabilité › Immobilisations, conservé 10 ans après la clôture.")));
+}
+
+QTEST_MAIN(TestPanneauPv)
+#include "tst_panneau_pv.moc"
