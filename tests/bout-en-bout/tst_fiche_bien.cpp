@@ -233,6 +233,19 @@ void TestFicheBien::parcourirJoindreRattacher()
     QCOMPARE(attendre(client->lireBien(1, element.id)).ensembleId, std::optional<qint64>(tete->id));
     capturer(QStringLiteral("rattache"));
 
+    // L'historique de l'élément dit les deux changements d'ensemble, le plus récent d'abord.
+    routeur->aller(QStringLiteral("/biens/") + QString::number(element.id));
+    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(fenetre_.get()), 10000);
+    cliquer(fenetre_.get(), QStringLiteral("onglet-mouvements"));
+    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<TextePeint *>(QStringLiteral("detail")), 10000);
+    QStringList details;
+    for (TextePeint *t : fenetre_->findChildren<TextePeint *>(QStringLiteral("detail")))
+        details << t->texte();
+    const QString id = QString::number(tete->id);
+    QCOMPARE(details.mid(0, 2), (QStringList{QStringLiteral("Ensemble : — → ") + id,
+                                             QStringLiteral("Ensemble : ") + id + QStringLiteral(" → —")}));
+    capturer(QStringLiteral("historique-element"));
+
     fenetre_.reset();
     conteneur_.reset();
 }

@@ -124,6 +124,35 @@ private slots:
             QCOMPARE(l.objetId, std::optional<qint64>(1));
     }
 
+    void modificationNoteeDansLOrdreDuCorps()
+    {
+        const std::optional<Essai> essai = demarrer();
+        QVERIFY(essai);
+        const auto c = awa(*essai);
+        const Bien avant = attendre(c->lireBien(1, 2));
+        attendre(c->modifierBien(1, 2,
+                                 Json{{"detenteur", "Service achats"},
+                                      {"designation", avant.designation.toStdString()},
+                                      {"note", "Vernis refait"}}));
+        const LigneJournal ligne = attendre(c->listerJournalBien(1, 2)).first();
+        QCOMPARE(ligne.action, QStringLiteral("bien.modifie"));
+        // La désignation inchangée ne se note pas ; les autres clés gardent l'ordre du corps.
+        QVERIFY(ligne.apres && ligne.avant);
+        QStringList cles;
+        for (const auto &[cle, valeur] : ligne.apres->items())
+            cles << versQString(cle);
+        QCOMPARE(cles, (QStringList{"detenteur", "note"}));
+        QCOMPARE(ligne.apres->at("detenteur").get<std::string>(), std::string("Service achats"));
+        // Un refus ne note rien.
+        const qsizetype lignes = attendre(c->listerJournalBien(1, 2)).size();
+        try {
+            attendre(c->modifierBien(1, 2, Json{{"designation", "  "}}));
+            QFAIL("une désignation vide est acceptée");
+        } catch (const ErreurApi &) {
+        }
+        QCOMPARE(attendre(c->listerJournalBien(1, 2)).size(), lignes);
+    }
+
     void droitsDeLaFiche()
     {
         const std::optional<Essai> essai = demarrer();

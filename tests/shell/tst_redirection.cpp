@@ -196,7 +196,9 @@ void TestRedirection::sessionGardeeJusquAuTableau()
     routeur_->aller(QStringLiteral("/inventaires/7"));
     QCOMPARE(qobject_cast<EcranCampagne *>(routeur_->pageCourante())->id(), 7);
     routeur_->aller(QStringLiteral("/biens/12"));
-    QCOMPARE(qobject_cast<EcranFicheBien *>(routeur_->pageCourante())->id(), 12);
+    auto *fiche = qobject_cast<EcranFicheBien *>(routeur_->pageCourante());
+    QVERIFY(fiche);
+    QCOMPARE(fiche->id(), qint64(12));
     // La mise en page reste en place d'un écran de dossier à l'autre.
     QCOMPARE(vue_->findChild<MiseEnPage *>(), cadre);
 

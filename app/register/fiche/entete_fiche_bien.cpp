@@ -6,7 +6,6 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -90,11 +89,11 @@ OngletBarreFiche::OngletBarreFiche(const QString &libelle, bool choisi, QWidget 
     : BoutonPeint(parent), choisi_(choisi)
 {
     setText(libelle);
-    setCheckable(false);
+    // L'état coché porte le choix jusqu'aux outils d'accessibilité.
+    setCheckable(true);
+    setChecked(choisi);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(libelle);
-    setAccessibleDescription(choisi ? QStringLiteral("sélectionné") : QString());
-    setProperty("selectionne", choisi);
 }
 
 QSize OngletBarreFiche::sizeHint() const

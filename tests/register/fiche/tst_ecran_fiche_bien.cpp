@@ -41,7 +41,7 @@ QStringList onglets(const BancFiche &f)
     QStringList textes;
     if (auto *barre = f.banc.trouver<BarreOngletsFiche>(QStringLiteral("barre-onglets-fiche")))
         for (OngletBarreFiche *o : barre->findChildren<OngletBarreFiche *>())
-            textes << o->text() + (o->choisi() ? QStringLiteral("*") : QString());
+            textes << o->text() + (o->choisi() && o->isChecked() ? QStringLiteral("*") : QString());
     return textes;
 }
 

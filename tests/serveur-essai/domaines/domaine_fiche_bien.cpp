@@ -5,6 +5,7 @@
 
 #include "domaines/domaines.h"
 #include "domaines/etat_administration.h"
+#include "domaines/historique_bien.h"
 #include "domaines/registre_outils.h"
 
 #include <QDateTime>
@@ -246,6 +247,23 @@ Reponse retirerPiece(ContexteEssai &contexte, const RequeteDossier &requete)
 }
 
 } // namespace
+
+void noterModificationBien(ContexteEssai &contexte, const RequeteDossier &requete, const Json &avant, const Json &apres)
+{
+    Json anciennes = Json::object();
+    Json nouvelles = Json::object();
+    const Json corps = requete.corps();
+    for (const auto &[cle, valeur] : corps.items()) {
+        const Json &a = avant.value(cle, Json());
+        const Json &b = apres.value(cle, Json());
+        if (a == b)
+            continue;
+        anciennes[cle] = a;
+        nouvelles[cle] = b;
+    }
+    if (!nouvelles.empty())
+        noterHistorique(contexte, requete, apres, "bien.modifie", std::move(anciennes), std::move(nouvelles));
+}
 
 void poserDomaineFicheBien(ContexteEssai &contexte)
 {

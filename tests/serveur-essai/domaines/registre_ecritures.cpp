@@ -3,6 +3,7 @@
 // l'état en mémoire ; les contrôles sont ceux d'un serveur prudent, pas tous ceux du vrai.
 
 #include "domaines/etat_lieux.h"
+#include "domaines/historique_bien.h"
 #include "domaines/registre_outils.h"
 
 #include <QDateTime>
@@ -498,7 +499,12 @@ void poserEcrituresRegistre(ContexteEssai &contexte, RoutesDomaine &routes)
     routes.ecriture("PATCH", bien, {"biens.modifier", "biens.proposer", "biens.qualifier"},
                     [c](const RequeteDossier &r) {
                         const CibleBien cible = trouverBien(*c, r);
-                        return cible.erreur ? *cible.erreur : modifierBien(*cible.registre, *cible.bien, *c, r);
+                        if (cible.erreur)
+                            return *cible.erreur;
+                        const Json avant = *cible.bien;
+                        Reponse reponse = modifierBien(*cible.registre, *cible.bien, *c, r);
+                        noterModificationBien(*c, r, avant, *cible.bien);
+                        return reponse;
                     });
     routes.ecriture("DELETE", bien, proposer, [c](const RequeteDossier &r) {
         const CibleBien cible = trouverBien(*c, r);
