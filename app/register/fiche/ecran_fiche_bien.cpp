@@ -9,6 +9,7 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 #include "register/fiche/onglet_pieces_fiche.h"
 #include "register/lectures_bien.h"
+#include "register/menu_actions_bien.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"
 #include "ui/styles_texte_vues.h"
@@ -143,7 +144,9 @@ void EcranFicheBien::afficher(bool refaireCorps)
     if (!refaireCorps)
         return;
 
-    entete_->remplacer(new EnteteFicheBien(*bien));
+    auto *entete = new EnteteFicheBien(*bien);
+    entete->emplacementActions()->layout()->addWidget(new MenuActionsBien(conteneur_, *bien));
+    entete_->remplacer(entete);
     const QList<QWidget *> avis = avisFicheBien(*bien, acces->voirMontants);
     if (avis.isEmpty()) {
         avis_->remplacer(nullptr);
