@@ -135,6 +135,12 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
             co_return;
         etat_.apercu.reset();
         etat_.erreurApercu = erreur.message();
+    } catch (const ErreurFormat &erreur) {
+        // Un aperçu sans ses blocs comptable, produit ou tva ne se montre pas à moitié.
+        if (!moi || generation != etat_.generation)
+            co_return;
+        etat_.apercu.reset();
+        etat_.erreurApercu = erreur.message();
     }
     reconstruire();
 }
