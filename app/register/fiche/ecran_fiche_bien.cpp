@@ -2,6 +2,7 @@
 
 #include "api/session_providers.h"
 #include "closing/vues_etats.h"
+#include "locations/carte_demande_sortie.h"
 #include "locations/familles_provider.h"
 #include "register/fiche/entete_fiche_bien.h"
 #include "register/fiche/onglet_amortissements_fiche.h"
@@ -160,6 +161,13 @@ void EcranFicheBien::afficher(bool refaireCorps)
         colonne->addSpacing(6);
         avis_->remplacer(bloc);
     }
+
+    while (QLayoutItem *item = demandeSortie_->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (bien->sortieEnAttente)
+        demandeSortie_->layout()->addWidget(new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente));
 
     const QList<_Onglet> visibles = ongletsVisiblesFiche(*bien, *acces);
     if (!visibles.contains(etat_.onglet))
