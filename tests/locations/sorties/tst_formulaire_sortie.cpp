@@ -142,7 +142,7 @@ void TestFormulaireSortie::sansMontantsNiChampsNiApercu()
     QVERIFY(!banc_->visible(QStringLiteral("attente-apercu-sortie")));
     banc_->serveur.repondre(
         "POST", cheminSortie,
-        Reponse::json(Json{{"data", {{"id", 5}, {"motif", "cession"}, {"statut", "en_attente"}}}}, 201));
+        Reponse::json(Json{{"sortie", {{"id", 5}, {"motif", "cession"}, {"statut", "en_attente"}}}}, 201));
     f->etat().note->saisir(QStringLiteral("   "));
     f->envoyer();
     QTRY_COMPARE(banc_->serveur.requetes("POST", cheminSortie).size(), 1);

@@ -16,6 +16,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"mouvements", poserDomaineMouvements},
         {"inventaire", poserDomaineInventaire},
         {"etiquettes", poserDomaineEtiquettes},
+        {"sorties", poserDomaineSorties},
         {"reglages", poserDomaineReglages},
     };
     return liste;
