@@ -79,7 +79,6 @@ void CarteRemiseDossier::construireCorps()
     const ResultatRemise r = *etat_.resultat;
     auto *empreinte = new TexteSelectionnable(r.empreinte, styleChasseFixe(12));
     empreinte->setObjectName(QStringLiteral("empreinte-remise"));
-    empreinte->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *copier = new BoutonIcone(QStringLiteral("copy"), &Palette::succesTexte);
     copier->setObjectName(QStringLiteral("copier-empreinte"));
     copier->setToolTip(QStringLiteral("Copier l’empreinte"));

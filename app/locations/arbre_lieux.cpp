@@ -419,4 +419,11 @@ void ArbreLieux::afficher(IndexLieux index, std::optional<qint64> selection, con
     modele_->remplacer(std::move(index));
     vue_->restaurerReplis(replies);
     vue_->definirSelection(selection);
+    // Le lieu choisi (un lieu créé ou déplacé) amené dans la vue, sans rouvrir un parent replié.
+    const QModelIndex choisi = selection ? modele_->indexDe(*selection) : QModelIndex();
+    bool montre = choisi.isValid();
+    for (QModelIndex parent = choisi.parent(); montre && parent.isValid(); parent = parent.parent())
+        montre = vue_->isExpanded(parent);
+    if (montre)
+        vue_->scrollTo(choisi);
 }

@@ -71,8 +71,7 @@ FormulaireLieu::FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::opti
                            .obligatoire = true,
                            .indice = sousLieu ? QStringLiteral("Bâtiment A, Étage 1, Bureau 104…")
                                               : QStringLiteral("Siège, Usine de Yopougon…"),
-                           .autofocus = true,
-                           .surChangement = [this](const QString &texte) { proposerCodeDepuisNom(texte); }});
+                           .autofocus = true});
     nom_->setObjectName(QStringLiteral("nom-lieu"));
     ajouterChamp(nom_);
 
@@ -87,16 +86,22 @@ FormulaireLieu::FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::opti
                             .controleur = etat_.code,
                             .obligatoire = true,
                             .aide = aideCodeNom,
-                            .chasseFixe = true,
-                            .surChangement = [this](const QString &) { etat_.codeSaisi = true; }});
+                            .chasseFixe = true});
     code_->setObjectName(QStringLiteral("code-lieu"));
     ajouterChamp(code_);
     codeComplet_ = new TextePeint(QString(), styleChasseFixe(13));
     codeComplet_->setObjectName(QStringLiteral("code-complet"));
     ajouterChamp(codeComplet_);
     connect(etat_.code, &ControleurTexte::texteModifie, this, [this] { actualiserCodeComplet(); });
-    for (ControleurTexte *texte : {etat_.nom, etat_.code})
-        connect(texte, &ControleurTexte::texteSaisi, this, [this] { ++frappes_; });
+    // Ce que l'utilisateur tape, et cela seul : le code suit le nom tant qu'il n'a pas touché au code.
+    connect(etat_.nom, &ControleurTexte::texteSaisi, this, [this](const QString &texte) {
+        ++frappes_;
+        proposerCodeDepuisNom(texte);
+    });
+    connect(etat_.code, &ControleurTexte::texteSaisi, this, [this] {
+        ++frappes_;
+        etat_.codeSaisi = true;
+    });
 
     zone_ = new QCheckBox(QStringLiteral("Zone d’inventaire"));
     zone_->setObjectName(QStringLiteral("zone-inventaire"));

@@ -39,8 +39,11 @@ QWidget *rangee(const QList<QWidget *> &cellules, const QString &cle)
         QWidget *cellule = cellules.at(i);
         if (colonnes[i].largeur > 0)
             cellule->setFixedWidth(colonnes[i].largeur);
-        else
+        else {
+            // Une part de la largeur libre, jamais moins qu'un mot : sinon le texte s'empile.
             cellule->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            cellule->setMinimumWidth(110);
+        }
         disposition->addWidget(cellule, colonnes[i].part, Qt::AlignVCenter);
     }
     return ligne;

@@ -181,17 +181,24 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     // Un lot de trois étiquettes vierges, prêt à imprimer, puis imprimé.
     app_.conteneur->notificateur(modeViergesProvider).choisir(true);
     QTRY_VERIFY_WITH_TIMEOUT(ecran->lots() && ecran->lots()->nouveauLot()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(compteursEtiquettesProvider).aValeur() &&
+                                 !app_.conteneur->lire(compteursEtiquettesProvider).enChargement(),
+                             10000);
+    const qint64 libresAvant = app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres;
     ecran->lots()->nouveauLot()->click();
     QTRY_VERIFY_WITH_TIMEOUT((dialogue = dialogueOuvert<CadreDialogue>(ecran)), 10000);
     dialogue->findChild<ChampTexte *>(QStringLiteral("lot-nombre"))->controleur()->saisir(QStringLiteral("3"));
     dialogue->boutonAction()->click();
     QTRY_COMPARE_WITH_TIMEOUT(app_.conteneur->lire(selectionViergesProvider).size(), 3, 10000);
     const QStringList vierges = app_.conteneur->lire(selectionViergesProvider);
-    QTRY_VERIFY(BarreMessages::de(ecran)->texteCourant().startsWith(QStringLiteral("Lot 1 créé : 3 numéros, de ")));
+    QTRY_VERIFY(BarreMessages::de(ecran)->texteCourant().contains(QStringLiteral(" créé : 3 numéros, de ")));
+    // « Lot <n> créé : … » : le lot nouveau, après ceux du dossier d'exemple.
+    const QString cleLot = QStringLiteral("lot-") + BarreMessages::de(ecran)->texteCourant().section(u' ', 1, 1);
     QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(compteursEtiquettesProvider).aValeur() &&
-                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres == 3,
+                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres ==
+                                     libresAvant + 3,
                              10000);
-    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(QStringLiteral("lot-1")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(cleLot), 10000);
     app_.capturer(QStringLiteral("bout-etiquettes-lot"));
     const QString cheminVierges = dossier.filePath(QStringLiteral("vierges.pdf"));
     app_.services->fichiers->reponses.push_back(cheminVierges);
@@ -204,7 +211,7 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
         QVERIFY2(texte.contains(numero), qPrintable(numero));
 
     // Une étiquette du lot annulée : une libre de moins.
-    QWidget *ligneLot = app_.fenetre->findChild<QWidget *>(QStringLiteral("lot-1"));
+    QWidget *ligneLot = app_.fenetre->findChild<QWidget *>(cleLot);
     QTest::mouseClick(ligneLot, Qt::LeftButton, {}, QPoint(20, 20));
     QCheckBox *coche = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -222,7 +229,8 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     motif->boutonAction()->click();
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(), QStringLiteral("1 étiquette annulée."), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(app_.conteneur->lire(compteursEtiquettesProvider).aValeur() &&
-                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres == 2,
+                                 app_.conteneur->lire(compteursEtiquettesProvider).valeur().viergesLibres ==
+                                     libresAvant + 2,
                              10000);
 }
 

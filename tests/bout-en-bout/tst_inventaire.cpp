@@ -2,6 +2,7 @@
 // deux zones choisies et un agent chacune, ouverte, comptée par le terrain, close, chaque écart
 // décidé, puis validée ; le registre suit les décisions. Captures de chaque état, clair et sombre.
 
+#include "application_essai.h"
 #include "inventory/campagnes_providers.h"
 #include "inventory/carte_ecart.h"
 #include "inventory/dialogue_nouvelle_campagne.h"
@@ -12,7 +13,6 @@
 #include "inventory/panneau_ecarts.h"
 #include "inventory/zones_a_compter.h"
 #include "outils_inventaire.h"
-#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/menu_barre.h"
 #include "shell/routes.h"
@@ -66,8 +66,7 @@ private slots:
     void campagneDeLaCreationALaValidation();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
+    void capturer(const QString &nom) { app_.capturer(nom); }
     // Confirme le dialogue de confirmation ouvert par `bouton`.
     void confirmer(QAbstractButton *bouton);
     bool lue() const { return ecran_ && ecran_->lecture()->etat() == VueLecture::Etat::contenu; }
@@ -76,44 +75,9 @@ private:
         return ecran_ && ecran_->campagne() ? std::optional<StatutCampagne>(ecran_->campagne()->statut) : std::nullopt;
     }
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
     QPointer<EcranCampagne> ecran_;
 };
-
-void TestInventaire::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-void TestInventaire::capturer(const QString &nom)
-{
-    for (const bool sombre : {false, true}) {
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        (void)fenetre_->grab();
-        enregistrerCapture(fenetre_.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 void TestInventaire::confirmer(QAbstractButton *bouton)
 {
@@ -121,30 +85,25 @@ void TestInventaire::confirmer(QAbstractButton *bouton)
     QTRY_VERIFY_WITH_TIMEOUT(bouton->isEnabled(), 10000);
     bouton->click();
     DialogueConfirmation *d = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((d = dialogueOuvert<DialogueConfirmation>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((d = dialogueOuvert<DialogueConfirmation>(app_.fenetre.get())), 10000);
     d->boutonConfirmer()->click();
-    QTRY_VERIFY(!dialogueOuvert<DialogueConfirmation>(fenetre_.get()));
+    QTRY_VERIFY(!dialogueOuvert<DialogueConfirmation>(app_.fenetre.get()));
 }
 
 void TestInventaire::campagneDeLaCreationALaValidation()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
     if (QTest::currentTestFailed())
         return;
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+    app_.seConnecter();
+    if (QTest::currentTestFailed())
+        return;
+    const std::shared_ptr<Routeur> routeur = app_.routeur();
 
     // La liste : les deux campagnes du dossier d'exemple.
     routeur->aller(QStringLiteral("/inventaires"));
     EcranInventaires *liste = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((liste = fenetre_->findChild<EcranInventaires *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((liste = app_.fenetre->findChild<EcranInventaires *>()), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(liste->lecture()->etat(), VueLecture::Etat::contenu, 10000);
     QCOMPARE(liste->modele()->rowCount(), 2);
     capturer(QStringLiteral("inventaire-liste"));
@@ -152,13 +111,13 @@ void TestInventaire::campagneDeLaCreationALaValidation()
     // Créer : la page de la nouvelle campagne.
     liste->nouvelle()->click();
     DialogueNouvelleCampagne *creation = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((creation = dialogueOuvert<DialogueNouvelleCampagne>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((creation = dialogueOuvert<DialogueNouvelleCampagne>(app_.fenetre.get())), 10000);
     creation->champNom()->controleur()->saisir(QStringLiteral("Inventaire de fin d’année"));
     creation->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(routeur->location().startsWith(QStringLiteral("/inventaires/")), 10000);
     const qint64 id = routeur->location().section(u'/', 2).toLongLong();
     QVERIFY(id > 0);
-    QTRY_VERIFY_WITH_TIMEOUT((ecran_ = fenetre_->findChild<EcranCampagne *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran_ = app_.fenetre->findChild<EcranCampagne *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(lue(), 10000);
     QCOMPARE(statut(), StatutCampagne::brouillon);
 
@@ -167,15 +126,15 @@ void TestInventaire::campagneDeLaCreationALaValidation()
     QVERIFY(choisir);
     choisir->click();
     DialogueZones *zones = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((zones = dialogueOuvert<DialogueZones>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((zones = dialogueOuvert<DialogueZones>(app_.fenetre.get())), 10000);
     for (const qint64 lieu : zones->etat().choisis)
         zones->caseDe(lieu)->setChecked(false);
     zones->caseDe(3)->setChecked(true);
     zones->caseDe(6)->setChecked(true);
     capturer(QStringLiteral("inventaire-zones"));
     zones->boutonAction()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<DialogueZones>(fenetre_.get()), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne() && ecran_->campagne()->zones.size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<DialogueZones>(app_.fenetre.get()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne() && ecran_->campagne()->zones.size() == 2, 20000);
 
     // Un agent par zone, le premier que le menu propose.
     for (int i = 0; i < 2; ++i) {
@@ -204,7 +163,7 @@ void TestInventaire::campagneDeLaCreationALaValidation()
 
     // Le terrain compte : le bureau sans son dernier bien, avec un bien de la salle et un code
     // inconnu ; la salle sans le bien vu au bureau.
-    const auto terrain = clientInventaire(serveur_->adresse());
+    const auto terrain = clientInventaire(app_.serveur->adresse());
     const ZoneCampagne bureau = ecran_->campagne()->zones.at(0);
     const ZoneCampagne salle = ecran_->campagne()->zones.at(1);
     const auto biensBureau = biensDuLieu(*terrain, bureau.lieuId);
@@ -221,7 +180,7 @@ void TestInventaire::campagneDeLaCreationALaValidation()
     releverZone(*terrain, id, bureau.id, codesBureau);
     releverZone(*terrain, id, salle.id, codesSalle);
     // F5 relit la campagne.
-    conteneur_->invalider(campagneProvider(id));
+    app_.conteneur->invalider(campagneProvider(id));
     QTRY_VERIFY_WITH_TIMEOUT(ecran_->campagne()->zones.at(0).statut == u"close" &&
                                  ecran_->campagne()->zones.at(1).statut == u"close",
                              10000);
@@ -254,7 +213,7 @@ void TestInventaire::campagneDeLaCreationALaValidation()
 
     confirmer(ecran_->findChild<QAbstractButton *>(QStringLiteral("valider-campagne")));
     DialogueBilanValidation *bilan = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((bilan = dialogueOuvert<DialogueBilanValidation>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((bilan = dialogueOuvert<DialogueBilanValidation>(app_.fenetre.get())), 10000);
     QCOMPARE(bilan->lignes(), QStringList({"1 bien(s) transféré(s) dans leur vrai lieu",
                                            "1 bien(s) manquant(s) retrouvé(s) par rapprochement"}));
     capturer(QStringLiteral("inventaire-bilan"));

@@ -139,8 +139,9 @@ void TestEcranCampagne::unEcartEnAttenteBloqueLaValidation()
     QVERIFY(b.banc.pret());
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.ecran->ecartsLus());
-    QCOMPARE(b.bouton("valider-campagne")->isEnabled(), enAttente == 0);
-    QCOMPARE(b.bouton("valider-campagne")->toolTip(), infoBulle);
+    // Le bouton suit les écarts lus au tour suivant : on l'attend, sans supposer d'ordre.
+    QTRY_COMPARE(b.bouton("valider-campagne")->isEnabled(), enAttente == 0);
+    QTRY_COMPARE(b.bouton("valider-campagne")->toolTip(), infoBulle);
 }
 
 void TestEcranCampagne::validationRelitEtMontreLeBilan()

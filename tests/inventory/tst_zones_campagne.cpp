@@ -85,6 +85,7 @@ private slots:
     void contreComptage();
     void rouvrirUneZone();
     void choixDesZones();
+    void sansLesLieuxPasDeChoixEtLeMessageLeDit();
 };
 
 void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
@@ -275,6 +276,19 @@ void TestZonesCampagne::choixDesZones()
     const QList<RequeteRecue> envois = b.banc.serveur.requetes("PUT", cheminCampagne(7, QStringLiteral("/zones")));
     QCOMPARE(envois.size(), 2);
     QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
+}
+
+void TestZonesCampagne::sansLesLieuxPasDeChoixEtLeMessageLeDit()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/lieux"),
+                            Reponse::erreur(503, QStringLiteral("Serveur en maintenance.")));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
+    b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Les lieux du dossier n’ont pas pu être lus : Serveur en maintenance.");
+    QVERIFY(!dialogueOuvert<DialogueZones>(b.banc));
 }
 
 QTEST_MAIN(TestZonesCampagne)

@@ -20,6 +20,7 @@
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -318,6 +319,52 @@ private slots:
         QTRY_VERIFY(b.ecran->panneau()->zpl()->isEnabled());
         QCOMPARE(b.selection().taille(), 3);
         QCOMPARE(b.conteneur().lire(imprimanteReseauProvider)->port, int(ferme));
+    }
+
+    void fichierZplSansLogo()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("etiquettes.zpl"));
+        b.banc.services.fichiers->reponses.push_back(chemin);
+        b.conteneur().notificateur(optionsImpressionProvider).changer({.logo = QByteArray("png")});
+        Q_EMIT b.ecran->liste()->liste()->enregistrementActive(4);
+        b.cliquer(QStringLiteral("etiquettes-zpl-fichier"));
+        DialogueConfirmation *question = nullptr;
+        QTRY_VERIFY((question = b.dessus<DialogueConfirmation>()));
+        QCOMPARE(question->findChild<TextePeint *>()->texte(), QStringLiteral("Marquer ces biens comme étiquetés ?"));
+        QCOMPARE(b.message(), QStringLiteral("Fichier ZPL enregistré : ") + chemin);
+        QVERIFY(b.banc.services.fichiers->nomsSuggeres.last().endsWith(QStringLiteral(".zpl")));
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        const EtiquetteAImprimer attendue{QStringLiteral("Fauteuil de bureau n° 4"), QStringLiteral("Siège"),
+                                          QStringLiteral("PDP-000004-4")};
+        QCOMPARE(fichier.readAll(), encoderOctets(genererZpl({attendue}, OptionsImpression{},
+                                                             b.conteneur().lire(dossierCourantProvider)->nom)));
+        question->boutonAnnuler()->click();
+        QTRY_VERIFY(!b.dessus());
+    }
+
+    void logoChoisiPuisRetire()
+    {
+        BancEtiquettes b;
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("logo.png"));
+        QImage logo(40, 12, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        QVERIFY(logo.save(chemin));
+        b.banc.services.fichiers->reponses.push_back(chemin);
+        b.cliquer(QStringLiteral("etiquettes-logo"));
+        QTRY_VERIFY(b.conteneur().lire(optionsImpressionProvider).logo.has_value());
+        QTRY_COMPARE(b.banc.trouver<QAbstractButton>(QStringLiteral("etiquettes-logo"))->text(),
+                     QStringLiteral("Changer"));
+        // Un choix annulé ne change rien.
+        b.cliquer(QStringLiteral("etiquettes-logo"));
+        QTest::qWait(50);
+        QVERIFY(b.conteneur().lire(optionsImpressionProvider).logo.has_value());
+        b.cliquer(QStringLiteral("etiquettes-logo-retirer"));
+        QTRY_VERIFY(!b.conteneur().lire(optionsImpressionProvider).logo.has_value());
     }
 
     void optionsDuPanneau()

@@ -4,6 +4,7 @@
 
 #include "banc_lieux.h"
 #include "locations/formulaire_lieu.h"
+#include "locations/lieux_provider.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
@@ -171,6 +172,28 @@ private Q_SLOTS:
         QTRY_VERIFY(b.resultat.has_value());
         const Json corps = *b.banc.serveur.requetes("POST", cheminLieux).at(0).json;
         QVERIFY(corps.at("type_lieu_id").is_null());
+    }
+
+    void propositionArriveeApresLaFrappe()
+    {
+        BancFormulaire b(typeBatiment());
+        QPointer<FormulaireLieu> f;
+        // L'utilisateur tape le nom pendant que la proposition est en route : sa réponse est périmée.
+        b.banc.serveur.repondreAvec("GET", cheminProposition, [&f](const RequeteRecue &) {
+            if (f)
+                f->etat().nom->saisir(QStringLiteral("Usine de Yopougon"));
+            return Reponse::json(Json{{"code", "B03"}, {"d_apres_le_nom", false}, {"type_lieu_id", 2}});
+        });
+        f = b.ouvrirSur();
+        QTRY_COMPARE(b.propositions().size(), 1);
+        // Une lecture partie après la réponse, revenue : la réponse est passée par le client.
+        const qsizetype lectures = b.banc.lectures(cheminTypes).size();
+        b.banc.conteneur->invalider(typesLieuProvider);
+        (void)b.banc.conteneur->lire(typesLieuProvider);
+        QTRY_VERIFY(b.banc.lectures(cheminTypes).size() > lectures);
+        QTRY_VERIFY(!b.banc.conteneur->lire(typesLieuProvider).enChargement());
+        QCOMPARE(f->etat().code->texte(), QStringLiteral("UDY"));
+        QVERIFY(!f->etat().typeChoisi);
     }
 
     void controlesLocaux_data()

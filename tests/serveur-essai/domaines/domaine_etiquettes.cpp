@@ -41,9 +41,55 @@ struct EtatEtiquettes {
     std::map<qint64, EtiquettesDossier> dossiers;
 };
 
+std::optional<QString> texteOuRien(const Json &objet, const char *cle)
+{
+    const Json &valeur = objet.value(cle, Json());
+    return valeur.is_string() ? std::optional(versQString(valeur.get<std::string>())) : std::nullopt;
+}
+
+// Semé au premier appel depuis les lots et les étiquettes du dossier d'exemple.
+void semer(ContexteEssai &contexte, qint64 dossier, EtiquettesDossier &etat)
+{
+    const QString base = QStringLiteral("dossiers/%1/").arg(dossier);
+    const Json lots = contexte.lireDonnee(base + QStringLiteral("etiquettes-lots.json"));
+    if (lots.is_object() && lots.value("lots", Json()).is_array())
+        for (const Json &l : lots["lots"]) {
+            const qint64 numero = l.value("lot", Json(0)).is_number_integer() ? l["lot"].get<qint64>() : 0;
+            etat.lots[numero] = Lot{numero,
+                                    texteOuRien(l, "cree_le").value_or(QString()),
+                                    texteOuRien(l, "cree_par").value_or(QString()),
+                                    {}};
+            etat.prochainLot = std::max(etat.prochainLot, numero + 1);
+        }
+    const Json vierges = contexte.lireDonnee(base + QStringLiteral("etiquettes-vierges.json"));
+    if (vierges.is_object() && vierges.value("etiquettes", Json()).is_array())
+        for (const Json &e : vierges["etiquettes"]) {
+            Vierge v;
+            v.numero = texteOuRien(e, "numero").value_or(QString());
+            v.lot = e.value("lot", Json(0)).is_number_integer() ? e["lot"].get<qint64>() : 0;
+            v.statut = texteOuRien(e, "statut").value_or(QStringLiteral("libre"));
+            v.posePar = texteOuRien(e, "posee_par");
+            v.motif = texteOuRien(e, "motif");
+            const Json &bien = e.value("bien", Json());
+            if (bien.is_object() && bien.value("id", Json()).is_number_integer())
+                v.bien = bien["id"].get<qint64>();
+            const auto lot = etat.lots.find(v.lot);
+            if (v.numero.isEmpty() || lot == etat.lots.end())
+                continue;
+            lot->second.numeros << v.numero;
+            etat.vierges[v.numero] = v;
+        }
+}
+
 EtiquettesDossier &etiquettesDe(ContexteEssai &contexte, qint64 dossier)
 {
-    return contexte.etat<EtatEtiquettes>().dossiers[dossier];
+    EtatEtiquettes &tous = contexte.etat<EtatEtiquettes>();
+    const auto it = tous.dossiers.find(dossier);
+    if (it != tous.dossiers.end())
+        return it->second;
+    EtiquettesDossier &etat = tous.dossiers[dossier];
+    semer(contexte, dossier, etat);
+    return etat;
 }
 
 const Json &etatEtiquette(const Json &bien)
@@ -180,6 +226,7 @@ Json vueVierge(RegistreDossier *registre, const Vierge &v)
 {
     Json e{{"numero", versStdString(v.numero)},
            {"statut", versStdString(v.statut)},
+           {"lot", v.lot},
            {"posee_par", v.posePar ? Json(versStdString(*v.posePar)) : Json()},
            {"motif", v.motif ? Json(versStdString(*v.motif)) : Json()}};
     if (v.bien) {
@@ -194,25 +241,21 @@ Json vueVierge(RegistreDossier *registre, const Vierge &v)
 Reponse listerVierges(ContexteEssai &contexte, const RequeteDossier &requete)
 {
     const EtiquettesDossier &etat = etiquettesDe(contexte, requete.dossier());
-    // Sans « lot », toutes les étiquettes vierges du dossier.
-    const std::optional<QString> parametreLot = requete.parametre(QStringLiteral("lot"));
-    QStringList numeros;
-    if (parametreLot) {
-        const auto lot = etat.lots.find(parametreLot->toLongLong());
-        if (lot == etat.lots.end())
-            return introuvable();
-        numeros = lot->second.numeros;
-    } else {
-        for (const auto &[numero, v] : etat.vierges)
-            numeros << numero;
-    }
+    // Sans lot, toutes les étiquettes du dossier, lot après lot.
+    const std::optional<QString> numeroLot = requete.parametre(QStringLiteral("lot"));
     const std::optional<QString> statut = requete.parametre(QStringLiteral("statut"));
     QList<const Vierge *> retenues;
-    for (const QString &numero : std::as_const(numeros)) {
-        const Vierge &v = etat.vierges.at(numero);
-        if (!statut || v.statut == *statut)
-            retenues << &v;
+    for (const auto &[numero, lot] : etat.lots) {
+        if (numeroLot && numeroLot->toLongLong() != numero)
+            continue;
+        for (const QString &n : lot.numeros) {
+            const Vierge &v = etat.vierges.at(n);
+            if (!statut || v.statut == *statut)
+                retenues << &v;
+        }
     }
+    if (numeroLot && !etat.lots.count(numeroLot->toLongLong()))
+        return introuvable();
     const qint64 derniere = std::max<qint64>(1, (retenues.size() + viergesParPage - 1) / viergesParPage);
     const qint64 page = std::max<qint64>(1, requete.parametre(QStringLiteral("page")).value_or("1").toLongLong());
     RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());

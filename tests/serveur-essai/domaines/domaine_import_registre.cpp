@@ -347,7 +347,7 @@ Reponse analyserOuImporter(ContexteEssai &contexte, const RequeteDossier &requet
                 !registre->numeroPris(versQString(ancien.get<std::string>())))
                 bien["numero"] = ancien;
             else
-                bien["numero"] = s(registre->nouveauNumero());
+                bien["numero"] = s(registre->numeroPour(bien));
             recalculerBien(bien, registre->finExercice);
             if (l.rapport.is_object())
                 l.rapport["numero"] = bien["numero"];

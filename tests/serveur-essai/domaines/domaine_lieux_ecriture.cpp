@@ -146,6 +146,9 @@ std::optional<Reponse> parentValable(const LieuxDossier &lieux, std::optional<qi
 
 Reponse creerLieu(ContexteEssai &contexte, const RequeteDossier &requete)
 {
+    // Le registre se sème sur les lieux ouverts du moment : semé d'abord, il ne range aucun bien
+    // engendré dans un lieu créé ici.
+    registreDuDossier(contexte, requete.dossier());
     LieuxDossier *lieux = lieuxDuDossier(contexte, requete.dossier());
     if (!lieux)
         return introuvable();
@@ -180,6 +183,7 @@ Reponse creerLieu(ContexteEssai &contexte, const RequeteDossier &requete)
 
 Reponse modifierLieu(ContexteEssai &contexte, const RequeteDossier &requete)
 {
+    registreDuDossier(contexte, requete.dossier());
     LieuxDossier *lieux = lieuxDuDossier(contexte, requete.dossier());
     const qint64 id = requete.variable(QStringLiteral("lieu")).toLongLong();
     Json *existant = lieux ? lieuModifiable(*lieux, id) : nullptr;

@@ -270,7 +270,8 @@ Reponse creerAchatGroupe(ContexteEssai &contexte, const RequeteDossier &requete)
         const Json *famille = idFamille.is_number_integer() ? registre->famille(idFamille.get<qint64>()) : nullptr;
         const Json valeurs{
             {"id", id},
-            {"numero", versStdString(registre->nouveauNumero())},
+            {"numero", versStdString(registre->numeroPour(
+                           Json{{"famille_id", idFamille}, {"lieu_id", l.value("lieu_id", Json())}}))},
             {"designation", versStdString(texte(l, "designation"))},
             {"famille_id", idFamille},
             {"lieu_id", l.value("lieu_id", Json())},
