@@ -11,6 +11,9 @@
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 
+#include "ui/cadre_dialogue.h"
+
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QTest>
 

@@ -21,7 +21,7 @@ struct SortieEssai {
 
 struct EtatSorties {
     std::map<std::pair<qint64, qint64>, SortieEssai> sorties; // (dossier, sortie)
-    qint64 prochaine = 1;
+    qint64 prochaine = 1001;                                  // loin des sorties des données
 };
 
 // Les champs d'une demande, qu'elle vienne en JSON ou en parties de formulaire.
@@ -158,14 +158,6 @@ void poserDomaineSorties(ContexteEssai &contexte)
     routes.ecriture("POST", biens, demander, [c](const RequeteDossier &r) { return demanderSortie(*c, r); });
     routes.ecriture("POST", biens + QStringLiteral("/apercu"), demander,
                     [c](const RequeteDossier &r) { return apercuDemande(*c, r); });
-    routes.lecture(sorties + QStringLiteral("/apercu"), [c](const RequeteDossier &r) {
-        SortieEssai *sortie = trouverSortie(*c, r);
-        RegistreDossier *registre = registreDuDossier(*c, r.dossier());
-        Json *bien = sortie && registre ? registre->bien(sortie->bien) : nullptr;
-        if (!bien)
-            return introuvable();
-        return Reponse::json(Json{{"data", apercu(*bien, sortie->json)}});
-    });
     routes.ecriture("POST", sorties + QStringLiteral("/validation"), valider, [c](const RequeteDossier &r) {
         return decider(*c, r, [](SortieEssai &sortie, Json &bien) -> std::optional<Reponse> {
             if (sortie.json.value("a_une_piece", false) != true)
