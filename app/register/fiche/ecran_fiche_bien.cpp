@@ -2,6 +2,7 @@
 
 #include "api/session_providers.h"
 #include "closing/vues_etats.h"
+#include "locations/carte_demande_sortie.h"
 #include "locations/familles_provider.h"
 #include "register/fiche/entete_fiche_bien.h"
 #include "register/fiche/onglet_amortissements_fiche.h"
@@ -9,6 +10,7 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 #include "register/fiche/onglet_pieces_fiche.h"
 #include "register/lectures_bien.h"
+#include "register/menu_actions_bien.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"
 #include "ui/styles_texte_vues.h"
@@ -143,7 +145,9 @@ void EcranFicheBien::afficher(bool refaireCorps)
     if (!refaireCorps)
         return;
 
-    entete_->remplacer(new EnteteFicheBien(*bien));
+    auto *entete = new EnteteFicheBien(*bien);
+    entete->emplacementActions()->layout()->addWidget(new MenuActionsBien(conteneur_, *bien));
+    entete_->remplacer(entete);
     const QList<QWidget *> avis = avisFicheBien(*bien, acces->voirMontants);
     if (avis.isEmpty()) {
         avis_->remplacer(nullptr);
@@ -157,6 +161,13 @@ void EcranFicheBien::afficher(bool refaireCorps)
         colonne->addSpacing(6);
         avis_->remplacer(bloc);
     }
+
+    while (QLayoutItem *item = demandeSortie_->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (bien->sortieEnAttente)
+        demandeSortie_->layout()->addWidget(new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente));
 
     const QList<_Onglet> visibles = ongletsVisiblesFiche(*bien, *acces);
     if (!visibles.contains(etat_.onglet))

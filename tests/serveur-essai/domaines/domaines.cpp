@@ -17,6 +17,7 @@ const QList<DomaineEssai> &domainesEssai()
         {"inventaire", poserDomaineInventaire},
         {"proces-verbal", poserDomaineProcesVerbal},
         {"etiquettes", poserDomaineEtiquettes},
+        {"sorties", poserDomaineSorties},
         {"reglages", poserDomaineReglages},
     };
     return liste;

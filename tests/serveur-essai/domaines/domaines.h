@@ -31,3 +31,4 @@ void poserDomaineImportRegistre(ContexteEssai &contexte);
 void poserDomaineReglages(ContexteEssai &contexte);
 void poserDomaineTableauDeBord(ContexteEssai &contexte);
 void poserDomaineEtiquettes(ContexteEssai &contexte);
+void poserDomaineSorties(ContexteEssai &contexte);

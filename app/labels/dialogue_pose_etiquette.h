@@ -1,0 +1,38 @@
+#pragma once
+
+// La pose d'une étiquette vierge sur un bien : le numéro scanné ou tapé, rendu normalisé.
+
+#include "model/biens.h"
+#include "socle/ui/hote_dialogues.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class BoutonAction;
+class ChampTexte;
+
+// Sans ses blancs de bord, en capitales.
+QString normaliserNumeroEtiquette(const QString &texte);
+// Vrai quand le texte normalisé a la forme d'un numéro d'étiquette vierge.
+bool numeroEtiquetteValide(const QString &normalise);
+QString explicationPoseEtiquette(const Bien &bien);
+
+class DialoguePoseEtiquette : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    explicit DialoguePoseEtiquette(const Bien &bien, QWidget *parent = nullptr);
+
+    ChampTexte *champ() const { return champ_; }
+    BoutonAction *boutonPoser() const { return poser_; }
+    QSize sizeHint() const override;
+
+private:
+    void valider();
+    ChampTexte *champ_;
+    BoutonAction *poser_;
+};
+
+// Le numéro normalisé, ou rien quand le dialogue est quitté.
+QCoro::Task<std::optional<QString>> ouvrirPoseEtiquette(QWidget *contexte, Bien bien);

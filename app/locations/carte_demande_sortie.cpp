@@ -1,0 +1,262 @@
+#include "locations/carte_demande_sortie.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "locations/effet_sortie.h"
+#include "register/lectures_bien.h"
+#include "socle/taches.h"
+#include "ui/barre_messages.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/champ_elements.h"
+#include "ui/chargement.h"
+#include "ui/dialogue_motif.h"
+#include "ui/encadre_avis.h"
+#include "ui/formatage.h"
+#include "ui/palette.h"
+#include "ui/services_fichiers.h"
+#include "ui/styles_texte.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+void dire(const QPointer<BarreMessages> &barre, const QString &texte)
+{
+    if (!barre)
+        return;
+    barre->masquer();
+    barre->afficher(MessageBarre{.texte = texte});
+}
+
+} // namespace
+
+QString texteDemandeSortie(const SortieBien &sortie)
+{
+    QString motif = sortie.motif;
+    for (const auto &[cle, libelle] : motifsSortie())
+        if (cle == sortie.motif)
+            motif = libelle.toLower();
+    return QStringLiteral("Sortie demandée : ") + motif + QStringLiteral(" au ") + formaterDate(sortie.dateSortie);
+}
+
+QString detailDemandeSortie(const SortieBien &sortie, bool voirMontants)
+{
+    QStringList parties;
+    if (sortie.demandeePar)
+        parties << QStringLiteral("Par ") + *sortie.demandeePar;
+    // Le prix est un montant : il reste caché à qui ne voit pas les montants.
+    if (voirMontants && sortie.prixCession && *sortie.prixCession > 0)
+        parties << QStringLiteral("prix de cession ") + formaterMontant(*sortie.prixCession);
+    if (sortie.note)
+        parties << *sortie.note;
+    return parties.join(QStringLiteral(" · "));
+}
+
+CarteDemandeSortie::CarteDemandeSortie(Conteneur &conteneur, Bien bien, SortieBien sortie, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), bien_(std::move(bien)), sortie_(std::move(sortie))
+{
+    setObjectName(QStringLiteral("carte-demande-sortie"));
+    const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
+    const bool valideur = possedeDroit(acces, QStringLiteral("sorties.valider"));
+    const bool demandeur = valideur || possedeDroit(acces, QStringLiteral("sorties.demander"));
+    const bool piece = sortie_.aUnePiece;
+
+    auto *rangee = new QWidget;
+    auto *ligne = new QHBoxLayout(rangee);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    ligne->setSpacing(12);
+    auto *textes = new QWidget;
+    auto *colonne = new QVBoxLayout(textes);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(4);
+    auto *titre = EncadreAvis::texte(Ton::warn, texteDemandeSortie(sortie_), QFont::DemiBold);
+    titre->setObjectName(QStringLiteral("texte-demande-sortie"));
+    colonne->addWidget(titre);
+    auto *detail = new TextePeint(detailDemandeSortie(sortie_, acces->voirMontants), styleSecondaire());
+    detail->setObjectName(QStringLiteral("detail-demande-sortie"));
+    colonne->addWidget(detail);
+    if (!piece) {
+        StyleTexte style = styleCorps();
+        style.couleur = &Palette::danger;
+        style.poids = QFont::DemiBold;
+        auto *manque =
+            new TextePeint(QStringLiteral("Pièce manquante : joignez ") + pieceRequisePourMotif(sortie_.motif) +
+                               QStringLiteral(" pour que la sortie puisse être validée."),
+                           style);
+        manque->setObjectName(QStringLiteral("piece-manquante"));
+        colonne->addWidget(manque);
+    }
+    if (!valideur) {
+        auto *attente = new TextePeint(QStringLiteral("En attente de la décision d’un valideur."), styleSecondaire());
+        attente->setObjectName(QStringLiteral("attente-valideur"));
+        colonne->addWidget(attente);
+    }
+    ligne->addWidget(textes, 1);
+    if (demandeur && !piece) {
+        joindre_ = new BoutonTeinte(QStringLiteral("Joindre la pièce"), QStringLiteral("contour"),
+                                    QStringLiteral("paperclip"));
+        joindre_->setObjectName(QStringLiteral("joindre-piece-attente"));
+        connect(joindre_, &QPushButton::clicked, this, [this] { lancer(joindrePieceSortie()); });
+        ligne->addWidget(joindre_, 0, Qt::AlignVCenter);
+    }
+    if (valideur) {
+        refuser_ = new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("contour"));
+        refuser_->setObjectName(QStringLiteral("refuser-sortie"));
+        connect(refuser_, &QPushButton::clicked, this, [this] { lancer(deciderSortie(false)); });
+        ligne->addWidget(refuser_, 0, Qt::AlignVCenter);
+        valider_ = new BoutonTeinte(QStringLiteral("Valider la sortie"), QStringLiteral("danger"));
+        valider_->setObjectName(QStringLiteral("valider-sortie"));
+        connect(valider_, &QPushButton::clicked, this, [this] { lancer(deciderSortie(true)); });
+        ligne->addWidget(valider_, 0, Qt::AlignVCenter);
+    }
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 18);
+    exterieur->addWidget(new EncadreAvis(Ton::warn, QList<QWidget *>{rangee}, QStringLiteral("log-out")));
+    definirEnCours(false);
+}
+
+void CarteDemandeSortie::definirEnCours(bool enCours)
+{
+    enCours_ = enCours;
+    if (joindre_)
+        joindre_->setEnabled(!enCours);
+    if (refuser_)
+        refuser_->setEnabled(!enCours);
+    if (valider_)
+        valider_->setEnabled(!enCours && sortie_.aUnePiece);
+}
+
+QCoro::Task<> CarteDemandeSortie::deciderSortie(bool valider)
+{
+    const QPointer<BarreMessages> barre = BarreMessages::de(this);
+    const QPointer<CarteDemandeSortie> moi = this;
+    Conteneur *c = &conteneur_;
+    const Bien bien = bien_;
+    const SortieBien sortie = sortie_;
+    QString motif;
+    if (valider) {
+        if (!co_await demanderConfirmationSortie(this, *c, bien, sortie))
+            co_return;
+    } else {
+        const std::optional<QString> raison = co_await demanderMotif(this);
+        if (!raison)
+            co_return;
+        motif = *raison;
+    }
+    if (moi)
+        definirEnCours(true);
+    try {
+        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+        const qint64 dossier = c->lire(dossierCourantProvider)->id;
+        if (valider)
+            co_await client->validerSortie(dossier, sortie.id);
+        else
+            co_await client->refuserSortie(dossier, sortie.id, motif);
+        rafraichirBien(*c, bien.id);
+        dire(barre, valider ? QString::fromUtf8("Sortie validée.") : QString::fromUtf8("Sortie refusée."));
+    } catch (const ErreurApi &erreur) {
+        dire(barre, erreur.message());
+    }
+    if (moi)
+        definirEnCours(false);
+}
+
+QCoro::Task<> CarteDemandeSortie::joindrePieceSortie()
+{
+    const QPointer<BarreMessages> barre = BarreMessages::de(this);
+    const QPointer<CarteDemandeSortie> moi = this;
+    Conteneur *c = &conteneur_;
+    const qint64 bien = bien_.id;
+    const qint64 sortie = sortie_.id;
+    const std::optional<FichierNomme> fichier = co_await c->lire(choisirPieceProvider)(false);
+    if (!fichier || !moi)
+        co_return;
+    definirEnCours(true);
+    try {
+        co_await c->lire(clientApiProvider)->ajouterPieceSortie(c->lire(dossierCourantProvider)->id, sortie, *fichier);
+        rafraichirBien(*c, bien);
+        dire(barre, QString::fromUtf8("Pièce « ") + fichier->nom + QString::fromUtf8(" » jointe à la sortie."));
+    } catch (const ErreurApi &erreur) {
+        dire(barre, erreur.message());
+    }
+    if (moi)
+        definirEnCours(false);
+}
+
+// --- Confirmation
+
+ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie,
+                                       QWidget *parent)
+    : DialogueSuperpose(parent)
+{
+    setObjectName(QStringLiteral("confirmation-sortie"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(24, 24, 24, 20);
+    colonne->setSpacing(14);
+    colonne->addWidget(new TextePeint(QStringLiteral("Valider la sortie ?"), styleTitre()));
+    colonne->addWidget(new TextePeint(QStringLiteral("« ") + bien.designation +
+                                          QStringLiteral(" » sort du registre au ") + formaterDate(sortie.dateSortie) +
+                                          QStringLiteral(". Les dotations des exercices ouverts sont arrêtées à cette "
+                                                         "date."),
+                                      styleCorps()));
+    if (conteneur.lire(dossierCourantProvider)->voirMontants) {
+        zoneEffet_ = new QWidget;
+        auto *zone = new QVBoxLayout(zoneEffet_);
+        zone->setContentsMargins(0, 0, 0, 0);
+        zone->addWidget(new Chargement);
+        colonne->addWidget(zoneEffet_);
+        lancer(lireEffet(&conteneur, sortie.id));
+    }
+    auto *pied = new QHBoxLayout;
+    pied->addStretch(1);
+    auto *annuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
+    connect(annuler, &QPushButton::clicked, this, [this] { terminer(false); });
+    pied->addWidget(annuler);
+    auto *confirmer = new BoutonAction(QStringLiteral("Valider la sortie"));
+    confirmer->setObjectName(QStringLiteral("confirmer-validation-sortie"));
+    confirmer->definirDanger(true);
+    connect(confirmer, &QAbstractButton::clicked, this, [this] { terminer(true); });
+    pied->addWidget(confirmer);
+    colonne->addLayout(pied);
+}
+
+QSize ConfirmationSortie::sizeHint() const
+{
+    return {560, layout()->totalHeightForWidth(560)};
+}
+
+QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
+{
+    const QPointer<ConfirmationSortie> moi = this;
+    QWidget *vue = nullptr;
+    try {
+        const ApercuSortie apercu = co_await conteneur->lire(clientApiProvider)
+                                        ->lireApercuSortie(conteneur->lire(dossierCourantProvider)->id, sortie);
+        if (!moi)
+            co_return;
+        vue = new EffetSortie(apercu);
+    } catch (...) {
+        if (!moi)
+            co_return;
+        StyleTexte style = styleCorps();
+        style.couleur = &Palette::danger;
+        vue = new TextePeint(texteErreur(std::current_exception()), style);
+        vue->setObjectName(QStringLiteral("erreur-effet-sortie"));
+    }
+    auto *zone = zoneEffet_->layout();
+    while (QLayoutItem *item = zone->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    zone->addWidget(vue);
+    updateGeometry();
+}
+
+QCoro::Task<bool> demanderConfirmationSortie(QWidget *contexte, Conteneur &conteneur, Bien bien, SortieBien sortie)
+{
+    auto *dialogue = new ConfirmationSortie(conteneur, bien, sortie);
+    const std::optional<bool> choix = co_await HoteDialogues::ouvrirPour<bool>(contexte, dialogue);
+    co_return choix.value_or(false);
+}

@@ -1,0 +1,104 @@
+#include "locations/effet_sortie.h"
+
+#include "ui/champ_elements.h"
+#include "ui/formatage.h"
+#include "ui/glossaire_aide.h"
+#include "ui/palette.h"
+#include "ui/styles_texte.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+const QList<std::pair<QString, QString>> &motifsSortie()
+{
+    static const QList<std::pair<QString, QString>> motifs{
+        {QStringLiteral("cession"), QStringLiteral("Cession")},
+        {QStringLiteral("mise_au_rebut"), QStringLiteral("Mise au rebut")},
+        {QStringLiteral("vol"), QStringLiteral("Vol")},
+        {QStringLiteral("perte"), QStringLiteral("Perte")},
+        {QStringLiteral("destruction"), QStringLiteral("Destruction")},
+        {QStringLiteral("don"), QStringLiteral("Don")},
+    };
+    return motifs;
+}
+
+QString pieceRequisePourMotif(const QString &motif)
+{
+    if (motif == QLatin1String("cession"))
+        return QStringLiteral("la facture de cession");
+    if (motif == QLatin1String("mise_au_rebut"))
+        return QStringLiteral("le procès-verbal de mise au rebut ou de destruction");
+    if (motif == QLatin1String("vol"))
+        return QStringLiteral("le dépôt de plainte ou la déclaration de vol");
+    if (motif == QLatin1String("perte"))
+        return QStringLiteral("la déclaration de perte");
+    if (motif == QLatin1String("sinistre"))
+        return QStringLiteral("le constat de sinistre ou le rapport d’expertise");
+    return QStringLiteral("la pièce qui justifie la sortie");
+}
+
+EffetSortie::EffetSortie(const ApercuSortie &a, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("apercu-sortie"));
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(14, 14, 14, 14);
+    colonne->setSpacing(6);
+    StyleTexte titre = styleCorps();
+    titre.poids = QFont::Bold;
+    colonne->addWidget(new TextePeint(QStringLiteral("Effet de la sortie · exercice ") + a.exercice, titre));
+    const auto ligne = [colonne](ArgumentsLigneEffet arguments) {
+        colonne->addWidget(new LigneEffetSortie(std::move(arguments)));
+    };
+    ligne({.cle = QStringLiteral("valeur_origine"),
+           .libelle = QStringLiteral("Valeur d’origine"),
+           .valeur = formaterMontant(a.valeurOrigine)});
+    ligne({.libelle = QStringLiteral("Dotation complémentaire jusqu’au jour de sortie"),
+           .valeur = formaterMontant(a.dotationComplementaire)});
+    ligne({.libelle = QStringLiteral("Amortissements cumulés"), .valeur = formaterMontant(a.cumul)});
+    ligne({.cle = QStringLiteral("vnc"),
+           .libelle = QStringLiteral("Valeur nette comptable"),
+           .valeur = formaterMontant(a.vnc),
+           .fort = true});
+    if (a.produitNature == QStringLiteral("indemnite") || a.produitNature == QStringLiteral("prix"))
+        ligne({.libelle = a.produitNature == QStringLiteral("prix") ? QStringLiteral("Prix de cession")
+                                                                    : QStringLiteral("Indemnité d’assurance"),
+               .valeur = formaterMontant(a.produitMontant)});
+    if (a.tvaReversee > 0)
+        ligne({.cle = QStringLiteral("reversement_tva"),
+               .libelle = QStringLiteral("TVA à reverser"),
+               .valeur = formaterMontant(a.tvaReversee)});
+    const bool moins = a.plusValueComptable < 0;
+    ligne({.cle = QStringLiteral("plus_value"),
+           .libelle = moins ? QStringLiteral("Moins-value comptable") : QStringLiteral("Plus-value comptable"),
+           .valeur = formaterMontant(qAbs(a.plusValueComptable)),
+           .fort = true,
+           .couleur = moins ? &Palette::danger : &Palette::succes,
+           .cleTest = QStringLiteral("plus-value-comptable")});
+    if (a.vncFiscale) {
+        colonne->addWidget(new TraitSeparation);
+        ligne({.libelle = QStringLiteral("Valeur nette fiscale"), .valeur = formaterMontant(*a.vncFiscale)});
+        ligne({.cle = QStringLiteral("plus_value_fiscale"),
+               .libelle = a.plusValueFiscale < 0 ? QStringLiteral("Moins-value fiscale")
+                                                 : QStringLiteral("Plus-value fiscale"),
+               .valeur = formaterMontant(qAbs(a.plusValueFiscale)),
+               .cleTest = QStringLiteral("plus-value-fiscale")});
+        if (a.derogatoireRepris > 0)
+            ligne({.cle = QStringLiteral("derogatoire"),
+                   .libelle = QStringLiteral("Amortissements dérogatoires repris (151 / 861)"),
+                   .valeur = formaterMontant(a.derogatoireRepris)});
+    }
+    for (const QString &avertissement : a.avertissements) {
+        auto *texte = new TextePeint(avertissement, styleLegende());
+        colonne->addWidget(texte);
+    }
+}
+
+void EffetSortie::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Palette &palette = paletteCourante();
+    p.setPen(QPen(palette.bordure, 1));
+    p.setBrush(palette.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}

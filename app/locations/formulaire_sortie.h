@@ -1,0 +1,69 @@
+#pragma once
+
+// « Sortir du registre » : motif, date, prix ou indemnité, TVA, note et pièce, avec l'effet
+// comptable que le serveur calcule pendant la saisie.
+
+#include "model/biens.h"
+#include "model/mouvements.h"
+#include "socle/json.h"
+#include "ui/cadre_dialogue.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+
+#include <memory>
+#include <optional>
+
+class Conteneur;
+class ControleurTexte;
+class Minuterie;
+class QVBoxLayout;
+struct FichierNomme;
+
+struct EtatFormulaireSortie {
+    QString motif = QStringLiteral("cession");
+    ControleurTexte *date = nullptr;
+    ControleurTexte *prix = nullptr;
+    ControleurTexte *indemnite = nullptr;
+    ControleurTexte *note = nullptr;
+    bool cessionTaxee = false;
+    std::optional<std::pair<QString, QByteArray>> piece;
+    bool enCours = false;
+    std::optional<QString> erreur;
+    QMap<QString, QString> erreursChamps;
+    std::optional<ApercuSortie> apercu;
+    std::optional<QString> erreurApercu;
+    std::unique_ptr<Minuterie> minuterie;
+    int generation = 0;
+};
+
+class FormulaireSortie : public CadreDialogue {
+    Q_OBJECT
+public:
+    FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);
+    ~FormulaireSortie() override;
+
+    const EtatFormulaireSortie &etat() const { return etat_; }
+    // Les champs envoyés pour une date valide.
+    Json champsSortie(const QDateTime &date) const;
+    void choisirMotif(const QString &motif);
+    void definirCessionTaxee(bool taxee);
+    void planifierEffetSortie();
+    QCoro::Task<> calculerEffetSortie();
+    QCoro::Task<> choisirPieceSortie();
+    void retirerPiece();
+    QCoro::Task<> demanderSortie();
+
+private:
+    void reconstruire();
+    bool voirMontants() const;
+
+    Conteneur &conteneur_;
+    Bien bien_;
+    EtatFormulaireSortie etat_;
+    QWidget *champs_ = nullptr;
+    QVBoxLayout *colonne_ = nullptr;
+};
+
+// Ouvre le formulaire ; un clic à côté ne le ferme pas. La sortie créée, ou rien.
+QCoro::Task<std::optional<SortieBien>> ouvrirFormulaireSortie(QWidget *contexte, Conteneur &conteneur, Bien bien);

@@ -1,0 +1,204 @@
+#include "register/menu_actions_bien.h"
+
+#include "api/client_api.h"
+#include "api/erreur_api.h"
+#include "api/session_providers.h"
+#include "labels/dialogue_pose_etiquette.h"
+#include "locations/bon_formulaire.h"
+#include "locations/bon_textes.h"
+#include "locations/formulaire_sortie.h"
+#include "register/entrees_formulaires_bien.h"
+#include "register/lectures_bien.h"
+#include "shell/routes.h"
+#include "socle/taches.h"
+#include "socle/ui/routeur.h"
+#include "ui/barre_messages.h"
+#include "ui/champ_elements.h"
+#include "ui/dialogue_confirmation.h"
+#include "ui/icones.h"
+#include "ui/palette.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+
+namespace {
+
+QString cleAction(_Action action)
+{
+    return QStringLiteral("action-bien-") + QString::number(int(action));
+}
+
+BoutonTeinte *boutonSecondaire(_Action action)
+{
+    const bool danger = actionDangereuse(action);
+    auto *bouton = new BoutonTeinte(libelleAction(action), QStringLiteral("contour"), iconeAction(action),
+                                    danger ? &Palette::danger : nullptr);
+    if (danger)
+        bouton->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(paletteCourante().danger.name()));
+    bouton->setObjectName(cleAction(action));
+    return bouton;
+}
+
+// Le message remplace celui de la barre, 4 s, sans fond d'erreur ; la barre prise avant les
+// attentes sert même si la fiche a été quittée.
+void dire(const QPointer<BarreMessages> &barre, const QString &texte)
+{
+    if (barre)
+        barre->afficher(MessageBarre{.texte = texte});
+}
+
+QString guillemets(const QString &texte)
+{
+    return QStringLiteral("« ") + texte + QStringLiteral(" »");
+}
+
+} // namespace
+
+MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *parent)
+    : QWidget(parent), conteneur_(conteneur), bien_(std::move(bien))
+{
+    setObjectName(QStringLiteral("menu-actions-bien"));
+    actions_ = actionsPermises(bien_, *conteneur_.lire(dossierCourantProvider));
+    auto *ligne = new QHBoxLayout(this);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    ligne->setSpacing(8);
+    if (actions_.isEmpty()) {
+        setFixedSize(0, 0);
+        return;
+    }
+    const auto relier = [this](QAbstractButton *bouton, _Action action) {
+        connect(bouton, &QAbstractButton::clicked, this,
+                [this, action] { lancer(lancerActionBien(this, conteneur_, bien_, action)); });
+    };
+    for (qsizetype i = 1; i < qMin<qsizetype>(3, actions_.size()); ++i) {
+        auto *bouton = boutonSecondaire(actions_[i]);
+        relier(bouton, actions_[i]);
+        ligne->addWidget(bouton);
+    }
+    if (actions_.size() >= 4) {
+        auto *plus =
+            new BoutonTeinte(QStringLiteral("Plus"), QStringLiteral("contour"), QStringLiteral("chevron-down"));
+        plus->setObjectName(QStringLiteral("actions-plus"));
+        plus->setToolTip(QStringLiteral("Autres actions"));
+        plus->setLayoutDirection(Qt::RightToLeft); // le chevron après le mot
+        auto *menu = new QMenu(plus);
+        menu->setObjectName(QStringLiteral("menu-plus-actions"));
+        for (qsizetype i = 3; i < actions_.size(); ++i) {
+            const _Action action = actions_[i];
+            const bool danger = actionDangereuse(action);
+            const Palette &p = paletteCourante();
+            QAction *entree =
+                menu->addAction(iconeTeinte(iconeAction(action), danger ? p.danger : p.texte), libelleAction(action));
+            entree->setObjectName(cleAction(action));
+            entree->setData(int(action));
+            connect(entree, &QAction::triggered, this,
+                    [this, action] { lancer(lancerActionBien(this, conteneur_, bien_, action)); });
+        }
+        connect(plus, &QPushButton::clicked, plus, [plus, menu] {
+            menu->popup(plus->mapToGlobal(QPoint(plus->width() - menu->sizeHint().width(), plus->height() + 4)));
+        });
+        ligne->addWidget(plus);
+    }
+    const _Action premiere = actions_.first();
+    QAbstractButton *principal = nullptr;
+    if (actionDangereuse(premiere)) {
+        principal = boutonSecondaire(premiere);
+    } else {
+        auto *bouton = new BoutonTeinte(libelleAction(premiere), QStringLiteral("plein"), iconeAction(premiere));
+        bouton->setObjectName(cleAction(premiere));
+        principal = bouton;
+    }
+    relier(principal, premiere);
+    ligne->addWidget(principal);
+}
+
+QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, _Action action)
+{
+    const QPointer<BarreMessages> barre = BarreMessages::de(contexte);
+    const QPointer<QWidget> fiche = contexte;
+    Conteneur *c = &conteneur;
+    switch (action) {
+    case _Action::completer:
+        if (co_await ouvrirQualification(contexte, conteneur, bien) == std::optional<bool>(true))
+            dire(barre, guillemets(bien.designation) + QString::fromUtf8(" est inscrit au registre."));
+        break;
+    case _Action::depense:
+        if (co_await ouvrirDepense(contexte, conteneur, bien) == std::optional<bool>(true))
+            dire(barre, QString::fromUtf8("Dépense ajoutée à la valeur en cours."));
+        break;
+    case _Action::miseEnService:
+        if (co_await ouvrirMiseEnService(contexte, conteneur, bien) == std::optional<bool>(true))
+            dire(barre,
+                 guillemets(bien.designation) + QString::fromUtf8(" est mis en service : il s’amortit désormais."));
+        break;
+    case _Action::corriger:
+        if (co_await ouvrirQualification(contexte, conteneur, bien) == std::optional<bool>(true))
+            dire(barre, QString::fromUtf8("Valeur et amortissement enregistrés."));
+        break;
+    case _Action::modifier:
+        if (co_await ouvrirModificationFiche(contexte, conteneur, bien) == std::optional<bool>(true))
+            dire(barre, QString::fromUtf8("Fiche enregistrée."));
+        break;
+    case _Action::bon: {
+        QList<Bien> choisis;
+        choisis << bien;
+        if (const auto bon = co_await ouvrirNouveauBon(contexte, conteneur, choisis))
+            dire(barre, decrireEnvoiBon(*bon));
+        break;
+    }
+    case _Action::composant:
+        if (co_await ouvrirComposant(contexte, conteneur, bien))
+            dire(barre, QString::fromUtf8("Composant ajouté."));
+        break;
+    case _Action::sortir:
+        if (const auto sortie = co_await ouvrirFormulaireSortie(contexte, conteneur, bien)) {
+            if (sortie->statut == QLatin1String("validee"))
+                dire(barre, guillemets(bien.designation) + QString::fromUtf8(" est sorti du registre."));
+            else if (!sortie->aUnePiece &&
+                     possedeDroit(c->lire(dossierCourantProvider), QString::fromUtf8("sorties.valider")))
+                dire(barre, QString::fromUtf8("Sortie enregistrée : elle attend sa pièce pour être validée."));
+            else
+                dire(barre, QString::fromUtf8("Demande de sortie envoyée au valideur."));
+        }
+        break;
+    case _Action::acompte:
+        if (co_await ouvrirImputationAcompte(contexte, conteneur, bien) == std::optional<bool>(true))
+            dire(barre, QString::fromUtf8("Acompte imputé à la facture."));
+        break;
+    case _Action::etiquette: {
+        const std::optional<QString> numero = co_await ouvrirPoseEtiquette(contexte, bien);
+        if (!numero || !fiche)
+            break;
+        try {
+            co_await c->lire(clientApiProvider)->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, bien.id);
+            rafraichirBien(*c, bien.id, bien.parentId);
+            dire(barre, QString::fromUtf8("Étiquette ") + *numero +
+                            (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
+                                         : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété.")));
+        } catch (const ErreurApi &erreur) {
+            dire(barre, erreur.message());
+        }
+        break;
+    }
+    case _Action::supprimer: {
+        const QString message = QString::fromUtf8("La fiche ") + guillemets(bien.designation) +
+                                QString::fromUtf8(" n’est pas encore au registre : elle est effacée, et sa suppression "
+                                                  "est notée à l’historique du dossier.");
+        const QString confirmer = QString::fromUtf8("Supprimer");
+        const QString titre = QString::fromUtf8("Supprimer cette fiche ?");
+        const bool confirme = co_await demanderConfirmation(contexte, confirmer, message, titre, true);
+        if (!confirme || !fiche)
+            break;
+        try {
+            co_await c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, bien.id);
+            rafraichirBien(*c, bien.id, bien.parentId);
+            if (fiche)
+                c->lire(routeurProvider)->aller(QString::fromUtf8("/registre"));
+            dire(barre, QString::fromUtf8("Fiche supprimée."));
+        } catch (const ErreurApi &erreur) {
+            dire(barre, erreur.message());
+        }
+        break;
+    }
+    }
+}

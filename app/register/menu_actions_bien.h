@@ -1,0 +1,28 @@
+#pragma once
+
+// Les boutons d'actions de la fiche d'un bien : la principale à droite, deux secondaires, le
+// reste dans « Plus ». Reconstruit par la fiche à chaque changement du bien ou de l'accès.
+
+#include "model/biens.h"
+#include "register/actions_bien.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class Conteneur;
+
+class MenuActionsBien : public QWidget {
+    Q_OBJECT
+public:
+    MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);
+
+    const QList<_Action> &actions() const { return actions_; }
+
+private:
+    Conteneur &conteneur_;
+    Bien bien_;
+    QList<_Action> actions_;
+};
+
+// Lance une action sur le bien : ouvre son formulaire, attend, dit le résultat dans la barre.
+QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, _Action action);

@@ -1,0 +1,237 @@
+// Le formulaire de sortie contre le serveur factice : champs selon le motif et l'accès, aperçu
+// différé de 350 ms, réponse périmée laissée, aperçu mal formé montré comme erreur, effet lu.
+
+#include "locations/effet_sortie.h"
+#include "locations/formulaire_sortie.h"
+#include "socle/taches.h"
+#include "support/banc_ecran.h"
+#include "ui/champ_controleur.h"
+#include "ui/formatage.h"
+#include "ui/glossaire_aide.h"
+#include "ui/styles_texte_vues.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString cheminApercu = QStringLiteral("/api/dossiers/3/biens/10/sortie/apercu");
+const QString cheminSortie = QStringLiteral("/api/dossiers/3/biens/10/sortie");
+
+Json apercuJson(const std::string &exercice, qint64 plusValue = 50000)
+{
+    return Json{
+        {"data",
+         {{"exercice", exercice},
+          {"comptable",
+           {{"valeur_origine", 850000}, {"dotation_complementaire", 12000}, {"cumul", 437000}, {"vnc", 413000}}},
+          {"produit", {{"nature", "prix"}, {"montant", 463000}}},
+          {"tva", {{"reversee", 0}, {"raison", ""}}},
+          {"plus_value_comptable", plusValue},
+          {"ecritures", Json::array()},
+          {"avertissements", Json::array()}}}};
+}
+
+Bien bienEnService()
+{
+    Bien b;
+    b.id = 10;
+    b.designation = QStringLiteral("Poste de travail comptable");
+    b.statut = StatutBien::actif;
+    return b;
+}
+
+QString texteJson(const Json &valeur)
+{
+    return QString::fromStdString(valeur.dump());
+}
+
+} // namespace
+
+class TestFormulaireSortie : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { banc_.reset(); }
+
+    void champsSelonMotif_data();
+    void champsSelonMotif();
+    void sansMontantsNiChampsNiApercu();
+    void deuxSaisiesUnSeulApercu();
+    void reponsePerimeeLaissee();
+    void apercuMalFormeMontre();
+    void effetLu_data();
+    void effetLu();
+
+private:
+    FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true);
+    QList<RequeteRecue> apercus() const { return banc_->serveur.requetes("POST", cheminApercu); }
+
+    std::unique_ptr<BancEcran> banc_;
+};
+
+FormulaireSortie *TestFormulaireSortie::ouvrir(QStringList permissions, bool voirMontants)
+{
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions, .voirMontants = voirMontants});
+    if (!banc_->pret())
+        return nullptr;
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(apercuJson("2026")));
+    QWidget *hote = banc_->montrer(new QWidget);
+    lancer([](QWidget *h, Conteneur *c) -> QCoro::Task<> {
+        co_await ouvrirFormulaireSortie(h, *c, bienEnService());
+    }(hote, banc_->conteneur.get()));
+    if (!QTest::qWaitFor([&] { return banc_->visible(QStringLiteral("formulaire-sortie")); }, 5000))
+        return nullptr;
+    return banc_->trouver<FormulaireSortie>(QStringLiteral("formulaire-sortie"));
+}
+
+void TestFormulaireSortie::champsSelonMotif_data()
+{
+    QTest::addColumn<QString>("motif");
+    QTest::addColumn<QStringList>("visibles");
+    QTest::addColumn<QStringList>("caches");
+    QTest::addColumn<Json>("envoye");
+
+    const Json nul(nullptr);
+    QTest::addRow("cession") << "cession" << QStringList{"prix_cession", "cession-taxee"} << QStringList{"indemnite"}
+                             << Json{{"prix_cession", 250000}, {"indemnite", nul}, {"cession_taxee", true}};
+    QTest::addRow("mise au rebut : prix sans TVA")
+        << "mise_au_rebut" << QStringList{"prix_cession"} << QStringList{"indemnite", "cession-taxee"}
+        << Json{{"prix_cession", 250000}, {"indemnite", nul}, {"cession_taxee", false}};
+    QTest::addRow("vol : indemnité, le prix tapé ne part pas")
+        << "vol" << QStringList{"indemnite"} << QStringList{"prix_cession", "cession-taxee"}
+        << Json{{"prix_cession", nul}, {"indemnite", 90000}, {"cession_taxee", false}};
+    QTest::addRow("don : aucun montant") << "don" << QStringList{}
+                                         << QStringList{"prix_cession", "indemnite", "cession-taxee"}
+                                         << Json{{"prix_cession", nul}, {"indemnite", nul}, {"cession_taxee", false}};
+}
+
+void TestFormulaireSortie::champsSelonMotif()
+{
+    QFETCH(QString, motif);
+    QFETCH(QStringList, visibles);
+    QFETCH(QStringList, caches);
+    QFETCH(Json, envoye);
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    f->etat().prix->saisir(QStringLiteral("250000"));
+    f->etat().indemnite->saisir(QStringLiteral("90000"));
+    f->definirCessionTaxee(true);
+    f->choisirMotif(motif);
+    QTRY_COMPARE(f->etat().motif, motif);
+    for (const QString &cle : visibles)
+        QTRY_VERIFY2(banc_->visible(cle), qPrintable(cle));
+    for (const QString &cle : caches)
+        QTRY_VERIFY2(!banc_->visible(cle), qPrintable(cle));
+    const Json champs = f->champsSortie(QDateTime(QDate(2026, 3, 14), QTime(0, 0)));
+    QCOMPARE(texteJson(champs["motif"]), texteJson(Json(motif.toStdString())));
+    QCOMPARE(texteJson(champs["date_sortie"]), texteJson(Json("2026-03-14")));
+    for (const auto &[cle, valeur] : envoye.items())
+        QCOMPARE(texteJson(champs[cle]), texteJson(valeur));
+}
+
+void TestFormulaireSortie::sansMontantsNiChampsNiApercu()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")}, false);
+    QVERIFY(f);
+    banc_->horloge->avancer(2s);
+    QVERIFY(!banc_->visible(QStringLiteral("prix_cession")));
+    QVERIFY(!banc_->visible(QStringLiteral("cession-taxee")));
+    QVERIFY(!banc_->visible(QStringLiteral("attente-apercu-sortie")));
+    banc_->serveur.repondre(
+        "POST", cheminSortie,
+        Reponse::json(Json{{"sortie", {{"id", 5}, {"motif", "cession"}, {"statut", "en_attente"}}}}, 201));
+    f->etat().note->saisir(QStringLiteral("   "));
+    f->envoyer();
+    QTRY_COMPARE(banc_->serveur.requetes("POST", cheminSortie).size(), 1);
+    const Json corps = *banc_->serveur.requetes("POST", cheminSortie).first().json;
+    QCOMPARE(texteJson(corps["prix_cession"]), texteJson(Json(nullptr)));
+    QCOMPARE(texteJson(corps["indemnite"]), texteJson(Json(nullptr)));
+    QCOMPARE(texteJson(corps["cession_taxee"]), texteJson(Json(false)));
+    QCOMPARE(texteJson(corps["note"]), texteJson(Json(nullptr)));
+    QVERIFY(apercus().isEmpty());
+}
+
+void TestFormulaireSortie::deuxSaisiesUnSeulApercu()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    f->etat().prix->saisir(QStringLiteral("100000"));
+    banc_->horloge->avancer(100ms);
+    f->etat().prix->saisir(QStringLiteral("250000"));
+    banc_->horloge->avancer(349ms);
+    QCoreApplication::processEvents();
+    QVERIFY(apercus().isEmpty());
+    banc_->horloge->avancer(1ms);
+    QTRY_COMPARE(apercus().size(), 1);
+    QCOMPARE(texteJson((*apercus().first().json)["prix_cession"]), texteJson(Json(250000)));
+    QVERIFY(!apercus().first().json->contains("note"));
+    QTRY_VERIFY(banc_->visible(QStringLiteral("apercu-sortie")));
+}
+
+void TestFormulaireSortie::reponsePerimeeLaissee()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    banc_->serveur.repondreSuite("POST", cheminApercu,
+                                 {Reponse::json(apercuJson("ancien")).apres(400), Reponse::json(apercuJson("récent"))});
+    banc_->horloge->avancer(350ms);
+    QTRY_COMPARE(apercus().size(), 1);
+    f->etat().prix->saisir(QStringLiteral("1"));
+    banc_->horloge->avancer(350ms);
+    QTRY_COMPARE(apercus().size(), 2);
+    QTRY_VERIFY(f->etat().apercu.has_value());
+    QCOMPARE(f->etat().apercu->exercice, QStringLiteral("récent"));
+    // La réponse lente arrive après : elle ne remplace rien.
+    QTRY_COMPARE_WITH_TIMEOUT(apercus().first().statutRepondu, 200, 3000);
+    QTest::qWait(100);
+    QCOMPARE(f->etat().apercu->exercice, QStringLiteral("récent"));
+}
+
+void TestFormulaireSortie::apercuMalFormeMontre()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    Json sansTva = apercuJson("2026");
+    sansTva["data"].erase("tva");
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(sansTva));
+    banc_->horloge->avancer(350ms);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("erreur-apercu-sortie")));
+    QVERIFY(f->etat().erreurApercu->contains(QStringLiteral("tva")));
+    QVERIFY(!f->etat().apercu);
+}
+
+void TestFormulaireSortie::effetLu_data()
+{
+    QTest::addColumn<qint64>("plusValue");
+    QTest::addColumn<QString>("libelle");
+    QTest::addRow("moins-value") << qint64(-150000) << QStringLiteral("Moins-value comptable");
+    QTest::addRow("nulle") << qint64(0) << QStringLiteral("Plus-value comptable");
+}
+
+void TestFormulaireSortie::effetLu()
+{
+    QFETCH(qint64, plusValue);
+    QFETCH(QString, libelle);
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(apercuJson("2026", plusValue)));
+    banc_->horloge->avancer(350ms);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("apercu-sortie")));
+    auto *effet = banc_->trouver<EffetSortie>(QStringLiteral("apercu-sortie"));
+    QStringList textes;
+    for (auto *t : effet->findChildren<TextePeint *>())
+        textes << t->texte();
+    QVERIFY2(textes.contains(libelle), qPrintable(textes.join(u'|')));
+    QVERIFY(textes.contains(QStringLiteral("Prix de cession")));
+    QVERIFY(!textes.contains(QStringLiteral("Valeur nette fiscale")));
+    auto *valeur = effet->findChild<TextePeint *>(QStringLiteral("plus-value-comptable"));
+    QVERIFY(valeur);
+    QCOMPARE(valeur->texte(), formaterMontant(qAbs(plusValue)));
+    banc_->capturerDeuxPalettes(QStringLiteral("formulaire-sortie-") + QString::number(qAbs(plusValue)));
+}
+
+QTEST_MAIN(TestFormulaireSortie)
+#include "tst_formulaire_sortie.moc"

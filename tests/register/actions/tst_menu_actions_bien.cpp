@@ -1,0 +1,172 @@
+// Les boutons d'actions de la fiche : mise en page selon le nombre d'actions, « Plus », action
+// dangereuse en tête, pose d'une étiquette (corps envoyé, bien relu, message), captures.
+
+#include "labels/dialogue_pose_etiquette.h"
+#include "register/lectures_bien.h"
+#include "register/menu_actions_bien.h"
+#include "socle/abonnement.h"
+#include "support/banc_ecran.h"
+#include "ui/barre_messages.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
+
+#include "ui/cadre_dialogue.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+const QString cheminBien = QStringLiteral("/api/dossiers/3/biens/10");
+
+Bien bien(StatutBien statut, std::optional<QString> numero = QStringLiteral("PDP-000010"))
+{
+    Bien b;
+    b.id = 10;
+    b.numero = numero;
+    b.designation = QStringLiteral("Poste de travail comptable");
+    b.statut = statut;
+    return b;
+}
+
+QString cle(_Action action)
+{
+    return QStringLiteral("action-bien-") + QString::number(int(action));
+}
+
+} // namespace
+
+class TestMenuActionsBien : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        abonnement_.reset();
+        banc_.reset();
+    }
+
+    void miseEnPage_data();
+    void miseEnPage();
+    void poseEtiquette_data();
+    void poseEtiquette();
+    void numeroEtiquette_data();
+    void numeroEtiquette();
+
+private:
+    std::unique_ptr<BancEcran> banc_;
+    std::unique_ptr<Abonnement> abonnement_;
+};
+
+void TestMenuActionsBien::miseEnPage_data()
+{
+    QTest::addColumn<Bien>("leBien");
+    QTest::addColumn<QStringList>("permissions");
+    QTest::addColumn<bool>("plus");
+    QTest::addColumn<bool>("vide");
+    const QStringList tout{"biens.qualifier",  "biens.modifier",  "biens.proposer",
+                           "sorties.demander", "sorties.valider", "etiquettes.gerer"};
+    QTest::addRow("en-service") << bien(StatutBien::actif) << tout << true << false;
+    QTest::addRow("brouillon-proposer") << bien(StatutBien::brouillon) << QStringList{"biens.proposer"} << false
+                                        << false;
+    QTest::addRow("sortie-seule") << bien(StatutBien::actif) << QStringList{"sorties.demander"} << false << false;
+    QTest::addRow("sorti") << bien(StatutBien::sorti) << tout << false << true;
+}
+
+void TestMenuActionsBien::miseEnPage()
+{
+    QFETCH(Bien, leBien);
+    QFETCH(QStringList, permissions);
+    QFETCH(bool, plus);
+    QFETCH(bool, vide);
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions});
+    QVERIFY(banc_->pret());
+    auto *hote = new QWidget;
+    auto *ligne = new QHBoxLayout(hote);
+    ligne->addStretch(1);
+    auto *menu = new MenuActionsBien(*banc_->conteneur, leBien);
+    ligne->addWidget(menu, 0, Qt::AlignTop);
+    banc_->montrer(hote);
+    QCOMPARE(banc_->visible(QStringLiteral("actions-plus")), plus);
+    QCOMPARE(menu->findChildren<QAbstractButton *>().isEmpty(), vide);
+    if (vide)
+        QCOMPARE(menu->size(), QSize(0, 0));
+    if (plus) {
+        // Les trois premières sont des boutons, la suite est dans « Plus ».
+        auto *entrees = banc_->trouver<QMenu>(QStringLiteral("menu-plus-actions"));
+        QVERIFY(entrees);
+        QVERIFY(banc_->visible(cle(menu->actions()[2])));
+        QVERIFY(!banc_->trouver<QAbstractButton>(cle(menu->actions()[3])));
+        QCOMPARE(entrees->actions().size(), menu->actions().size() - 3);
+    }
+    if (!vide) {
+        // La sortie ou la suppression en tête reste un bouton à contour.
+        auto *premier = banc_->trouver<BoutonTeinte>(cle(menu->actions().first()));
+        QVERIFY(premier);
+        QCOMPARE(premier->variante() == QLatin1String("contour"), actionDangereuse(menu->actions().first()));
+    }
+    banc_->capturerDeuxPalettes(QStringLiteral("menu-actions-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+void TestMenuActionsBien::poseEtiquette_data()
+{
+    QTest::addColumn<std::optional<QString>>("numero");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("bien numéroté") << std::optional<QString>(QStringLiteral("PDP-000010"))
+                                   << "Étiquette PDP-000123-4 posée : le bien se lit aussi par ce numéro.";
+    QTest::addRow("bien sans numéro") << std::optional<QString>()
+                                      << "Étiquette PDP-000123-4 posée : ce sera le numéro du bien une fois complété.";
+}
+
+void TestMenuActionsBien::poseEtiquette()
+{
+    QFETCH(std::optional<QString>, numero);
+    QFETCH(QString, message);
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = {QStringLiteral("etiquettes.gerer")}});
+    QVERIFY(banc_->pret());
+    banc_->serveur.repondre("GET", cheminBien,
+                            Reponse::json(Json{{"data", {{"id", 10}, {"designation", "Poste"}, {"statut", "actif"}}}}));
+    banc_->serveur.repondre("POST", "/api/dossiers/3/etiquettes/vierges/pose",
+                            Reponse::json(Json{{"numero", "PDP-000123-4"}}));
+    abonnement_ = std::make_unique<Abonnement>(*banc_->conteneur);
+    abonnement_->surveiller(bienProvider(10), [](const EtatAsync<Bien> &) {});
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), 1);
+    auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif, numero)));
+    QCOMPARE(menu->actions(), QList<_Action>{_Action::etiquette});
+    banc_->trouver<QAbstractButton>(cle(_Action::etiquette))->click();
+    QTRY_VERIFY(banc_->visible(QStringLiteral("numero-etiquette")));
+    auto *dialogue = banc_->trouver<DialoguePoseEtiquette>(QStringLiteral("dialogue-pose-etiquette"));
+    dialogue->champ()->controleur()->saisir(QStringLiteral("  pdp-000123-4 "));
+    QVERIFY(dialogue->boutonPoser()->isEnabled());
+    dialogue->boutonPoser()->click();
+    QTRY_COMPARE(banc_->serveur.requetes("POST", "/api/dossiers/3/etiquettes/vierges/pose").size(), 1);
+    const Json corps = *banc_->serveur.requetes("POST", "/api/dossiers/3/etiquettes/vierges/pose").first().json;
+    QCOMPARE(QString::fromStdString(corps.dump()), QStringLiteral(R"({"numero":"PDP-000123-4","bien_id":10})"));
+    QTRY_COMPARE(banc_->barre()->texteCourant(), message);
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), 2);
+}
+
+void TestMenuActionsBien::numeroEtiquette_data()
+{
+    QTest::addColumn<QString>("saisi");
+    QTest::addColumn<bool>("valide");
+    QTest::addRow("minuscules et blancs") << " pdp-000123-4 " << true;
+    QTest::addRow("préfixe d'un caractère") << "P-000123-4" << false;
+    QTest::addRow("préfixe de treize") << "ABCDEFGHIJKLM-000123-4" << false;
+    QTest::addRow("cinq chiffres") << "PDP-00012-4" << false;
+    QTest::addRow("sept chiffres") << "PDP-0001234-4" << false;
+    QTest::addRow("deux chiffres de contrôle") << "PDP-000123-45" << false;
+    QTest::addRow("lettre accentuée") << "PDÉ-000123-4" << false;
+}
+
+void TestMenuActionsBien::numeroEtiquette()
+{
+    QFETCH(QString, saisi);
+    QFETCH(bool, valide);
+    QCOMPARE(numeroEtiquetteValide(normaliserNumeroEtiquette(saisi)), valide);
+}
+
+QTEST_MAIN(TestMenuActionsBien)
+#include "tst_menu_actions_bien.moc"
