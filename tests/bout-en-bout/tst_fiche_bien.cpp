@@ -5,7 +5,7 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
-#include "processus_essai.h"
+#include "application_essai.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "register/fiche/entete_fiche_bien.h"
@@ -76,84 +76,42 @@ private slots:
     void parcourirJoindreRattacher();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
-
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
-
-void TestFicheBien::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-void TestFicheBien::capturer(const QString &nom)
-{
-    for (const auto &[palette, suffixe] : {std::pair{&paletteClaire, "clair"}, {&paletteSombre, "sombre"}}) {
-        appliquerPalette(*palette);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("fiche-essai-%1-%2").arg(nom, QLatin1String(suffixe)));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 void TestFicheBien::parcourirJoindreRattacher()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
     if (QTest::currentTestFailed())
         return;
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+    app_.seConnecter();
+    if (QTest::currentTestFailed())
+        return;
+    const std::shared_ptr<Routeur> routeur = app_.conteneur->lire(routeurProvider);
 
     // Depuis le registre : la ligne de l'ordinateur portable ouvre sa fiche.
     routeur->aller(QStringLiteral("/registre"));
     EcranRegistre *registre = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((registre = fenetre_->findChild<EcranRegistre *>()) &&
+    QTRY_VERIFY_WITH_TIMEOUT((registre = app_.fenetre->findChild<EcranRegistre *>()) &&
                                  registre->lecture()->etat() == VueLecture::Etat::contenu &&
                                  registre->liste()->zoneLigne(1).isValid(),
                              10000);
     QTest::mouseClick(registre->liste()->tableau()->viewport(), Qt::LeftButton, {},
                       registre->liste()->zoneLigne(1).center());
     QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/biens/1"), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(fenetre_.get()), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<QWidget *>(QStringLiteral("tableau-amortissement-bien")), 10000);
-    auto *entete = fenetre_->findChild<EnteteFicheBien *>(QStringLiteral("entete-fiche-bien"));
+    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(app_.fenetre.get()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(QStringLiteral("tableau-amortissement-bien")), 10000);
+    auto *entete = app_.fenetre->findChild<EnteteFicheBien *>(QStringLiteral("entete-fiche-bien"));
     QVERIFY(entete);
     QCOMPARE(entete->titre()->text(), QStringLiteral("Ordinateur portable Dell Latitude 5440"));
-    capturer(QStringLiteral("amortissements"));
+    app_.capturer(QStringLiteral("fiche-essai-amortissements"));
 
     // Les photos d'exemple : JPEG, PNG et WebP, chacune avec sa vignette.
-    cliquer(fenetre_.get(), QStringLiteral("onglet-pieces"));
+    cliquer(app_.fenetre.get(), QStringLiteral("onglet-pieces"));
     OngletPiecesFiche *pieces = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((pieces = fenetre_->findChild<OngletPiecesFiche *>()), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(fenetre_->findChildren<VignetteCliquable *>().size(), 3, 10000);
-    for (VignetteCliquable *v : fenetre_->findChildren<VignetteCliquable *>())
+    QTRY_VERIFY_WITH_TIMEOUT((pieces = app_.fenetre->findChild<OngletPiecesFiche *>()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(app_.fenetre->findChildren<VignetteCliquable *>().size(), 3, 10000);
+    for (VignetteCliquable *v : app_.fenetre->findChildren<VignetteCliquable *>())
         QTRY_COMPARE_WITH_TIMEOUT(v->etat(), VignetteCliquable::Etat::image, 10000);
 
     // Une photo jointe : sa vignette vient s'ajouter.
@@ -165,38 +123,38 @@ void TestFicheBien::parcourirJoindreRattacher()
     peintre.fillRect(QRect(200, 150, 400, 300), Qt::white);
     peintre.end();
     QVERIFY(image.save(chemin, "PNG"));
-    services_->fichiers->reponses.push_back(chemin);
-    cliquer(fenetre_.get(), QStringLiteral("ajouter-photo"));
-    QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(fenetre_.get())->texteCourant(),
+    app_.services->fichiers->reponses.push_back(chemin);
+    cliquer(app_.fenetre.get(), QStringLiteral("ajouter-photo"));
+    QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(app_.fenetre.get())->texteCourant(),
                               QStringLiteral("Photo « Étiquette collée.png » jointe à la fiche."), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(fenetre_->findChildren<VignetteCliquable *>().size(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(app_.fenetre->findChildren<VignetteCliquable *>().size(), 4, 10000);
     VignetteCliquable *nouvelle = nullptr;
-    for (VignetteCliquable *v : fenetre_->findChildren<VignetteCliquable *>())
+    for (VignetteCliquable *v : app_.fenetre->findChildren<VignetteCliquable *>())
         if (v->toolTip() == QStringLiteral("Étiquette collée.png"))
             nouvelle = v;
     QVERIFY(nouvelle);
     QTRY_COMPARE_WITH_TIMEOUT(nouvelle->etat(), VignetteCliquable::Etat::image, 10000);
-    capturer(QStringLiteral("pieces"));
+    app_.capturer(QStringLiteral("fiche-essai-pieces"));
 
     // La visionneuse : la photo entière.
     QTest::mouseClick(nouvelle, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<QWidget *>(QStringLiteral("photo-en-grand")), 10000);
-    capturer(QStringLiteral("visionneuse"));
-    cliquer(fenetre_.get(), QStringLiteral("visionneuse-fermer"));
-    QTRY_COMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(QStringLiteral("photo-en-grand")), 10000);
+    app_.capturer(QStringLiteral("fiche-essai-visionneuse"));
+    cliquer(app_.fenetre.get(), QStringLiteral("visionneuse-fermer"));
+    QTRY_COMPARE(HoteDialogues::nombreOuverts(app_.fenetre.get()), 0);
 
     // L'historique note la pièce jointe.
-    cliquer(fenetre_.get(), QStringLiteral("onglet-mouvements"));
-    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<TextePeint *>(QStringLiteral("evenement")), 10000);
-    QCOMPARE(fenetre_->findChild<TextePeint *>(QStringLiteral("evenement"))->texte(),
+    cliquer(app_.fenetre.get(), QStringLiteral("onglet-mouvements"));
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<TextePeint *>(QStringLiteral("evenement")), 10000);
+    QCOMPARE(app_.fenetre->findChild<TextePeint *>(QStringLiteral("evenement"))->texte(),
              QStringLiteral("Pièce jointe ajoutée"));
-    capturer(QStringLiteral("mouvements"));
-    cliquer(fenetre_.get(), QStringLiteral("onglet-composants"));
-    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<QWidget *>(QStringLiteral("onglet-composants-fiche")), 10000);
-    capturer(QStringLiteral("composants"));
+    app_.capturer(QStringLiteral("fiche-essai-mouvements"));
+    cliquer(app_.fenetre.get(), QStringLiteral("onglet-composants"));
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(QStringLiteral("onglet-composants-fiche")), 10000);
+    app_.capturer(QStringLiteral("fiche-essai-composants"));
 
     // Une tête d'ensemble du registre engendré, et l'un de ses éléments.
-    const std::shared_ptr<ClientApi> client = conteneur_->lire(clientApiProvider);
+    const std::shared_ptr<ClientApi> client = app_.conteneur->lire(clientApiProvider);
     std::optional<Bien> tete;
     for (qint64 page = 1; page <= 20 && !tete; ++page)
         for (const Bien &b : attendre(client->listerBiens(1, FiltreRegistre{}, page)).data)
@@ -211,43 +169,40 @@ void TestFicheBien::parcourirJoindreRattacher()
     const Bien element = elements.first();
 
     routeur->aller(QStringLiteral("/biens/") + QString::number(tete->id));
-    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(fenetre_.get()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(app_.fenetre.get()), 10000);
     const QString avant = QStringLiteral("Éléments de l’ensemble (%1)").arg(tete->elements);
-    QTRY_COMPARE_WITH_TIMEOUT(titreEnsemble(fenetre_.get()), avant, 10000);
-    cliquer(fenetre_.get(), QStringLiteral("detacher-%1").arg(element.id));
-    QTRY_COMPARE_WITH_TIMEOUT(titreEnsemble(fenetre_.get()),
+    QTRY_COMPARE_WITH_TIMEOUT(titreEnsemble(app_.fenetre.get()), avant, 10000);
+    cliquer(app_.fenetre.get(), QStringLiteral("detacher-%1").arg(element.id));
+    QTRY_COMPARE_WITH_TIMEOUT(titreEnsemble(app_.fenetre.get()),
                               tete->elements - 1 >= 1
                                   ? QStringLiteral("Éléments de l’ensemble (%1)").arg(tete->elements - 1)
                                   : QStringLiteral("Ensemble"),
                               10000);
     QVERIFY(!attendre(client->lireBien(1, element.id)).ensembleId);
-    capturer(QStringLiteral("detache"));
+    app_.capturer(QStringLiteral("fiche-essai-detache"));
 
     // Rattaché de nouveau : la recherche le retrouve par son numéro.
-    cliquer(fenetre_.get(), QStringLiteral("rattacher-element"));
+    cliquer(app_.fenetre.get(), QStringLiteral("rattacher-element"));
     QLineEdit *champ = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((champ = fenetre_->findChild<QLineEdit *>(QStringLiteral("chercher-element"))), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((champ = app_.fenetre->findChild<QLineEdit *>(QStringLiteral("chercher-element"))), 10000);
     QTest::keyClicks(champ, *element.numero);
-    cliquer(fenetre_.get(), QStringLiteral("resultat-%1").arg(element.id));
-    QTRY_COMPARE_WITH_TIMEOUT(titreEnsemble(fenetre_.get()), avant, 10000);
+    cliquer(app_.fenetre.get(), QStringLiteral("resultat-%1").arg(element.id));
+    QTRY_COMPARE_WITH_TIMEOUT(titreEnsemble(app_.fenetre.get()), avant, 10000);
     QCOMPARE(attendre(client->lireBien(1, element.id)).ensembleId, std::optional<qint64>(tete->id));
-    capturer(QStringLiteral("rattache"));
+    app_.capturer(QStringLiteral("fiche-essai-rattache"));
 
     // L'historique de l'élément dit les deux changements d'ensemble, le plus récent d'abord.
     routeur->aller(QStringLiteral("/biens/") + QString::number(element.id));
-    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(fenetre_.get()), 10000);
-    cliquer(fenetre_.get(), QStringLiteral("onglet-mouvements"));
-    QTRY_VERIFY_WITH_TIMEOUT(fenetre_->findChild<TextePeint *>(QStringLiteral("detail")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ficheLue(app_.fenetre.get()), 10000);
+    cliquer(app_.fenetre.get(), QStringLiteral("onglet-mouvements"));
+    QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<TextePeint *>(QStringLiteral("detail")), 10000);
     QStringList details;
-    for (TextePeint *t : fenetre_->findChildren<TextePeint *>(QStringLiteral("detail")))
+    for (TextePeint *t : app_.fenetre->findChildren<TextePeint *>(QStringLiteral("detail")))
         details << t->texte();
     const QString id = QString::number(tete->id);
     QCOMPARE(details.mid(0, 2), (QStringList{QStringLiteral("Ensemble : — → ") + id,
                                              QStringLiteral("Ensemble : ") + id + QStringLiteral(" → —")}));
-    capturer(QStringLiteral("historique-element"));
-
-    fenetre_.reset();
-    conteneur_.reset();
+    app_.capturer(QStringLiteral("fiche-essai-historique-element"));
 }
 
 QTEST_MAIN(TestFicheBien)

@@ -3,6 +3,7 @@
 // fermé et retrouvé par « Lieux fermés », la salle supprimée, et un type de lieu ajouté à la
 // nomenclature. Captures en clair et en sombre.
 
+#include "application_essai.h"
 #include "locations/arbre_lieux.h"
 #include "locations/ecran_lieux.h"
 #include "locations/formulaire_lieu.h"
@@ -10,7 +11,6 @@
 #include "locations/glisser_souris.h"
 #include "locations/nomenclature_lieux.h"
 #include "locations/panneau_lieu.h"
-#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
@@ -74,53 +74,16 @@ private slots:
     void organiserLesLieux();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
     FormulaireLieu *attendreFormulaire();
     void confirmer();
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
-
-void TestLieux::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-void TestLieux::capturer(const QString &nom)
-{
-    for (const bool sombre : {false, true}) {
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        (void)fenetre_->grab();
-        enregistrerCapture(fenetre_.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 FormulaireLieu *TestLieux::attendreFormulaire()
 {
     FormulaireLieu *formulaire = nullptr;
-    [&] { QTRY_VERIFY_WITH_TIMEOUT((formulaire = dialogueOuvert<FormulaireLieu>(fenetre_.get())), 10000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT((formulaire = dialogueOuvert<FormulaireLieu>(app_.fenetre.get())), 10000); }();
     // Les types arrivent, puis le code que propose le serveur.
     [&] { QTRY_VERIFY_WITH_TIMEOUT(formulaire->champType(), 10000); }();
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!formulaire->etat().code->texte().isEmpty(), 10000); }();
@@ -130,32 +93,27 @@ FormulaireLieu *TestLieux::attendreFormulaire()
 void TestLieux::confirmer()
 {
     DialogueConfirmation *confirmation = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((confirmation = dialogueOuvert<DialogueConfirmation>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((confirmation = dialogueOuvert<DialogueConfirmation>(app_.fenetre.get())), 10000);
     QTest::mouseClick(confirmation->boutonConfirmer(), Qt::LeftButton);
 }
 
 void TestLieux::organiserLesLieux()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
+    if (QTest::currentTestFailed())
+        return;
+    app_.seConnecter();
     if (QTest::currentTestFailed())
         return;
 
-    conteneur_->lire(routeurProvider)->aller(QStringLiteral("/lieux"));
+    app_.conteneur->lire(routeurProvider)->aller(QStringLiteral("/lieux"));
     EcranLieux *ecran = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranLieux *>()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranLieux *>()), 10000);
     ModeleArbreLieux *modele = ecran->arbre()->modele();
     QTRY_VERIFY_WITH_TIMEOUT(modele->nombreLieux() > 0, 10000);
     const qint64 siege = idDuLieu(modele, QStringLiteral("Siège Abidjan-Plateau"));
     QVERIFY(siege);
-    capturer(QStringLiteral("bout-lieux-arbre"));
+    app_.capturer(QStringLiteral("bout-lieux-arbre"));
     BarreMessages *barre = BarreMessages::de(ecran);
 
     // Un site à la racine : le serveur propose son type et son code.
@@ -175,7 +133,7 @@ void TestLieux::organiserLesLieux()
     if (QTest::currentTestFailed())
         return;
     remplacerTexte(formulaire->champNom(), QStringLiteral("Salle 4"));
-    capturer(QStringLiteral("bout-lieux-formulaire"));
+    app_.capturer(QStringLiteral("bout-lieux-formulaire"));
     QTest::mouseClick(formulaire->boutonAction(), Qt::LeftButton);
     qint64 salle = 0;
     QTRY_VERIFY_WITH_TIMEOUT((salle = idDuLieu(modele, QStringLiteral("Salle 4"))), 10000);
@@ -192,13 +150,13 @@ void TestLieux::organiserLesLieux()
     QVERIFY(vue->viewport()->rect().contains(vue->rectangleLieu(salle).center()));
     QVERIFY(glisserALaSouris(vue, vue->rectangleLieu(salle).center(), vue->viewport(),
                              vue->rectangleLieu(siege).center(),
-                             [&] { capturer(QStringLiteral("bout-lieux-glisser")); }));
+                             [&] { app_.capturer(QStringLiteral("bout-lieux-glisser")); }));
     QTRY_COMPARE_WITH_TIMEOUT(barre->texteCourant(),
                               QStringLiteral("« Salle 4 » est maintenant dans « Siège Abidjan-Plateau »."), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(parentDe(modele, salle), std::optional<qint64>(siege), 10000);
     QVERIFY(!ecran->etat().replies.contains(siege));
     QTRY_VERIFY_WITH_TIMEOUT(vue->isExpanded(modele->indexDe(siege)), 10000);
-    capturer(QStringLiteral("bout-lieux-deplace"));
+    app_.capturer(QStringLiteral("bout-lieux-deplace"));
     QTest::mouseClick(barre->boutonAction(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(barre->texteCourant(), QStringLiteral("« Salle 4 » est revenu à sa place."), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(parentDe(modele, salle), std::optional<qint64>(site), 10000);
@@ -206,7 +164,7 @@ void TestLieux::organiserLesLieux()
     // Renommée depuis le panneau.
     ecran->choisirLieu(salle);
     QTest::mouseClick(ecran->panneau()->findChild<QAbstractButton *>(QStringLiteral("modifier-lieu")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT((formulaire = dialogueOuvert<FormulaireLieu>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((formulaire = dialogueOuvert<FormulaireLieu>(app_.fenetre.get())), 10000);
     remplacerTexte(formulaire->champNom(), QStringLiteral("Salle de réunion 4"));
     QTest::mouseClick(formulaire->boutonAction(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(idDuLieu(modele, QStringLiteral("Salle de réunion 4")), salle, 10000);
@@ -221,7 +179,7 @@ void TestLieux::organiserLesLieux()
     QTRY_COMPARE_WITH_TIMEOUT(idDuLieu(modele, QStringLiteral("Site de Yopougon")), site, 10000);
     QVERIFY(!modele->indexLieux()[salle]->actif);
     ecran->choisirLieu(site);
-    capturer(QStringLiteral("bout-lieux-fermes"));
+    app_.capturer(QStringLiteral("bout-lieux-fermes"));
 
     // La salle, vide et jamais servie, supprimée.
     ecran->choisirLieu(salle);
@@ -233,11 +191,11 @@ void TestLieux::organiserLesLieux()
     // Un type de lieu ajouté à la nomenclature.
     QTest::mouseClick(ecran->boutonNomenclature(), Qt::LeftButton);
     EcranNomenclature *nomenclature = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((nomenclature = dialogueOuvert<EcranNomenclature>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((nomenclature = dialogueOuvert<EcranNomenclature>(app_.fenetre.get())), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(nomenclature->findChild<QWidget *>(QStringLiteral("exemple-Bâtiment")), 10000);
     QTest::mouseClick(nomenclature->findChild<QAbstractButton *>(QStringLiteral("nouveau-type-lieu")), Qt::LeftButton);
     FormulaireTypeLieu *type = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((type = dialogueOuvert<FormulaireTypeLieu>(fenetre_.get())), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((type = dialogueOuvert<FormulaireTypeLieu>(app_.fenetre.get())), 10000);
     type->champNom()->ligne()->insert(QStringLiteral("Atelier"));
     type->champPrefixe()->ligne()->insert(QStringLiteral("at"));
     QCOMPARE(type->exemple()->texte(), QStringLiteral("AT01, AT02, AT03"));
@@ -246,13 +204,10 @@ void TestLieux::organiserLesLieux()
     QTRY_VERIFY_WITH_TIMEOUT((exemple = nomenclature->findChild<TextePeint *>(QStringLiteral("exemple-Atelier"))),
                              10000);
     QCOMPARE(exemple->texte(), QStringLiteral("AT01"));
-    capturer(QStringLiteral("bout-lieux-nomenclature"));
+    app_.capturer(QStringLiteral("bout-lieux-nomenclature"));
     QTest::mouseClick(nomenclature->findChild<QAbstractButton *>(QStringLiteral("fermer-nomenclature")),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<EcranNomenclature>(fenetre_.get()), 10000);
-
-    fenetre_.reset();
-    conteneur_.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<EcranNomenclature>(app_.fenetre.get()), 10000);
 }
 
 QTEST_MAIN(TestLieux)

@@ -7,10 +7,10 @@
 #include "admin/dialogue_lien_box.h"
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "application_essai.h"
 #include "closing/ecran_parametres.h"
 #include "closing/editeur_numerotation.h"
 #include "locations/formulaire_famille.h"
-#include "processus_essai.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
@@ -67,51 +67,12 @@ private slots:
     void reglerLeDossier();
 
 private:
-    void seConnecter();
-    void capturer(const QString &nom);
     void montrer(const QString &cle);
     void confirmer();
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
     EcranParametres *ecran_ = nullptr;
 };
-
-void TestParametres::seConnecter()
-{
-    const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-    auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-    QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-    adresse->setFocus();
-    QTest::keyClicks(adresse, serveur_->adresse());
-    auto *courriel = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
-    auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-    QVERIFY(courriel && secret);
-    courriel->setFocus();
-    QTest::keyClicks(courriel, QStringLiteral("awa@exemple.ci"));
-    secret->setFocus();
-    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
-    QTest::keyClick(secret, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-}
-
-// Une capture de la fenêtre dans chaque palette.
-void TestParametres::capturer(const QString &nom)
-{
-    for (const bool sombre : {false, true}) {
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
-        QTest::qWait(30);
-        (void)fenetre_->grab();
-        QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), nom + (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
-    }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
-}
 
 // Fait défiler la page jusqu'à la vue de cette clé.
 void TestParametres::montrer(const QString &cle)
@@ -136,20 +97,15 @@ void TestParametres::confirmer()
 
 void TestParametres::reglerLeDossier()
 {
-    serveur_ = std::make_unique<ProcessusEssai>();
-    QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-    services_ = std::make_unique<ServicesFactices>();
-    conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-    fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-    fenetre_->resize(1440, 1000);
-    fenetre_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    seConnecter();
+    app_.demarrer({1440, 1000});
+    if (QTest::currentTestFailed())
+        return;
+    app_.seConnecter();
     if (QTest::currentTestFailed())
         return;
 
-    conteneur_->lire(routeurProvider)->aller(QStringLiteral("/parametres"));
-    QTRY_VERIFY_WITH_TIMEOUT((ecran_ = fenetre_->findChild<EcranParametres *>()), 10000);
+    app_.conteneur->lire(routeurProvider)->aller(QStringLiteral("/parametres"));
+    QTRY_VERIFY_WITH_TIMEOUT((ecran_ = app_.fenetre->findChild<EcranParametres *>()), 10000);
     // Awa administre le serveur et voit les montants : toutes les cartes.
     for (const QString cle : {"carte-dossier", "carte-numerotation", "tableau-familles", "carte-archivage-box",
                               "carte-sauvegardes", "carte-remise-dossier"})
@@ -159,7 +115,7 @@ void TestParametres::reglerLeDossier()
     QTRY_VERIFY_WITH_TIMEOUT((prochain = ecran_->findChild<LigneInfo *>(QStringLiteral("prochain-numero"))), 10000);
     QCOMPARE(prochain->texteValeur().left(4), QStringLiteral("EXE-"));
     QTRY_VERIFY_WITH_TIMEOUT(ecran_->findChild<QWidget *>(QStringLiteral("famille-INFO")), 10000);
-    capturer(QStringLiteral("e2e-parametres-ecran"));
+    app_.capturer(QStringLiteral("e2e-parametres-ecran"));
 
     // Un modèle par famille : le prochain numéro annoncé est celui du bien inscrit ensuite.
     ecran_->findChild<QAbstractButton *>(QStringLiteral("modifier-numerotation"))->click();
@@ -167,15 +123,15 @@ void TestParametres::reglerLeDossier()
     QTRY_VERIFY_WITH_TIMEOUT((editeur = dialogueOuvert<EditeurNumerotation>(ecran_)), 10000);
     editeur->findChild<QAbstractButton *>(QStringLiteral("modele-Par famille"))->click();
     QTRY_COMPARE(editeur->texteApercu(), QStringLiteral("INFO-00001   ·   INFO-00002"));
-    capturer(QStringLiteral("e2e-parametres-editeur-numerotation"));
+    app_.capturer(QStringLiteral("e2e-parametres-editeur-numerotation"));
     editeur->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<EditeurNumerotation>(ecran_), 10000);
     QTRY_VERIFY_WITH_TIMEOUT((prochain = ecran_->findChild<LigneInfo *>(QStringLiteral("prochain-numero"))) &&
                                  prochain->texteValeur().startsWith(QStringLiteral("INFO-")),
                              10000);
     const QString annonce = prochain->texteValeur();
-    const std::shared_ptr<ClientApi> client = conteneur_->lire(clientApiProvider);
-    const qint64 dossier = lireIdDossierCourant(*conteneur_);
+    const std::shared_ptr<ClientApi> client = app_.conteneur->lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(*app_.conteneur);
     const Json bien{{"designation", "Portable de la comptabilité"},
                     {"famille_id", 1},
                     {"lieu_id", 3},
@@ -203,24 +159,24 @@ void TestParametres::reglerLeDossier()
     saisir(famille->champCompte()->ligne(), QStringLiteral("2441"));
     saisir(famille->champLibelle()->ligne(), QStringLiteral("Climatiseurs"));
     saisir(famille->champDuree()->ligne(), QStringLiteral("5"));
-    capturer(QStringLiteral("e2e-parametres-famille"));
+    app_.capturer(QStringLiteral("e2e-parametres-famille"));
     famille->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<FormulaireFamille>(ecran_), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran_)->texteCourant(),
                               QStringLiteral("Famille « Climatiseurs » ajoutée."), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ecran_->findChild<QWidget *>(QStringLiteral("famille-CLIM")), 10000);
     montrer(QStringLiteral("famille-CLIM"));
-    capturer(QStringLiteral("e2e-parametres-familles"));
+    app_.capturer(QStringLiteral("e2e-parametres-familles"));
 
     // L'archive de remise, enregistrée là où l'utilisateur le veut, avec son empreinte.
     QTemporaryDir dossierArchive;
     const QString chemin = dossierArchive.filePath(QStringLiteral("remise.zip"));
-    services_->fichiers->reponses.push_back(chemin);
+    app_.services->fichiers->reponses.push_back(chemin);
     montrer(QStringLiteral("carte-remise-dossier"));
     ecran_->findChild<QAbstractButton *>(QStringLiteral("remettre-dossier"))->click();
     confirmer();
     QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(chemin), qPrintable(BarreMessages::de(ecran_)->texteCourant()), 10000);
-    QCOMPARE(services_->fichiers->nomsSuggeres.last(), QStringLiteral("Tavelin remise EXE.zip"));
+    QCOMPARE(app_.services->fichiers->nomsSuggeres.last(), QStringLiteral("Tavelin remise EXE.zip"));
     QFile fichier(chemin);
     QVERIFY(fichier.open(QIODevice::ReadOnly));
     const QByteArray octets = fichier.readAll();
@@ -231,7 +187,7 @@ void TestParametres::reglerLeDossier()
     QCOMPARE(empreinte->text(),
              QString::fromLatin1(QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex()));
     montrer(QStringLiteral("carte-remise-dossier"));
-    capturer(QStringLiteral("e2e-parametres-remise"));
+    app_.capturer(QStringLiteral("e2e-parametres-remise"));
 
     // La Box d'essai, sur ce serveur même : reliée sans certificat, puis déliée.
     montrer(QStringLiteral("carte-archivage-box"));
@@ -248,7 +204,7 @@ void TestParametres::reglerLeDossier()
     QTRY_VERIFY_WITH_TIMEOUT(lien->etat().sonde.has_value(), 10000);
     QTRY_VERIFY(lien->boutonAction()->isEnabled());
     saisir(lien->champCode()->ligne(), QStringLiteral("482 913"));
-    capturer(QStringLiteral("e2e-parametres-dialogue-box"));
+    app_.capturer(QStringLiteral("e2e-parametres-dialogue-box"));
     lien->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<DialogueLienBox>(ecran_), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -258,16 +214,13 @@ void TestParametres::reglerLeDossier()
     QTRY_VERIFY_WITH_TIMEOUT((etat = ecran_->findChild<Pastille *>(QStringLiteral("lien-box-etat"))), 10000);
     QCOMPARE(etat->texte(), QStringLiteral("Relié"));
     montrer(QStringLiteral("carte-archivage-box"));
-    capturer(QStringLiteral("e2e-parametres-box-reliee"));
+    app_.capturer(QStringLiteral("e2e-parametres-box-reliee"));
     ecran_->findChild<QAbstractButton *>(QStringLiteral("delier-box"))->click();
     confirmer();
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran_)->texteCourant(),
                               QStringLiteral("Lien retiré : la Box a été prévenue."), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ecran_->findChild<QWidget *>(QStringLiteral("avis-pas-relie")), 10000);
     QVERIFY(!attendre(client->lireLienGed(dossier)));
-
-    fenetre_.reset();
-    conteneur_.reset();
 }
 
 QTEST_MAIN(TestParametres)
