@@ -113,15 +113,7 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("carte-archivage-box"));
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    auto *interieur = new QWidget;
-    auto *colonne = new QVBoxLayout(interieur);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(14);
-    racine->addWidget(new Carte(interieur, 18, false, this));
-    // Seule dans une vue plus haute, la carte garde sa hauteur.
-    racine->addStretch(1);
+    QVBoxLayout *colonne = colonneEnCarte(this, 14);
     relier_ = new BoutonOccupe(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"),
                                [] { return blancSurAccent(); });
     relier_->setObjectName(QStringLiteral("relier-dossivo"));

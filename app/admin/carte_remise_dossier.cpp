@@ -21,15 +21,7 @@
 CarteRemiseDossier::CarteRemiseDossier(Conteneur &conteneur, QWidget *parent) : QWidget(parent), conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("carte-remise-dossier"));
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    auto *interieur = new QWidget;
-    auto *colonne = new QVBoxLayout(interieur);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(14);
-    racine->addWidget(new Carte(interieur, 18, false, this));
-    // Seule dans une vue plus haute, la carte garde sa hauteur.
-    racine->addStretch(1);
+    QVBoxLayout *colonne = colonneEnCarte(this, 14);
 
     bouton_ = new BoutonOccupe(QStringLiteral("Préparer l’archive"), QString(), QStringLiteral("download"),
                                [] { return blancSurAccent(); });

@@ -36,15 +36,7 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("carte-dossier"));
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    auto *interieur = new QWidget;
-    auto *colonne = new QVBoxLayout(interieur);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(16);
-    racine->addWidget(new Carte(interieur, 18, false, this));
-    // Seule dans une vue plus haute, la carte garde sa hauteur.
-    racine->addStretch(1);
+    QVBoxLayout *colonne = colonneEnCarte(this, 16);
 
     modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
     modifier_->setObjectName(QStringLiteral("modifier-reglages"));

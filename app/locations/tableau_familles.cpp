@@ -65,15 +65,7 @@ TableauFamilles::TableauFamilles(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("tableau-familles"));
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    auto *interieur = new QWidget;
-    auto *colonne = new QVBoxLayout(interieur);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(14);
-    racine->addWidget(new Carte(interieur, 18, false, this));
-    // Seule dans une vue plus haute, la carte garde sa hauteur.
-    racine->addStretch(1);
+    QVBoxLayout *colonne = colonneEnCarte(this, 14);
 
     nouvelle_ = new BoutonTeinte(QStringLiteral("Nouvelle famille"), QStringLiteral("contour"), QStringLiteral("plus"),
                                  &Palette::texteSecondaire);

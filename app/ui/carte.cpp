@@ -97,3 +97,17 @@ void Carte::paintEvent(QPaintEvent *)
     QPainter p(this);
     peindreCadre(p, rect());
 }
+
+QVBoxLayout *colonneEnCarte(QWidget *hote, int espacement)
+{
+    auto *racine = new QVBoxLayout(hote);
+    racine->setContentsMargins(0, 0, 0, 0);
+    auto *interieur = new QWidget;
+    auto *colonne = new QVBoxLayout(interieur);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(espacement);
+    racine->addWidget(new Carte(interieur, 18, false, hote));
+    // Seule dans une vue plus haute, la carte garde sa hauteur.
+    racine->addStretch(1);
+    return colonne;
+}

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QPainter;
+class QVBoxLayout;
 
 // Le panneau bordé qui encadre la plupart des contenus : fond `surface`, bordure fine
 // `bordure`, coins arrondis. Avec rogner, le contenu est découpé selon l'arrondi (tableaux et
@@ -32,3 +33,7 @@ private:
     int marge_;
     bool rogner_;
 };
+
+// Une carte qui occupe le haut de `hote` (marge intérieure 18) et garde sa hauteur quand la vue
+// est plus haute ; la colonne de son contenu, où l'hôte range ses vues.
+QVBoxLayout *colonneEnCarte(QWidget *hote, int espacement);
