@@ -133,7 +133,7 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     titre_ = new TextePeint(a.titre, styleTitre(), entete_);
     titre_->setObjectName(QStringLiteral("cadre-titre"));
     textes->addWidget(titre_);
-    sousTitre_ = new TextePeint(QString(), {14, QFont::Normal, &Palette::texteSecondaire}, entete_);
+    sousTitre_ = new TextePeint(QString(), styleCorpsLigne().avecCouleur(&Palette::texteSecondaire), entete_);
     sousTitre_->setObjectName(QStringLiteral("cadre-sous-titre"));
     textes->addWidget(sousTitre_);
     ligneEntete->addLayout(textes, 1);

@@ -20,7 +20,7 @@ constexpr qreal ecartSousTitre = 8;
 
 StyleTexte styleTitreChiffre()
 {
-    return StyleTexte{12.5, QFont::DemiBold, &Palette::texteDiscret};
+    return stylePrecision().avecPoids(QFont::DemiBold);
 }
 StyleTexte styleValeur()
 {
@@ -28,7 +28,7 @@ StyleTexte styleValeur()
 }
 StyleTexte styleSousTitre()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
+    return stylePrecision();
 }
 
 // La proportion bornée à 0..1 ; une valeur non finie ne remplit rien.

@@ -171,8 +171,7 @@ DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premi
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(20, 20, 20, 16);
     colonne->setSpacing(12);
-    auto *titre =
-        new TextePeint(QStringLiteral("Sélectionner une date"), {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
+    auto *titre = new TextePeint(QStringLiteral("Sélectionner une date"), styleLibelleChamp(), this);
     colonne->addWidget(titre);
     calendrier_ = new QCalendarWidget(this);
     calendrier_->setObjectName(QStringLiteral("calendrier"));

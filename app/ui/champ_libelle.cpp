@@ -11,7 +11,7 @@ ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::op
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
-    libelle_ = new TextePeint(libelle, {13, QFont::DemiBold, &Palette::texteSecondaire}, this);
+    libelle_ = new TextePeint(libelle, styleLibelleChamp(), this);
     libelle_->setObjectName(QStringLiteral("champ-libelle"));
     if (obligatoire)
         libelle_->definirSuffixe(QStringLiteral(" *"), &Palette::danger);
@@ -21,7 +21,7 @@ ChampLibelle::ChampLibelle(const QString &libelle, QWidget *champ, const std::op
     colonne->addWidget(champ_);
     if (aide && !aide->isEmpty()) {
         colonne->addSpacing(4);
-        aide_ = new TextePeint(*aide, {12, QFont::Normal, &Palette::texteDiscret}, this);
+        aide_ = new TextePeint(*aide, styleLegende(), this);
         aide_->setObjectName(QStringLiteral("champ-aide"));
         colonne->addWidget(aide_);
     }

@@ -17,7 +17,7 @@ class LigneMontant : public QLineEdit {
 public:
     explicit LigneMontant(QWidget *parent = nullptr) : QLineEdit(parent)
     {
-        suffixe_ = new TextePeint(QStringLiteral("F CFA"), {14, QFont::Normal, &Palette::texteDiscret}, this);
+        suffixe_ = new TextePeint(QStringLiteral("F CFA"), styleCorpsLigne().avecCouleur(&Palette::texteDiscret), this);
         suffixe_->setObjectName(QStringLiteral("champ-suffixe"));
         suffixe_->definirUneLigne(true);
         suffixe_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -110,7 +110,7 @@ QWidget *corpsChamp(QWidget *saisie, TextePeint **erreur)
     colonne->setSpacing(4);
     saisie->setParent(corps);
     colonne->addWidget(saisie);
-    *erreur = new TextePeint(QString(), {12, QFont::Normal, &Palette::danger}, corps);
+    *erreur = new TextePeint(QString(), styleLegende().avecCouleur(&Palette::danger), corps);
     (*erreur)->setObjectName(QStringLiteral("champ-erreur"));
     (*erreur)->hide();
     colonne->addWidget(*erreur);

@@ -10,11 +10,11 @@ TitreSection::TitreSection(const QString &titre, const std::optional<QString> &s
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(0, 4, 0, 0);
     colonne->setSpacing(2);
-    titre_ = new TextePeint(titre, {15, QFont::Bold, &Palette::texte}, this);
+    titre_ = new TextePeint(titre, styleTitreBloc(), this);
     titre_->setObjectName(QStringLiteral("section-titre"));
     colonne->addWidget(titre_);
     if (sousTitre && !sousTitre->isEmpty()) {
-        sousTitre_ = new TextePeint(*sousTitre, {12, QFont::Normal, &Palette::texteDiscret}, this);
+        sousTitre_ = new TextePeint(*sousTitre, styleLegende(), this);
         sousTitre_->setObjectName(QStringLiteral("section-sous-titre"));
         colonne->addWidget(sousTitre_);
     }

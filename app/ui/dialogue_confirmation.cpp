@@ -22,11 +22,11 @@ DialogueConfirmation::DialogueConfirmation(const QString &libelleConfirmer, cons
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
-    auto *entete = new TextePeint(titre, {20, QFont::Bold, &Palette::texte, 1.25}, this);
+    auto *entete = new TextePeint(titre, styleTitreDialogueCompact(), this);
     entete->setObjectName(QStringLiteral("confirmation-titre"));
     colonne->addWidget(entete);
     colonne->addSpacing(14);
-    message_ = new TextePeint(message, {14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
+    message_ = new TextePeint(message, styleCorpsDiscret(), this);
     message_->setObjectName(QStringLiteral("confirmation-message"));
     colonne->addWidget(message_);
     colonne->addSpacing(22);

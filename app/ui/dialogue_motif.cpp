@@ -22,7 +22,7 @@ DialogueMotif::DialogueMotif(OptionsMotif o, QWidget *parent) : DialogueResultat
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
-    auto *titre = new TextePeint(o.titre, {20, QFont::Bold, &Palette::texte, 1.25}, this);
+    auto *titre = new TextePeint(o.titre, styleTitreDialogueCompact(), this);
     titre->setObjectName(QStringLiteral("motif-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(18);

@@ -48,13 +48,16 @@ LigneEffetSortie::LigneEffetSortie(ArgumentsLigneEffet a, QWidget *parent) : QWi
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 2, 0, 2);
     ligne->setSpacing(12);
-    const StyleTexte styleLibelle{14, QFont::Normal, &Palette::texte};
+    const StyleTexte styleLibelle = styleCorpsLigne();
     if (a.cle)
         ligne->addWidget(new TexteAvecGlossaire(a.libelle, *a.cle, styleLibelle, this), 1);
     else
         ligne->addWidget(new TextePeint(a.libelle, styleLibelle, this), 1);
     valeur_ = new TextePeint(a.valeur,
-                             {14, a.fort ? QFont::Bold : QFont::Medium, a.couleur ? a.couleur : &Palette::texte}, this);
+                             styleCorpsLigne()
+                                 .avecPoids(a.fort ? QFont::Bold : QFont::Medium)
+                                 .avecCouleur(a.couleur ? a.couleur : &Palette::texte),
+                             this);
     if (a.cleTest)
         valeur_->setObjectName(*a.cleTest);
     valeur_->definirAlignement(Qt::AlignRight);

@@ -171,7 +171,7 @@ QWidget *construireBloc(const TermeGlossaire &terme, QWidget *parent, const std:
     auto *colonne = new QVBoxLayout(bloc);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(4);
-    auto *titre = new TextePeint(terme.titre, {15, QFont::Bold, &Palette::texte}, bloc);
+    auto *titre = new TextePeint(terme.titre, styleTitreBloc(), bloc);
     titre->setObjectName(QStringLiteral("glossaire-titre"));
     colonne->addWidget(titre);
     auto *definition = new TextePeint(terme.definition, {14, QFont::Normal, &Palette::texte, 1.45}, bloc);
@@ -186,7 +186,7 @@ QWidget *construireBloc(const TermeGlossaire &terme, QWidget *parent, const std:
         renvois->setObjectName(QStringLiteral("glossaire-voir-aussi"));
         auto *flux = new DispositionFlux(renvois);
         auto *voir =
-            new TextePeint(QStringLiteral("Voir aussi :"), {13, QFont::Normal, &Palette::texteDiscret}, renvois);
+            new TextePeint(QStringLiteral("Voir aussi :"), styleCompact().avecCouleur(&Palette::texteDiscret), renvois);
         voir->setFixedHeight(int(std::ceil(QFontMetricsF(police(13, QFont::DemiBold)).height())) + 10);
         voir->definirAlignement(Qt::AlignVCenter);
         flux->addWidget(voir);
@@ -250,7 +250,7 @@ DialogueGlossaire::DialogueGlossaire(const TermeGlossaire *terme, QWidget *paren
     liste->setContentsMargins(marge, 18, marge, 24);
     liste->setSpacing(20);
     aucun_ = new TextePeint(QStringLiteral("Aucun terme ne correspond."),
-                            {14, QFont::Normal, &Palette::texteSecondaire}, contenu);
+                            styleCorpsLigne().avecCouleur(&Palette::texteSecondaire), contenu);
     aucun_->setObjectName(QStringLiteral("glossaire-aucun"));
     aucun_->hide();
     liste->addWidget(aucun_);

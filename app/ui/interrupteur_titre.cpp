@@ -55,7 +55,7 @@ InterrupteurTitre::InterrupteurTitre(ArgumentsInterrupteur a, QWidget *parent)
     titre_->setObjectName(QStringLiteral("interrupteur-titre"));
     textes->addWidget(titre_);
     if (a.explication && !a.explication->isEmpty()) {
-        auto *explication = new TextePeint(*a.explication, {12.5, QFont::Normal, &Palette::texteDiscret}, this);
+        auto *explication = new TextePeint(*a.explication, stylePrecision(), this);
         explication->setObjectName(QStringLiteral("interrupteur-explication"));
         textes->addWidget(explication);
     }

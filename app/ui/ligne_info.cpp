@@ -16,7 +16,7 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
     rangee->setContentsMargins(0, 5, 0, 5);
     rangee->setSpacing(0);
 
-    auto *etiquette = new TextePeint(libelle, StyleTexte{13, QFont::Normal, &Palette::texteDiscret});
+    auto *etiquette = new TextePeint(libelle, styleCompact().avecCouleur(&Palette::texteDiscret));
     etiquette->setObjectName(QStringLiteral("ligne-info-libelle"));
     // La colonne du libellé garde un petit blanc avant la valeur.
     etiquette->setFixedWidth(largeurLibelle - 8);

@@ -232,7 +232,7 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     auto *rangee = new QHBoxLayout;
     rangee->setContentsMargins(16, 8, 12, 8);
     rangee->setSpacing(4);
-    textePagination_ = new TextePeint(QString(), StyleTexte{13, QFont::Normal, &Palette::texteSecondaire}, pagination_);
+    textePagination_ = new TextePeint(QString(), styleCompact().avecCouleur(&Palette::texteSecondaire), pagination_);
     textePagination_->setObjectName(cle + QStringLiteral("-pagination-texte"));
     rangee->addWidget(textePagination_, 1, Qt::AlignVCenter);
     precedente_ = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texte, 32, 18, pagination_);

@@ -90,6 +90,71 @@ StyleTexte styleChiffre()
     return {26, QFont::ExtraBold, &Palette::texte};
 }
 
+StyleTexte styleCorpsDiscret()
+{
+    return styleCorps().avecCouleur(&Palette::texteDiscret);
+}
+
+StyleTexte styleCorpsLigne()
+{
+    return {14, QFont::Normal, &Palette::texte};
+}
+
+StyleTexte styleCorpsPetit()
+{
+    return {13, QFont::Normal, &Palette::texte, 1.4};
+}
+
+StyleTexte styleCompact()
+{
+    return {13, QFont::Normal, &Palette::texte};
+}
+
+StyleTexte styleIntitule()
+{
+    return {14, QFont::DemiBold, &Palette::texte};
+}
+
+StyleTexte styleTitreLigne()
+{
+    return {14, QFont::Bold, &Palette::texte};
+}
+
+StyleTexte styleLibelleChamp()
+{
+    return {13, QFont::DemiBold, &Palette::texteSecondaire};
+}
+
+StyleTexte stylePrecision()
+{
+    return {12.5, QFont::Normal, &Palette::texteDiscret};
+}
+
+StyleTexte styleSecondaireDiscret()
+{
+    return styleSecondaire().avecCouleur(&Palette::texteDiscret);
+}
+
+StyleTexte styleNotePied()
+{
+    return {12.5, QFont::Normal, &Palette::texteDiscret, 1.45};
+}
+
+StyleTexte styleTitreBloc()
+{
+    return {15, QFont::Bold, &Palette::texte};
+}
+
+StyleTexte styleTitrePanneau()
+{
+    return {16, QFont::Bold, &Palette::texte};
+}
+
+StyleTexte styleTitreDialogueCompact()
+{
+    return {20, QFont::Bold, &Palette::texte, 1.25};
+}
+
 StyleTexte styleChasseFixe(double pixels)
 {
     StyleTexte s{pixels, QFont::Normal, &Palette::texte};

@@ -67,6 +67,32 @@ StyleTexte styleTitreEcran();
 StyleTexte styleTitrePage();
 // Grand chiffre d'une carte, 26 px.
 StyleTexte styleChiffre();
+// Texte courant discret : l'explication d'un dialogue ou d'un écran, sur 1,4 ligne.
+StyleTexte styleCorpsDiscret();
+// Texte courant sur une seule ligne, à l'interligne de la police, 14 px.
+StyleTexte styleCorpsLigne();
+// Texte courant en petit, sur 1,4 ligne : bandeaux, notes et erreurs d'un dialogue, 13 px.
+StyleTexte styleCorpsPetit();
+// Texte compact d'une cellule ou d'une liste dense, 13 px.
+StyleTexte styleCompact();
+// Intitulé d'une ligne ou d'un élément (nom, désignation), 14 px demi-gras.
+StyleTexte styleIntitule();
+// Titre d'une ligne de liste, 14 px gras.
+StyleTexte styleTitreLigne();
+// Libellé au-dessus d'un champ de saisie, 13 px demi-gras.
+StyleTexte styleLibelleChamp();
+// Précision discrète sur une ligne (rôle, date, adresse), 12,5 px.
+StyleTexte stylePrecision();
+// Texte d'appoint plus discret : une note sous un champ ou dans un dialogue.
+StyleTexte styleSecondaireDiscret();
+// Note au pied d'un formulaire ou d'un tableau, 12,5 px sur 1,45 ligne.
+StyleTexte styleNotePied();
+// Titre d'un bloc ou d'un groupe de champs, 15 px gras.
+StyleTexte styleTitreBloc();
+// Titre d'un panneau ou d'une liste, sur une ligne, 16 px gras.
+StyleTexte styleTitrePanneau();
+// Titre d'un dialogue compact (confirmation, motif, certificat), 20 px gras.
+StyleTexte styleTitreDialogueCompact();
 // Chasse fixe pour codes, numéros et empreintes ; 12 px sauf quand l'appelant l'agrandit.
 StyleTexte styleChasseFixe(double pixels = 12);
 

@@ -289,7 +289,7 @@ namespace {
 
 StyleTexte styleNote()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.45};
+    return styleNotePied();
 }
 
 struct MiseEnPageNote {
