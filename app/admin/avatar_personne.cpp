@@ -18,7 +18,7 @@ void AvatarPersonne::peindre(QPainter &peintre, const QRectF &zone, const QStrin
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(p.accentFond);
     peintre.drawEllipse(zone);
-    const StyleTexte style = StyleTexte{13, QFont::Bold, &Palette::accentTexte};
+    const StyleTexte style = styleCompact().avecPoids(QFont::Bold).avecCouleur(&Palette::accentTexte);
     peintre.setFont(style.police());
     peintre.setPen(style.teinte());
     peintre.drawText(zone, Qt::AlignCenter, initiales);

@@ -27,7 +27,7 @@ TextePeint *texteSecondaire(const QString &texte, const QString &nom, QWidget *p
 
 TextePeint *texteDiscret(const QString &texte, const QString &nom, QWidget *parent)
 {
-    auto *vue = new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, parent);
+    auto *vue = new TextePeint(texte, styleSecondaireDiscret(), parent);
     vue->setObjectName(nom);
     return vue;
 }
@@ -56,7 +56,7 @@ BandeauVerificationJournal::BandeauVerificationJournal(const VerificationJournal
     const QString premiere = integre_ ? QStringLiteral("Journal intègre : ") + formaterNombre(v.lignes) +
                                             QStringLiteral(" lignes, chaîne complète.")
                                       : QStringLiteral("Chaîne rompue : le journal a été altéré.");
-    auto *titre = new TextePeint(premiere, StyleTexte{15, QFont::Bold, RoleCouleur::duTon(ton)}, this);
+    auto *titre = new TextePeint(premiere, styleTitreBloc().avecCouleur(RoleCouleur::duTon(ton)), this);
     titre->setObjectName(QStringLiteral("verification-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(4);
@@ -79,8 +79,7 @@ BandeauVerificationJournal::BandeauVerificationJournal(const VerificationJournal
             colonne->addSpacing(6);
             auto *ligneSceau = new QHBoxLayout;
             ligneSceau->setSpacing(6);
-            auto *libelle = new TextePeint(QStringLiteral("Sceau : "),
-                                           StyleTexte{13, QFont::DemiBold, &Palette::texteSecondaire}, this);
+            auto *libelle = new TextePeint(QStringLiteral("Sceau : "), styleLibelleChamp(), this);
             ligneSceau->addWidget(libelle, 0, Qt::AlignVCenter);
             auto *sceau = new TexteSelectionnable(*v.sceau, styleChasseFixe(12), this);
             sceau->setObjectName(QStringLiteral("verification-sceau"));

@@ -52,7 +52,8 @@ VueLienBox::VueLienBox(const LiaisonBoite &l, std::function<void()> surDelier, s
 
     auto *entete = new QHBoxLayout;
     entete->setSpacing(10);
-    auto *nom = new TextePeint(l.box.value_or(QStringLiteral("Box Dossivo")), {15, QFont::DemiBold});
+    auto *nom =
+        new TextePeint(l.box.value_or(QStringLiteral("Box Dossivo")), styleTitreBloc().avecPoids(QFont::DemiBold));
     nom->setObjectName(QStringLiteral("lien-box-nom"));
     entete->addWidget(nom);
     const QString etat = l.etat.value_or(QString());

@@ -42,8 +42,8 @@ protected:
         }
         AvatarPersonne::peindre(peintre, QRectF(10, (height() - 36) / 2.0, 36, 36), initiales_);
         const qreal x = 58;
-        const StyleTexte nom = StyleTexte{14, QFont::DemiBold, &Palette::texte};
-        const StyleTexte role = StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
+        const StyleTexte nom = styleIntitule();
+        const StyleTexte role = stylePrecision();
         TextePeint::peindre(&peintre, QRectF(x, 9, width() - x - 10, 20), acces_.utilisateurNom, nom, 1);
         TextePeint::peindre(&peintre, QRectF(x, 30, width() - x - 10, 18), acces_.roleLibelle, role, 1);
     }

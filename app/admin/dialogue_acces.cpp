@@ -123,7 +123,7 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     role_->setObjectName(QStringLiteral("acces-role"));
     colonne->addWidget(role_);
     formulaire_->ajouterChamp(QStringLiteral("role"), role_);
-    aideRole_ = new TextePeint(QString(), StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, champs);
+    aideRole_ = new TextePeint(QString(), styleSecondaireDiscret(), champs);
     aideRole_->setObjectName(QStringLiteral("acces-role-aide"));
     colonne->addWidget(aideRole_);
     colonne->addSpacing(10);
@@ -144,8 +144,7 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     colonne->addWidget(montants_);
     colonne->addSpacing(6);
 
-    colonne->addWidget(
-        new TextePeint(QStringLiteral("Périmètre"), StyleTexte{13, QFont::DemiBold, &Palette::texte}, champs));
+    colonne->addWidget(new TextePeint(QStringLiteral("Périmètre"), styleCompact().avecPoids(QFont::DemiBold), champs));
     colonne->addSpacing(6);
     auto *groupe = new QButtonGroup(this);
     tout_ = new QRadioButton(QStringLiteral("Tout le dossier"), champs);
@@ -159,7 +158,7 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     colonne->addWidget(certains_);
     auto *explication =
         new TextePeint(QStringLiteral("La personne ne voit que les biens rangés dans ces lieux et leurs sous-lieux."),
-                       StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, champs);
+                       styleSecondaireDiscret(), champs);
     explication->setContentsMargins(26, 0, 0, 0);
     colonne->addWidget(explication);
     connect(certains_, &QRadioButton::toggled, this, [this](bool coche) {

@@ -14,7 +14,7 @@ constexpr int largeur = 460;
 
 StyleTexte styleNote()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
+    return styleSecondaireDiscret();
 }
 
 } // namespace
@@ -33,7 +33,7 @@ DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &
     colonne->addSpacing(12);
     colonne->addWidget(new TextePeint(QStringLiteral("L’appareil ne pourra plus rien envoyer ni télécharger. Pour le "
                                                      "réutiliser, il faudra un nouveau QR code."),
-                                      StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this));
+                                      styleCorpsDiscret(), this));
     colonne->addSpacing(12);
     case_ = new QCheckBox(QStringLiteral("Effacer aussi ses données (appareil perdu ou volé)"), this);
     case_->setObjectName(QStringLiteral("appareil-effacer"));

@@ -82,7 +82,7 @@ DialogueEnrolement::DialogueEnrolement(const AccesDossier &personne, Conteneur &
     textes->addWidget(titre);
     auto *pour = new TextePeint(QStringLiteral("Pour ") + personne_.utilisateurNom + QStringLiteral(" · ") +
                                     personne_.roleLibelle,
-                                StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
+                                styleCorpsDiscret(), this);
     pour->setObjectName(QStringLiteral("enrolement-personne"));
     textes->addWidget(pour);
     entete->addLayout(textes, 1);
@@ -221,7 +221,7 @@ void DialogueEnrolement::construire()
         infos->setContentsMargins(0, 0, 0, 0);
         infos->setSpacing(0);
         infos->addWidget(new TextePeint(QStringLiteral("Code PIN à dire à voix haute"),
-                                        StyleTexte{12, QFont::DemiBold, &Palette::texte}, cote));
+                                        styleRubrique().avecCouleur(&Palette::texte), cote));
         infos->addSpacing(4);
         pin_ = new TextePeint(etat_.expire() ? QStringLiteral("— — —") : formaterPin(e), stylePin(), cote);
         pin_->setObjectName(QStringLiteral("pin-enrolement"));
@@ -243,7 +243,7 @@ void DialogueEnrolement::construire()
         infos->addSpacing(4);
         infos->addWidget(
             new TextePeint(QStringLiteral("Une photo du QR seule ne suffit pas : le PIN se dit, il ne s’écrit pas."),
-                           StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, cote));
+                           styleSecondaireDiscret(), cote));
         infos->addStretch(1);
         // Les textes qui passent à la ligne réclament leur hauteur pour cette largeur fixe.
         cote->setMinimumHeight(infos->totalHeightForWidth(cote->width()));
@@ -269,8 +269,7 @@ void DialogueEnrolement::construire()
             avis->setObjectName(QStringLiteral("enrolement-adresse-injoignable"));
             colonne_->addWidget(avis);
         } else {
-            auto *ligne = new TextePeint(QStringLiteral("Serveur annoncé : ") + *serveur,
-                                         StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, corps_);
+            auto *ligne = new TextePeint(QStringLiteral("Serveur annoncé : ") + *serveur, stylePrecision(), corps_);
             ligne->setObjectName(QStringLiteral("enrolement-serveur"));
             colonne_->addWidget(ligne);
         }

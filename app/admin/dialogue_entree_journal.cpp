@@ -28,14 +28,14 @@ const Json *champDe(const std::optional<Json> &carte, const QString &champ)
 
 TextePeint *intertitre(const QString &texte, QWidget *parent)
 {
-    auto *vue = new TextePeint(texte, StyleTexte{16, QFont::Bold, &Palette::texte}, parent);
+    auto *vue = new TextePeint(texte, styleTitrePanneau(), parent);
     vue->setObjectName(QStringLiteral("entree-intertitre"));
     return vue;
 }
 
 TextePeint *enteteColonne(const QString &texte, QWidget *parent)
 {
-    return new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, parent);
+    return new TextePeint(texte, stylePrecision(), parent);
 }
 
 } // namespace
@@ -48,11 +48,10 @@ QWidget *ligneDetailJournal(const QString &libelle, const QString &valeur, bool 
     auto *rangee = new QHBoxLayout(ligne);
     rangee->setContentsMargins(0, 0, 0, 6);
     rangee->setSpacing(0);
-    auto *etiquette = new TextePeint(libelle, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, ligne);
+    auto *etiquette = new TextePeint(libelle, styleSecondaireDiscret(), ligne);
     etiquette->setFixedWidth(130);
     rangee->addWidget(etiquette, 0, Qt::AlignTop);
-    StyleTexte style =
-        chasseFixe ? StyleTexte(styleChasseFixe(12)) : StyleTexte(StyleTexte{14, QFont::Normal, &Palette::texte});
+    StyleTexte style = chasseFixe ? styleChasseFixe(12) : styleCorpsLigne();
     auto *texte = new TexteSelectionnable(valeur, style, ligne);
     texte->setObjectName(QStringLiteral("detail-journal-valeur"));
     texte->setWordWrap(true);
@@ -209,7 +208,7 @@ void DialogueEntreeJournal::construireCorps()
             int c = 1;
             const auto cellule = [&](const std::optional<Json> &carte, const QString &nomObjet) {
                 auto *valeur = new TexteSelectionnable(texteValeurJournal(champ, champDe(carte, champ), contexte),
-                                                       StyleTexte{13, QFont::Normal, &Palette::texte}, tableau);
+                                                       styleCompact(), tableau);
                 valeur->setObjectName(nomObjet);
                 valeur->setContentsMargins(6, 6, 6, 6);
                 valeur->setWordWrap(true);
@@ -230,7 +229,7 @@ void DialogueEntreeJournal::construireCorps()
     if (!l.rang) {
         auto *avant = new TextePeint(
             QStringLiteral("Ligne écrite avant le chaînage : elle est scellée avec les autres par la ligne de rang 1."),
-            StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}, corps_);
+            styleSecondaireDiscret(), corps_);
         avant->setObjectName(QStringLiteral("entree-avant-chainage"));
         colonne_->addWidget(avant);
     } else {

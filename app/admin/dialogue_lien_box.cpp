@@ -172,13 +172,12 @@ void DialogueLienBox::construireSonde()
                 locale ? QStringLiteral("Box d’essai sans HTTPS, sur ce serveur même : pas de certificat à comparer.")
                        : QStringLiteral("Cette Box répond sans HTTPS et hors de ce serveur : rien ne prouve qui "
                                         "répond. Reliez-la par son adresse https."),
-                locale ? StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}
-                       : StyleTexte{12.5, QFont::Normal, &Palette::danger});
+                locale ? stylePrecision() : stylePrecision().avecCouleur(&Palette::danger));
             note->setObjectName(QStringLiteral("sonde-sans-https"));
             colonne->addWidget(note);
         } else {
             colonne->addWidget(new TextePeint(QStringLiteral("Empreinte du certificat de la Box"),
-                                              StyleTexte{12, QFont::DemiBold, &Palette::texteSecondaire}));
+                                              styleRubrique().avecCouleur(&Palette::texteSecondaire)));
             StyleTexte style = styleChasseFixe(14);
             style.espacementLettres = 1.5;
             auto *empreinte = new TexteSelectionnable(s.empreinteLisible.value_or(*s.empreinte), style);

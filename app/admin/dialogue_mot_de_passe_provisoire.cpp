@@ -57,7 +57,7 @@ DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoir
     colonne->addSpacing(12);
     colonne->addWidget(new TextePeint(QStringLiteral("Transmettez ce mot de passe provisoire à la personne, de vive "
                                                      "voix ou sur papier. Il ne sera plus affiché."),
-                                      StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, this));
+                                      styleCorpsDiscret(), this));
     colonne->addSpacing(16);
     colonne->addWidget(new LigneInfo(QStringLiteral("Adresse e-mail"), compte.email, false, this));
     colonne->addSpacing(10);

@@ -54,7 +54,7 @@ QWidget *texteCentre(const QString &texte, QWidget *parent)
     auto *boite = new QWidget(parent);
     auto *marge = new QVBoxLayout(boite);
     marge->setContentsMargins(28, 28, 28, 28);
-    auto *vue = new TextePeint(texte, StyleTexte{14, QFont::Normal, &Palette::texteDiscret}, boite);
+    auto *vue = new TextePeint(texte, styleCorpsLigne().avecCouleur(&Palette::texteDiscret), boite);
     vue->setObjectName(QStringLiteral("journal-vide"));
     vue->definirAlignement(Qt::AlignHCenter);
     marge->addWidget(vue);
@@ -244,7 +244,7 @@ void EcranJournal::remplirCorps(const PageJournal &page)
         else
             texte =
                 formaterNombre(page.total) + (page.total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
-        auto *compte = new TextePeint(texte, StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, pied);
+        auto *compte = new TextePeint(texte, stylePrecision(), pied);
         compte->setObjectName(QStringLiteral("journal-compte"));
         rangee->addWidget(compte, 1, Qt::AlignVCenter);
         if (page.lastPage > 1) {

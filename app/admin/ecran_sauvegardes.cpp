@@ -47,7 +47,7 @@ private:
 
 TextePeint *titreSection(const QString &texte, QWidget *parent)
 {
-    auto *titre = new TextePeint(texte, StyleTexte{12, QFont::DemiBold, &Palette::texteSecondaire}, parent);
+    auto *titre = new TextePeint(texte, styleRubrique().avecCouleur(&Palette::texteSecondaire), parent);
     titre->setObjectName(QStringLiteral("sauvegardes-section"));
     return titre;
 }
@@ -106,7 +106,7 @@ EcranSauvegardes::EcranSauvegardes(Conteneur &conteneur, bool dansDialogue, QWid
     entete->addWidget(new TuileIcone(QStringLiteral("database-backup"), colonne), 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
-    auto *titre = new TextePeint(QStringLiteral("Sauvegardes du serveur"), {16, QFont::Bold, &Palette::texte}, colonne);
+    auto *titre = new TextePeint(QStringLiteral("Sauvegardes du serveur"), styleTitrePanneau(), colonne);
     titre->setObjectName(QStringLiteral("sauvegardes-titre"));
     textes->addWidget(titre);
     textes->addWidget(new TextePeint(

@@ -17,7 +17,7 @@ const QString cleEnLigne = QStringLiteral("en_ligne");
 
 StyleTexte styleDiscret()
 {
-    return {12.5, QFont::Normal, &Palette::texteSecondaire, 1.35};
+    return styleSecondaire();
 }
 
 Pastille *fairePastille(const StylePastille &style, QWidget *parent)
@@ -131,7 +131,7 @@ EtatSauvegardeVue::EtatSauvegardeVue(const DestinationSauvegarde &d, QWidget *pa
     auto *pictogramme = new IconePeinte(
         icone, [] { return paletteCourante().texteSecondaire; }, 18, this);
     entete->addWidget(pictogramme, 0, Qt::AlignVCenter);
-    auto *libelle = new TextePeint(d.libelle, {14, QFont::DemiBold, &Palette::texte}, this);
+    auto *libelle = new TextePeint(d.libelle, styleIntitule(), this);
     libelle->definirUneLigne(true);
     libelle->setObjectName(QStringLiteral("destination-libelle"));
     entete->addWidget(libelle, 1, Qt::AlignVCenter);
@@ -181,7 +181,7 @@ LigneDerniereCopie::LigneDerniereCopie(const SauvegardeDossier &dossier,
 
     auto *colonne = new QVBoxLayout;
     colonne->setSpacing(2);
-    auto *nom = new TextePeint(dossier.nom, {14, QFont::Normal, &Palette::texte}, this);
+    auto *nom = new TextePeint(dossier.nom, styleCorpsLigne(), this);
     nom->definirUneLigne(true);
     nom->setObjectName(QStringLiteral("copie-nom"));
     colonne->addWidget(nom);

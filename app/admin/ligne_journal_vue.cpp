@@ -16,12 +16,7 @@ constexpr int colonneHeure = 130;
 
 StyleTexte styleDiscret()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
-}
-
-StyleTexte styleTitreLigne()
-{
-    return StyleTexte{14, QFont::Bold, &Palette::texte};
+    return stylePrecision();
 }
 
 } // namespace

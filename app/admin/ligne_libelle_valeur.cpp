@@ -13,7 +13,7 @@ LigneLibelleValeur::LigneLibelleValeur(const QString &libelle, const QString &va
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 0, 0, 6);
     rangee->setSpacing(0);
-    libelle_ = new TextePeint(libelle, StyleTexte{12, QFont::DemiBold, &Palette::texteDiscret}, this);
+    libelle_ = new TextePeint(libelle, styleRubrique(), this);
     libelle_->setObjectName(QStringLiteral("ligne-libelle"));
     libelle_->setFixedWidth(largeurLibelle);
     rangee->addWidget(libelle_, 0, Qt::AlignTop);

@@ -22,7 +22,7 @@ constexpr int margeDroite = 64; // comme l'en-tête : la place du bouton d'actio
 
 StyleTexte styleDiscret()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
+    return styleSecondaireDiscret();
 }
 
 TextePeint *uneLigne(const QString &texte, StyleTexte style, QWidget *parent, const char *nom = nullptr)
@@ -151,10 +151,10 @@ LigneAcces::LigneAcces(const AccesDossier &acces, bool estMoi, std::optional<qin
     textes->setSpacing(0);
     auto *nom = new QHBoxLayout;
     nom->setSpacing(0);
-    nom->addWidget(uneLigne(acces.utilisateurNom, StyleTexte{14, QFont::Bold, &Palette::texte}, personne, "acces-nom"),
-                   0);
+    nom->addWidget(uneLigne(acces.utilisateurNom, styleTitreLigne(), personne, "acces-nom"), 0);
     if (estMoi)
-        nom->addWidget(uneLigne(QStringLiteral(" (vous)"), StyleTexte{14, QFont::Medium, &Palette::texteDiscret},
+        nom->addWidget(uneLigne(QStringLiteral(" (vous)"),
+                                styleCorpsLigne().avecPoids(QFont::Medium).avecCouleur(&Palette::texteDiscret),
                                 personne, "acces-vous"));
     nom->addStretch(1);
     textes->addLayout(nom);
@@ -286,17 +286,17 @@ LigneAppareil::LigneAppareil(const AppareilTerrain &appareil, std::function<void
                         0, Qt::AlignVCenter);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(0);
-    textes->addWidget(uneLigne(appareil.nom, StyleTexte{14, QFont::Bold, &Palette::texte}, nomZone, "appareil-nom"));
+    textes->addWidget(uneLigne(appareil.nom, styleTitreLigne(), nomZone, "appareil-nom"));
     if (effacement)
         textes->addWidget(
-            uneLigne(texteEtat(), StyleTexte{12.5, QFont::Normal, &Palette::danger, 1.35}, nomZone, "appareil-etat"));
+            uneLigne(texteEtat(), styleSecondaire().avecCouleur(&Palette::danger), nomZone, "appareil-etat"));
     else
         textes->addWidget(uneLigne(texteEtat(), styleDiscret(), nomZone, "appareil-etat"));
     ligneNom->addLayout(textes, 1);
     rangee->addWidget(colonne(nomZone), 5);
 
     const auto cellule = [this](const QString &texte, const char *nom) {
-        auto *vue = uneLigne(texte, StyleTexte{12.5, QFont::Normal, &Palette::texte}, this, nom);
+        auto *vue = uneLigne(texte, stylePrecision().avecCouleur(&Palette::texte), this, nom);
         vue->setContentsMargins(0, 0, 8, 0);
         return colonne(vue);
     };
