@@ -116,7 +116,7 @@ void DelegueArbreLieux::paint(QPainter *peintre, const QStyleOptionViewItem &opt
     if (!lieu->actif)
         droite -= peindreBadgeFerme(*peintre, droite, centre) + 8;
 
-    StyleTexte nom{14, choisi ? QFont::Bold : QFont::Medium, &Palette::texte};
+    StyleTexte nom = styleCorpsLigne().avecPoids(choisi ? QFont::Bold : QFont::Medium);
     if (choisi)
         nom.couleur = &Palette::accent;
     else if (!lieu->actif)
@@ -229,7 +229,7 @@ void VueArbreLieux::startDrag(Qt::DropActions)
         return;
     // La petite carte qui suit le pointeur : l'épingle et le nom.
     const Palette &palette = paletteCourante();
-    const StyleTexte style{14, QFont::DemiBold, &Palette::texte};
+    const StyleTexte style = styleIntitule();
     const int largeur = int(std::min<qreal>(280, TextePeint::largeurNaturelle(lieu->libelle, style) + 48));
     const qreal dpr = devicePixelRatioF();
     QPixmap carte(QSize(largeur, 36) * dpr);

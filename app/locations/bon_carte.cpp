@@ -24,12 +24,12 @@ constexpr int chevron = 16;
 
 StyleTexte styleTitreCarte()
 {
-    return StyleTexte{15, QFont::Bold, &Palette::texte};
+    return styleTitreBloc();
 }
 
 StyleTexte styleDiscret()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
+    return stylePrecision();
 }
 
 bool enCours(const BonTransfert &bon)

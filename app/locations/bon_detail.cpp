@@ -48,10 +48,7 @@ public:
         setAccessibleName(ligne_.designation);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override
-    {
-        return {600, int(std::ceil(TextePeint::hauteurLigne(StyleTexte{14, QFont::DemiBold}))) + 20};
-    }
+    QSize sizeHint() const override { return {600, int(std::ceil(TextePeint::hauteurLigne(styleIntitule()))) + 20}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -63,8 +60,8 @@ protected:
             peintre.fillRect(rect(), p.surfaceDouce);
         const QRectF zone = QRectF(rect()).adjusted(14, 10, -14, -10);
         const StyleTexte numero = styleChasseFixe(13);
-        const StyleTexte designation{14, QFont::DemiBold, &Palette::texte};
-        const StyleTexte discret{12.5, QFont::Normal, &Palette::texteDiscret};
+        const StyleTexte designation = styleIntitule();
+        const StyleTexte discret = stylePrecision();
         auto centre = [&](const StyleTexte &s) { return zone.center().y() - TextePeint::hauteurLigne(s) / 2; };
         TextePeint::peindre(&peintre, QRectF(zone.left(), centre(numero), 112, TextePeint::hauteurLigne(numero)),
                             ligne_.numero.value_or(QStringLiteral("—")), numero, 1);
@@ -111,7 +108,7 @@ protected:
     }
 
 private:
-    static StyleTexte style() { return StyleTexte{14, QFont::DemiBold, &Palette::danger}; }
+    static StyleTexte style() { return styleIntitule().avecCouleur(&Palette::danger); }
 };
 
 void vider(QLayout *disposition)
@@ -150,7 +147,7 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
     rangeeTitre_->addWidget(titre_);
     rangeeTitre_->addStretch(1);
     textes->addLayout(rangeeTitre_);
-    destination_ = new TextePeint(QString(), StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4}, entete);
+    destination_ = new TextePeint(QString(), styleCorpsSecondaire(), entete);
     destination_->setObjectName(QStringLiteral("detail-bon-destination"));
     textes->addWidget(destination_);
     rangeeEntete->addLayout(textes, 1);

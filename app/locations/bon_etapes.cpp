@@ -18,12 +18,12 @@ constexpr qreal rayonDisque = 12;
 
 StyleTexte styleLibelle()
 {
-    return StyleTexte{13, QFont::Bold, &Palette::texte};
+    return styleCompact().avecPoids(QFont::Bold);
 }
 
 StyleTexte styleLegendeEtape()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
+    return stylePrecision();
 }
 
 // Le rond teinté de la marque (rayon 16) qui porte l'icône d'une étape.
@@ -64,7 +64,7 @@ QWidget *etapeAide(int numero, const EtapeAide &etape, QWidget *parent)
     colonne->setSpacing(6);
     colonne->addWidget(new RondEtape(QString::fromLatin1(etape.icone), vue));
     colonne->addWidget(new TextePeint(QString::number(numero) + QStringLiteral(". ") + QString::fromUtf8(etape.titre),
-                                      StyleTexte{14, QFont::Bold, &Palette::texte}, vue));
+                                      styleTitreLigne(), vue));
     auto *explication = new TextePeint(QString::fromUtf8(etape.explication), styleLegendeEtape(), vue);
     colonne->addWidget(explication);
     return vue;

@@ -99,8 +99,10 @@ protected:
             peintre.fillRect(rect(), p.surfaceDouce);
         const QColor icone = isEnabled() ? p.texteSecondaire : p.texteEteint;
         peindreIcone(peintre, QRectF(12, height() / 2.0 - 8, 16, 16), QStringLiteral("package"), icone);
-        const StyleTexte titre{14, QFont::Medium, isEnabled() ? &Palette::texte : &Palette::texteEteint};
-        const StyleTexte sous{12.5, QFont::Normal, &Palette::texteDiscret};
+        const StyleTexte titre = styleCorpsLigne()
+                                     .avecPoids(QFont::Medium)
+                                     .avecCouleur(isEnabled() ? &Palette::texte : &Palette::texteEteint);
+        const StyleTexte sous = stylePrecision();
         const qreal hTitre = TextePeint::hauteurLigne(titre);
         const qreal hSous = TextePeint::hauteurLigne(sous);
         const qreal haut = (height() - hTitre - (sousTitre_.isEmpty() ? 0 : hSous + 2)) / 2;
@@ -218,8 +220,8 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
     colonneResultats_->setContentsMargins(1, 4, 1, 4);
     colonneResultats_->setSpacing(0);
     colonneRecherche->addWidget(resultats_);
-    aucunResultat_ = new TextePeint(QStringLiteral("Aucun bien du registre ne correspond."),
-                                    StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, zoneRecherche);
+    aucunResultat_ =
+        new TextePeint(QStringLiteral("Aucun bien du registre ne correspond."), stylePrecision(), zoneRecherche);
     aucunResultat_->setObjectName(QStringLiteral("bon-aucun-resultat"));
     colonneRecherche->addWidget(aucunResultat_);
     ajouterChamp(zoneRecherche);
@@ -423,7 +425,7 @@ void FormulaireBon::redessinerBiens()
         rangee->setContentsMargins(12, 8, 6, 8);
         rangee->setSpacing(12);
         rangee->addWidget(new TextePeint(bien.numero.value_or(QStringLiteral("—")), styleChasseFixe(13), boite));
-        auto *designation = new TextePeint(bien.designation, StyleTexte{14, QFont::DemiBold, &Palette::texte}, boite);
+        auto *designation = new TextePeint(bien.designation, styleIntitule(), boite);
         designation->definirUneLigne(true);
         rangee->addWidget(designation, 1);
         auto *situation = new TextePeint(situationBien(bien, index), styleSecondaire(), boite);

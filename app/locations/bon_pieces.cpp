@@ -112,7 +112,7 @@ void PiecesBon::remplir(const QList<PieceJointe> &pieces)
         rangee->addWidget(icone, 0, Qt::AlignVCenter);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(2);
-        auto *nom = new TextePeint(piece.nom, StyleTexte{14, QFont::Medium, &Palette::texte}, ligne);
+        auto *nom = new TextePeint(piece.nom, styleCorpsLigne().avecPoids(QFont::Medium), ligne);
         nom->definirUneLigne(true);
         textes->addWidget(nom);
         if (const QString sousTitre = sousTitrePiece(piece); !sousTitre.isEmpty()) {
@@ -129,8 +129,7 @@ void PiecesBon::remplir(const QList<PieceJointe> &pieces)
         colonneListe_->addWidget(ligne);
     }
     if (montrees == 0) {
-        auto *aucune = new TextePeint(QStringLiteral("Aucune pièce jointe."),
-                                      StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, liste_);
+        auto *aucune = new TextePeint(QStringLiteral("Aucune pièce jointe."), stylePrecision(), liste_);
         aucune->setObjectName(QStringLiteral("pieces-bon-aucune"));
         colonneListe_->addWidget(aucune);
     }

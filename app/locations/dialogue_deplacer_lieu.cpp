@@ -41,7 +41,9 @@ protected:
         const QColor teinte = isEnabled() ? palette.texteSecondaire : palette.texteEteint;
         peindreIcone(peintre, QRectF(x, hauteurEntree / 2.0 - 9, 18, 18),
                      entree_.racineDuDossier ? QStringLiteral("house") : icone, teinte);
-        StyleTexte nom{14, QFont::Medium, isEnabled() ? &Palette::texte : &Palette::texteDiscret};
+        StyleTexte nom = styleCorpsLigne()
+                             .avecPoids(QFont::Medium)
+                             .avecCouleur(isEnabled() ? &Palette::texte : &Palette::texteDiscret);
         const qreal h = TextePeint::hauteurLigne(nom);
         TextePeint::peindre(&peintre, QRectF(x + 28, (hauteurEntree - h) / 2, width() - x - 40, h), entree_.libelle,
                             nom, 1);

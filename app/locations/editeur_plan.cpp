@@ -15,7 +15,7 @@ EditeurPlan::EditeurPlan(ArgumentsEditeurPlan a, QWidget *parent) : QWidget(pare
     Q_ASSERT(arguments_.plan);
     setObjectName(QStringLiteral("editeur-plan-") + arguments_.prefixeCles);
     const QString &p = arguments_.prefixeCles;
-    titre_ = new TextePeint(arguments_.titre, StyleTexte{14, QFont::Bold});
+    titre_ = new TextePeint(arguments_.titre, styleTitreLigne());
     titre_->definirLignesMax(1);
     methode_ = new ChampChoix<QString>(ArgumentsChampChoix<QString>{
         .libelle = QStringLiteral("Méthode"),

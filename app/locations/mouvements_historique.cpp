@@ -177,7 +177,7 @@ void HistoriqueMouvements::remplir(const PageMouvements &page)
         const bool actif = estFiltreMouvementsActif(conteneur_.lire(filtreMouvementsProvider));
         auto *texte = new TextePeint(actif ? QStringLiteral("Aucun mouvement ne correspond à ces filtres.")
                                            : QStringLiteral("Aucun mouvement pour l’instant."),
-                                     StyleTexte{14, QFont::Normal, &Palette::texteDiscret}, boite);
+                                     styleCorpsLigne().avecCouleur(&Palette::texteDiscret), boite);
         texte->setObjectName(QStringLiteral("mouvements-vide"));
         texte->definirAlignement(Qt::AlignHCenter);
         marge->addWidget(texte);
@@ -200,8 +200,7 @@ void HistoriqueMouvements::remplir(const PageMouvements &page)
     auto *rangee = new QHBoxLayout(pied);
     rangee->setContentsMargins(20, 6, 8, 6);
     rangee->setSpacing(4);
-    auto *compte =
-        new TextePeint(textePiedMouvements(page), StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret}, pied);
+    auto *compte = new TextePeint(textePiedMouvements(page), stylePrecision(), pied);
     compte->setObjectName(QStringLiteral("mouvements-compte"));
     rangee->addWidget(compte, 1, Qt::AlignVCenter);
     if (page.lastPage > 1) {

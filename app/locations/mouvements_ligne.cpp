@@ -22,12 +22,7 @@ constexpr int ecart = 12;
 
 StyleTexte styleDiscret()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret};
-}
-
-StyleTexte styleTitreLigne()
-{
-    return StyleTexte{14, QFont::Bold, &Palette::texte};
+    return stylePrecision();
 }
 
 } // namespace
@@ -124,7 +119,7 @@ void LigneMouvement::paintEvent(QPaintEvent *)
     const qreal libre = qMax<qreal>(0, zone.right() - gauche - ecart);
     const qreal largeurBien = libre * 6 / 9;
     QString prefixe = libelle(mouvement_.type) + QStringLiteral(" · ");
-    const StyleTexte stylePrefixe{14, QFont::Medium, &Palette::texteDiscret};
+    const StyleTexte stylePrefixe = styleCorpsLigne().avecPoids(QFont::Medium).avecCouleur(&Palette::texteDiscret);
     qreal x = gauche;
     const qreal fin = gauche + largeurBien;
     const qreal lPrefixe = qMin(TextePeint::largeurNaturelle(prefixe, stylePrefixe), fin - x);

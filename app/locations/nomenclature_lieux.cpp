@@ -150,7 +150,7 @@ void EcranNomenclature::afficher()
             rangee->addWidget(niveau, 0, Qt::AlignVCenter);
             auto *textes = new QVBoxLayout;
             textes->setSpacing(2);
-            textes->addWidget(new TextePeint(type.libelle, StyleTexte{14, QFont::DemiBold, &Palette::texte}));
+            textes->addWidget(new TextePeint(type.libelle, styleIntitule()));
             textes->addWidget(new TextePeint(type.lieux == 0
                                                  ? QStringLiteral("Aucun lieu")
                                                  : pluriel(type.lieux, QStringLiteral(" lieu"), QStringLiteral("x")),
