@@ -25,12 +25,12 @@ namespace {
 
 StyleTexte styleNote()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
+    return styleSecondaireDiscret();
 }
 
 TextePeint *rubrique(const QString &texte)
 {
-    return new TextePeint(texte, StyleTexte{13, QFont::DemiBold, &Palette::texte});
+    return new TextePeint(texte, styleCompact().avecPoids(QFont::DemiBold));
 }
 
 QCoro::Task<> choisirLogoPour(QPointer<PanneauImpression> panneau, Conteneur *conteneur)
@@ -53,7 +53,7 @@ PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(_S
     colonne->setSpacing(10);
 
     auto *rangeeTitre = new QHBoxLayout;
-    titre_ = new TextePeint(QString(), StyleTexte{16, QFont::Bold, &Palette::texte});
+    titre_ = new TextePeint(QString(), styleTitrePanneau());
     titre_->setObjectName(QStringLiteral("impression-titre"));
     rangeeTitre->addWidget(titre_, 1);
     vider_ = new BoutonTeinte(QStringLiteral("Vider"), QStringLiteral("texte"));
@@ -132,7 +132,7 @@ PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(_S
     casePrecedente_->setObjectName(QStringLiteral("case-precedente"));
     casePrecedente_->setToolTip(QStringLiteral("Case précédente"));
     casePrecedente_->setAccessibleName(QStringLiteral("Case précédente"));
-    caseDepart_ = new TextePeint(QString(), StyleTexte{14, QFont::DemiBold, &Palette::texte});
+    caseDepart_ = new TextePeint(QString(), styleIntitule());
     caseDepart_->setObjectName(QStringLiteral("case-depart"));
     caseSuivante_ = new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("plus"), &Palette::texte);
     caseSuivante_->setObjectName(QStringLiteral("case-suivante"));

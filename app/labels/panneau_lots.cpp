@@ -185,7 +185,7 @@ LigneLot::LigneLot(const LotEtiquettes &lot, bool ouvert, bool occupe, std::func
     rangee->addWidget(new Chevron(ouvert, this), 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
-    auto *titre = new TextePeint(titreLot(lot), StyleTexte{14, QFont::DemiBold, &Palette::texte}, this);
+    auto *titre = new TextePeint(titreLot(lot), styleIntitule(), this);
     titre->setObjectName(QStringLiteral("lot-titre-") + QString::number(lot.lot));
     textes->addWidget(titre);
     auto *detail = new TextePeint(ligneLot(lot), styleCorpsSecondaire(), this);
@@ -217,8 +217,7 @@ PanneauLots::PanneauLots(Conteneur &conteneur, QWidget *parent)
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(10);
     auto *entete = new QHBoxLayout;
-    entete->addWidget(
-        new TextePeint(QStringLiteral("Lots d’étiquettes vierges"), StyleTexte{16, QFont::Bold, &Palette::texte}), 1);
+    entete->addWidget(new TextePeint(QStringLiteral("Lots d’étiquettes vierges"), styleTitrePanneau()), 1);
     nouveau_ =
         new BoutonTeinte(QStringLiteral("Nouveau lot"), QString(), QStringLiteral("plus"), &Palette::accentTexte);
     nouveau_->setObjectName(QStringLiteral("nouveau-lot"));
@@ -228,7 +227,7 @@ PanneauLots::PanneauLots(Conteneur &conteneur, QWidget *parent)
         QStringLiteral("Des numéros neutres imprimés d’avance : l’agent colle une étiquette sur un bien, la scanne "
                        "avec le téléphone de terrain, et le bien prend ce numéro. Au bureau, une étiquette se pose "
                        "aussi depuis la fiche du bien."),
-        StyleTexte{13, QFont::Normal, &Palette::texteDiscret, 1.4}));
+        styleCorpsPetit().avecCouleur(&Palette::texteDiscret)));
     contenu_ = new QWidget;
     colonneLots_ = new QVBoxLayout(contenu_);
     colonneLots_->setContentsMargins(0, 0, 0, 0);
