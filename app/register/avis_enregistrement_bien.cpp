@@ -71,12 +71,12 @@ QCoro::Task<> afficherExercicesClotures(QWidget *contexte, QList<EcartExerciceCl
     contenu << new TextePeint(QStringLiteral("Avec cette saisie, le calcul donne d’autres dotations pour des exercices "
                                              "déjà clôturés. Ils ne changent pas : corrigez l’écart dans l’exercice "
                                              "ouvert (changement d’estimation)."),
-                              StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4});
+                              styleCorpsSecondaire());
     auto *ecart = new QWidget;
     ecart->setFixedHeight(12);
     contenu << ecart;
     for (int i = 0; i < ecarts.size(); ++i) {
-        auto *ligne = new TextePeint(ligneEcartExercice(ecarts.at(i)), StyleTexte{13, QFont::Normal, &Palette::texte});
+        auto *ligne = new TextePeint(ligneEcartExercice(ecarts.at(i)), styleCompact());
         ligne->setObjectName(QStringLiteral("ecart-exercice-%1").arg(i));
         ligne->setContentsMargins(0, 3, 0, 3);
         contenu << ligne;
@@ -93,7 +93,7 @@ QCoro::Task<> afficherAvertissementsPack(QWidget *contexte, QStringList avertiss
         co_return;
     QList<QWidget *> contenu;
     contenu << new TextePeint(QStringLiteral("Le bien est enregistré. Le pack fiscal du dossier relève :"),
-                              StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4});
+                              styleCorpsSecondaire());
     for (int i = 0; i < avertissements.size(); ++i) {
         auto *espace = new QWidget;
         espace->setFixedHeight(8);

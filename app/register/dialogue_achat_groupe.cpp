@@ -162,7 +162,7 @@ DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
     ajouterChamp(boite);
     auto *note = new TextePeint(QStringLiteral("Chaque bien prend le compte et la durée de sa famille ; ajustables "
                                                "ensuite depuis sa fiche."),
-                                StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35});
+                                styleSecondaireDiscret());
     note->setContentsMargins(0, 8, 0, 0);
     ajouterChamp(note);
 
@@ -256,7 +256,7 @@ void DialogueAchatGroupe::construireLignes()
         v.estimation = new ChampMontant(
             {.libelle = QStringLiteral("Valeur estimée"), .controleur = lignes_.at(i).estimation, .obligatoire = true});
         v.estimation->setObjectName(cleLigne(i, "valeur_estimee"));
-        v.part = new TextePeint(QString(), StyleTexte{14, QFont::Bold, &Palette::texte});
+        v.part = new TextePeint(QString(), styleTitreLigne());
         v.part->setObjectName(QStringLiteral("part-%1").arg(i));
         v.part->setFixedWidth(120);
         v.part->definirAlignement(Qt::AlignRight);

@@ -57,7 +57,7 @@ QWidget *ligneAcompte(const Acompte &a, std::function<void()> supprimer)
     textes->setSpacing(2);
     auto *premiere = new TextePeint(a.fournisseur + QStringLiteral(" · ") + formaterMontant(a.montant) +
                                         QStringLiteral(" · ") + a.compte,
-                                    StyleTexte{14, QFont::DemiBold, &Palette::texte});
+                                    styleIntitule());
     premiere->setObjectName(QStringLiteral("acompte-titre"));
     auto *seconde = new TextePeint(ligneEtatAcompte(a), styleSecondaire());
     seconde->setObjectName(QStringLiteral("acompte-etat"));
@@ -134,7 +134,7 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     corps->setSpacing(0);
     corps->addWidget(new TextePeint(QStringLiteral("Versé sur commande (D 251 ou 252 / C banque), l’acompte s’impute "
                                                    "ensuite à la facture du bien, depuis sa fiche."),
-                                    StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35}));
+                                    styleSecondaireDiscret()));
     corps->addSpacing(10);
     chargement_ = new Chargement;
     chargement_->setFixedHeight(60);
@@ -191,7 +191,7 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     zoneFormulaire_->hide();
     corps->addWidget(zoneFormulaire_);
 
-    erreur_ = new TextePeint(QString(), StyleTexte{13, QFont::Normal, &Palette::danger, 1.4});
+    erreur_ = new TextePeint(QString(), styleCorpsPetit().avecCouleur(&Palette::danger));
     erreur_->setObjectName(QStringLiteral("erreur-acomptes"));
     erreur_->setContentsMargins(0, 8, 0, 0);
     erreur_->hide();
@@ -291,14 +291,13 @@ void DialogueAcomptes::afficherListe()
     if (!lu_)
         return;
     if (echec_) {
-        auto *texte = new TextePeint(*echec_, StyleTexte{14, QFont::Normal, &Palette::danger, 1.4});
+        auto *texte = new TextePeint(*echec_, styleCorps().avecCouleur(&Palette::danger));
         texte->setObjectName(QStringLiteral("acomptes-echec"));
         lignes_->addWidget(texte);
         return;
     }
     if (acomptes_.isEmpty()) {
-        auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé."),
-                                    StyleTexte{14, QFont::Normal, &Palette::texteSecondaire, 1.4});
+        auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé."), styleCorpsSecondaire());
         vide->setObjectName(QStringLiteral("acomptes-vide"));
         lignes_->addWidget(vide);
         return;

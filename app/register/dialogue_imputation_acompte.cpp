@@ -39,8 +39,8 @@ public:
         rangee->addWidget(radio_, 0, Qt::AlignTop);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(2);
-        textes->addWidget(new TextePeint(a.fournisseur + QStringLiteral(" · ") + formaterMontant(a.montant),
-                                         StyleTexte{14, QFont::DemiBold, &Palette::texte}));
+        textes->addWidget(
+            new TextePeint(a.fournisseur + QStringLiteral(" · ") + formaterMontant(a.montant), styleIntitule()));
         QString detail = QStringLiteral("Versé le ") + formaterDate(a.date) + QStringLiteral(" · compte ") + a.compte;
         if (a.piece)
             detail += QStringLiteral(" · ") + *a.piece;
@@ -94,7 +94,7 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
     colonne_->setSpacing(0);
     colonne->addWidget(contenu_);
     groupe_ = new QButtonGroup(this);
-    erreur_ = new TextePeint(QString(), StyleTexte{13, QFont::Normal, &Palette::danger, 1.4});
+    erreur_ = new TextePeint(QString(), styleCorpsPetit().avecCouleur(&Palette::danger));
     erreur_->setObjectName(QStringLiteral("erreur-imputation"));
     erreur_->setContentsMargins(0, 8, 0, 0);
     erreur_->hide();
@@ -161,7 +161,7 @@ void DialogueImputationAcompte::afficher()
     chargement_->setVisible(!lu_);
     if (!lu_)
         return;
-    const StyleTexte style{14, QFont::Normal, &Palette::texteSecondaire, 1.4};
+    const StyleTexte style = styleCorpsSecondaire();
     if (echec_) {
         colonne_->addWidget(new TextePeint(*echec_, style.avecCouleur(&Palette::danger)));
         return;

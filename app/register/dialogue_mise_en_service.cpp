@@ -88,7 +88,7 @@ DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, st
     ajouterChamp(new GrilleChamps({date_, compte_, duree_}, 3));
     auto *note = new TextePeint(
         QStringLiteral("Écriture générée : D compte définitif / C compte en cours, pour la valeur des dépenses."),
-        StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35});
+        styleSecondaireDiscret());
     note->setContentsMargins(0, 8, 0, 0);
     ajouterChamp(note);
 

@@ -85,7 +85,7 @@ QWidget *DialogueImportRegistre::corpsColonnes()
     rangee->setSpacing(10);
     rangee->addWidget(new IconePeinte(
         QStringLiteral("file-spreadsheet"), [] { return paletteCourante().texte; }, 18));
-    auto *nom = new TextePeint(etat_.fichierChoisi->nom, StyleTexte{.pixels = 14, .poids = QFont::Bold});
+    auto *nom = new TextePeint(etat_.fichierChoisi->nom, styleTitreLigne());
     nom->setObjectName(QStringLiteral("import-fichier-nom"));
     // Sa largeur naturelle tant que la ligne le permet, coupé d'une ellipse au-delà.
     nom->definirLignesMax(1);

@@ -73,7 +73,7 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
     const qsizetype colonnes = lecture.entete.size();
     QList<TextePeint *> titres;
     for (qsizetype c = 0; c < colonnes; ++c) {
-        TextePeint *t = celluleApercu(titreColonne(lecture.entete, c), StyleTexte{.pixels = 13, .poids = QFont::Bold});
+        TextePeint *t = celluleApercu(titreColonne(lecture.entete, c), styleCompact().avecPoids(QFont::Bold));
         grille->addWidget(t, 0, int(c), Qt::AlignLeft);
         titres.append(t);
     }
@@ -82,7 +82,7 @@ ApercuPremieresLignes::ApercuPremieresLignes(const LectureImport &lecture, QWidg
         QList<TextePeint *> rangee;
         for (qsizetype c = 0; c < colonnes; ++c) {
             const QStringList &ligne = lecture.apercu.at(r);
-            TextePeint *t = celluleApercu(c < ligne.size() ? ligne.at(c) : QString(), StyleTexte{.pixels = 13});
+            TextePeint *t = celluleApercu(c < ligne.size() ? ligne.at(c) : QString(), styleCompact());
             grille->addWidget(t, int(r) + 1, int(c), Qt::AlignLeft);
             rangee.append(t);
         }
@@ -123,8 +123,8 @@ TableCumulsParCompte::TableCumulsParCompte(const AnalyseImport &a, QWidget *pare
     const int poids[] = {2, 1, 3, 3, 3, 3};
     for (int c = 0; c < 6; ++c)
         grille->setColumnStretch(c, poids[c]);
-    const StyleTexte normal{.pixels = 13};
-    const StyleTexte gras{.pixels = 13, .poids = QFont::Bold};
+    const StyleTexte normal = styleCompact();
+    const StyleTexte gras = styleCompact().avecPoids(QFont::Bold);
     const auto ajouter = [&](const QStringList &textes, const StyleTexte &style, bool alerte, bool compte) {
         QList<TextePeint *> rangee;
         const int r = int(cellules_.size());
@@ -142,7 +142,7 @@ TableCumulsParCompte::TableCumulsParCompte(const AnalyseImport &a, QWidget *pare
     };
     ajouter({QStringLiteral("Compte"), QStringLiteral("Biens"), QStringLiteral("Valeur d’origine"),
              QStringLiteral("Cumul du fichier"), QStringLiteral("Cumul recalculé"), QStringLiteral("Écart")},
-            StyleTexte{.pixels = 12, .poids = QFont::DemiBold, .couleur = &Palette::texteSecondaire}, false, false);
+            styleRubrique().avecCouleur(&Palette::texteSecondaire), false, false);
     for (const CompteImport &c : a.comptes) {
         // Au-delà de la tolérance par bien, l'écart est à rapprocher.
         const bool alerte = c.ecart && std::llabs(*c.ecart) > a.tolerance * c.biens;
@@ -203,12 +203,12 @@ LigneARegarder::LigneARegarder(const LigneImport &ligne, QWidget *parent) : QWid
     rangee->addWidget(new IconePeinte(icone_, couleur, 16), 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
-    titre_ = new TextePeint(parties.join(QStringLiteral(" · ")), StyleTexte{.pixels = 14, .poids = QFont::DemiBold});
+    titre_ = new TextePeint(parties.join(QStringLiteral(" · ")), styleIntitule());
     textes->addWidget(titre_);
     for (const QString &e : ligne.erreurs)
-        textes->addWidget(new TextePeint(e, StyleTexte{.pixels = 13, .couleur = &Palette::danger}));
+        textes->addWidget(new TextePeint(e, styleCompact().avecCouleur(&Palette::danger)));
     for (const QString &w : ligne.avertissements)
-        textes->addWidget(new TextePeint(w, StyleTexte{.pixels = 13, .couleur = &Palette::texteSecondaire}));
+        textes->addWidget(new TextePeint(w, styleCompact().avecCouleur(&Palette::texteSecondaire)));
     rangee->addLayout(textes, 1);
 }
 

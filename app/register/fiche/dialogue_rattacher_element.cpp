@@ -81,7 +81,7 @@ DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const B
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
     auto *titre = new TextePeint(QStringLiteral("Rattacher un élément à « ") + cible.designation + QStringLiteral(" »"),
-                                 {20, QFont::Bold, &Palette::texte, 1.25});
+                                 styleTitreDialogueCompact());
     titre->setObjectName(QStringLiteral("rattacher-titre"));
     colonne->addWidget(titre);
     colonne->addSpacing(16);
