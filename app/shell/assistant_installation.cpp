@@ -93,7 +93,7 @@ AssistantInstallation::AssistantInstallation(Conteneur &conteneur, QString adres
     titre->setObjectName(QStringLiteral("premier-demarrage-titre"));
     contenu->addWidget(titre);
     contenu->addSpacing(4);
-    auto *sousTitre = new TextePeint(adresse_, {12.5, QFont::Normal, &Palette::texteDiscret});
+    auto *sousTitre = new TextePeint(adresse_, stylePrecision());
     sousTitre->setObjectName(QStringLiteral("premier-demarrage-adresse"));
     contenu->addWidget(sousTitre);
     contenu->addSpacing(20);

@@ -232,7 +232,8 @@ EtapeCodeInstallation::EtapeCodeInstallation(EtatAssistantInstallation &etat, QW
     auto *interieur = new QVBoxLayout(encadre);
     interieur->setContentsMargins(12, 12, 12, 12);
     interieur->setSpacing(6);
-    interieur->addWidget(new TextePeint(QStringLiteral("Où le trouver ?"), {12.5, QFont::DemiBold, &Palette::texte}));
+    interieur->addWidget(new TextePeint(QStringLiteral("Où le trouver ?"),
+                                        stylePrecision().avecPoids(QFont::DemiBold).avecCouleur(&Palette::texte)));
     interieur->addWidget(
         new TextePeint(QStringLiteral("Docker Desktop : conteneur « app », onglet Logs. Sur le serveur, "
                                       "en ligne de commande :"),
@@ -363,7 +364,7 @@ EtapeDossierInstallation::EtapeDossierInstallation(EtatAssistantInstallation &et
     auto *note =
         new TextePeint(QStringLiteral("Familles et seuil du pack Côte d’Ivoire (9 familles, seuil de 300 000 F), "
                                       "modifiables ensuite dans Paramètres."),
-                       {12.5, QFont::Normal, &Palette::texteDiscret, 1.45}, this);
+                       styleNotePied(), this);
     note->setObjectName(QStringLiteral("premier-demarrage-note"));
     ajouter(note);
 }

@@ -326,7 +326,7 @@ BarreSuperieure::BarreSuperieure(Conteneur &conteneur, const Session &session, D
     rangee->addStretch(1);
 
     utilisateur_ = new TextePeint(profil.utilisateur.nom + separateur + acces_->roleLibelle,
-                                  StyleTexte{13, QFont::Normal, &Palette::texteDiscret}, this);
+                                  styleCompact().avecCouleur(&Palette::texteDiscret), this);
     utilisateur_->setObjectName(QStringLiteral("barre-utilisateur"));
     utilisateur_->definirLignesMax(1);
     utilisateur_->definirAlignement(Qt::AlignRight | Qt::AlignVCenter);

@@ -149,11 +149,11 @@ DialogueCertificat::DialogueCertificat(const QString &empreinte, bool change, QW
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, marge, marge, 20);
     colonne->setSpacing(0);
-    titre_ = new TextePeint(titrePour(change), {20, QFont::Bold, &Palette::texte, 1.25}, this);
+    titre_ = new TextePeint(titrePour(change), styleTitreDialogueCompact(), this);
     titre_->setObjectName(QStringLiteral("certificat-titre"));
     colonne->addWidget(titre_);
     colonne->addSpacing(14);
-    explication_ = new TextePeint(explicationPour(change), {14, QFont::Normal, &Palette::texteDiscret, 1.4}, this);
+    explication_ = new TextePeint(explicationPour(change), styleCorpsDiscret(), this);
     explication_->setObjectName(QStringLiteral("certificat-explication"));
     colonne->addWidget(explication_);
     colonne->addSpacing(14);

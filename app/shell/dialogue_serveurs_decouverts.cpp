@@ -114,8 +114,7 @@ DialogueServeursDecouverts::DialogueServeursDecouverts(const std::vector<Serveur
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, marge, marge, 16);
     colonne->setSpacing(0);
-    titre_ = new TextePeint(QStringLiteral("Serveurs trouvés sur le réseau"), {20, QFont::Bold, &Palette::texte, 1.25},
-                            this);
+    titre_ = new TextePeint(QStringLiteral("Serveurs trouvés sur le réseau"), styleTitreDialogueCompact(), this);
     titre_->setObjectName(QStringLiteral("serveurs-titre"));
     colonne->addWidget(titre_);
     colonne->addSpacing(12);

@@ -152,7 +152,7 @@ QWidget *EcranConnexion::construireCarte()
     connect(segmentServeur_, &QAbstractButton::clicked, this, [this] { etat_->choisirMode(false); });
     pile->addWidget(modes);
 
-    explication_ = new TextePeint(QString(), StyleTexte{14, QFont::Normal, &Palette::texteDiscret, 1.4}, contenu);
+    explication_ = new TextePeint(QString(), styleCorpsDiscret(), contenu);
     explication_->setObjectName(QStringLiteral("connexion-explication"));
     pile->addWidget(explication_);
 

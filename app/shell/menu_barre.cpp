@@ -34,15 +34,15 @@ constexpr int ecartBouton = 6;
 
 StyleTexte styleLibelle(bool enAvant)
 {
-    return StyleTexte{14, enAvant ? QFont::Bold : QFont::Medium, &Palette::texte};
+    return styleCorpsLigne().avecPoids(enAvant ? QFont::Bold : QFont::Medium);
 }
 StyleTexte styleDetail()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteDiscret, 1.35};
+    return styleSecondaireDiscret();
 }
 StyleTexte styleRaccourci()
 {
-    return StyleTexte{12, QFont::Medium, &Palette::texteDiscret};
+    return styleLegende().avecPoids(QFont::Medium);
 }
 
 } // namespace

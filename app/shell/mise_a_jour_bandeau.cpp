@@ -61,13 +61,13 @@ void BandeauMiseAJour::construire(Ton ton)
     colonne->setSpacing(4);
     titre_ = new TextePeint({}, StyleTexte{15, QFont::Bold, RoleCouleur::duTon(ton), 1.3}, corps);
     titre_->setObjectName(QStringLiteral("bandeau-maj-titre"));
-    texte_ = new TextePeint({}, StyleTexte{13, QFont::Normal, &Palette::texte, 1.4}, corps);
+    texte_ = new TextePeint({}, styleCorpsPetit(), corps);
     texte_->setObjectName(QStringLiteral("bandeau-maj-texte"));
     colonne->addWidget(titre_);
     colonne->addWidget(texte_);
     notes_.clear();
     for (int i = 0; i < notesMax; ++i) {
-        auto *note = new TextePeint({}, StyleTexte{13, QFont::Normal, &Palette::texteSecondaire, 1.4}, corps);
+        auto *note = new TextePeint({}, styleCorpsPetit().avecCouleur(&Palette::texteSecondaire), corps);
         note->setObjectName(QStringLiteral("bandeau-maj-note"));
         colonne->addWidget(note);
         notes_ << note;
