@@ -24,9 +24,7 @@ namespace {
 
 TextePeint *texteDiscret(const QString &texte)
 {
-    return new TextePeint(
-        texte,
-        StyleTexte{.pixels = 12.5, .poids = QFont::Normal, .couleur = &Palette::texteDiscret, .hauteurLigne = 1.35});
+    return new TextePeint(texte, styleSecondaireDiscret());
 }
 
 QString texteNoteFormat(const QString &format)
@@ -147,8 +145,7 @@ DialogueExportEcritures::DialogueExportEcritures(Conteneur &conteneur, const Exe
     rangee->addWidget(acquisitions_, 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
-    textes->addWidget(new TextePeint(QStringLiteral("Avec les écritures d’acquisition"),
-                                     StyleTexte{.pixels = 14, .poids = QFont::DemiBold, .couleur = &Palette::texte}));
+    textes->addWidget(new TextePeint(QStringLiteral("Avec les écritures d’acquisition"), styleIntitule()));
     textes->addWidget(
         texteDiscret(QStringLiteral("Entrées (D 2x, 4451 / C 481), acomptes (D 25x / C 521, puis imputation), dépenses "
                                     "en cours (D 2x9) et mises en "

@@ -21,11 +21,11 @@ StyleTexte styleNom()
 }
 StyleTexte styleSousTitre()
 {
-    return StyleTexte{12.5, QFont::Normal, &Palette::texteSecondaire};
+    return stylePrecision().avecCouleur(&Palette::texteSecondaire);
 }
 StyleTexte styleCode()
 {
-    return StyleTexte{12, QFont::Bold, &Palette::texteSecondaire};
+    return styleRubrique().avecPoids(QFont::Bold).avecCouleur(&Palette::texteSecondaire);
 }
 
 } // namespace

@@ -49,9 +49,7 @@ BarreExercices::BarreExercices(Conteneur &conteneur, const QList<Exercice> &exer
 {
     setObjectName(QStringLiteral("barre-exercices"));
     auto *flux = new DispositionFlux(8, 8, this);
-    auto *libelle =
-        new TextePeint(QStringLiteral("Exercice"),
-                       StyleTexte{.pixels = 12, .poids = QFont::DemiBold, .couleur = &Palette::texteDiscret}, this);
+    auto *libelle = new TextePeint(QStringLiteral("Exercice"), styleRubrique(), this);
     libelle->setContentsMargins(0, 0, 4, 0);
     flux->addWidget(libelle);
     for (auto it = exercices.crbegin(); it != exercices.crend(); ++it) {
@@ -95,8 +93,7 @@ EcranClotureEtats::EcranClotureEtats(Conteneur &conteneur, QWidget *parent)
     titre->setObjectName(QStringLiteral("cloture-titre"));
     colonneTitres->addWidget(titre);
     colonneTitres->addWidget(new TextePeint(
-        QStringLiteral("Dotations, Notes annexes SYSCOHADA et écritures de l’exercice."),
-        StyleTexte{.pixels = 14, .poids = QFont::Normal, .couleur = &Palette::texteDiscret, .hauteurLigne = 1.4}));
+        QStringLiteral("Dotations, Notes annexes SYSCOHADA et écritures de l’exercice."), styleCorpsDiscret()));
     auto *tete = new QWidget;
     auto *disposition = new DispositionExtremites(titres, boutons_, 16, 12, tete);
     disposition->definirAlignementBas(true);

@@ -108,7 +108,7 @@ FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<D
         QStringLiteral("Pack Côte d’Ivoire : informatique et logiciels amortis fiscalement à 50 %, véhicules à "
                        "33 1/3 %, TVA non récupérable sur les véhicules de tourisme et le mobilier. Chaque famille "
                        "reste modifiable dans Paramètres."),
-        {12.5, QFont::Normal, &Palette::texteDiscret, 1.45});
+        styleNotePied());
     note->setObjectName(QStringLiteral("nouveau-dossier-note"));
     ajouterChamp(note);
 

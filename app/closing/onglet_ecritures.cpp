@@ -34,8 +34,7 @@ QWidget *vueEcriture(const Ecriture &ecriture)
     auto *ligne = new QHBoxLayout(titre);
     ligne->setContentsMargins(4, 6, 4, 8);
     ligne->setSpacing(10);
-    auto *texte = new TextePeint(titreEcriture(ecriture),
-                                 StyleTexte{.pixels = 16, .poids = QFont::Bold, .couleur = &Palette::texte}, titre);
+    auto *texte = new TextePeint(titreEcriture(ecriture), styleTitrePanneau(), titre);
     texte->definirLignesMax(1);
     ligne->addWidget(texte, 1);
     ligne->addWidget(ecriture.equilibree ? new Pastille(QStringLiteral("Équilibrée"), Ton::ok)
@@ -64,10 +63,7 @@ OngletEcritures::OngletEcritures(Conteneur &conteneur, const Exercice &exercice,
     auto *ligne = new QHBoxLayout(tete);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(8);
-    resume_ = new TextePeint(
-        QString(),
-        StyleTexte{.pixels = 14, .poids = QFont::Normal, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4},
-        tete);
+    resume_ = new TextePeint(QString(), styleCorpsSecondaire(), tete);
     resume_->setObjectName(QStringLiteral("ecritures-resume"));
     ligne->addWidget(resume_, 1, Qt::AlignVCenter);
     interrupteur_ = new InterrupteurTitre({.titre = QStringLiteral("Une ligne par bien"),

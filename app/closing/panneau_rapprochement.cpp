@@ -115,10 +115,8 @@ void PanneauRapprochement::afficher()
     fluxGauche->addWidget(r.concordant ? new Pastille(QStringLiteral("Concordant"), Ton::ok, QStringLiteral("check"))
                                        : new Pastille(QStringLiteral("Écarts à expliquer"), Ton::warn,
                                                       QStringLiteral("triangle-exclamation-point")));
-    auto *texte = new TextePeint(
-        texteBalanceImportee(*r.balance),
-        StyleTexte{.pixels = 13, .poids = QFont::Normal, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4},
-        gauche);
+    auto *texte = new TextePeint(texteBalanceImportee(*r.balance),
+                                 styleCorpsPetit().avecCouleur(&Palette::texteSecondaire), gauche);
     texte->setObjectName(QStringLiteral("rapprochement-balance"));
     fluxGauche->addWidget(texte);
 
@@ -254,7 +252,7 @@ DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, 
     colonne->addWidget(new TextePeint(
         QStringLiteral("Indiquez où lire le compte, puis le débit et le crédit des soldes, ou un solde signé (débit − "
                        "crédit)."),
-        StyleTexte{.pixels = 14, .poids = QFont::Normal, .couleur = &Palette::texteSecondaire, .hauteurLigne = 1.4}));
+        styleCorpsSecondaire()));
 
     QList<std::pair<int, QString>> options;
     for (int j = 0; j < nombreColonnesOffertes(lecture); ++j)
@@ -265,9 +263,7 @@ DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, 
         auto *ligne = new QHBoxLayout(rangee);
         ligne->setContentsMargins(0, 0, 0, 0);
         ligne->setSpacing(10);
-        auto *libelle =
-            new TextePeint(rolesColonnesBalance().at(i).libelle,
-                           StyleTexte{.pixels = 14, .poids = QFont::DemiBold, .couleur = &Palette::texte}, rangee);
+        auto *libelle = new TextePeint(rolesColonnesBalance().at(i).libelle, styleIntitule(), rangee);
         libelle->setFixedWidth(90);
         ligne->addWidget(libelle);
         auto *champ = new ChampChoix<int>({.libelle = QString(),
