@@ -12,6 +12,7 @@
 
 class BoutonTeinte;
 class Conteneur;
+class QScrollArea;
 
 // La première ligne : « Sortie demandée : <motif> au <date> ».
 QString texteDemandeSortie(const SortieBien &sortie);
@@ -49,6 +50,8 @@ public:
 
 private:
     QCoro::Task<> lireEffet(Conteneur *conteneur, qint64 sortie);
+    QWidget *contenu_ = nullptr;
+    QScrollArea *defilement_ = nullptr;
     QWidget *zoneEffet_ = nullptr;
 };
 
