@@ -222,6 +222,8 @@ ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, c
     defilement_->setFrameShape(QFrame::NoFrame);
     defilement_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     defilement_->setWidget(contenu_);
+    defilement_->viewport()->setAutoFillBackground(false);
+    contenu_->setAutoFillBackground(false);
     colonne->addWidget(defilement_, 1);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
@@ -242,8 +244,14 @@ QSize ConfirmationSortie::sizeHint() const
     const QMargins marges = layout()->contentsMargins();
     const int interieur = 560 - marges.left() - marges.right();
     const int horsContenu = layout()->totalHeightForWidth(560) - defilement_->sizeHint().height();
-    const int voulu = horsContenu + contenu_->layout()->totalHeightForWidth(interieur);
+    const int voulu = horsContenu + (contenu_->hasHeightForWidth() ? contenu_->heightForWidth(interieur)
+                                                                   : contenu_->sizeHint().height());
     return {560, bornerHauteurDialogue(this, voulu, 0.9)};
+}
+
+int ConfirmationSortie::heightForWidth(int) const
+{
+    return sizeHint().height();
 }
 
 QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
@@ -270,6 +278,8 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
         delete item;
     }
     zone->addWidget(vue);
+    // Montrée tout de suite (et non au tour suivant) pour compter dans la taille du dialogue.
+    vue->show();
     replacerDialogue(this);
 }
 

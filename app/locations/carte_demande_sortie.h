@@ -47,6 +47,7 @@ class ConfirmationSortie : public DialogueSuperpose {
 public:
     ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    int heightForWidth(int largeur) const override;
 
 private:
     QCoro::Task<> lireEffet(Conteneur *conteneur, qint64 sortie);
