@@ -263,7 +263,9 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
                                         ->lireApercuSortie(conteneur->lire(dossierCourantProvider)->id, sortie);
         if (!moi)
             co_return;
-        vue = new EffetSortie(apercu);
+        auto *effet = new EffetSortie(apercu);
+        connect(effet, &EffetSortie::contenuChange, this, [this] { replacerDialogue(this); });
+        vue = effet;
     } catch (...) {
         if (!moi)
             co_return;

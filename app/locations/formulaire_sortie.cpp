@@ -130,6 +130,8 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
             co_return;
         etat_.apercu = std::move(apercu);
         etat_.erreurApercu.reset();
+        if (effet_)
+            effet_->definirApercu(*etat_.apercu);
     } catch (const ErreurApi &erreur) {
         if (!moi || generation != etat_.generation)
             co_return;
@@ -225,8 +227,9 @@ void FormulaireSortie::reconstruire()
     definirLibelleAction(immediat ? QStringLiteral("Sortir le bien") : QStringLiteral("Envoyer la demande"));
 
     // Les champs sont refaits ; les contrôleurs gardent le texte tapé.
+    // Le panneau de l'effet reste (il garde ses écritures ouvertes) ; le reste est refait.
     while (QLayoutItem *item = colonne_->takeAt(0)) {
-        if (QWidget *vue = item->widget())
+        if (QWidget *vue = item->widget(); vue && vue != effet_)
             vue->deleteLater();
         delete item;
     }
@@ -329,8 +332,14 @@ void FormulaireSortie::reconstruire()
             new EncadreAvis(Ton::info, QStringList{QStringLiteral("Ses composants sortent avec lui.")}));
     if (montants) {
         QWidget *zone = nullptr;
-        if (etat_.apercu) {
-            zone = new EffetSortie(*etat_.apercu);
+        if (etat_.apercu && !effet_)
+            effet_ = new EffetSortie(*etat_.apercu);
+        if (!etat_.apercu && effet_) {
+            effet_->deleteLater();
+            effet_ = nullptr;
+        }
+        if (effet_) {
+            zone = effet_;
         } else if (etat_.erreurApercu) {
             StyleTexte style = styleCorps();
             style.couleur = &Palette::danger;

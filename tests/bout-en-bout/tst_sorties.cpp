@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,6 +234,15 @@ void TestSorties::demandeeParUnePersonneValideeParUneAutre()
     QCOMPARE(formulaire->findChild<QAbstractButton *>(QStringLiteral("cadre-action"))->text(),
              QStringLiteral("Envoyer la demande"));
     app_.capturer(QStringLiteral("sorties-essai-formulaire"));
+    // Plus bas, l'effet avec les écritures que le serveur prévoit.
+    cliquer(effet, QStringLiteral("voir-ecritures-sortie"));
+    QTRY_VERIFY(effet->ecrituresVisibles());
+    QTRY_VERIFY(effet->findChild<QWidget *>(QStringLiteral("ecritures-sortie")));
+    auto *defilement = formulaire->findChild<QScrollArea *>();
+    QVERIFY(defilement);
+    QTest::qWait(30);
+    defilement->verticalScrollBar()->setValue(defilement->verticalScrollBar()->maximum());
+    app_.capturer(QStringLiteral("sorties-essai-formulaire-effet"));
 
     cliquer(formulaire, QStringLiteral("cadre-action"));
     QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(fenetre)->texteCourant(),

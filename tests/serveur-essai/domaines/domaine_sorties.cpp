@@ -92,7 +92,7 @@ Json apercu(const Json &bien, const Json &champs)
     const bool taxee = motif == "cession" && champs.value("cession_taxee", false) == true;
     const char *raison = !deduite ? "TVA non déduite à l’achat : rien à reverser."
                          : taxee  ? "Cession soumise à la TVA : la TVA déduite reste acquise."
-                                  : "TVA déduite à l’achat : rien à reverser dans cet essai.";
+                                  : "TVA déduite à l’achat : le serveur d’essai ne calcule pas de reversement.";
     return Json{{"exercice", std::to_string((jour.isValid() ? jour : QDate::currentDate()).year())},
                 {"comptable",
                  {{"valeur_origine", origine}, {"dotation_complementaire", 0}, {"cumul", origine - vnc}, {"vnc", vnc}}},
