@@ -21,6 +21,7 @@
 #include "ui/saisie.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -305,9 +306,18 @@ void FormulaireSortie::reconstruire()
     connect(joindre, &QPushButton::clicked, this, [this] { lancer(choisirPieceSortie()); });
     rangee->addWidget(joindre);
     if (!etat_.piece) {
-        rangee->addWidget(new TextePeint(QStringLiteral("Aucune pièce"), styleSecondaire()));
+        auto *aucune = new TextePeint(QStringLiteral("Aucune pièce"), styleSecondaire());
+        aucune->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
+        rangee->addWidget(aucune);
     } else {
-        rangee->addWidget(new TextePeint(etat_.piece->first, styleCorps()), 1);
+        auto *icone = new IconePeinte(
+            QStringLiteral("file"), [] { return paletteCourante().succes; }, 16);
+        rangee->addWidget(icone, 0, Qt::AlignVCenter);
+        auto *nom = new TextePeint(etat_.piece->first, styleCorps());
+        nom->setObjectName(QStringLiteral("nom-piece-sortie"));
+        nom->definirUneLigne(true);
+        nom->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
+        rangee->addWidget(nom);
         auto *retirer = new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("x"));
         retirer->setObjectName(QStringLiteral("retirer-piece-sortie"));
         retirer->setToolTip(QStringLiteral("Retirer"));

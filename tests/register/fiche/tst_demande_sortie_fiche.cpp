@@ -109,9 +109,10 @@ void TestDemandeSortieFiche::pieceJointePuisFicheRelue()
                  QStringLiteral("Pièce « Facture de cession.pdf » jointe à la sortie."));
     // Relue, la fiche montre une demande complète : plus de pièce réclamée.
     QTRY_COMPARE(f.requetes("GET", QStringLiteral("/biens/10")).size(), lectures + 1);
-    QTRY_VERIFY(carte(f) && !f.banc.visible(QStringLiteral("piece-manquante")));
-    QVERIFY(!f.banc.trouver<QAbstractButton>(QStringLiteral("joindre-piece-attente")));
-    QVERIFY(f.banc.visible(QStringLiteral("attente-valideur")));
+    QTRY_VERIFY(carte(f) && carte(f)->isVisible() &&
+                !carte(f)->findChild<QWidget *>(QStringLiteral("piece-manquante")));
+    QVERIFY(!carte(f)->findChild<QWidget *>(QStringLiteral("joindre-piece-attente")));
+    QTRY_VERIFY(f.banc.visible(QStringLiteral("attente-valideur")));
 }
 
 void TestDemandeSortieFiche::pieceRefuseeParLeServeur()
@@ -132,13 +133,15 @@ void TestDemandeSortieFiche::pieceRefuseeParLeServeur()
     f.banc.services.fichiers->reponses.push_back(photo);
     f.banc.serveur.repondre("POST", chemin("/sorties/5/pieces"),
                             Reponse::erreur(422, QStringLiteral("Ce fichier est trop lourd.")));
-    auto *joindre = f.banc.trouver<QAbstractButton>(QStringLiteral("joindre-piece-attente"));
-    joindre->click();
+    f.banc.trouver<QAbstractButton>(QStringLiteral("joindre-piece-attente"))->click();
     QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Ce fichier est trop lourd."));
     // Rien n'a changé : la carte réclame toujours la pièce, le bouton sert de nouveau, rien n'est relu.
-    QTRY_VERIFY(!carte(f)->enCours());
-    QVERIFY(joindre->isEnabled());
-    QVERIFY(f.banc.visible(QStringLiteral("piece-manquante")));
+    // (La fiche peut avoir refait sa carte entre-temps : elle est cherchée de nouveau.)
+    const auto joindre = [&f] {
+        return carte(f) ? carte(f)->findChild<QAbstractButton *>(QStringLiteral("joindre-piece-attente")) : nullptr;
+    };
+    QTRY_VERIFY(joindre() && !carte(f)->enCours() && joindre()->isEnabled());
+    QVERIFY(carte(f)->findChild<QWidget *>(QStringLiteral("piece-manquante")));
     QCOMPARE(f.requetes("GET", QStringLiteral("/biens/10")).size(), lectures);
 }
 
