@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -317,7 +318,9 @@ void FormulaireSortie::reconstruire()
         nom->setObjectName(QStringLiteral("nom-piece-sortie"));
         nom->definirUneLigne(true);
         nom->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
-        rangee->addWidget(nom);
+        // Toute sa largeur quand elle tient, coupée d'une ellipse sinon ; la croix la suit.
+        nom->setMaximumWidth(int(std::ceil(TextePeint::largeurNaturelle(nom->texte(), nom->style()))) + 2);
+        rangee->addWidget(nom, 1);
         auto *retirer = new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("x"));
         retirer->setObjectName(QStringLiteral("retirer-piece-sortie"));
         retirer->setToolTip(QStringLiteral("Retirer"));
