@@ -8,6 +8,7 @@
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
+#include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
@@ -40,6 +41,9 @@ struct ApplicationEssai {
     }
 
     std::shared_ptr<Routeur> routeur() const { return conteneur->lire(routeurProvider); }
+
+    // Le dialogue du dessus dans la fenêtre s'il est de ce type, sinon nul.
+    template <class D> D *dialogue() const { return qobject_cast<D *>(HoteDialogues::dessus(fenetre.get())); }
 
     // L'écran de connexion rempli au clavier, jusqu'au tableau de bord.
     void seConnecter(const QString &courriel = QStringLiteral("awa@exemple.ci"),
@@ -79,9 +83,13 @@ struct ApplicationEssai {
     }
 
     // Fenêtre et conteneur défaits avant le serveur.
-    ~ApplicationEssai()
+    void arreter()
     {
         fenetre.reset();
         conteneur.reset();
+        services.reset();
+        serveur.reset();
     }
+
+    ~ApplicationEssai() { arreter(); }
 };
