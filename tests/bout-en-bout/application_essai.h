@@ -21,6 +21,12 @@
 
 #include <memory>
 
+// Le dialogue du dessus dans la fenêtre de `ancre` s'il est de ce type, sinon nul.
+template <class T> T *dialogueOuvert(QWidget *ancre)
+{
+    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
+}
+
 struct ApplicationEssai {
     std::unique_ptr<ProcessusEssai> serveur;
     std::unique_ptr<ServicesFactices> services;
@@ -43,7 +49,7 @@ struct ApplicationEssai {
     std::shared_ptr<Routeur> routeur() const { return conteneur->lire(routeurProvider); }
 
     // Le dialogue du dessus dans la fenêtre s'il est de ce type, sinon nul.
-    template <class D> D *dialogue() const { return qobject_cast<D *>(HoteDialogues::dessus(fenetre.get())); }
+    template <class D> D *dialogue() const { return dialogueOuvert<D>(fenetre.get()); }
 
     // L'écran de connexion rempli au clavier, jusqu'au tableau de bord.
     void seConnecter(const QString &courriel = QStringLiteral("awa@exemple.ci"),

@@ -35,11 +35,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 // Vrai quand chaque lecture de la vue a son contenu (aucune roue, aucune erreur).
 bool toutEstLu(QWidget *racine)
 {

@@ -42,11 +42,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 MenuBarre *menuOuvert(const char *cle)
 {
     for (QWidget *w : QApplication::topLevelWidgets())

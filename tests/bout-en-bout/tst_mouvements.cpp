@@ -41,15 +41,6 @@
 
 #include <memory>
 
-namespace {
-
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
-} // namespace
-
 class TestMouvements : public QObject {
     Q_OBJECT
 

@@ -45,15 +45,6 @@
 
 #include <memory>
 
-namespace {
-
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
-} // namespace
-
 class TestParametres : public QObject {
     Q_OBJECT
 
