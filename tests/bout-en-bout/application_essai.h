@@ -72,6 +72,14 @@ struct ApplicationEssai {
         QTRY_COMPARE_WITH_TIMEOUT(r->location(), QStringLiteral("/tableau"), 15000);
     }
 
+    // Démarrée puis connectée : le départ de la plupart des essais.
+    void demarrerConnecte(QSize taille = {1440, 1000})
+    {
+        demarrer(taille);
+        if (!QTest::currentTestFailed())
+            seConnecter();
+    }
+
     // La fenêtre en clair puis en sombre (nom-clair.png, nom-sombre.png), la palette claire
     // remise ensuite. Une première image met les dispositions en place avant la vraie.
     void capturer(const QString &nom)

@@ -79,10 +79,7 @@ void TestCloture::capturerOnglets(EcranClotureEtats *ecran, const QString &palet
 
 void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

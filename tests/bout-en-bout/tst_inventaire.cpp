@@ -87,10 +87,7 @@ void TestInventaire::confirmer(QAbstractButton *bouton)
 
 void TestInventaire::campagneDeLaCreationALaValidation()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
     const std::shared_ptr<Routeur> routeur = app_.routeur();

@@ -94,10 +94,7 @@ void TestLieux::confirmer()
 
 void TestLieux::organiserLesLieux()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

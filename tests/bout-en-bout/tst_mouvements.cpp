@@ -89,10 +89,7 @@ void TestMouvements::receptionner(EcranMouvements *ecran, const QString &numero,
 
 void TestMouvements::transfertDemandeApprouveReceptionne()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

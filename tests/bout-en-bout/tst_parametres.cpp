@@ -83,10 +83,7 @@ void TestParametres::confirmer()
 
 void TestParametres::reglerLeDossier()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 
