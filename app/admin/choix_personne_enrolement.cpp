@@ -56,7 +56,7 @@ private:
 } // namespace
 
 DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, QWidget *parent)
-    : DialogueSuperpose(parent), personnes_(trierPersonnesEnrolement(acces))
+    : DialogueResultat(parent), personnes_(trierPersonnesEnrolement(acces))
 {
     setObjectName(QStringLiteral("dialogue-choix-personne"));
     auto *colonne = new QVBoxLayout(this);

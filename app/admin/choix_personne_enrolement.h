@@ -12,7 +12,7 @@ class QAbstractButton;
 
 // « Pour qui est cet appareil ? » : une entrée par personne du dossier, les agents d'abord.
 // Un clic choisit ; « Annuler », Échap ou un clic dehors ferment sans choix.
-class DialogueChoixPersonne : public DialogueSuperpose {
+class DialogueChoixPersonne : public DialogueResultat<AccesDossier> {
     Q_OBJECT
 public:
     explicit DialogueChoixPersonne(const QList<AccesDossier> &acces, QWidget *parent = nullptr);

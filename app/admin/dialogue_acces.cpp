@@ -58,7 +58,7 @@ ArgumentsCadre argumentsCadre(const std::optional<AccesDossier> &acces, Conteneu
 
 DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieux index, Conteneur &conteneur,
                              QWidget *parent)
-    : CadreDialogue(argumentsCadre(acces, conteneur), parent), conteneur_(conteneur), index_(std::move(index)),
+    : DialogueResultat(argumentsCadre(acces, conteneur), parent), conteneur_(conteneur), index_(std::move(index)),
       etat_(EtatDialogueAcces::initial(acces))
 {
     setObjectName(QStringLiteral("dialogue-acces"));

@@ -33,7 +33,7 @@ struct ResultatDialogueAcces {
     std::optional<QString> erreurProfil;
 };
 
-class DialogueAcces : public CadreDialogue {
+class DialogueAcces : public DialogueResultat<ResultatDialogueAcces, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieux index, Conteneur &conteneur,

@@ -20,7 +20,7 @@ StyleTexte styleNote()
 } // namespace
 
 DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &appareil, QWidget *parent)
-    : DialogueSuperpose(parent), effacer_(appareil.etat == u"effacer")
+    : DialogueResultat(parent), effacer_(appareil.etat == u"effacer")
 {
     setObjectName(QStringLiteral("dialogue-deconnexion-appareil"));
     auto *colonne = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ struct ChoixDeconnexion {
 
 // La confirmation de la déconnexion d'un appareil, avec l'ordre d'effacement à distance en
 // option. Résultat : ChoixDeconnexion, rien quand on annule.
-class DialogueDeconnexionAppareil : public DialogueSuperpose {
+class DialogueDeconnexionAppareil : public DialogueResultat<ChoixDeconnexion> {
     Q_OBJECT
 public:
     explicit DialogueDeconnexionAppareil(const AppareilTerrain &appareil, QWidget *parent = nullptr);

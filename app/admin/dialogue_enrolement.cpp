@@ -66,7 +66,7 @@ void montrer(QLayout *disposition)
 } // namespace
 
 DialogueEnrolement::DialogueEnrolement(const AccesDossier &personne, Conteneur &conteneur, QWidget *parent)
-    : DialogueSuperpose(parent), personne_(personne), conteneur_(conteneur)
+    : DialogueResultat(parent), personne_(personne), conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-enrolement"));
     definirFermableParClicExterieur(false);

@@ -31,7 +31,7 @@ struct EtatDialogueEnrolement {
     bool expire() const { return enrolement && restant.count() == 0; }
 };
 
-class DialogueEnrolement : public DialogueSuperpose {
+class DialogueEnrolement : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     DialogueEnrolement(const AccesDossier &personne, Conteneur &conteneur, QWidget *parent = nullptr);

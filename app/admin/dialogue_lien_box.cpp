@@ -58,7 +58,7 @@ bool sondeReliable(const std::optional<SondeBoite> &sonde, bool empreinteConfirm
 }
 
 DialogueLienBox::DialogueLienBox(Conteneur &conteneur, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Relier Dossivo");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "model/liaison_boite.h"
 #include "ui/cadre_dialogue.h"
 
@@ -32,7 +34,7 @@ bool sondeReliable(const std::optional<SondeBoite> &sonde, bool empreinteConfirm
 
 // « Relier Dossivo » : chercher la Box à son adresse, comparer l'empreinte, taper le code.
 // Résultat : la LiaisonBoite créée.
-class DialogueLienBox : public CadreDialogue {
+class DialogueLienBox : public DialogueResultat<LiaisonBoite, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueLienBox(Conteneur &conteneur, QWidget *parent = nullptr);

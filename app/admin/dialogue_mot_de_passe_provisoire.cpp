@@ -44,7 +44,7 @@ StyleTexte styleMotDePasse()
 DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoire &compte, const QString &nom,
                                                            const std::optional<QString> &titre, Conteneur &conteneur,
                                                            QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-mot-de-passe-provisoire"));
     definirFermableParClicExterieur(false);

@@ -14,7 +14,7 @@ class QAbstractButton;
 
 // Le mot de passe provisoire d'un compte, tel que le serveur l'a fait, montré une fois. Un
 // clic hors du dialogue ne le ferme pas : seul « C’est noté ».
-class DialogueMotDePasseProvisoire : public DialogueSuperpose {
+class DialogueMotDePasseProvisoire : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     DialogueMotDePasseProvisoire(const CompteProvisoire &compte, const QString &nom,

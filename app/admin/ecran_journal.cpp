@@ -127,7 +127,7 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
 
     construireFiltres();
     abonnement_.ecouter(filtreJournalProvider, [this](const FiltreJournal &) { construireFiltres(); });
-    suivreLecture(abonnement_, pageJournalProvider, lecture_, [this](const PageJournal &page) { remplirCorps(page); });
+    suivreLecture(abonnement_, pageJournalProvider, lecture_, [this](const PageJournal &lue) { remplirCorps(lue); });
 }
 
 EcranJournal::~EcranJournal()

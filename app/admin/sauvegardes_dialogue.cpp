@@ -74,6 +74,6 @@ private:
 QCoro::Task<> ouvrirDialogueSauvegardes(QWidget *contexte, Conteneur &conteneur)
 {
     auto *dialogue = new DialogueSauvegardes(conteneur);
-    QCoro::Task<std::optional<std::any>> ouverture = HoteDialogues::ouvrir(contexte, dialogue);
+    QCoro::Task<bool> ouverture = HoteDialogues::ouvrir(contexte, dialogue);
     co_await std::move(ouverture);
 }

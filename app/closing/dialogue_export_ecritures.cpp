@@ -51,7 +51,7 @@ QCoro::Task<FichierNomme> chargerEcritures(std::shared_ptr<ClientApi> client, qi
 } // namespace
 
 DialogueExportEcritures::DialogueExportEcritures(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&exercice] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Exporter les écritures");

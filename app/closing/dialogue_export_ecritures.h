@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "model/ecritures.h"
 #include "model/exercice.h"
 #include "ui/cadre_dialogue.h"
@@ -18,7 +20,7 @@ template <class V> class ChampChoix;
 
 // « Exporter les écritures » : les réglages de l'export, préremplis par le dernier export
 // validé. Résultat : ReglagesExportEcritures.
-class DialogueExportEcritures : public CadreDialogue {
+class DialogueExportEcritures : public DialogueResultat<ReglagesExportEcritures, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueExportEcritures(Conteneur &conteneur, const Exercice &exercice, QWidget *parent = nullptr);

@@ -101,7 +101,7 @@ void TuileExerciceOuvrable::keyPressEvent(QKeyEvent *evenement)
 }
 
 DialoguePremierExercice::DialoguePremierExercice(Conteneur &conteneur, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Ouvrir le premier exercice");
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<ExerciceOuvrable>> demanderPremierExercice(QWidget *co
 // --- Simulation et résultat du recalcul
 
 DialogueSimulationRecalcul::DialogueSimulationRecalcul(const RecalculDotations &s, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Recalculer les dotations ?");
@@ -292,7 +292,7 @@ private:
 } // namespace
 
 DialogueResultatRecalcul::DialogueResultatRecalcul(const RecalculDotations &r, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Dotations recalculées");
@@ -357,7 +357,7 @@ QCoro::Task<> afficherResultatRecalcul(QWidget *contexte, Conteneur &conteneur, 
 DialogueClotureExercice::DialogueClotureExercice(Conteneur &conteneur, const Exercice &exercice,
                                                  const QList<Exercice> &exercices, const QList<Anomalie> &anomalies,
                                                  QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&exercice] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Clôturer l’exercice ") + exercice.libelle;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // Les dialogues des actions sur les exercices : premier exercice, simulation et résultat du
 // recalcul, clôture.
 
@@ -18,7 +20,7 @@ class QVBoxLayout;
 class TuileExerciceOuvrable;
 
 // « Ouvrir le premier exercice » : les exercices que le serveur propose. Résultat : ExerciceOuvrable.
-class DialoguePremierExercice : public CadreDialogue {
+class DialoguePremierExercice : public DialogueResultat<ExerciceOuvrable, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialoguePremierExercice(Conteneur &conteneur, QWidget *parent = nullptr);
@@ -57,21 +59,21 @@ private:
 };
 
 // La simulation du recalcul ; résultat vrai pour « Appliquer le recalcul ».
-class DialogueSimulationRecalcul : public CadreDialogue {
+class DialogueSimulationRecalcul : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueSimulationRecalcul(const RecalculDotations &simulation, QWidget *parent = nullptr);
 };
 
 // Le résultat du recalcul ; une anomalie qui nomme un bien mène à sa fiche (résultat : son id).
-class DialogueResultatRecalcul : public CadreDialogue {
+class DialogueResultatRecalcul : public DialogueResultat<qint64, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueResultatRecalcul(const RecalculDotations &resultat, QWidget *parent = nullptr);
 };
 
 // « Clôturer l’exercice … » : les contrôles puis l'appel au serveur. Résultat : l'Exercice clos.
-class DialogueClotureExercice : public CadreDialogue {
+class DialogueClotureExercice : public DialogueResultat<Exercice, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueClotureExercice(Conteneur &conteneur, const Exercice &exercice, const QList<Exercice> &exercices,

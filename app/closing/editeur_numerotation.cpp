@@ -59,7 +59,7 @@ QString apercuNumerotation(const QList<SegmentNumero> &elements, const QString &
 }
 
 EditeurNumerotation::EditeurNumerotation(Conteneur &conteneur, Numerotation numerotation, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Numérotation des biens");

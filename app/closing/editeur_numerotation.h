@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "model/parametres_dossier.h"
 #include "socle/abonnement.h"
 #include "ui/cadre_dialogue.h"
@@ -41,7 +43,7 @@ QString apercuNumerotation(const QList<SegmentNumero> &elements, const QString &
 
 // « Numérotation des biens » : composer le modèle, le voir, l'enregistrer. Se ferme avec true
 // après l'enregistrement ; la numérotation donnée ne change jamais.
-class EditeurNumerotation : public CadreDialogue {
+class EditeurNumerotation : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     EditeurNumerotation(Conteneur &conteneur, Numerotation numerotation, QWidget *parent = nullptr);

@@ -30,7 +30,7 @@ QMap<QString, QString> erreursNouveauDossier(const QString &nom, const QString &
 
 FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<DossierAutorisePtr> dossiers,
                                                    QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Nouveau dossier");
@@ -133,7 +133,8 @@ void FormulaireNouveauDossier::creerLeDossier()
         erreursNouveauDossier(etat_.nom->texte(), etat_.code->texte()),
         [client = conteneur_.lire(clientApiProvider), code = etat_.code->texte().trimmed().toUpper(), modele,
          mois = etat_.mois, nom = etat_.nom->texte().trimmed(), prorata = etat_.prorata,
-         raisonSociale] { return client->creerDossier(code, modele, mois, nom, prorata, raisonSociale); });
+         raisonSociale] { return client->creerDossier(code, modele, mois, nom, prorata, raisonSociale); },
+        fermeture());
 }
 
 QCoro::Task<std::optional<qint64>> ouvrirFormulaireNouveauDossier(QWidget *contexte, Conteneur &conteneur,

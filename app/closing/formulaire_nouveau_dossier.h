@@ -34,7 +34,7 @@ QMap<QString, QString> erreursNouveauDossier(const QString &nom, const QString &
 
 // « Nouveau dossier » : un administrateur du serveur crée un dossier, depuis le pack intégré ou
 // sur le modèle d'un dossier qu'il peut ouvrir. Résultat : l'id du dossier créé (qint64).
-class FormulaireNouveauDossier : public CadreDialogue {
+class FormulaireNouveauDossier : public DialogueResultat<qint64, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireNouveauDossier(Conteneur &conteneur, QList<DossierAutorisePtr> dossiers, QWidget *parent = nullptr);

@@ -26,7 +26,7 @@ Json corpsReglagesDossier(const ReglagesDossier &reglages, const QString &raison
 }
 
 FormulaireReglagesDossier::FormulaireReglagesDossier(Conteneur &conteneur, ReglagesDossier reglages, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Réglages du dossier");
@@ -108,7 +108,7 @@ void FormulaireReglagesDossier::enregistrerReglagesDossier()
         {},
         [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
          corps = std::move(corps)] { return client->modifierReglages(dossier, corps); },
-        [this](std::any) { terminer(true); });
+        [this](const auto &) { terminer(true); });
 }
 
 QCoro::Task<bool> ouvrirFormulaireReglagesDossier(QWidget *contexte, Conteneur &conteneur, ReglagesDossier reglages)

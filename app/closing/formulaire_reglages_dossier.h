@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "model/parametres_dossier.h"
 #include "socle/json.h"
 #include "ui/cadre_dialogue.h"
@@ -30,7 +32,7 @@ Json corpsReglagesDossier(const ReglagesDossier &reglages, const QString &raison
 
 // « Réglages du dossier » : raison sociale, seuil, prorata, début de l'exercice. Se ferme avec
 // true après l'enregistrement.
-class FormulaireReglagesDossier : public CadreDialogue {
+class FormulaireReglagesDossier : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireReglagesDossier(Conteneur &conteneur, ReglagesDossier reglages, QWidget *parent = nullptr);

@@ -234,7 +234,7 @@ QCoro::Task<> PanneauRapprochement::ouvrirColonnesLues()
 // --- DialogueColonnesBalance
 
 DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Colonnes de la balance");

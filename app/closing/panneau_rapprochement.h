@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "api/envoi.h"
 #include "closing/tables_rapprochement.h"
 #include "model/exercice.h"
@@ -53,7 +55,7 @@ private:
 
 // « Colonnes de la balance » : où lire le compte, l'intitulé, le débit, le crédit, le solde.
 // Résultat : CarteOrdonnee<qint64> des rôles choisis.
-class DialogueColonnesBalance : public CadreDialogue {
+class DialogueColonnesBalance : public DialogueResultat<CarteOrdonnee<qint64>, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueColonnesBalance(const LectureBalance &lecture, QWidget *parent = nullptr);

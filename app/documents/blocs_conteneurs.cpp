@@ -20,7 +20,7 @@ struct Place {
 // Des enfants placés dans la boîte ; peints tous ensemble.
 class BoiteComposee : public Boite {
 public:
-    BoiteComposee(QSizeF taille, std::vector<Place> enfants) : Boite(taille), enfants_(std::move(enfants)) {}
+    BoiteComposee(QSizeF dimensions, std::vector<Place> enfants) : Boite(dimensions), enfants_(std::move(enfants)) {}
     void peindre(Peinture &peinture, QPointF origine) const override
     {
         for (const Place &e : enfants_)
@@ -93,8 +93,8 @@ private:
 // Une colonne se coupe entre ses enfants dans le flot ; les écarts deviennent des espaces.
 class BoiteColonne : public BoiteComposee {
 public:
-    BoiteColonne(QSizeF taille, std::vector<Place> enfants, qreal ecart)
-        : BoiteComposee(taille, std::move(enfants)), ecart_(ecart)
+    BoiteColonne(QSizeF dimensions, std::vector<Place> enfants, qreal ecart)
+        : BoiteComposee(dimensions, std::move(enfants)), ecart_(ecart)
     {
     }
     void trancher(QList<Tranche> &tranches, qreal x) const override
@@ -174,8 +174,8 @@ public:
         qreal y = 0;
         qreal hauteur = 0;
     };
-    BoiteEnveloppe(QSizeF taille, std::vector<Place> enfants, QList<Ligne> lignes, qreal ecart)
-        : BoiteComposee(taille, std::move(enfants)), lignes_(std::move(lignes)), ecart_(ecart)
+    BoiteEnveloppe(QSizeF dimensions, std::vector<Place> enfants, QList<Ligne> lignes, qreal ecart)
+        : BoiteComposee(dimensions, std::move(enfants)), lignes_(std::move(lignes)), ecart_(ecart)
     {
     }
     void trancher(QList<Tranche> &tranches, qreal x) const override
@@ -250,8 +250,8 @@ private:
 
 class BoiteCadre : public Boite {
 public:
-    BoiteCadre(QSizeF taille, std::unique_ptr<Boite> contenu, QPointF position, StyleCadre style)
-        : Boite(taille), contenu_(std::move(contenu)), position_(position), style_(std::move(style))
+    BoiteCadre(QSizeF dimensions, std::unique_ptr<Boite> contenu, QPointF position, StyleCadre style)
+        : Boite(dimensions), contenu_(std::move(contenu)), position_(position), style_(std::move(style))
     {
     }
     void peindre(Peinture &peinture, QPointF origine) const override
@@ -307,8 +307,8 @@ private:
 // Une marge : ses bords haut et bas deviennent des espaces du flot, le contenu garde ses tranches.
 class BoiteMarge : public Boite {
 public:
-    BoiteMarge(QSizeF taille, std::unique_ptr<Boite> contenu, QMarginsF marges)
-        : Boite(taille), contenu_(std::move(contenu)), marges_(marges)
+    BoiteMarge(QSizeF dimensions, std::unique_ptr<Boite> contenu, QMarginsF marges)
+        : Boite(dimensions), contenu_(std::move(contenu)), marges_(marges)
     {
     }
     void peindre(Peinture &peinture, QPointF origine) const override

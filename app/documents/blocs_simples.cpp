@@ -14,8 +14,8 @@ namespace {
 
 class BoiteTexte : public Boite {
 public:
-    BoiteTexte(QSizeF taille, std::unique_ptr<QTextLayout> layout, QColor couleur, qreal parPoint)
-        : Boite(taille), layout_(std::move(layout)), couleur_(couleur), parPoint_(parPoint)
+    BoiteTexte(QSizeF dimensions, std::unique_ptr<QTextLayout> layout, QColor couleur, qreal parPoint)
+        : Boite(dimensions), layout_(std::move(layout)), couleur_(couleur), parPoint_(parPoint)
     {
     }
 
@@ -77,8 +77,9 @@ private:
 // comme QPainter::drawText le fait, sans mise en page de paragraphe.
 class BoiteTexteSimple : public Boite {
 public:
-    BoiteTexteSimple(QSizeF taille, QString texte, const PoliceMesuree &police, QColor couleur, qreal x, qreal parPoint)
-        : Boite(taille), texte_(std::move(texte)), police_(police), couleur_(couleur), x_(x), parPoint_(parPoint)
+    BoiteTexteSimple(QSizeF dimensions, QString texte, const PoliceMesuree &police, QColor couleur, qreal x,
+                     qreal parPoint)
+        : Boite(dimensions), texte_(std::move(texte)), police_(police), couleur_(couleur), x_(x), parPoint_(parPoint)
     {
     }
 
@@ -210,7 +211,7 @@ private:
 
 class BoiteTrait : public Boite {
 public:
-    BoiteTrait(QSizeF taille, QColor couleur) : Boite(taille), couleur_(couleur) {}
+    BoiteTrait(QSizeF dimensions, QColor couleur) : Boite(dimensions), couleur_(couleur) {}
     void peindre(Peinture &peinture, QPointF origine) const override
     {
         peinture.remplir(QRectF(origine, taille), couleur_);
@@ -235,7 +236,8 @@ private:
 
 class BoiteCode : public Boite {
 public:
-    BoiteCode(QSizeF taille, const CodeBarres &symbole, QColor encre) : Boite(taille), symbole_(symbole), encre_(encre)
+    BoiteCode(QSizeF dimensions, const CodeBarres &symbole, QColor encre)
+        : Boite(dimensions), symbole_(symbole), encre_(encre)
     {
     }
     void peindre(Peinture &peinture, QPointF origine) const override

@@ -24,9 +24,9 @@ struct LigneDisposee {
 
 class BoiteTableau : public Boite {
 public:
-    BoiteTableau(QSizeF taille, std::optional<LigneDisposee> entete, std::vector<LigneDisposee> lignes,
+    BoiteTableau(QSizeF dimensions, std::optional<LigneDisposee> entete, std::vector<LigneDisposee> lignes,
                  const Tableau &d)
-        : Boite(taille), entete_(std::move(entete)), lignes_(std::move(lignes)), marge_(d.margeCellule),
+        : Boite(dimensions), entete_(std::move(entete)), lignes_(std::move(lignes)), marge_(d.margeCellule),
           trait_(d.trait), couleurTrait_(d.couleurTrait), fondEntete_(d.fondEntete), repeter_(d.repeterEntete)
     {
     }

@@ -90,7 +90,7 @@ struct Tranche {
 
 class Boite {
 public:
-    explicit Boite(QSizeF taille) : taille(taille) {}
+    explicit Boite(QSizeF dimensions) : taille(dimensions) {}
     virtual ~Boite() = default;
     Boite(const Boite &) = delete;
     Boite &operator=(const Boite &) = delete;

@@ -90,7 +90,7 @@ std::optional<QString> erreurSignataires(const QList<BrouillonSignataire> &signa
 }
 
 DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne campagne, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&campagne] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Établir le procès-verbal");
@@ -284,10 +284,12 @@ void DialogueEtablissementPv::validerEtablissementPv()
         return;
     }
     definirErreur(std::nullopt);
-    formulaire_->soumettre({}, [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
-                                campagne = campagne_.id, observations = etat_.observations->texte(), signataires] {
-        return client->etablirPv(dossier, campagne, observations, signataires);
-    });
+    formulaire_->soumettre(
+        {},
+        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+         campagne = campagne_.id, observations = etat_.observations->texte(),
+         signataires] { return client->etablirPv(dossier, campagne, observations, signataires); },
+        fermeture());
 }
 
 QCoro::Task<std::optional<ProcesVerbal>> ouvrirDialogueEtablissementPv(QWidget *contexte, Conteneur &conteneur,

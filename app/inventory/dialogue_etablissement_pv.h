@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // L'établissement du procès-verbal : ce qu'il dira, ses signataires (comptes du dossier ou
 // personnes extérieures) et les observations de la commission. Une fois établi, le serveur en
 // fige le contenu sous son empreinte.
@@ -47,7 +49,7 @@ QList<BrouillonSignataire> signatairesSaisis(const EtatDialogueEtablissementPv &
 // Le premier défaut des signataires, rien quand ils peuvent partir.
 std::optional<QString> erreurSignataires(const QList<BrouillonSignataire> &signataires);
 
-class DialogueEtablissementPv : public CadreDialogue {
+class DialogueEtablissementPv : public DialogueResultat<ProcesVerbal, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueEtablissementPv(Conteneur &conteneur, Campagne campagne, QWidget *parent = nullptr);

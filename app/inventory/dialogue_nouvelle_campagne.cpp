@@ -42,7 +42,7 @@ QString avisZonesNouvelleCampagne(const IndexLieux &lieux)
 }
 
 DialogueNouvelleCampagne::DialogueNouvelleCampagne(Conteneur &conteneur, IndexLieux lieux, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Nouvelle campagne d’inventaire");
@@ -111,9 +111,12 @@ void DialogueNouvelleCampagne::enregistrerNouvelleCampagne()
     corps["type"] = versStdString(etat_.type);
     corps["date_arrete"] = date ? versStdString(formaterDateIso(date->date())) : std::string();
     corps["etiquetage"] = versStdString(etat_.etiquetage);
-    formulaire_->soumettre(erreursNouvelleCampagne(etat_.nom->texte(), etat_.dateArrete->texte()),
-                           [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
-                            corps] { return client->creerCampagne(dossier, corps); });
+    formulaire_->soumettre(
+        erreursNouvelleCampagne(etat_.nom->texte(), etat_.dateArrete->texte()),
+        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_), corps] {
+            return client->creerCampagne(dossier, corps);
+        },
+        fermeture());
 }
 
 QCoro::Task<std::optional<Campagne>> ouvrirDialogueNouvelleCampagne(QWidget *contexte, Conteneur &conteneur,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "locations/index_lieux.h"
 #include "model/inventaire.h"
 #include "ui/cadre_dialogue.h"
@@ -33,7 +35,7 @@ QString avisZonesNouvelleCampagne(const IndexLieux &lieux);
 
 // « Nouvelle campagne d’inventaire » : nom, sorte, date d'arrêté et pose des étiquettes.
 // Résultat : la Campagne créée.
-class DialogueNouvelleCampagne : public CadreDialogue {
+class DialogueNouvelleCampagne : public DialogueResultat<Campagne, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueNouvelleCampagne(Conteneur &conteneur, IndexLieux lieux, QWidget *parent = nullptr);

@@ -28,7 +28,7 @@ QString grouperEmpreinte(const QString &empreinte)
 
 DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne, ProcesVerbal pv,
                                          Signataire signataire, bool papier, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&] {
               ArgumentsCadre a;
               a.titre = papier ? QStringLiteral("Signature sur papier") : QStringLiteral("Signer le procès-verbal");
@@ -134,13 +134,15 @@ void DialogueSignaturePv::validerSignaturePv()
         return;
     }
     definirErreur(std::nullopt);
-    formulaire_->soumettre({}, [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
-                                campagne = campagne_.id, signataire = signataire_.id, empreinte = pv_.empreinte,
-                                papier = papier_,
-                                reserve = etat_.avecReserve ? std::optional<QString>(reserve) : std::nullopt,
-                                date = papier_ ? std::optional<QDate>(etat_.datePapier) : std::nullopt] {
-        return client->signerPv(dossier, campagne, signataire, empreinte, papier, reserve, date);
-    });
+    formulaire_->soumettre(
+        {},
+        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+         campagne = campagne_.id, signataire = signataire_.id, empreinte = pv_.empreinte, papier = papier_,
+         reserve = etat_.avecReserve ? std::optional<QString>(reserve) : std::nullopt,
+         date = papier_ ? std::optional<QDate>(etat_.datePapier) : std::nullopt] {
+            return client->signerPv(dossier, campagne, signataire, empreinte, papier, reserve, date);
+        },
+        fermeture());
 }
 
 QCoro::Task<std::optional<ProcesVerbal>> ouvrirDialogueSignaturePv(QWidget *contexte, Conteneur &conteneur,

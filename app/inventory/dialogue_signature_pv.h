@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // Une signature du procès-verbal : le signataire connecté signe dans l'application, ou un
 // valideur enregistre qu'il a signé le PV imprimé, à sa date. L'une et l'autre peuvent porter
 // une réserve.
@@ -31,7 +33,7 @@ struct EtatDialogueSignaturePv {
     QDate datePapier;
 };
 
-class DialogueSignaturePv : public CadreDialogue {
+class DialogueSignaturePv : public DialogueResultat<ProcesVerbal, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueSignaturePv(Conteneur &conteneur, Campagne campagne, ProcesVerbal pv, Signataire signataire, bool papier,

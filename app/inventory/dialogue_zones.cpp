@@ -40,7 +40,7 @@ QList<std::pair<Lieu, int>> arbreLieuxZones(const IndexLieux &lieux)
 }
 
 DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux lieux, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Zones à compter");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "locations/index_lieux.h"
 #include "model/inventaire.h"
 #include "ui/cadre_dialogue.h"
@@ -23,7 +25,7 @@ QList<std::pair<Lieu, int>> arbreLieuxZones(const IndexLieux &lieux);
 
 // « Zones à compter » : les lieux de la campagne cochés dans l'arbre. Résultat : la Campagne
 // enregistrée par le serveur.
-class DialogueZones : public CadreDialogue {
+class DialogueZones : public DialogueResultat<Campagne, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux lieux, QWidget *parent = nullptr);

@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-DialogueListe::DialogueListe(const QString &titre, const QString &texte, int largeurMax, QWidget *parent)
+DialogueListeBase::DialogueListeBase(const QString &titre, const QString &texte, int largeurMax, QWidget *parent)
     : DialogueSuperpose(parent), largeurMax_(largeurMax)
 {
     auto *colonne = new QVBoxLayout(this);
@@ -89,23 +89,23 @@ DialogueListe::DialogueListe(const QString &titre, const QString &texte, int lar
     colonne->addLayout(pied_);
 }
 
-QAbstractButton *DialogueListe::ajouterChoix(const QString &icone, const QString &titre, const QString &detail,
-                                             std::any valeur, const QString &cle)
+QAbstractButton *DialogueListeBase::ajouterEntree(const QString &icone, const QString &titre, const QString &detail,
+                                                  std::function<void()> choisir, const QString &cle)
 {
     auto *entree = new EntreeChoix(icone, titre, detail, this);
     entree->setObjectName(cle);
-    connect(entree, &QAbstractButton::clicked, this, [this, valeur] { terminer(valeur); });
+    connect(entree, &QAbstractButton::clicked, this, std::move(choisir));
     corps_->addWidget(entree);
     choix_.append(entree);
     return entree;
 }
 
-void DialogueListe::ajouterVue(QWidget *vue)
+void DialogueListeBase::ajouterVue(QWidget *vue)
 {
     corps_->addWidget(vue);
 }
 
-BoutonTeinte *DialogueListe::ajouterAnnuler()
+BoutonTeinte *DialogueListeBase::ajouterAnnuler()
 {
     auto *rangee = new QHBoxLayout;
     rangee->addStretch(1);
@@ -117,12 +117,12 @@ BoutonTeinte *DialogueListe::ajouterAnnuler()
     return bouton;
 }
 
-QSize DialogueListe::sizeHint() const
+QSize DialogueListeBase::sizeHint() const
 {
     return {largeurMax_, heightForWidth(largeurMax_)};
 }
 
-int DialogueListe::heightForWidth(int largeur) const
+int DialogueListeBase::heightForWidth(int largeur) const
 {
     return layout()->totalHeightForWidth(largeur);
 }
@@ -138,7 +138,7 @@ QString texteBilanValidation(const CarteOrdonnee<qint64> &bilan)
 }
 
 DialogueBilanValidation::DialogueBilanValidation(const CarteOrdonnee<qint64> &bilan, QWidget *parent)
-    : DialogueListe(QStringLiteral("Campagne validée"), texteBilanValidation(bilan), 460, parent)
+    : DialogueListe<bool>(QStringLiteral("Campagne validée"), texteBilanValidation(bilan), 460, parent)
 {
     setObjectName(QStringLiteral("dialogue-bilan-validation"));
     auto *icone = new IconePeinte(
@@ -188,7 +188,7 @@ QList<AgentInventaire> candidatsContreComptage(const QList<AgentInventaire> &age
 QCoro::Task<std::optional<AgentInventaire>> choisirAgentContreComptage(QWidget *contexte, QList<AgentInventaire> agents,
                                                                        QSet<qint64> exclus, QString explication)
 {
-    auto *dialogue = new DialogueListe(QStringLiteral("Contre-comptage"), explication, 460);
+    auto *dialogue = new DialogueListe<AgentInventaire>(QStringLiteral("Contre-comptage"), explication, 460);
     dialogue->setObjectName(QStringLiteral("dialogue-contre-comptage"));
     const QList<AgentInventaire> candidats = candidatsContreComptage(agents, exclus);
     if (candidats.isEmpty()) {
@@ -208,7 +208,7 @@ QCoro::Task<std::optional<AgentInventaire>> choisirAgentContreComptage(QWidget *
 
 QCoro::Task<std::optional<qint64>> choisirZoneDoublon(QWidget *contexte, QList<ZoneCampagne> zones, QString nom)
 {
-    auto *dialogue = new DialogueListe(
+    auto *dialogue = new DialogueListe<qint64>(
         QStringLiteral("Où se trouve ce bien ?"),
         nom + QStringLiteral(" a été compté dans plusieurs zones. Il sera transféré dans celle que vous choisissez."),
         480);
@@ -222,8 +222,8 @@ QCoro::Task<std::optional<qint64>> choisirZoneDoublon(QWidget *contexte, QList<Z
 
 QCoro::Task<std::optional<qint64>> choisirManquant(QWidget *contexte, QList<Ecart> candidats, QString nom)
 {
-    auto *dialogue =
-        new DialogueListe(QStringLiteral("« ") + nom + QStringLiteral(" » est-il un bien manquant ?"), QString(), 480);
+    auto *dialogue = new DialogueListe<qint64>(
+        QStringLiteral("« ") + nom + QStringLiteral(" » est-il un bien manquant ?"), QString(), 480);
     dialogue->setObjectName(QStringLiteral("dialogue-choix-manquant"));
     for (const Ecart &e : candidats) {
         QStringList parties;
@@ -239,7 +239,7 @@ QCoro::Task<std::optional<qint64>> choisirManquant(QWidget *contexte, QList<Ecar
 }
 
 DialogueSortieManquant::DialogueSortieManquant(const QString &nom, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Sortir du registre");

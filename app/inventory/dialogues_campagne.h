@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Les petits dialogues de la campagne : le bilan de la validation, le choix d'un agent pour un
 // contre-comptage, et les trois entrées de décision d'un écart (zone d'un doublon, bien manquant
 // à rapprocher, sortie d'un bien manquant).
@@ -24,13 +26,13 @@ class ControleurTexte;
 class QVBoxLayout;
 
 // Un dialogue à titre, texte et liste de choix ; la largeur est bornée.
-class DialogueListe : public DialogueSuperpose {
+class DialogueListeBase : public DialogueSuperpose {
     Q_OBJECT
 public:
-    DialogueListe(const QString &titre, const QString &texte, int largeurMax, QWidget *parent = nullptr);
-    // Ajoute une entrée qui ferme le dialogue avec `valeur`.
-    QAbstractButton *ajouterChoix(const QString &icone, const QString &titre, const QString &detail, std::any valeur,
-                                  const QString &cle);
+    DialogueListeBase(const QString &titre, const QString &texte, int largeurMax, QWidget *parent = nullptr);
+    // Ajoute une entrée qui fait `choisir` quand on la clique.
+    QAbstractButton *ajouterEntree(const QString &icone, const QString &titre, const QString &detail,
+                                   std::function<void()> choisir, const QString &cle);
     void ajouterVue(QWidget *vue);
     // Le bouton du pied ; « Annuler » ferme sans résultat, un bouton principal avec `valeur`.
     BoutonTeinte *ajouterAnnuler();
@@ -48,8 +50,21 @@ private:
     QList<QAbstractButton *> choix_;
 };
 
+// La liste dont chaque entrée ferme le dialogue sur sa valeur, un R.
+template <class R> class DialogueListe : public DialogueResultat<R, DialogueListeBase> {
+public:
+    using DialogueResultat<R, DialogueListeBase>::DialogueResultat;
+
+    QAbstractButton *ajouterChoix(const QString &icone, const QString &titre, const QString &detail, R valeur,
+                                  const QString &cle)
+    {
+        return this->ajouterEntree(
+            icone, titre, detail, [this, valeur] { this->terminer(valeur); }, cle);
+    }
+};
+
 // Le bilan de la validation : « Fermer » seul.
-class DialogueBilanValidation : public DialogueListe {
+class DialogueBilanValidation : public DialogueListe<bool> {
     Q_OBJECT
 public:
     explicit DialogueBilanValidation(const CarteOrdonnee<qint64> &bilan, QWidget *parent = nullptr);
@@ -77,7 +92,7 @@ struct SortieManquant {
     QString motif;
     std::optional<QString> precision;
 };
-class DialogueSortieManquant : public CadreDialogue {
+class DialogueSortieManquant : public DialogueResultat<SortieManquant, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueSortieManquant(const QString &nom, QWidget *parent = nullptr);

@@ -32,11 +32,12 @@ std::optional<ImprimanteReseau> lireImprimanteSaisie(const QString &adresse, con
     return ImprimanteReseau{hote, *p};
 }
 
-CadreDialogue *creerDialogueImprimante(const std::optional<ImprimanteReseau> &initiale, EtatDialogueImprimante *etat)
+DialogueImprimante *creerDialogueImprimante(const std::optional<ImprimanteReseau> &initiale,
+                                            EtatDialogueImprimante *etat)
 {
-    auto *cadre = new CadreDialogue({.titre = QStringLiteral("Imprimante d’étiquettes en réseau"),
-                                     .libelleAction = QStringLiteral("Envoyer"),
-                                     .largeurMax = 420 + 48});
+    auto *cadre = new DialogueImprimante({.titre = QStringLiteral("Imprimante d’étiquettes en réseau"),
+                                          .libelleAction = QStringLiteral("Envoyer"),
+                                          .largeurMax = 420 + 48});
     cadre->setObjectName(QStringLiteral("dialogue-imprimante"));
     auto *adresse = new ChampTexte({.libelle = QStringLiteral("Adresse de l’imprimante"),
                                     .obligatoire = true,
@@ -54,7 +55,7 @@ CadreDialogue *creerDialogueImprimante(const std::optional<ImprimanteReseau> &in
     cadre->ajouterChamp(port);
     cadre->boutonAction()->setObjectName(QStringLiteral("imprimante-envoyer"));
 
-    QPointer<CadreDialogue> garde(cadre);
+    QPointer<DialogueImprimante> garde(cadre);
     const auto evaluer = [garde, adresse, port] {
         if (!garde)
             return;
@@ -79,6 +80,6 @@ CadreDialogue *creerDialogueImprimante(const std::optional<ImprimanteReseau> &in
 
 QCoro::Task<std::optional<ImprimanteReseau>> demanderImprimanteReseau(QWidget *contexte, Conteneur &conteneur)
 {
-    CadreDialogue *dialogue = creerDialogueImprimante(conteneur.lire(imprimanteReseauProvider));
+    DialogueImprimante *dialogue = creerDialogueImprimante(conteneur.lire(imprimanteReseauProvider));
     co_return co_await HoteDialogues::ouvrirPour<ImprimanteReseau>(contexte, dialogue);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+#include "ui/cadre_dialogue.h"
+
 // Le dialogue qui demande l'adresse et le port de l'imprimante d'étiquettes en réseau.
 
 #include "labels/imprimante_reseau.h"
@@ -8,7 +11,6 @@
 
 #include <optional>
 
-class CadreDialogue;
 class ChampTexte;
 class Conteneur;
 class QWidget;
@@ -25,8 +27,9 @@ struct EtatDialogueImprimante {
 
 // Le dialogue, prérempli de la cible donnée (sinon adresse vide et port 9100) ; résultat :
 // ImprimanteReseau.
-CadreDialogue *creerDialogueImprimante(const std::optional<ImprimanteReseau> &initiale,
-                                       EtatDialogueImprimante *etat = nullptr);
+using DialogueImprimante = DialogueResultat<ImprimanteReseau, CadreDialogue>;
+DialogueImprimante *creerDialogueImprimante(const std::optional<ImprimanteReseau> &initiale,
+                                            EtatDialogueImprimante *etat = nullptr);
 
 // Ouvre le dialogue prérempli de la dernière imprimante servie ; rien quand il est annulé.
 QCoro::Task<std::optional<ImprimanteReseau>> demanderImprimanteReseau(QWidget *contexte, Conteneur &conteneur);

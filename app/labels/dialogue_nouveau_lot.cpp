@@ -22,11 +22,11 @@ std::optional<int> lireQuantiteLot(const QString &texte)
     return n;
 }
 
-CadreDialogue *creerDialogueNouveauLot(ChampTexte **champ)
+DialogueNouveauLot *creerDialogueNouveauLot(ChampTexte **champ)
 {
-    auto *cadre = new CadreDialogue({.titre = QStringLiteral("Nouveau lot d’étiquettes vierges"),
-                                     .libelleAction = QStringLiteral("Créer le lot"),
-                                     .largeurMax = 420 + 48});
+    auto *cadre = new DialogueNouveauLot({.titre = QStringLiteral("Nouveau lot d’étiquettes vierges"),
+                                          .libelleAction = QStringLiteral("Créer le lot"),
+                                          .largeurMax = 420 + 48});
     cadre->setObjectName(QStringLiteral("dialogue-nouveau-lot"));
     auto *nombre = new ChampTexte({.libelle = QStringLiteral("Nombre d’étiquettes"),
                                    .obligatoire = true,
@@ -38,7 +38,7 @@ CadreDialogue *creerDialogueNouveauLot(ChampTexte **champ)
     nombre->controleur()->definirTexte(QStringLiteral("24"));
     cadre->ajouterChamp(nombre);
     cadre->boutonAction()->setObjectName(QStringLiteral("lot-creer"));
-    QPointer<CadreDialogue> garde(cadre);
+    QPointer<DialogueNouveauLot> garde(cadre);
     const auto evaluer = [garde, nombre] {
         if (!garde)
             return;

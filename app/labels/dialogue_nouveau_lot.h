@@ -1,5 +1,8 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+#include "ui/cadre_dialogue.h"
+
 // Le dialogue « Nouveau lot d’étiquettes vierges » : combien de numéros réserver.
 
 #include <QCoro/QCoroTask>
@@ -7,7 +10,6 @@
 
 #include <optional>
 
-class CadreDialogue;
 class ChampTexte;
 class QWidget;
 
@@ -15,5 +17,6 @@ class QWidget;
 std::optional<int> lireQuantiteLot(const QString &texte);
 
 // Le dialogue, prérempli de 24 ; résultat : int. `champ` reçoit son champ quand il est donné.
-CadreDialogue *creerDialogueNouveauLot(ChampTexte **champ = nullptr);
+using DialogueNouveauLot = DialogueResultat<int, CadreDialogue>;
+DialogueNouveauLot *creerDialogueNouveauLot(ChampTexte **champ = nullptr);
 QCoro::Task<std::optional<int>> demanderNouveauLot(QWidget *contexte);

@@ -41,7 +41,7 @@ QString explicationPoseEtiquette(const Bien &bien)
     return texte;
 }
 
-DialoguePoseEtiquette::DialoguePoseEtiquette(const Bien &bien, QWidget *parent) : DialogueSuperpose(parent)
+DialoguePoseEtiquette::DialoguePoseEtiquette(const Bien &bien, QWidget *parent) : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-pose-etiquette"));
     auto *colonne = new QVBoxLayout(this);

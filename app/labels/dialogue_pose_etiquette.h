@@ -19,7 +19,7 @@ QString normaliserNumeroEtiquette(const QString &texte);
 bool numeroEtiquetteValide(const QString &normalise);
 QString explicationPoseEtiquette(const Bien &bien);
 
-class DialoguePoseEtiquette : public DialogueSuperpose {
+class DialoguePoseEtiquette : public DialogueResultat<QString> {
     Q_OBJECT
 public:
     explicit DialoguePoseEtiquette(const Bien &bien, QWidget *parent = nullptr);

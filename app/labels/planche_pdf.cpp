@@ -22,7 +22,7 @@ qreal mm(double longueur)
 // Le logo : l'image entière dans une boîte de la hauteur donnée, à gauche, centrée en hauteur.
 class BoiteLogo : public Boite {
 public:
-    BoiteLogo(QSizeF taille, QImage image) : Boite(taille), image_(std::move(image)) {}
+    BoiteLogo(QSizeF dimensions, QImage image) : Boite(dimensions), image_(std::move(image)) {}
     void peindre(Peinture &peinture, QPointF origine) const override
     {
         if (image_.isNull() || image_.width() <= 0 || image_.height() <= 0)

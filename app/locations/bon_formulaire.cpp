@@ -139,7 +139,7 @@ QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bo
 }
 
 FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affectation, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Nouveau bon");
@@ -463,8 +463,7 @@ void FormulaireBon::demanderBon()
         [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id,
          affectation = etat_.affectation, ids, date, detenteur, lieu = etat_.lieu,
          motif] { return client->creerTransfert(dossier, affectation, ids, date, detenteur, lieu, motif); },
-        [this](std::any resultat) {
-            const BonTransfert bon = std::any_cast<BonTransfert>(resultat);
+        [this](const BonTransfert &bon) {
             rafraichirApresBon(conteneur_, bon);
             terminer(bon);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Nouveau bon » : un transfert vers un lieu ou une affectation à une personne, ses biens
 // cherchés dans le registre (biens en service, 8 résultats à la fois). Le serveur crée le bon
 // et décide de son premier statut ; rien ne bouge au registre avant la réception.
@@ -50,7 +52,7 @@ QString explicationBiensFormulaire(qsizetype n);
 QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bool aUnLieu, const QString &detenteur,
                                             const QString &date);
 
-class FormulaireBon : public CadreDialogue {
+class FormulaireBon : public DialogueResultat<BonTransfert, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affectation = false, QWidget *parent = nullptr);

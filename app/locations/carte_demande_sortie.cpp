@@ -189,7 +189,7 @@ QCoro::Task<> CarteDemandeSortie::joindrePieceSortie()
 
 ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie,
                                        QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("confirmation-sortie"));
     auto *colonne = new QVBoxLayout(this);

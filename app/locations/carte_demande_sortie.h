@@ -41,7 +41,7 @@ private:
 
 // « Valider la sortie ? » avec l'effet comptable lu une fois à l'ouverture (sans voirMontants :
 // ni lecture ni effet).
-class ConfirmationSortie : public DialogueSuperpose {
+class ConfirmationSortie : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie, QWidget *parent = nullptr);

@@ -72,7 +72,7 @@ QList<EntreeDeplacement> entreesDeplacement(const IndexLieux &index, const Lieu 
 }
 
 DialogueDeplacerLieu::DialogueDeplacerLieu(const Lieu &lieu, const IndexLieux &index, QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-deplacer-lieu"));
     auto *colonne = new QVBoxLayout(this);

@@ -29,7 +29,7 @@ struct EntreeDeplacement {
 };
 QList<EntreeDeplacement> entreesDeplacement(const IndexLieux &index, const Lieu &lieu);
 
-class DialogueDeplacerLieu : public DialogueSuperpose {
+class DialogueDeplacerLieu : public DialogueResultat<DestinationLieu> {
     Q_OBJECT
 public:
     DialogueDeplacerLieu(const Lieu &lieu, const IndexLieux &index, QWidget *parent = nullptr);

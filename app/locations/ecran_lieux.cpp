@@ -142,9 +142,9 @@ EcranLieux::EcranLieux(Conteneur &conteneur, QWidget *parent)
             etat_.replies.remove(id);
     });
     connect(arbre_->modele(), &ModeleArbreLieux::deplacementDemande, this,
-            [this](const Lieu &lieu, std::optional<qint64> parent) {
+            [this](const Lieu &lieu, std::optional<qint64> nouveauParent) {
                 if (index_)
-                    lancer(deplacerLieu(QPointer<EcranLieux>(this), &conteneur_, *index_, lieu, parent));
+                    lancer(deplacerLieu(QPointer<EcranLieux>(this), &conteneur_, *index_, lieu, nouveauParent));
             });
 
     abonnement_.surveiller(lieuxFermesProvider, [this](bool fermes) { fermes_->definirChoisie(fermes); });

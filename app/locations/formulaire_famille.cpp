@@ -58,7 +58,7 @@ std::optional<Json> corpsFamille(const EtatFormulaireFamille &e, QMap<QString, Q
 }
 
 FormulaireFamille::FormulaireFamille(Conteneur &conteneur, std::optional<Famille> famille, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&famille] {
               ArgumentsCadre a;
               a.titre = famille ? QStringLiteral("Famille ") + famille->libelle : QStringLiteral("Nouvelle famille");
@@ -183,10 +183,12 @@ void FormulaireFamille::enregistrerFamille()
     QMap<QString, QString> erreurs;
     std::optional<Json> corps = corpsFamille(etat_, erreurs);
     const std::optional<qint64> id = famille_ ? std::optional<qint64>(famille_->id) : std::nullopt;
-    formulaire_->soumettre(erreurs, [client = conteneur_.lire(clientApiProvider),
-                                     dossier = lireIdDossierCourant(conteneur_), corps = corps.value_or(Json()), id] {
-        return id ? client->modifierFamille(dossier, *id, corps) : client->creerFamille(dossier, corps);
-    });
+    formulaire_->soumettre(
+        erreurs,
+        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+         corps = corps.value_or(Json()),
+         id] { return id ? client->modifierFamille(dossier, *id, corps) : client->creerFamille(dossier, corps); },
+        fermeture());
 }
 
 QCoro::Task<> ouvrirFormulaireFamille(QWidget *contexte, Conteneur &conteneur, std::optional<Famille> famille)

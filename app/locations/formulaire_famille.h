@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 #include "locations/champs_plan.h"
 #include "model/lieux.h"
 #include "socle/json.h"
@@ -33,7 +35,7 @@ struct EtatFormulaireFamille {
 std::optional<Json> corpsFamille(const EtatFormulaireFamille &etat, QMap<QString, QString> &erreurs);
 
 // « Nouvelle famille » ou « Famille <libellé> » ; se ferme avec la famille enregistrée.
-class FormulaireFamille : public CadreDialogue {
+class FormulaireFamille : public DialogueResultat<Famille, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireFamille(Conteneur &conteneur, std::optional<Famille> famille, QWidget *parent = nullptr);

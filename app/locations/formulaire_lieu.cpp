@@ -44,7 +44,7 @@ QString sousTitreFormulaire(const IndexLieux &index, const std::optional<Lieu> &
 
 FormulaireLieu::FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::optional<Lieu> parent,
                                std::optional<Lieu> edite, QWidget *parentVue)
-    : CadreDialogue(
+    : DialogueResultat(
           [&] {
               ArgumentsCadre a;
               a.titre = titreFormulaire(edite.has_value(), parent.has_value());
@@ -259,12 +259,14 @@ void FormulaireLieu::enregistrerLieu()
     std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
     if (edite_) {
         formulaire_->soumettre(
-            erreurs, [client, dossier, id = edite_->id, corps] { return client->modifierLieu(dossier, id, corps); });
+            erreurs, [client, dossier, id = edite_->id, corps] { return client->modifierLieu(dossier, id, corps); },
+            fermeture());
         return;
     }
     const std::optional<qint64> parent = parentDuFormulaire();
     corps["parent_id"] = parent ? Json(*parent) : Json(nullptr);
-    formulaire_->soumettre(erreurs, [client, dossier, corps] { return client->creerLieu(dossier, corps); });
+    formulaire_->soumettre(
+        erreurs, [client, dossier, corps] { return client->creerLieu(dossier, corps); }, fermeture());
 }
 
 QCoro::Task<std::optional<Lieu>> ouvrirFormulaireLieu(QWidget *contexte, Conteneur &conteneur, IndexLieux index,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // Le dialogue qui crée un lieu (à la racine ou sous un parent) ou en modifie un : nom, type,
 // code court proposé (par la nomenclature ou d'après le nom) et zone d'inventaire.
 
@@ -33,7 +35,7 @@ struct EtatFormulaireLieu {
     SuiviCodeLieu suivi;
 };
 
-class FormulaireLieu : public CadreDialogue {
+class FormulaireLieu : public DialogueResultat<Lieu, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::optional<Lieu> parent, std::optional<Lieu> edite,

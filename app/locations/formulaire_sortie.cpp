@@ -50,7 +50,7 @@ Json montantOuNul(const std::optional<qint64> &montant)
 } // namespace
 
 FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : CadreDialogue({.titre = QStringLiteral("Sortir du registre"), .danger = true, .largeurMax = 640}, parent),
+    : DialogueResultat({.titre = QStringLiteral("Sortir du registre"), .danger = true, .largeurMax = 640}, parent),
       conteneur_(conteneur), bien_(std::move(bien))
 {
     setObjectName(QStringLiteral("formulaire-sortie"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Sortir du registre » : motif, date, prix ou indemnité, TVA, note et pièce, avec l'effet
 // comptable que le serveur calcule pendant la saisie.
 
@@ -37,7 +39,7 @@ struct EtatFormulaireSortie {
     int generation = 0;
 };
 
-class FormulaireSortie : public CadreDialogue {
+class FormulaireSortie : public DialogueResultat<SortieBien, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);

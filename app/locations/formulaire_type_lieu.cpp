@@ -33,7 +33,7 @@ QList<std::pair<int, QString>> optionsChiffresTypeLieu()
 }
 
 FormulaireTypeLieu::FormulaireTypeLieu(Conteneur &conteneur, std::optional<TypeLieu> edite, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&] {
               ArgumentsCadre a;
               a.titre = edite ? QStringLiteral("Modifier « ") + edite->libelle + QStringLiteral(" »")
@@ -125,9 +125,11 @@ void FormulaireTypeLieu::enregistrerTypeLieu()
                      {"prefixe", etat_.prefixe->texte().trimmed().toUpper().toStdString()},
                      {"chiffres", etat_.chiffres == 0 ? Json(nullptr) : Json(etat_.chiffres)}};
     const std::optional<qint64> id = edite_ ? std::optional<qint64>(edite_->id) : std::nullopt;
-    formulaire_->soumettre(erreurs, [client = conteneur_.lire(clientApiProvider),
-                                     dossier = conteneur_.lire(dossierCourantProvider)->id, id,
-                                     corps] { return client->creerOuModifierTypeLieu(dossier, id, corps); });
+    formulaire_->soumettre(
+        erreurs,
+        [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id, id,
+         corps] { return client->creerOuModifierTypeLieu(dossier, id, corps); },
+        fermeture());
 }
 
 QCoro::Task<std::optional<TypeLieu>> ouvrirFormulaireTypeLieu(QWidget *contexte, Conteneur &conteneur,

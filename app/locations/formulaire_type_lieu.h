@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Nouveau type de lieu » / « Modifier « … » » : nom, niveau dans l'arborescence, préfixe et
 // nombre de chiffres du code, avec l'exemple des codes donnés.
 
@@ -29,7 +31,7 @@ struct EtatFormulaireTypeLieu {
 QList<std::pair<int, QString>> optionsNiveauxTypeLieu();
 QList<std::pair<int, QString>> optionsChiffresTypeLieu();
 
-class FormulaireTypeLieu : public CadreDialogue {
+class FormulaireTypeLieu : public DialogueResultat<TypeLieu, CadreDialogue> {
     Q_OBJECT
 public:
     FormulaireTypeLieu(Conteneur &conteneur, std::optional<TypeLieu> edite, QWidget *parent = nullptr);

@@ -23,7 +23,7 @@ bool pageMontree(const QPointer<QWidget> &contexte)
 } // namespace
 
 DialogueAvisBien::DialogueAvisBien(const QString &titre, const QList<QWidget *> &contenu, QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(marge, 22, marge, 20);
@@ -108,7 +108,7 @@ QCoro::Task<> afficherAvertissementsPack(QWidget *contexte, QStringList avertiss
 }
 
 QCoro::Task<> conclureEnregistrementBien(QPointer<DialogueSuperpose> dialogue, ResultatEnregistrementBien resultat,
-                                         bool avecAvertissements, std::any fermeture)
+                                         bool avecAvertissements, std::function<void()> fermer)
 {
     co_await afficherExercicesClotures(dialogue, resultat.ecartsExercicesClotures);
     if (!dialogue)
@@ -118,7 +118,7 @@ QCoro::Task<> conclureEnregistrementBien(QPointer<DialogueSuperpose> dialogue, R
         if (!dialogue)
             co_return;
     }
-    dialogue->terminer(std::move(fermeture));
+    fermer();
 }
 
 void replacerApresChangement(DialogueSuperpose *dialogue)

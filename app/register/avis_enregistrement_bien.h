@@ -11,12 +11,12 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <any>
+#include <functional>
 
 class BoutonAction;
 
 // Un avis : titre, textes, « J’ai compris ». Un clic à côté le ferme aussi.
-class DialogueAvisBien : public DialogueSuperpose {
+class DialogueAvisBien : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     DialogueAvisBien(const QString &titre, const QList<QWidget *> &contenu, QWidget *parent = nullptr);
@@ -46,4 +46,4 @@ void replacerApresChangement(DialogueSuperpose *dialogue);
 // La fin d'un enregistrement de bien : l'avis des exercices clôturés, puis (quand demandé) les
 // remarques du pack, puis la fermeture du dialogue avec son résultat, s'il est encore montré.
 QCoro::Task<> conclureEnregistrementBien(QPointer<DialogueSuperpose> dialogue, ResultatEnregistrementBien resultat,
-                                         bool avecAvertissements, std::any fermeture);
+                                         bool avecAvertissements, std::function<void()> fermer);

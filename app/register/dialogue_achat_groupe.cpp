@@ -94,7 +94,7 @@ Json corpsAchatGroupe(const EnteteAchatGroupe &entete, const QList<LigneSaisieAc
 }
 
 DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Achat groupé");
@@ -361,9 +361,10 @@ void DialogueAchatGroupe::enregistrerAchatGroupe()
     const QList<LigneSaisieAchat> l = saisiesLignes();
     const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
-    formulaire_->soumettre(erreursAchatGroupe(e, l), [client, dossier, corps = corpsAchatGroupe(e, l)] {
-        return client->creerAchatGroupe(dossier, corps);
-    });
+    formulaire_->soumettre(
+        erreursAchatGroupe(e, l),
+        [client, dossier, corps = corpsAchatGroupe(e, l)] { return client->creerAchatGroupe(dossier, corps); },
+        fermeture());
 }
 
 QCoro::Task<std::optional<QList<Bien>>> ouvrirAchatGroupe(QWidget *contexte, Conteneur &conteneur)

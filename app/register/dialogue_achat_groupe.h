@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Achat groupé » : une facture, plusieurs biens ; le prix se ventile au prorata des valeurs
 // estimées. Résultat : les biens créés (QList<Bien>).
 
@@ -49,7 +51,7 @@ struct LigneSaisieAchat {
 QMap<QString, QString> erreursAchatGroupe(const EnteteAchatGroupe &entete, const QList<LigneSaisieAchat> &lignes);
 Json corpsAchatGroupe(const EnteteAchatGroupe &entete, const QList<LigneSaisieAchat> &lignes);
 
-class DialogueAchatGroupe : public CadreDialogue {
+class DialogueAchatGroupe : public DialogueResultat<QList<Bien>, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent = nullptr);

@@ -347,7 +347,7 @@ void DialogueAcomptes::enregistrerAcompte()
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreursAcompte(v), [client, dossier, corps = corpsAcompte(v)] { return client->creerAcompte(dossier, corps); },
-        [this](std::any) {
+        [this](const auto &) {
             // La date et le compte restent pour l'acompte suivant.
             zoneFormulaire_->hide();
             verser_->show();

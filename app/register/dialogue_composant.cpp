@@ -28,7 +28,7 @@ ArgumentsCadre argumentsComposant(const Bien &parent)
 } // namespace
 
 DialogueComposant::DialogueComposant(Conteneur &conteneur, Bien parent, QWidget *parentVue)
-    : CadreDialogue(argumentsComposant(parent), parentVue), conteneur_(conteneur), parent_(std::move(parent)),
+    : DialogueResultat(argumentsComposant(parent), parentVue), conteneur_(conteneur), parent_(std::move(parent)),
       designation_(new ControleurTexte(this)), valorisation_(this)
 {
     setObjectName(QStringLiteral("dialogue-composant"));
@@ -74,11 +74,10 @@ void DialogueComposant::enregistrerComposant()
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreurs, [client, dossier, id = parent_.id, corps] { return client->creerComposant(dossier, id, corps); },
-        [this](std::any reponse) {
-            const auto resultat = std::any_cast<ResultatEnregistrementBien>(std::move(reponse));
+        [this](const ResultatEnregistrementBien &resultat) {
             rafraichirBien(conteneur_, parent_.id);
-            lancer(
-                conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true, std::any(resultat.data.id)));
+            lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true,
+                                              [this, id = resultat.data.id] { terminer(id); }));
         });
 }
 

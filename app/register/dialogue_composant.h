@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Ajouter un composant » : une désignation et une valorisation à lui, avec son propre plan.
 
 #include "model/biens.h"
@@ -12,7 +14,7 @@ class ControleurFormulaire;
 class ControleurTexte;
 class SectionValorisation;
 
-class DialogueComposant : public CadreDialogue {
+class DialogueComposant : public DialogueResultat<qint64, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueComposant(Conteneur &conteneur, Bien parent, QWidget *parentVue = nullptr);

@@ -53,7 +53,7 @@ Json corpsDepense(const ValeursDepense &v)
 }
 
 DialogueDepense::DialogueDepense(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&bien] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Ajouter une dépense");
@@ -127,7 +127,7 @@ void DialogueDepense::enregistrerDepense()
     formulaire_->soumettre(
         erreursDepense(v),
         [client, dossier, id = bien_.id, corps = corpsDepense(v)] { return client->creerDepense(dossier, id, corps); },
-        [this](std::any) {
+        [this](const auto &) {
             rafraichirBien(conteneur_, bien_.id);
             terminer(true);
         });

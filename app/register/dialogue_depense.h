@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Ajouter une dépense » : une situation de travaux, une facture ou une fourniture qui s'ajoute
 // à la valeur d'une immobilisation en cours, sans amortissement.
 
@@ -31,7 +33,7 @@ QMap<QString, QString> erreursDepense(const ValeursDepense &valeurs);
 // Le corps envoyé, pour des valeurs qui passent les contrôles.
 Json corpsDepense(const ValeursDepense &valeurs);
 
-class DialogueDepense : public CadreDialogue {
+class DialogueDepense : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueDepense(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);

@@ -30,7 +30,7 @@ QString sousTitre(EtapeImport etape)
 } // namespace
 
 DialogueImportRegistre::DialogueImportRegistre(Conteneur &conteneur, QWidget *parent)
-    : CadreDialogue({.titre = QStringLiteral("Reprendre un registre Excel"), .largeurMax = largeur}, parent),
+    : DialogueResultat({.titre = QStringLiteral("Reprendre un registre Excel"), .largeurMax = largeur}, parent),
       conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-import-registre"));
@@ -216,7 +216,7 @@ QCoro::Task<> DialogueImportRegistre::importer(QPointer<DialogueImportRegistre> 
     const std::optional<AnalyseImport> resultat =
         co_await executerEtapeImport(dialogue, client->importerRegistre(dossier, *etat.fichierChoisi, *parametres));
     if (resultat && dialogue)
-        dialogue->terminer(std::any(*resultat));
+        dialogue->terminer(*resultat);
 }
 
 void DialogueImportRegistre::revoirColonnes()

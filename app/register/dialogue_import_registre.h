@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // L'assistant « Reprendre un registre Excel » : le fichier, les colonnes, puis le rapport de
 // l'analyse et l'import. Le client ne lit aucun tableur : chaque étape renvoie tout le fichier.
 
@@ -17,7 +19,7 @@ class QAbstractButton;
 class QCheckBox;
 class QVBoxLayout;
 
-class DialogueImportRegistre : public CadreDialogue {
+class DialogueImportRegistre : public DialogueResultat<AnalyseImport, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueImportRegistre(Conteneur &conteneur, QWidget *parent = nullptr);

@@ -76,7 +76,7 @@ QString messageEchec(std::exception_ptr erreur)
 } // namespace
 
 DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur), bien_(std::move(bien))
+    : DialogueResultat(parent), conteneur_(conteneur), bien_(std::move(bien))
 {
     setObjectName(QStringLiteral("dialogue-imputation-acompte"));
     auto *colonne = new QVBoxLayout(this);

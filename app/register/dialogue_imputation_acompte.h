@@ -20,7 +20,7 @@ class QButtonGroup;
 class QVBoxLayout;
 class TextePeint;
 
-class DialogueImputationAcompte : public DialogueSuperpose {
+class DialogueImputationAcompte : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     DialogueImputationAcompte(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);

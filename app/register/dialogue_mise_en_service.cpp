@@ -48,7 +48,7 @@ Json corpsMiseEnService(const ValeursMiseEnService &v, const std::optional<Famil
 
 DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, std::optional<Famille> famille,
                                              QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [&bien] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Mettre en service");
@@ -118,11 +118,11 @@ void DialogueMiseEnService::enregistrerMiseEnService()
         [client, dossier, id = bien_.id, corps = corpsMiseEnService(v, famille_)] {
             return client->mettreEnService(dossier, id, corps);
         },
-        [this](std::any reponse) {
-            const auto resultat = std::any_cast<ResultatEnregistrementBien>(std::move(reponse));
+        [this](const ResultatEnregistrementBien &resultat) {
             rafraichirBien(conteneur_, bien_.id);
             // Les remarques du pack ne sont pas montrées ici.
-            lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, false, std::any(true)));
+            lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, false,
+                                              [this] { terminer(true); }));
         });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Mettre en service » : une immobilisation en cours passe à son compte définitif et commence
 // à s'amortir à la date donnée.
 
@@ -26,7 +28,7 @@ QMap<QString, QString> erreursMiseEnService(const ValeursMiseEnService &valeurs)
 // Le corps envoyé : méthode et coefficient de la famille (linéaire sans famille).
 Json corpsMiseEnService(const ValeursMiseEnService &valeurs, const std::optional<Famille> &famille);
 
-class DialogueMiseEnService : public CadreDialogue {
+class DialogueMiseEnService : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueMiseEnService(Conteneur &conteneur, Bien bien, std::optional<Famille> famille, QWidget *parent = nullptr);

@@ -25,7 +25,7 @@ ArgumentsCadre argumentsFiche(const Bien &bien)
 } // namespace
 
 DialogueModificationFiche::DialogueModificationFiche(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : CadreDialogue(argumentsFiche(bien), parent), conteneur_(conteneur), bien_(std::move(bien)), identite_(this)
+    : DialogueResultat(argumentsFiche(bien), parent), conteneur_(conteneur), bien_(std::move(bien)), identite_(this)
 {
     setObjectName(QStringLiteral("dialogue-modification-fiche"));
     boutonAction()->setObjectName(QStringLiteral("enregistrer-fiche"));
@@ -65,7 +65,7 @@ void DialogueModificationFiche::enregistrerFiche()
         [client, dossier, id = bien_.id, corps = corps.value_or(Json::object())] {
             return client->modifierBien(dossier, id, corps);
         },
-        [this](std::any) {
+        [this](const auto &) {
             rafraichirBien(conteneur_, bien_.id, bien_.parentId);
             terminer(true);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Modifier la fiche » : l'identité d'un bien. Lieu et détenteur d'un bien en service ne
 // changent que par un bon de transfert ou d'affectation.
 
@@ -11,7 +13,7 @@ class Conteneur;
 class ControleurFormulaire;
 class SectionIdentite;
 
-class DialogueModificationFiche : public CadreDialogue {
+class DialogueModificationFiche : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueModificationFiche(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);

@@ -27,7 +27,7 @@ bool peutInscrireDans(Conteneur &conteneur)
 } // namespace
 
 DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Nouveau bien");
@@ -123,11 +123,10 @@ void DialogueNouveauBien::enregistrerNouveauBien()
     formulaire_->soumettre(
         erreurs,
         [client, dossier, corps = corps.value_or(Json::object())] { return client->creerBien(dossier, corps); },
-        [this](std::any reponse) {
-            const auto resultat = std::any_cast<ResultatEnregistrementBien>(std::move(reponse));
+        [this](const ResultatEnregistrementBien &resultat) {
             rafraichirBien(conteneur_, resultat.data.id);
-            lancer(
-                conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true, std::any(resultat.data.id)));
+            lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true,
+                                              [this, id = resultat.data.id] { terminer(id); }));
         });
 }
 

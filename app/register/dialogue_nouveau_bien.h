@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // « Nouveau bien » : une fiche à compléter (identité seule) ou, pour qui qualifie et voit les
 // montants, un bien inscrit d'emblée avec son numéro, sa valeur et ses plans.
 
@@ -15,7 +17,7 @@ class InterrupteurTitre;
 class SectionIdentite;
 class SectionValorisation;
 
-class DialogueNouveauBien : public CadreDialogue {
+class DialogueNouveauBien : public DialogueResultat<qint64, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueNouveauBien(Conteneur &conteneur, QWidget *parent = nullptr);

@@ -37,7 +37,7 @@ ArgumentsCadre argumentsQualification(const Bien &bien)
 } // namespace
 
 DialogueQualification::DialogueQualification(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : CadreDialogue(argumentsQualification(bien), parent), conteneur_(conteneur), bien_(std::move(bien)),
+    : DialogueResultat(argumentsQualification(bien), parent), conteneur_(conteneur), bien_(std::move(bien)),
       valorisation_(this), numero_(new ControleurTexte(this))
 {
     setObjectName(QStringLiteral("dialogue-qualification"));
@@ -87,10 +87,10 @@ void DialogueQualification::enregistrerQualification()
         [client, dossier, id = bien_.id, corps = corps.value_or(Json::object())] {
             return client->qualifierBien(dossier, id, corps);
         },
-        [this](std::any reponse) {
-            const auto resultat = std::any_cast<ResultatEnregistrementBien>(std::move(reponse));
+        [this](const ResultatEnregistrementBien &resultat) {
             rafraichirBien(conteneur_, bien_.id, bien_.parentId);
-            lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true, std::any(true)));
+            lancer(
+                conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true, [this] { terminer(true); }));
         });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socle/ui/hote_dialogues.h"
+
 // Compléter une fiche à compléter pour l'inscrire au registre, ou corriger la valeur et
 // l'amortissement d'un bien en service.
 
@@ -13,7 +15,7 @@ class ControleurFormulaire;
 class ControleurTexte;
 class SectionValorisation;
 
-class DialogueQualification : public CadreDialogue {
+class DialogueQualification : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     DialogueQualification(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);

@@ -40,7 +40,7 @@ public:
 
 AssistantInstallation::AssistantInstallation(Conteneur &conteneur, QString adresse, std::optional<QString> empreinte,
                                              QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur), adresse_(std::move(adresse)), empreinte_(std::move(empreinte))
+    : DialogueResultat(parent), conteneur_(conteneur), adresse_(std::move(adresse)), empreinte_(std::move(empreinte))
 {
     setObjectName(QStringLiteral("premier-demarrage"));
     definirPleinePage(true);

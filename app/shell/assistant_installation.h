@@ -25,7 +25,7 @@ using ResultatAssistant = std::variant<std::monostate, Session, QString>;
 // L'assistant d'installation d'un serveur neuf, en pleine page : code, compte de
 // l'administrateur, premier dossier, puis une seule requête. Il se ferme sur un
 // ResultatAssistant (terminer) ou sans résultat (annulé).
-class AssistantInstallation : public DialogueSuperpose {
+class AssistantInstallation : public DialogueResultat<ResultatAssistant> {
     Q_OBJECT
 public:
     AssistantInstallation(Conteneur &conteneur, QString adresse, std::optional<QString> empreinte,

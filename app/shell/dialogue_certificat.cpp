@@ -143,7 +143,7 @@ void TexteEmpreinte::resizeEvent(QResizeEvent *evenement)
 // --- DialogueCertificat
 
 DialogueCertificat::DialogueCertificat(const QString &empreinte, bool change, QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-certificat"));
     auto *colonne = new QVBoxLayout(this);

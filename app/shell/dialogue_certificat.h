@@ -38,7 +38,7 @@ private:
 
 // La confirmation d'un certificat propre au serveur, au premier contact ou quand il a changé.
 // Résultat : vrai pour « Les empreintes sont identiques », faux pour « Annuler ».
-class DialogueCertificat : public DialogueSuperpose {
+class DialogueCertificat : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     // `empreinte` : 64 chiffres hexadécimaux majuscules ; `change` : ce poste en avait retenu

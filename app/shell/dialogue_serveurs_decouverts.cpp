@@ -108,7 +108,7 @@ void EntreeServeurDecouvert::keyPressEvent(QKeyEvent *evenement)
 // --- DialogueServeursDecouverts
 
 DialogueServeursDecouverts::DialogueServeursDecouverts(const std::vector<ServeurDecouvert> &serveurs, QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-serveurs"));
     auto *colonne = new QVBoxLayout(this);

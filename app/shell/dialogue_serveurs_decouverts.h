@@ -35,7 +35,7 @@ private:
 // « Serveurs trouvés sur le réseau » : une entrée par serveur, dans l'ordre donné. Choisir une
 // entrée ferme le dialogue avec ce serveur ; Échap ou un clic dehors le ferment sans rien.
 // Flèches haut et bas pour passer d'une entrée à l'autre, Entrée pour choisir.
-class DialogueServeursDecouverts : public DialogueSuperpose {
+class DialogueServeursDecouverts : public DialogueResultat<ServeurDecouvert> {
     Q_OBJECT
 public:
     explicit DialogueServeursDecouverts(const std::vector<ServeurDecouvert> &serveurs, QWidget *parent = nullptr);

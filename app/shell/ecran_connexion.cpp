@@ -294,7 +294,7 @@ void EcranConnexion::afficher()
                                           : QStringLiteral("Afficher le mot de passe"));
     afficherErreurChamp(email_, erreurEmail_,
                         e.erreursChamps.contains(QStringLiteral("email"))
-                            ? std::optional<QString>(e.erreursChamps.value("email"))
+                            ? std::optional<QString>(e.erreursChamps.value(QStringLiteral("email")))
                             : std::nullopt);
     afficherErreurChamp(motDePasse_, erreurMotDePasse_,
                         e.erreursChamps.contains(QStringLiteral("mot_de_passe"))

@@ -14,7 +14,7 @@
 // une erreur de l'API.
 class ErreurMiseAJour : public std::runtime_error {
 public:
-    explicit ErreurMiseAJour(const QString &message) : std::runtime_error(message.toStdString()), message(message) {}
+    explicit ErreurMiseAJour(const QString &texte) : std::runtime_error(texte.toStdString()), message(texte) {}
     QString message;
 };
 

@@ -25,9 +25,7 @@ public:
         tls,       // poignée de main TLS refusée
         protocole, // autre échec HTTP
     };
-    ErreurReseauMiseAJour(Sorte sorte, const QString &detail) : std::runtime_error(detail.toStdString()), sorte(sorte)
-    {
-    }
+    ErreurReseauMiseAJour(Sorte s, const QString &detail) : std::runtime_error(detail.toStdString()), sorte(s) {}
     Sorte sorte;
 };
 

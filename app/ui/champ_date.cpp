@@ -165,7 +165,7 @@ QCoro::Task<> ChampDate::choisirDansCalendrier()
 
 DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premiere, const QDate &derniere,
                                        QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-calendrier"));
     auto *colonne = new QVBoxLayout(this);

@@ -62,7 +62,7 @@ private:
 };
 
 // Le sélecteur de date : un calendrier borné, « Annuler » et « OK ». Résultat : QDate.
-class DialogueCalendrier : public DialogueSuperpose {
+class DialogueCalendrier : public DialogueResultat<QDate> {
     Q_OBJECT
 public:
     DialogueCalendrier(const QDate &initiale, const QDate &premiere, const QDate &derniere, QWidget *parent = nullptr);

@@ -319,6 +319,4 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
     terminerEnvoi();
     if (apresSucces)
         apresSucces(std::move(resultat));
-    else if (cadre_)
-        cadre_->terminer(std::move(resultat));
 }

@@ -53,6 +53,18 @@ std::optional<QString> erreurPourCle(const QMap<QString, QString> &erreurs, cons
 RepartitionErreurs repartirErreurs(const ErreurApi &erreur, const QStringList &clesMontrees,
                                    const QString &prefixe = {});
 
+// Ce que rend la tâche d'un envoi, et la suite qui le reçoit.
+template <class> struct ValeurTache;
+template <class T> struct ValeurTache<QCoro::Task<T>> {
+    using Type = T;
+};
+template <class T> struct SuiteSucces {
+    using Type = std::function<void(T)>;
+};
+template <> struct SuiteSucces<void> {
+    using Type = std::function<void()>;
+};
+
 class ControleurFormulaire : public QObject {
     Q_OBJECT
 public:
@@ -95,15 +107,27 @@ public:
     void terminerEnvoi();
 
     // Contrôle local, puis l'appel, une seule fois même sur un double clic. Après un succès : les
-    // lectures invalidées, puis `apresSucces` avec le résultat (sur un cadre sans `apresSucces` :
-    // fermeture avec le résultat). Tout autre échec qu'ErreurApi part au rapporteur des tâches.
+    // lectures invalidées, puis `apresSucces` avec ce que rend l'appel (rien pour une tâche sans
+    // valeur) ; un dialogue s'y ferme, par exemple par sa `fermeture()`. Tout autre échec
+    // qu'ErreurApi part au rapporteur des tâches.
     template <class F>
-    void soumettre(const QMap<QString, QString> &erreurs, F appel, std::function<void(std::any)> apresSucces = {})
+    void soumettre(const QMap<QString, QString> &erreurs, F appel,
+                   typename SuiteSucces<typename ValeurTache<std::invoke_result_t<F &>>::Type>::Type apresSucces)
     {
         using Tache = std::invoke_result_t<F &>;
+        using Valeur = typename ValeurTache<Tache>::Type;
+        std::function<void(std::any)> suite;
+        if (apresSucces) {
+            if constexpr (std::is_void_v<Valeur>)
+                suite = [apresSucces = std::move(apresSucces)](std::any) { apresSucces(); };
+            else
+                suite = [apresSucces = std::move(apresSucces)](std::any valeur) {
+                    apresSucces(std::any_cast<Valeur>(std::move(valeur)));
+                };
+        }
         soumettreGenerique(
             erreurs, [appel = std::move(appel)]() mutable -> QCoro::Task<std::any> { return versAny<Tache>(appel()); },
-            std::move(apresSucces));
+            std::move(suite));
     }
 
 Q_SIGNALS:
@@ -111,11 +135,6 @@ Q_SIGNALS:
     void change();
 
 private:
-    template <class> struct ValeurTache;
-    template <class T> struct ValeurTache<QCoro::Task<T>> {
-        using Type = T;
-    };
-
     template <class Tache> static QCoro::Task<std::any> versAny(Tache tache)
     {
         if constexpr (std::is_void_v<typename ValeurTache<Tache>::Type>) {

@@ -16,7 +16,7 @@ constexpr int marge = 24;
 
 DialogueConfirmation::DialogueConfirmation(const QString &libelleConfirmer, const QString &message,
                                            const QString &titre, bool danger, QWidget *parent)
-    : DialogueSuperpose(parent)
+    : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-confirmation"));
     auto *colonne = new QVBoxLayout(this);

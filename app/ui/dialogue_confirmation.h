@@ -11,7 +11,7 @@ class TextePeint;
 
 // La confirmation oui / non des actions lourdes : le titre, le message, « Annuler » et le
 // bouton de confirmation (en `danger` pour une action destructrice). Résultat : bool.
-class DialogueConfirmation : public DialogueSuperpose {
+class DialogueConfirmation : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     DialogueConfirmation(const QString &libelleConfirmer, const QString &message, const QString &titre,

@@ -16,7 +16,7 @@ constexpr int marge = 24;
 
 } // namespace
 
-DialogueMotif::DialogueMotif(OptionsMotif o, QWidget *parent) : DialogueSuperpose(parent)
+DialogueMotif::DialogueMotif(OptionsMotif o, QWidget *parent) : DialogueResultat(parent)
 {
     setObjectName(QStringLiteral("dialogue-motif"));
     auto *colonne = new QVBoxLayout(this);

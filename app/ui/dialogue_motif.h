@@ -21,7 +21,7 @@ struct OptionsMotif {
 
 // L'invite de motif : un champ de trois lignes et un bouton en `danger`, actif seulement pour
 // un motif non vide une fois débarrassé de ses blancs. Résultat : le motif sans ses blancs.
-class DialogueMotif : public DialogueSuperpose {
+class DialogueMotif : public DialogueResultat<QString> {
     Q_OBJECT
 public:
     explicit DialogueMotif(OptionsMotif options = {}, QWidget *parent = nullptr);

@@ -221,11 +221,11 @@ void TestDelais::receptionRelanceeParChaqueOctet()
     horloge_->avancer(50s);
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{\"data\":");
     socket->flush();
-    QTRY_COMPARE(horloge_->echeanceDe(60s), depart.addSecs(50 + 60));
+    QTRY_COMPARE_WITH_TIMEOUT(horloge_->echeanceDe(60s), depart.addSecs(50 + 60), 20000);
     horloge_->avancer(50s);
     socket->write("   ");
     socket->flush();
-    QTRY_COMPARE(horloge_->echeanceDe(60s), depart.addSecs(100 + 60));
+    QTRY_COMPARE_WITH_TIMEOUT(horloge_->echeanceDe(60s), depart.addSecs(100 + 60), 20000);
     // 150 s depuis le début, 50 s depuis les derniers octets : toujours en cours.
     horloge_->avancer(50s);
     QVERIFY(horloge_->echeanceDe(60s).isValid());

@@ -163,8 +163,8 @@ void TestPanneauEcarts::rapprocherParLeDialogueDesManquants()
     QVERIFY(b.banc.pret());
     QTRY_VERIFY(b.pret());
     b.bouton(QStringLiteral("decision-42-rapprocher"))->click();
-    DialogueListe *d = nullptr;
-    QTRY_VERIFY((d = dialogueOuvert<DialogueListe>(b.banc)));
+    DialogueListeBase *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueListeBase>(b.banc)));
     QCOMPARE(d->objectName(), "dialogue-choix-manquant");
     QStringList options;
     for (QAbstractButton *c : d->choix())
@@ -274,8 +274,8 @@ void TestPanneauEcarts::zoneDUnDoublon()
     QTRY_VERIFY(b.pret());
     QCOMPARE(b.bouton(QStringLiteral("decision-44-transferer"))->text(), "Choisir sa zone…");
     b.bouton(QStringLiteral("decision-44-transferer"))->click();
-    DialogueListe *d = nullptr;
-    QTRY_VERIFY((d = dialogueOuvert<DialogueListe>(b.banc)));
+    DialogueListeBase *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueListeBase>(b.banc)));
     QCOMPARE(d->objectName(), "dialogue-choix-zone");
     // Seules les zones de la campagne où il a été vu ; la zone 98 n'en est plus une.
     QCOMPARE(d->choix().size(), 1);

@@ -196,8 +196,8 @@ void TestZonesCampagne::contreComptage()
     }
     QCOMPARE(libelles(menu), QStringList({"Rouvrir la zone", "Demander un contre-comptage"}));
     choisir(menu, 1);
-    DialogueListe *dialogue = nullptr;
-    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListe>(b.banc)));
+    DialogueListeBase *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListeBase>(b.banc)));
     QCOMPARE(dialogue->objectName(), "dialogue-contre-comptage");
     QStringList noms;
     for (QAbstractButton *choix : dialogue->choix())

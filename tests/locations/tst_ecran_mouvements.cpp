@@ -251,9 +251,13 @@ void TestEcranMouvements::historiqueVide()
         n.changerFiltreMouvements(f);
         QTRY_COMPARE(historique().size(), 2);
     }
-    QTRY_VERIFY(banc_->trouver<TextePeint>(QStringLiteral("mouvements-vide")));
-    QTRY_VERIFY(banc_->trouver<TextePeint>(QStringLiteral("mouvements-vide")));
-    QTEST(banc_->trouver<TextePeint>(QStringLiteral("mouvements-vide"))->texte(), "texte");
+    // La réponse filtrée arrive après la demande : l'avis de la première lecture se voit encore.
+    QFETCH(QString, texte);
+    const auto avisVide = [this] {
+        const TextePeint *avis = banc_->trouver<TextePeint>(QStringLiteral("mouvements-vide"));
+        return avis ? avis->texte() : QString();
+    };
+    QTRY_COMPARE(avisVide(), texte);
     QVERIFY(!banc_->trouver(QStringLiteral("mouvements-pied")));
 }
 

@@ -7,6 +7,7 @@
 #include "locations/editeur_plan.h"
 #include "locations/familles_provider.h"
 #include "model/biens.h"
+#include "register/avis_enregistrement_bien.h"
 #include "register/dialogue_composant.h"
 #include "register/dialogue_depense.h"
 #include "register/dialogue_mise_en_service.h"
@@ -189,7 +190,7 @@ private Q_SLOTS:
         QTRY_VERIFY(HoteDialogues::dessus(&b.banc.fenetre) &&
                     HoteDialogues::dessus(&b.banc.fenetre)->objectName() == QStringLiteral("avis-exercices-clotures"));
         QVERIFY(!resultat->has_value());
-        HoteDialogues::dessus(&b.banc.fenetre)->terminer(true);
+        dynamic_cast<DialogueAvisBien *>(HoteDialogues::dessus(&b.banc.fenetre))->terminer(true);
         QTRY_VERIFY(resultat->has_value());
         QCOMPARE(**resultat, std::optional<qint64>(33));
         const Json corps = *b.envois("POST", QStringLiteral("biens/20/composants")).first().json;
@@ -299,7 +300,7 @@ private Q_SLOTS:
             // Derrière l'avis, le dialogue est de nouveau utilisable.
             QVERIFY(dialogue->boutonAction()->isEnabled());
             QVERIFY(!resultat->has_value());
-            HoteDialogues::dessus(&b.banc.fenetre)->terminer(true);
+            dynamic_cast<DialogueAvisBien *>(HoteDialogues::dessus(&b.banc.fenetre))->terminer(true);
         }
         QTRY_VERIFY(resultat->has_value());
         QCOMPARE(**resultat, std::optional<bool>(true));

@@ -307,8 +307,8 @@ private Q_SLOTS:
             }(banc.service()));
         } else {
             const ManifesteMiseAJour m = manifesteSigne(banc.cle, 12, adresse + QStringLiteral("/setup.exe"), "abc");
-            t = suivre([](ServiceMiseAJourPtr s, ManifesteMiseAJour m) -> QCoro::Task<bool> {
-                co_await telechargerMiseAJour(s, m, {});
+            t = suivre([](ServiceMiseAJourPtr s, ManifesteMiseAJour signe) -> QCoro::Task<bool> {
+                co_await telechargerMiseAJour(s, signe, {});
                 co_return true;
             }(banc.service(), m));
         }

@@ -436,9 +436,9 @@ private Q_SLOTS:
         Abonnement ab(c);
         ab.ecouter(asyncProvider, [](const EtatAsync<int> &) {});
         std::optional<int> obtenu;
-        auto attente = [](Conteneur &c, std::optional<int> &obtenu) -> QCoro::Task<> {
-            Ref ref(c, nullptr, 0);
-            obtenu = co_await ref.attendre(asyncProvider);
+        auto attente = [](Conteneur &conteneur, std::optional<int> &lu) -> QCoro::Task<> {
+            Ref ref(conteneur, nullptr, 0);
+            lu = co_await ref.attendre(asyncProvider);
         };
         auto tache = attente(c, obtenu);
         QVERIFY(!obtenu);

@@ -8,7 +8,7 @@
 
 namespace {
 
-class DialogueEssai : public DialogueSuperpose {
+class DialogueEssai : public DialogueResultat<QString> {
 public:
     DialogueEssai()
     {
@@ -29,7 +29,7 @@ struct Issue {
     std::optional<QString> resultat;
 };
 
-QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
+QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueEssai *dialogue, Issue *issue)
 {
     issue->resultat = co_await HoteDialogues::ouvrirPour<QString>(fenetre, dialogue);
     issue->fini = true;

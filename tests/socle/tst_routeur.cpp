@@ -55,8 +55,8 @@ std::unique_ptr<Routeur> routeur(Conteneur &c, Redirection redirection = {})
         [](Conteneur &) -> CadreMiseEnPage * { return new Cadre; },
         {{QStringLiteral("/tableau"),
           [](Conteneur &, const Correspondance &) { return etiquette(QStringLiteral("tableau")); }},
-         {QStringLiteral("/biens/:id"), [](Conteneur &, const Correspondance &c) {
-              return etiquette(QStringLiteral("bien-%1").arg(c.parametreEntier(QStringLiteral("id"))));
+         {QStringLiteral("/biens/:id"), [](Conteneur &, const Correspondance &correspondance) {
+              return etiquette(QStringLiteral("bien-%1").arg(correspondance.parametreEntier(QStringLiteral("id"))));
           }}}};
     return std::make_unique<Routeur>(c, routes, std::vector<RouteMiseEnPage>{miseEnPage}, QStringLiteral("/demarrage"),
                                      std::move(redirection));

@@ -246,9 +246,9 @@ public:
             if (!reseau || reseau->echecOuverture)
                 throw ErreurSocketMdns(QStringLiteral("liaison refusée"));
             reseau->ouvertures.push_back({hote, port, options});
-            auto socket = std::make_unique<SocketFactice>(reseau.get());
-            reseau->socket = socket.get();
-            return socket;
+            auto ouverte = std::make_unique<SocketFactice>(reseau.get());
+            reseau->socket = ouverte.get();
+            return ouverte;
         };
     }
 

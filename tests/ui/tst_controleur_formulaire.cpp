@@ -47,12 +47,15 @@ QCoro::Task<Lieu> attendrePorte(Porte *porte)
 
 struct Issue {
     bool fini = false;
-    std::optional<std::any> resultat;
+    std::optional<Lieu> resultat;
 };
 
-QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
+// Le dialogue d'un formulaire qui crée un lieu.
+using CadreLieu = DialogueResultat<Lieu, CadreDialogue>;
+
+QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, CadreLieu *dialogue, Issue *issue)
 {
-    issue->resultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
+    issue->resultat = co_await HoteDialogues::ouvrirPour(fenetre, dialogue);
     issue->fini = true;
 }
 
@@ -62,7 +65,7 @@ struct Banc {
     DossierOuvert dossier;
     QWidget fenetre;
     // Le dialogue se détruit en se fermant.
-    QPointer<CadreDialogue> cadre;
+    QPointer<CadreLieu> cadre;
     QPointer<ChampTexte> libelle;
     QPointer<ChampTexte> compte;
     QPointer<ControleurFormulaire> formulaire;
@@ -79,7 +82,7 @@ struct Banc {
         QVERIFY(QTest::qWaitForWindowActive(&fenetre));
         QVERIFY(dossier.ok);
         ecoute = dossier.conteneur->ecouter(compteurProvider, [](const int &) {});
-        cadre = new CadreDialogue({.titre = QStringLiteral("Nouveau lieu"), .libelleAction = QStringLiteral("Créer")});
+        cadre = new CadreLieu({.titre = QStringLiteral("Nouveau lieu"), .libelleAction = QStringLiteral("Créer")});
         libelle = new ChampTexte(
             {.libelle = QStringLiteral("Libellé"), .controleur = new ControleurTexte(cadre), .autofocus = true});
         compte = new ChampTexte({.libelle = QStringLiteral("Compte"), .controleur = new ControleurTexte(cadre)});
@@ -107,9 +110,12 @@ struct Banc {
 
     void envoyer(Erreurs locales = {})
     {
-        formulaire->soumettre(locales, [client = dossier.conteneur->lire(clientApiProvider)] {
-            return client->creerLieu(3, Json{{"libelle", "Magasin"}});
-        });
+        formulaire->soumettre(
+            locales,
+            [client = dossier.conteneur->lire(clientApiProvider)] {
+                return client->creerLieu(3, Json{{"libelle", "Magasin"}});
+            },
+            cadre->fermeture());
     }
 
     static std::optional<QString> erreurSous(ChampTexte *champ)
@@ -157,10 +163,13 @@ private Q_SLOTS:
         banc.dossier.serveur.repondre("POST", cheminLieux, Reponse::json({{"data", {{"id", 9}}}}, 201));
         banc.cadre->definirErreur(QStringLiteral("Refus précédent."));
         int appels = 0;
-        banc.formulaire->soumettre(locales, [&appels] {
-            ++appels;
-            return echouerApres(std::make_exception_ptr(ErreurApi(QStringLiteral("Parti."))));
-        });
+        banc.formulaire->soumettre(
+            locales,
+            [&appels] {
+                ++appels;
+                return echouerApres(std::make_exception_ptr(ErreurApi(QStringLiteral("Parti."))));
+            },
+            banc.cadre->fermeture());
         QCOMPARE(banc.formulaire->enCours(), false);
         QCOMPARE(Banc::erreurSous(banc.libelle).value_or(QString()), sousLibelle);
         QCOMPARE(Banc::erreurSous(banc.compte).value_or(QString()), sousCompte);
@@ -213,7 +222,8 @@ private Q_SLOTS:
             const std::exception_ptr erreur = issue == u"annulation"
                                                   ? std::make_exception_ptr(ErreurAnnulation())
                                                   : std::make_exception_ptr(std::runtime_error("panne"));
-            banc.formulaire->soumettre({}, [erreur] { return echouerApres(erreur); });
+            banc.formulaire->soumettre(
+                {}, [erreur] { return echouerApres(erreur); }, banc.cadre->fermeture());
         } else {
             banc.envoyer();
         }
@@ -225,8 +235,8 @@ private Q_SLOTS:
 
         if (issue == u"succès") {
             QTRY_VERIFY(banc.issue.fini);
-            QVERIFY(banc.issue.resultat && std::any_cast<Lieu>(&*banc.issue.resultat));
-            QCOMPARE(std::any_cast<Lieu>(*banc.issue.resultat).id, 9);
+            QVERIFY(banc.issue.resultat);
+            QCOMPARE(banc.issue.resultat->id, 9);
             QCOMPARE(calculsCompteur, calculsAvant + 1);
             return;
         }
@@ -315,7 +325,8 @@ private Q_SLOTS:
         Banc banc;
         Porte porte;
         const int calculsAvant = calculsCompteur;
-        banc.formulaire->soumettre({}, [p = &porte] { return attendrePorte(p); });
+        banc.formulaire->soumettre(
+            {}, [p = &porte] { return attendrePorte(p); }, banc.cadre->fermeture());
         QVERIFY(banc.formulaire->enCours());
         banc.cadre->annuler();
         QTRY_VERIFY(banc.issue.fini);

@@ -24,8 +24,7 @@ struct Issue {
 
 QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
 {
-    const auto resultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
-    issue->avecResultat = resultat.has_value();
+    issue->avecResultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
     issue->fini = true;
 }
 

@@ -199,8 +199,8 @@ private Q_SLOTS:
         QVERIFY(erreur);
         try {
             std::rethrow_exception(erreur);
-        } catch (const ErreurFichier &e) {
-            QVERIFY(!e.messageSysteme().isEmpty());
+        } catch (const ErreurFichier &echec) {
+            QVERIFY(!echec.messageSysteme().isEmpty());
         } catch (...) {
             QFAIL("ErreurFichier attendue");
         }

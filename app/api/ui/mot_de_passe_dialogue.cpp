@@ -83,7 +83,7 @@ ChampTexte *champMotDePasse(const QString &cle, const QString &libelle, Controle
 }
 
 DialogueMotDePasse::DialogueMotDePasse(Conteneur &conteneur, QWidget *parent)
-    : CadreDialogue(
+    : DialogueResultat(
           [] {
               ArgumentsCadre a;
               a.titre = QStringLiteral("Changer mon mot de passe");
@@ -164,7 +164,7 @@ void DialogueMotDePasse::enregistrerMotDePasse()
         [conteneur = &conteneur_, client = conteneur_.lire(clientApiProvider), actuel, nouveau] {
             return changerEtSuivre(conteneur, client, actuel, nouveau);
         },
-        [this](std::any) { terminer(true); });
+        [this] { terminer(true); });
 }
 
 void DialogueMotDePasse::appliquer()

@@ -33,7 +33,7 @@ ChampTexte *champMotDePasse(const QString &cle, const QString &libelle, Controle
 
 // « Changer mon mot de passe ». Résultat : true quand le mot de passe a été changé ; toute
 // autre fermeture ne rend rien.
-class DialogueMotDePasse : public CadreDialogue {
+class DialogueMotDePasse : public DialogueResultat<bool, CadreDialogue> {
     Q_OBJECT
 public:
     explicit DialogueMotDePasse(Conteneur &conteneur, QWidget *parent = nullptr);

@@ -74,7 +74,7 @@ QList<Bien> biensRattachables(const QList<Bien> &page, qint64 cible)
 }
 
 DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const Bien &cible, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur), cible_(cible)
+    : DialogueResultat(parent), conteneur_(conteneur), cible_(cible)
 {
     setObjectName(QStringLiteral("dialogue-rattacher-element"));
     auto *colonne = new QVBoxLayout(this);

@@ -23,7 +23,7 @@ class TextePeint;
 // Les biens d'une page qui peuvent s'attacher à la cible, les 8 premiers.
 QList<Bien> biensRattachables(const QList<Bien> &page, qint64 cible);
 
-class DialogueRattacherElement : public DialogueSuperpose {
+class DialogueRattacherElement : public DialogueResultat<Bien> {
     Q_OBJECT
 public:
     DialogueRattacherElement(Conteneur &conteneur, const Bien &cible, QWidget *parent = nullptr);

@@ -104,7 +104,7 @@ private:
 };
 
 struct EtatAttente {
-    std::optional<std::any> resultat;
+    bool resultat = false;
     std::coroutine_handle<> reprise;
     bool fini = false;
 };
@@ -116,7 +116,7 @@ struct AttenteDialogue {
     void await_resume() const noexcept {}
 };
 
-void finir(const std::shared_ptr<EtatAttente> &etat, std::optional<std::any> resultat)
+void finir(const std::shared_ptr<EtatAttente> &etat, bool resultat)
 {
     if (etat->fini)
         return;
@@ -147,11 +147,11 @@ DialogueSuperpose::DialogueSuperpose(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void DialogueSuperpose::terminer(std::any resultat)
+void DialogueSuperpose::conclure()
 {
     if (termine_)
         return;
-    resultat_ = std::move(resultat);
+    aResultat_ = true;
     fermer();
 }
 
@@ -159,7 +159,7 @@ void DialogueSuperpose::annuler()
 {
     if (termine_)
         return;
-    resultat_.reset();
+    aResultat_ = false;
     fermer();
 }
 
@@ -202,17 +202,17 @@ void DialogueSuperpose::paintEvent(QPaintEvent *)
 
 namespace HoteDialogues {
 
-QCoro::Task<std::optional<std::any>> ouvrir(QWidget *ancre, DialogueSuperpose *dialogue)
+QCoro::Task<bool> ouvrir(QWidget *ancre, DialogueSuperpose *dialogue)
 {
     auto etat = std::make_shared<EtatAttente>();
     QPointer<DialogueSuperpose> suivi(dialogue);
     QObject::connect(dialogue, &DialogueSuperpose::termine, qApp,
-                     [etat, suivi] { finir(etat, suivi ? suivi->resultat() : std::nullopt); });
-    QObject::connect(dialogue, &QObject::destroyed, qApp, [etat] { finir(etat, std::nullopt); });
+                     [etat, suivi] { finir(etat, suivi && suivi->aResultat()); });
+    QObject::connect(dialogue, &QObject::destroyed, qApp, [etat] { finir(etat, false); });
     QWidget *fenetre = ancre ? ancre->window() : nullptr;
     if (!fenetre) {
         dialogue->deleteLater();
-        co_return std::nullopt;
+        co_return false;
     }
     auto *voile = new Voile(fenetre, dialogue);
     voile->show();

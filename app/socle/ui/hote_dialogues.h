@@ -3,12 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <any>
+#include <memory>
 #include <optional>
 
 // Un dialogue superposé : une carte centrée dans la fenêtre, au-dessus d'un voile sombre.
-// Il se ferme par terminer(résultat) ou annuler() ; Échap et un clic hors de la carte
-// annulent, sauf si le dialogue l'interdit.
+// Il se ferme par annuler(), ou sur un résultat quand il est un DialogueResultat ; Échap et un
+// clic hors de la carte annulent, sauf si le dialogue l'interdit.
 class DialogueSuperpose : public QWidget {
     Q_OBJECT
 public:
@@ -22,15 +22,17 @@ public:
     void definirPleinePage(bool oui) { pleinePage_ = oui; }
     bool pleinePage() const { return pleinePage_; }
 
-    void terminer(std::any resultat);
     void annuler();
     bool estTermine() const { return termine_; }
-    const std::optional<std::any> &resultat() const { return resultat_; }
+    // Vrai quand il s'est fermé sur un résultat, faux s'il a été annulé.
+    bool aResultat() const { return aResultat_; }
 
 Q_SIGNALS:
     void termine();
 
 protected:
+    // Ferme sur le résultat que la sous-classe typée vient de ranger.
+    void conclure();
     void keyPressEvent(QKeyEvent *evenement) override;
     void paintEvent(QPaintEvent *evenement) override;
 
@@ -41,23 +43,55 @@ private:
     bool fermableParClicExterieur_ = true;
     bool pleinePage_ = false;
     bool termine_ = false;
-    std::optional<std::any> resultat_;
+    bool aResultat_ = false;
+};
+
+// Un dialogue dont le résultat est un R. terminer() ne prend qu'un R, sans conversion, et
+// HoteDialogues::ouvrirPour rend un std::optional<R> : un autre type ne compile pas.
+template <class R, class Base = DialogueSuperpose> class DialogueResultat : public Base {
+public:
+    using Resultat = R;
+    using Base::Base;
+
+    void terminer(R resultat)
+    {
+        if (this->estTermine())
+            return;
+        *boite_ = std::move(resultat);
+        this->conclure();
+    }
+    template <class Autre> void terminer(Autre) = delete;
+
+    // Ce qui ferme le dialogue sur un R, pour une suite qui attend un R ; une suite d'un autre
+    // type ne s'en construit pas.
+    struct Fermeture {
+        DialogueResultat *dialogue;
+        void operator()(R resultat) const { dialogue->terminer(std::move(resultat)); }
+        template <class Autre> void operator()(Autre) const = delete;
+    };
+    Fermeture fermeture() { return Fermeture{this}; }
+
+    // Le résultat survit au dialogue, détruit après sa fermeture.
+    std::shared_ptr<const std::optional<R>> boite() const { return boite_; }
+
+private:
+    std::shared_ptr<std::optional<R>> boite_ = std::make_shared<std::optional<R>>();
 };
 
 namespace HoteDialogues {
 
-// Ouvre le dialogue au-dessus de la fenêtre de `ancre` et attend sa fermeture :
-// le résultat, ou rien s'il a été annulé (ou si la fenêtre a disparu).
-QCoro::Task<std::optional<std::any>> ouvrir(QWidget *ancre, DialogueSuperpose *dialogue);
+// Ouvre le dialogue au-dessus de la fenêtre de `ancre` et attend sa fermeture : vrai s'il
+// s'est fermé sur un résultat, faux s'il a été annulé (ou si la fenêtre a disparu).
+QCoro::Task<bool> ouvrir(QWidget *ancre, DialogueSuperpose *dialogue);
 
-template <class R> QCoro::Task<std::optional<R>> ouvrirPour(QWidget *ancre, DialogueSuperpose *dialogue)
+// Le résultat du dialogue, ou rien s'il a été annulé.
+template <class R, class Base>
+QCoro::Task<std::optional<R>> ouvrirPour(QWidget *ancre, DialogueResultat<R, Base> *dialogue)
 {
-    auto resultat = co_await ouvrir(ancre, dialogue);
-    if (!resultat)
+    const std::shared_ptr<const std::optional<R>> boite = dialogue->boite();
+    if (!co_await ouvrir(ancre, dialogue))
         co_return std::nullopt;
-    if (const R *valeur = std::any_cast<R>(&*resultat))
-        co_return *valeur;
-    co_return std::nullopt;
+    co_return *boite;
 }
 
 // Le dialogue du dessus dans la fenêtre de `ancre`, ou nul.
