@@ -62,6 +62,11 @@ public:
     std::optional<QList<Ecart>> ecartsLus() const;
 
 private:
+    // La question d'abord ; sur le « oui », l'appel sur ce dossier et cette campagne, et `succes`
+    // dans la barre de messages quand il a réussi.
+    using AppelCampagne = std::function<QCoro::Task<>(std::shared_ptr<ClientApi>, qint64 dossier, qint64 campagne)>;
+    QCoro::Task<> confirmerPuisExecuter(QString libelleConfirmer, QString message, QString titre, bool danger,
+                                        AppelCampagne appel, QString succes);
     void afficher(const Campagne &campagne);
     void afficherBoutons();
     void suivreEcarts(bool suivre);

@@ -9,6 +9,7 @@
 #include "inventory/dialogue_zones.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
+#include "inventory/lieux_campagne.h"
 #include "inventory/textes_campagne.h"
 #include "locations/lieux_provider.h"
 #include "register/page_registre.h"
@@ -77,60 +78,60 @@ QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, s
     co_return true;
 }
 
+QCoro::Task<> EcranCampagne::confirmerPuisExecuter(QString libelleConfirmer, QString message, QString titre,
+                                                   bool danger, AppelCampagne appel, QString succes)
+{
+    const QPointer<EcranCampagne> vivant(this);
+    QCoro::Task<bool> question = demanderConfirmation(this, libelleConfirmer, message, titre, danger);
+    const bool oui = co_await std::move(question);
+    if (!oui || !vivant)
+        co_return;
+    const qint64 dossier = lireIdDossierCourant(conteneur_);
+    const qint64 id = id_;
+    QCoro::Task<bool> action =
+        executerActionCampagne([dossier, id, appel = std::move(appel)](
+                                   std::shared_ptr<ClientApi> client) { return appel(std::move(client), dossier, id); },
+                               succes);
+    co_await std::move(action);
+}
+
 QCoro::Task<> EcranCampagne::confirmerOuvertureCampagne()
 {
     if (!campagne_)
         co_return;
-    const QPointer<EcranCampagne> vivant(this);
-    QCoro::Task<bool> question = demanderConfirmation(
-        this, QStringLiteral("Ouvrir"), messageOuvertureCampagne(*campagne_), QStringLiteral("Ouvrir la campagne"));
-    const bool oui = co_await std::move(question);
-    if (!oui || !vivant)
-        co_return;
-    const qint64 dossier = lireIdDossierCourant(conteneur_);
-    const qint64 id = id_;
-    QCoro::Task<bool> action = executerActionCampagne(
-        [dossier, id](std::shared_ptr<ClientApi> client) { return sansResultat(client->lancerCampagne(dossier, id)); },
+    QCoro::Task<> suite = confirmerPuisExecuter(
+        QStringLiteral("Ouvrir"), messageOuvertureCampagne(*campagne_), QStringLiteral("Ouvrir la campagne"), false,
+        [](std::shared_ptr<ClientApi> client, qint64 dossier, qint64 id) {
+            return sansResultat(client->lancerCampagne(dossier, id));
+        },
         QStringLiteral("Campagne ouverte : les agents peuvent compter."));
-    co_await std::move(action);
+    co_await std::move(suite);
 }
 
 QCoro::Task<> EcranCampagne::confirmerClotureTerrain()
 {
-    const QPointer<EcranCampagne> vivant(this);
-    QCoro::Task<bool> question = demanderConfirmation(
-        this, QStringLiteral("Clore le terrain"),
+    return confirmerPuisExecuter(
+        QStringLiteral("Clore le terrain"),
         QStringLiteral("Les comptages ne seront plus acceptés et les écarts seront posés pour décision. Vous pourrez "
                        "rouvrir le terrain en cas d’oubli."),
-        QStringLiteral("Clore le terrain"));
-    const bool oui = co_await std::move(question);
-    if (!oui || !vivant)
-        co_return;
-    const qint64 dossier = lireIdDossierCourant(conteneur_);
-    const qint64 id = id_;
-    QCoro::Task<bool> action = executerActionCampagne(
-        [dossier, id](std::shared_ptr<ClientApi> client) { return client->cloturerTerrain(dossier, id); },
+        QStringLiteral("Clore le terrain"), false,
+        [](std::shared_ptr<ClientApi> client, qint64 dossier, qint64 id) {
+            return client->cloturerTerrain(dossier, id);
+        },
         QStringLiteral("Terrain clos : les écarts attendent une décision."));
-    co_await std::move(action);
 }
 
 QCoro::Task<> EcranCampagne::confirmerReouvertureTerrain()
 {
-    const QPointer<EcranCampagne> vivant(this);
-    QCoro::Task<bool> question = demanderConfirmation(
-        this, QStringLiteral("Rouvrir"),
+    return confirmerPuisExecuter(
+        QStringLiteral("Rouvrir"),
         QStringLiteral("Les décisions déjà prises seront effacées ; les écarts seront recalculés à la prochaine "
                        "clôture."),
-        QStringLiteral("Rouvrir le terrain"), true);
-    const bool oui = co_await std::move(question);
-    if (!oui || !vivant)
-        co_return;
-    const qint64 dossier = lireIdDossierCourant(conteneur_);
-    const qint64 id = id_;
-    QCoro::Task<bool> action = executerActionCampagne(
-        [dossier, id](std::shared_ptr<ClientApi> client) { return client->rouvrirTerrain(dossier, id); },
+        QStringLiteral("Rouvrir le terrain"), true,
+        [](std::shared_ptr<ClientApi> client, qint64 dossier, qint64 id) {
+            return client->rouvrirTerrain(dossier, id);
+        },
         QStringLiteral("Terrain rouvert : les agents peuvent à nouveau compter."));
-    co_await std::move(action);
 }
 
 QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
@@ -167,21 +168,9 @@ QCoro::Task<> EcranCampagne::choisirZonesCampagne()
     const QPointer<EcranCampagne> vivant(this);
     Conteneur *c = &conteneur_;
     const Campagne campagne = *campagne_;
-    std::optional<IndexLieux> lieux;
-    try {
-        lieux = co_await attendreValeurProvider(*c, lieuxProvider);
-    } catch (const ErreurAnnulation &) {
-        co_return;
-    } catch (...) {
-        // Sans les lieux le dialogue ne s'ouvre pas ; l'utilisateur doit savoir pourquoi.
-        if (vivant)
-            montrerMessage(this,
-                           QStringLiteral("Les lieux du dossier n’ont pas pu être lus : ") +
-                               texteErreur(std::current_exception()),
-                           true);
-        co_return;
-    }
-    if (!vivant)
+    QCoro::Task<std::optional<IndexLieux>> lecture = lireLieuxPourCampagne(this, *c);
+    std::optional<IndexLieux> lieux = co_await std::move(lecture);
+    if (!lieux || !vivant)
         co_return;
     QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueZones(this, *c, campagne, std::move(*lieux));
     const std::optional<Campagne> enregistree = co_await std::move(dialogue);

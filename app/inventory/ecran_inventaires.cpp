@@ -4,6 +4,7 @@
 #include "api/session_providers.h"
 #include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_nouvelle_campagne.h"
+#include "inventory/lieux_campagne.h"
 #include "locations/lieux_provider.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
@@ -247,21 +248,9 @@ QCoro::Task<> EcranInventaires::creerEtOuvrirCampagne()
 {
     const QPointer<EcranInventaires> vivant(this);
     Conteneur *c = &conteneur_;
-    std::optional<IndexLieux> lieux;
-    try {
-        lieux = co_await attendreValeurProvider(*c, lieuxProvider);
-    } catch (const ErreurAnnulation &) {
-        co_return;
-    } catch (...) {
-        // Sans les lieux le dialogue ne s'ouvre pas ; l'utilisateur doit savoir pourquoi.
-        if (vivant)
-            montrerMessage(this,
-                           QStringLiteral("Les lieux du dossier n’ont pas pu être lus : ") +
-                               texteErreur(std::current_exception()),
-                           true);
-        co_return;
-    }
-    if (!vivant)
+    QCoro::Task<std::optional<IndexLieux>> lecture = lireLieuxPourCampagne(this, *c);
+    std::optional<IndexLieux> lieux = co_await std::move(lecture);
+    if (!lieux || !vivant)
         co_return;
     QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueNouvelleCampagne(this, *c, std::move(*lieux));
     const std::optional<Campagne> creee = co_await std::move(dialogue);

@@ -1,9 +1,9 @@
 #include "labels/dialogue_imprimante.h"
 
 #include "socle/ui/hote_dialogues.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/terminer_quand_valide.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -55,24 +55,10 @@ DialogueImprimante *creerDialogueImprimante(const std::optional<ImprimanteReseau
     cadre->ajouterChamp(port);
     cadre->boutonAction()->setObjectName(QStringLiteral("imprimante-envoyer"));
 
-    QPointer<DialogueImprimante> garde(cadre);
-    const auto evaluer = [garde, adresse, port] {
-        if (!garde)
-            return;
-        const std::optional<ImprimanteReseau> cible =
-            lireImprimanteSaisie(adresse->controleur()->texte(), port->controleur()->texte());
-        if (!cible) {
-            garde->definirSurEnvoi(nullptr);
-            return;
-        }
-        garde->definirSurEnvoi([garde, cible] {
-            if (garde)
-                garde->terminer(*cible);
-        });
-    };
-    QObject::connect(adresse->controleur(), &ControleurTexte::texteModifie, cadre, evaluer);
-    QObject::connect(port->controleur(), &ControleurTexte::texteModifie, cadre, evaluer);
-    evaluer();
+    terminerQuandValide<ImprimanteReseau>(
+        cadre,
+        [adresse, port] { return lireImprimanteSaisie(adresse->controleur()->texte(), port->controleur()->texte()); },
+        QList<ControleurTexte *>{adresse->controleur(), port->controleur()});
     if (etat)
         *etat = {adresse, port};
     return cadre;

@@ -1,9 +1,9 @@
 #include "labels/dialogue_nouveau_lot.h"
 
 #include "socle/ui/hote_dialogues.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/terminer_quand_valide.h"
 
 #include <QPointer>
 
@@ -38,22 +38,9 @@ DialogueNouveauLot *creerDialogueNouveauLot(ChampTexte **champ)
     nombre->controleur()->definirTexte(QStringLiteral("24"));
     cadre->ajouterChamp(nombre);
     cadre->boutonAction()->setObjectName(QStringLiteral("lot-creer"));
-    QPointer<DialogueNouveauLot> garde(cadre);
-    const auto evaluer = [garde, nombre] {
-        if (!garde)
-            return;
-        const std::optional<int> n = lireQuantiteLot(nombre->controleur()->texte());
-        if (!n) {
-            garde->definirSurEnvoi(nullptr);
-            return;
-        }
-        garde->definirSurEnvoi([garde, n] {
-            if (garde)
-                garde->terminer(*n);
-        });
-    };
-    QObject::connect(nombre->controleur(), &ControleurTexte::texteModifie, cadre, evaluer);
-    evaluer();
+    terminerQuandValide<int>(
+        cadre, [nombre] { return lireQuantiteLot(nombre->controleur()->texte()); },
+        QList<ControleurTexte *>{nombre->controleur()});
     if (champ)
         *champ = nombre;
     return cadre;
