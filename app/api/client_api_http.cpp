@@ -39,7 +39,9 @@ public:
         liaisons_ << QObject::connect(reponse, &QNetworkReply::metaDataChanged, reponse, [this] { envoye(); });
         liaisons_ << QObject::connect(reponse, &QNetworkReply::uploadProgress, reponse,
                                       [this](qint64 envoyes, qint64 total) { progressionEnvoi(envoyes, total); });
+        // Qt espace les downloadProgress d'au moins 100 ms : readyRead dit chaque arrivée d'octets.
         liaisons_ << QObject::connect(reponse, &QNetworkReply::downloadProgress, reponse, [this] { octetsRecus(); });
+        liaisons_ << QObject::connect(reponse, &QNetworkReply::readyRead, reponse, [this] { octetsRecus(); });
         connexion_->demarrer(delais_.connexion);
     }
     ~SuiviEchange() { terminer(); }

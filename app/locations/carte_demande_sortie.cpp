@@ -18,6 +18,7 @@
 #include "ui/styles_texte.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,19 +197,34 @@ ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, c
     colonne->setContentsMargins(24, 24, 24, 20);
     colonne->setSpacing(14);
     colonne->addWidget(new TextePeint(QStringLiteral("Valider la sortie ?"), styleTitre()));
-    colonne->addWidget(new TextePeint(QStringLiteral("« ") + bien.designation +
-                                          QStringLiteral(" » sort du registre au ") + formaterDate(sortie.dateSortie) +
-                                          QStringLiteral(". Les dotations des exercices ouverts sont arrêtées à cette "
-                                                         "date."),
-                                      styleCorps()));
+    // Le texte et l'effet défilent : avec ses écritures, l'effet dépasse vite la fenêtre.
+    contenu_ = new QWidget;
+    auto *texteEtEffet = new QVBoxLayout(contenu_);
+    texteEtEffet->setContentsMargins(0, 0, 0, 0);
+    texteEtEffet->setSpacing(14);
+    texteEtEffet->addWidget(new TextePeint(QStringLiteral("« ") + bien.designation +
+                                               QStringLiteral(" » sort du registre au ") +
+                                               formaterDate(sortie.dateSortie) +
+                                               QStringLiteral(". Les dotations des exercices ouverts sont arrêtées à "
+                                                              "cette date."),
+                                           styleCorps()));
     if (conteneur.lire(dossierCourantProvider)->voirMontants) {
         zoneEffet_ = new QWidget;
         auto *zone = new QVBoxLayout(zoneEffet_);
         zone->setContentsMargins(0, 0, 0, 0);
         zone->addWidget(new Chargement);
-        colonne->addWidget(zoneEffet_);
+        texteEtEffet->addWidget(zoneEffet_);
         lancer(lireEffet(&conteneur, sortie.id));
     }
+    defilement_ = new QScrollArea;
+    defilement_->setObjectName(QStringLiteral("confirmation-sortie-defilement"));
+    defilement_->setWidgetResizable(true);
+    defilement_->setFrameShape(QFrame::NoFrame);
+    defilement_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilement_->setWidget(contenu_);
+    defilement_->viewport()->setAutoFillBackground(false);
+    contenu_->setAutoFillBackground(false);
+    colonne->addWidget(defilement_, 1);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
     auto *annuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
@@ -224,7 +240,18 @@ ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, c
 
 QSize ConfirmationSortie::sizeHint() const
 {
-    return {560, layout()->totalHeightForWidth(560)};
+    // Tout le contenu quand il tient, sinon la fenêtre bornée et le contenu qui défile.
+    const QMargins marges = layout()->contentsMargins();
+    const int interieur = 560 - marges.left() - marges.right();
+    const int horsContenu = layout()->totalHeightForWidth(560) - defilement_->sizeHint().height();
+    const int voulu = horsContenu + (contenu_->hasHeightForWidth() ? contenu_->heightForWidth(interieur)
+                                                                   : contenu_->sizeHint().height());
+    return {560, bornerHauteurDialogue(this, voulu, 0.9)};
+}
+
+int ConfirmationSortie::heightForWidth(int) const
+{
+    return sizeHint().height();
 }
 
 QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
@@ -236,7 +263,9 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
                                         ->lireApercuSortie(conteneur->lire(dossierCourantProvider)->id, sortie);
         if (!moi)
             co_return;
-        vue = new EffetSortie(apercu);
+        auto *effet = new EffetSortie(apercu);
+        connect(effet, &EffetSortie::contenuChange, this, [this] { replacerDialogue(this); });
+        vue = effet;
     } catch (...) {
         if (!moi)
             co_return;
@@ -251,7 +280,9 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
         delete item;
     }
     zone->addWidget(vue);
-    updateGeometry();
+    // Montrée tout de suite (et non au tour suivant) pour compter dans la taille du dialogue.
+    vue->show();
+    replacerDialogue(this);
 }
 
 QCoro::Task<bool> demanderConfirmationSortie(QWidget *contexte, Conteneur &conteneur, Bien bien, SortieBien sortie)

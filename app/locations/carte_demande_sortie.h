@@ -12,6 +12,7 @@
 
 class BoutonTeinte;
 class Conteneur;
+class QScrollArea;
 
 // La première ligne : « Sortie demandée : <motif> au <date> ».
 QString texteDemandeSortie(const SortieBien &sortie);
@@ -46,9 +47,12 @@ class ConfirmationSortie : public DialogueResultat<bool> {
 public:
     ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    int heightForWidth(int largeur) const override;
 
 private:
     QCoro::Task<> lireEffet(Conteneur *conteneur, qint64 sortie);
+    QWidget *contenu_ = nullptr;
+    QScrollArea *defilement_ = nullptr;
     QWidget *zoneEffet_ = nullptr;
 };
 

@@ -1,11 +1,14 @@
 #include "locations/effet_sortie.h"
 
+#include "locations/ecritures_sortie.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -37,12 +40,36 @@ QString pieceRequisePourMotif(const QString &motif)
     return QStringLiteral("la pièce qui justifie la sortie");
 }
 
-EffetSortie::EffetSortie(const ApercuSortie &a, QWidget *parent) : QWidget(parent)
+EffetSortie::EffetSortie(const ApercuSortie &apercu, QWidget *parent) : QWidget(parent), apercu_(apercu)
 {
     setObjectName(QStringLiteral("apercu-sortie"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(14, 14, 14, 14);
-    colonne->setSpacing(6);
+    colonne_ = new QVBoxLayout(this);
+    colonne_->setContentsMargins(14, 14, 14, 14);
+    colonne_->setSpacing(6);
+    remplir();
+}
+
+void EffetSortie::definirApercu(const ApercuSortie &apercu)
+{
+    apercu_ = apercu;
+    remplir();
+}
+
+void EffetSortie::basculerEcritures()
+{
+    ecrituresVisibles_ = !ecrituresVisibles_;
+    remplir();
+}
+
+void EffetSortie::remplir()
+{
+    // Défaites tout de suite : jamais appelé depuis un signal d'une des vues du panneau.
+    while (QLayoutItem *item = colonne_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const ApercuSortie &a = apercu_;
+    QVBoxLayout *colonne = colonne_;
     StyleTexte titre = styleCorps();
     titre.poids = QFont::Bold;
     colonne->addWidget(new TextePeint(QStringLiteral("Effet de la sortie · exercice ") + a.exercice, titre));
@@ -87,10 +114,43 @@ EffetSortie::EffetSortie(const ApercuSortie &a, QWidget *parent) : QWidget(paren
                    .libelle = QStringLiteral("Amortissements dérogatoires repris (151 / 861)"),
                    .valeur = formaterMontant(a.derogatoireRepris)});
     }
+    auto *tva = new TextePeint(QStringLiteral("TVA : ") + a.raison, styleSecondaire());
+    tva->setObjectName(QStringLiteral("raison-tva"));
+    colonne->addWidget(tva);
     for (const QString &avertissement : a.avertissements) {
-        auto *texte = new TextePeint(avertissement, styleLegende());
-        colonne->addWidget(texte);
+        auto *rangee = new QWidget;
+        rangee->setObjectName(QStringLiteral("avertissement-sortie"));
+        auto *disposition = new QHBoxLayout(rangee);
+        disposition->setContentsMargins(0, 0, 0, 0);
+        disposition->setSpacing(6);
+        const StyleTexte style = styleSecondaire().avecCouleur(&Palette::alerteTexte);
+        auto *icone = new IconePeinte(
+            QStringLiteral("triangle-exclamation-point"), [] { return paletteCourante().alerteTexte; }, 14);
+        icone->definirHauteurBoite([style] { return TextePeint::hauteurLigne(style); });
+        disposition->addWidget(icone, 0, Qt::AlignTop);
+        disposition->addWidget(new TextePeint(avertissement, style), 1);
+        colonne->addWidget(rangee);
     }
+    auto *bascule = new BoutonTeinte(
+        ecrituresVisibles_ ? QStringLiteral("Masquer les écritures") : QStringLiteral("Voir les écritures générées"),
+        QStringLiteral("texte"), ecrituresVisibles_ ? QStringLiteral("eye-off") : QStringLiteral("eye"));
+    bascule->setObjectName(QStringLiteral("voir-ecritures-sortie"));
+    // Basculé au tour suivant : le bouton cliqué est refait par la bascule.
+    connect(bascule, &QPushButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { basculerEcritures(); }, Qt::QueuedConnection);
+    });
+    colonne->addWidget(bascule, 0, Qt::AlignLeft);
+    if (ecrituresVisibles_) {
+        auto *ecritures = new EcrituresSortie(a.ecritures);
+        colonne->addWidget(ecritures);
+    }
+    // Les vues ajoutées à un panneau déjà montré ne comptent qu'une fois montrées.
+    for (int i = 0; i < colonne->count(); ++i)
+        if (QWidget *vue = colonne->itemAt(i)->widget(); vue && isVisible())
+            vue->show();
+    updateGeometry();
+    Q_EMIT contenuChange();
 }
 
 void EffetSortie::paintEvent(QPaintEvent *)

@@ -21,12 +21,14 @@
 #include "ui/saisie.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
+#include "ui/styles_texte_vues.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -130,6 +132,8 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
             co_return;
         etat_.apercu = std::move(apercu);
         etat_.erreurApercu.reset();
+        if (effet_)
+            effet_->definirApercu(*etat_.apercu);
     } catch (const ErreurApi &erreur) {
         if (!moi || generation != etat_.generation)
             co_return;
@@ -225,8 +229,9 @@ void FormulaireSortie::reconstruire()
     definirLibelleAction(immediat ? QStringLiteral("Sortir le bien") : QStringLiteral("Envoyer la demande"));
 
     // Les champs sont refaits ; les contrôleurs gardent le texte tapé.
+    // Le panneau de l'effet reste (il garde ses écritures ouvertes) ; le reste est refait.
     while (QLayoutItem *item = colonne_->takeAt(0)) {
-        if (QWidget *vue = item->widget())
+        if (QWidget *vue = item->widget(); vue && vue != effet_)
             vue->deleteLater();
         delete item;
     }
@@ -302,9 +307,20 @@ void FormulaireSortie::reconstruire()
     connect(joindre, &QPushButton::clicked, this, [this] { lancer(choisirPieceSortie()); });
     rangee->addWidget(joindre);
     if (!etat_.piece) {
-        rangee->addWidget(new TextePeint(QStringLiteral("Aucune pièce"), styleSecondaire()));
+        auto *aucune = new TextePeint(QStringLiteral("Aucune pièce"), styleSecondaire());
+        aucune->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
+        rangee->addWidget(aucune);
     } else {
-        rangee->addWidget(new TextePeint(etat_.piece->first, styleCorps()), 1);
+        auto *icone = new IconePeinte(
+            QStringLiteral("file"), [] { return paletteCourante().succes; }, 16);
+        rangee->addWidget(icone, 0, Qt::AlignVCenter);
+        auto *nom = new TextePeint(etat_.piece->first, styleCorps());
+        nom->setObjectName(QStringLiteral("nom-piece-sortie"));
+        nom->definirUneLigne(true);
+        nom->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
+        // Toute sa largeur quand elle tient, coupée d'une ellipse sinon ; la croix la suit.
+        nom->setMaximumWidth(int(std::ceil(TextePeint::largeurNaturelle(nom->texte(), nom->style()))) + 2);
+        rangee->addWidget(nom, 1);
         auto *retirer = new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("x"));
         retirer->setObjectName(QStringLiteral("retirer-piece-sortie"));
         retirer->setToolTip(QStringLiteral("Retirer"));
@@ -329,8 +345,14 @@ void FormulaireSortie::reconstruire()
             new EncadreAvis(Ton::info, QStringList{QStringLiteral("Ses composants sortent avec lui.")}));
     if (montants) {
         QWidget *zone = nullptr;
-        if (etat_.apercu) {
-            zone = new EffetSortie(*etat_.apercu);
+        if (etat_.apercu && !effet_)
+            effet_ = new EffetSortie(*etat_.apercu);
+        if (!etat_.apercu && effet_) {
+            effet_->deleteLater();
+            effet_ = nullptr;
+        }
+        if (effet_) {
+            zone = effet_;
         } else if (etat_.erreurApercu) {
             StyleTexte style = styleCorps();
             style.couleur = &Palette::danger;

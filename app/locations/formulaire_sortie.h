@@ -17,6 +17,7 @@
 #include <optional>
 
 class Conteneur;
+class EffetSortie;
 class ControleurTexte;
 class Minuterie;
 class QVBoxLayout;
@@ -65,6 +66,7 @@ private:
     EtatFormulaireSortie etat_;
     QWidget *champs_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
+    EffetSortie *effet_ = nullptr;
 };
 
 // Ouvre le formulaire ; un clic à côté ne le ferme pas. La sortie créée, ou rien.

@@ -4,7 +4,7 @@
 
 #include "admin/dialogue_acces.h"
 #include "admin/dialogue_mot_de_passe_provisoire.h"
-#include "banc_admin.h"
+#include "dossier_admin.h"
 #include "socle/taches.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
@@ -99,10 +99,10 @@ private slots:
     void motDePasseCopie();
 
 private:
-    DialogueAcces *ouvrirDialogue(std::optional<AccesDossier> acces = std::nullopt, OptionsBancAdmin options = {});
+    DialogueAcces *ouvrirDialogue(std::optional<AccesDossier> acces = std::nullopt, OptionsAdmin options = {});
     void taperEmail(const QString &email);
 
-    std::unique_ptr<BancAdmin> banc_;
+    std::unique_ptr<BancEcran> banc_;
     std::shared_ptr<Issue> issue_;
 };
 
@@ -116,13 +116,13 @@ void TestDialogueAcces::cleanup()
     banc_.reset();
 }
 
-DialogueAcces *TestDialogueAcces::ouvrirDialogue(std::optional<AccesDossier> acces, OptionsBancAdmin options)
+DialogueAcces *TestDialogueAcces::ouvrirDialogue(std::optional<AccesDossier> acces, OptionsAdmin options)
 {
-    banc_ = std::make_unique<BancAdmin>(options);
-    if (!banc_->ok)
+    banc_ = bancAdmin(options);
+    if (!banc_->pret())
         return nullptr;
     banc_->montrer(new QWidget);
-    lancer(ouvrir(banc_->fenetre.get(), banc_->conteneur.get(), acces, issue_));
+    lancer(ouvrir(&banc_->fenetre, banc_->conteneur.get(), acces, issue_));
     if (!QTest::qWaitFor([&] { return banc_->dialogue<DialogueAcces>() != nullptr; }, 2000))
         return nullptr;
     return banc_->dialogue<DialogueAcces>();
@@ -182,7 +182,7 @@ void TestDialogueAcces::corpsEnvoyes()
     for (qint64 id : coches)
         d->casesLieux().value(id)->click();
     if (!toutLeDossier)
-        banc_->capturer(QStringLiteral("acces-dialogue-lieux"));
+        banc_->capturerDeuxPalettes(QStringLiteral("acces-dialogue-lieux"));
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
     QTRY_VERIFY(issue_->fini);
     const QList<RequeteRecue> envois =
@@ -213,7 +213,7 @@ void TestDialogueAcces::adresseVideEtPerimetre()
     QTRY_VERIFY(d->champEmail()->texteErreur()->isVisible());
     QCOMPARE(d->champEmail()->texteErreur()->texte(), QStringLiteral("Indiquez l’adresse e-mail."));
     QCOMPARE(d->champRole()->texteErreur()->texte(), QStringLiteral("Choisissez un rôle."));
-    banc_->capturer(QStringLiteral("acces-dialogue-erreurs"));
+    banc_->capturerDeuxPalettes(QStringLiteral("acces-dialogue-erreurs"));
     QCOMPARE(banc_->serveur.nombreRequetes() - banc_->lectures(QStringLiteral("/api/moi")).size(), 0);
 }
 
@@ -262,7 +262,7 @@ void TestDialogueAcces::adresseInconnueCreeLeCompte()
     QVERIFY(d->findChild<EncadreAvis *>(QStringLiteral("acces-avis-creation"))->isVisible());
     QCOMPARE(d->boutonAction()->text(), QStringLiteral("Créer et donner l’accès"));
     QCOMPARE(d->erreur(), std::nullopt);
-    banc_->capturer(QStringLiteral("acces-dialogue-creation"));
+    banc_->capturerDeuxPalettes(QStringLiteral("acces-dialogue-creation"));
 
     // Une autre adresse : on revient à un accès simple.
     QTest::keyClicks(d->champEmail()->ligne(), QStringLiteral("x"));
@@ -282,7 +282,7 @@ void TestDialogueAcces::adresseInconnueCreeLeCompte()
     QCOMPARE(mdp->findChild<TexteSelectionnable *>(QStringLiteral("mot-de-passe-provisoire"))->text(),
              QStringLiteral("Kx7-pQ2m-Rt9"));
     QVERIFY(!mdp->fermableParClicExterieur());
-    banc_->capturer(QStringLiteral("acces-mot-de-passe"));
+    banc_->capturerDeuxPalettes(QStringLiteral("acces-mot-de-passe"));
     const QList<RequeteRecue> comptes = banc_->serveur.requetes("POST", QStringLiteral("/api/comptes"));
     QCOMPARE(comptes.size(), 1);
     QCOMPARE(QString::fromStdString(comptes.first().json->dump()),
@@ -383,8 +383,8 @@ void TestDialogueAcces::profilQuiEchoueFermeQuandMeme()
 
 void TestDialogueAcces::motDePasseCopie()
 {
-    banc_ = std::make_unique<BancAdmin>();
-    QVERIFY(banc_->ok);
+    banc_ = bancAdmin();
+    QVERIFY(banc_->pret());
     DialogueMotDePasseProvisoire dialogue({QStringLiteral("a@b.ci"), 3, QStringLiteral("Mp-4-z")},
                                           QStringLiteral("Awa"), std::nullopt, *banc_->conteneur);
     QCOMPARE(dialogue.findChild<TextePeint *>(QStringLiteral("mot-de-passe-titre"))->texte(),

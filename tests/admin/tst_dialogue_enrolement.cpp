@@ -4,8 +4,8 @@
 
 #include "admin/dialogue_enrolement.h"
 #include "admin/qr_enrolement.h"
-#include "banc_admin.h"
 #include "documents/outils_pdf.h"
+#include "dossier_admin.h"
 #include "socle/taches.h"
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"
@@ -73,19 +73,19 @@ private:
     QString pin() const { return dialogue()->findChild<TextePeint *>(QStringLiteral("pin-enrolement"))->texte(); }
     DialogueEnrolement *dialogue() const { return banc_->dialogue<DialogueEnrolement>(); }
 
-    std::unique_ptr<BancAdmin> banc_;
+    std::unique_ptr<BancEcran> banc_;
     bool fini_ = false;
 };
 
 DialogueEnrolement *TestDialogueEnrolement::ouvrirDialogue(const Reponse &reponse)
 {
-    banc_ = std::make_unique<BancAdmin>();
-    if (!banc_->ok)
+    banc_ = bancAdmin();
+    if (!banc_->pret())
         return nullptr;
     banc_->serveur.repondre("POST", "/api/enrolements", reponse);
     banc_->montrer(new QWidget);
     fini_ = false;
-    lancer(ouvrir(banc_->fenetre.get(), banc_->conteneur.get(), koffi(), &fini_));
+    lancer(ouvrir(&banc_->fenetre, banc_->conteneur.get(), koffi(), &fini_));
     if (!QTest::qWaitFor([&] { return dialogue() && dialogue()->etat().enrolement; }, 3000))
         return dialogue();
     return dialogue();
@@ -100,7 +100,7 @@ void TestDialogueEnrolement::decompte()
     QCOMPARE(pastille()->texte(), QStringLiteral("Valable encore 2 min 05 s"));
     QCOMPARE(pastille()->ton(), Ton::info);
     QCOMPARE(pin(), QStringLiteral("482 913"));
-    banc_->capturer(QStringLiteral("enrolement-qr"));
+    banc_->capturerDeuxPalettes(QStringLiteral("enrolement-qr"));
 
     banc_->horloge->avancer(5s);
     QCOMPARE(pastille()->texte(), QStringLiteral("Valable encore 2 min 00 s"));
@@ -119,7 +119,7 @@ void TestDialogueEnrolement::decompte()
     QCOMPARE(pin(), QStringLiteral("— — —"));
     QVERIFY(dialogue()->findChild<QrEnrolement *>()->eteint());
     QVERIFY(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")));
-    banc_->capturer(QStringLiteral("enrolement-expire"));
+    banc_->capturerDeuxPalettes(QStringLiteral("enrolement-expire"));
     // La seconde d'après, l'échéance est dépassée : la minuterie s'arrête.
     banc_->horloge->avancer(1s);
     QCOMPARE(banc_->horloge->minuteriesActives(), 0);
@@ -165,7 +165,7 @@ void TestDialogueEnrolement::adresseAnnoncee()
         QCOMPARE(encadre->ton(), Ton::warn);
         QCOMPARE(encadre->findChildren<TextePeint *>().first()->texte(), texte);
         QVERIFY(encadre->findChildren<TextePeint *>().last()->texte().contains(QStringLiteral("APP_URL")));
-        banc_->capturer(QStringLiteral("enrolement-adresse-injoignable"));
+        banc_->capturerDeuxPalettes(QStringLiteral("enrolement-adresse-injoignable"));
     } else {
         QCOMPARE(dialogue()->findChild<TextePeint *>(QStringLiteral("enrolement-serveur"))->texte(), texte);
     }
@@ -202,7 +202,7 @@ void TestDialogueEnrolement::echecPuisNouveauQr()
     QCOMPARE(
         dialogue()->findChild<EncadreAvis *>(QStringLiteral("enrolement-erreur"))->findChild<TextePeint *>()->texte(),
         QStringLiteral("Cette personne ne peut pas compter."));
-    banc_->capturer(QStringLiteral("enrolement-erreur"));
+    banc_->capturerDeuxPalettes(QStringLiteral("enrolement-erreur"));
     banc_->serveur.repondre("POST", "/api/enrolements", Reponse::json(enrolementJson(qrLocal, 600)));
     QTest::mouseClick(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")), Qt::LeftButton);
     QTRY_VERIFY(dialogue()->etat().enrolement);
@@ -212,20 +212,20 @@ void TestDialogueEnrolement::echecPuisNouveauQr()
 
 void TestDialogueEnrolement::qrRelu()
 {
-    banc_ = std::make_unique<BancAdmin>();
-    QVERIFY(banc_->ok);
+    banc_ = bancAdmin();
+    QVERIFY(banc_->pret());
     const QString texte = QStringLiteral(
         "tavelin://enroler?code=K7QP-2X9D&jeton=8f3c1e0a9b7d4c26&serveur=http%3A%2F%2F192.168.1.20%3A8080");
     QrEnrolement qr(texte);
     QVERIFY(qr.code());
     for (const Palette *palette : {&paletteClaire, &paletteSombre}) {
-        BancAdmin::peindre(*palette);
+        BancEcran::installerPalette(*palette);
         QTemporaryDir dossier;
         const QString image = dossier.filePath(QStringLiteral("qr.png"));
         QVERIFY(qr.grab().save(image));
         QCOMPARE(decoderCodes(image), QStringList{texte});
     }
-    BancAdmin::peindre(paletteClaire);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestDialogueEnrolement)

@@ -5,7 +5,7 @@
 #include "admin/ecran_journal.h"
 #include "admin/journal_providers.h"
 #include "admin/ligne_journal_vue.h"
-#include "banc_admin.h"
+#include "dossier_admin.h"
 #include "shell/ecran_connexion_champs.h"
 #include "ui/filtre_choix.h"
 #include "ui/styles_texte_vues.h"
@@ -60,11 +60,11 @@ private slots:
     void exportSelonLesMontants();
 
 private:
-    void ouvrir(OptionsBancAdmin options = {});
+    void ouvrir(OptionsAdmin options = {});
     QList<RequeteRecue> journal() const { return banc_->lectures(QStringLiteral("/api/dossiers/3/journal")); }
     QString texteCompte() const;
 
-    std::unique_ptr<BancAdmin> banc_;
+    std::unique_ptr<BancEcran> banc_;
     EcranJournal *ecran_ = nullptr;
 };
 
@@ -76,10 +76,10 @@ void TestEcranJournal::cleanup()
     banc_.reset();
 }
 
-void TestEcranJournal::ouvrir(OptionsBancAdmin options)
+void TestEcranJournal::ouvrir(OptionsAdmin options)
 {
-    banc_ = std::make_unique<BancAdmin>(options);
-    QVERIFY(banc_->ok);
+    banc_ = bancAdmin(options);
+    QVERIFY(banc_->pret());
     banc_->serveur.repondreAvec("GET", "/api/dossiers/{d}/journal", repondreJournal);
     ecran_ = banc_->montrer(new EcranJournal(*banc_->conteneur));
     QTRY_VERIFY(ecran_->findChild<LigneJournalVue *>());
@@ -163,7 +163,7 @@ void TestEcranJournal::periodeRameneALaPremierePage()
     QCOMPARE(requete.parametre(QStringLiteral("au")), QStringLiteral("2026-12-21"));
     QTRY_COMPARE(texteCompte(), QStringLiteral("Page 1 sur 4 · 170 actions"));
     QCOMPARE(periode->texteAffiche(), QStringLiteral("Période : Ce mois-ci"));
-    banc_->capturer(QStringLiteral("journal-ecran"));
+    banc_->capturerDeuxPalettes(QStringLiteral("journal-ecran"));
 }
 
 void TestEcranJournal::pied_data()
@@ -192,8 +192,8 @@ void TestEcranJournal::pied()
     QFETCH(bool, boutons);
     QFETCH(bool, precedente);
     QFETCH(bool, suivante);
-    banc_ = std::make_unique<BancAdmin>();
-    QVERIFY(banc_->ok);
+    banc_ = bancAdmin();
+    QVERIFY(banc_->pret());
     banc_->serveur.repondre(
         "GET", "/api/dossiers/3/journal",
         Reponse::json(Json{{"data", Json::array({ligneJson(1, "pv.signe")})},
@@ -226,8 +226,8 @@ void TestEcranJournal::journalVide()
 {
     QFETCH(QString, recherche);
     QFETCH(QString, texte);
-    banc_ = std::make_unique<BancAdmin>();
-    QVERIFY(banc_->ok);
+    banc_ = bancAdmin();
+    QVERIFY(banc_->pret());
     banc_->serveur.repondre("GET", "/api/dossiers/3/journal",
                             Reponse::json(Json{{"data", Json::array()}, {"meta", {{"total", 0}}}}));
     banc_->conteneur->notificateur(filtreJournalProvider).appliquerFiltreJournal(FiltreJournal{.recherche = recherche});

@@ -7,7 +7,7 @@
 #include "admin/dialogue_deconnexion_appareil.h"
 #include "admin/ecran_utilisateurs.h"
 #include "admin/utilisateurs_lignes.h"
-#include "banc_admin.h"
+#include "dossier_admin.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
@@ -79,18 +79,18 @@ private slots:
     void choixDeLaPersonne();
 
 private:
-    EcranUtilisateurs *ouvrir(OptionsBancAdmin options = {}, Reponse acces = Reponse::json(accesEssai()),
+    EcranUtilisateurs *ouvrir(OptionsAdmin options = {}, Reponse acces = Reponse::json(accesEssai()),
                               Reponse appareils = Reponse::json(appareilsEssai()));
     LigneAcces *ligne(const QString &nom) const;
 
-    std::unique_ptr<BancAdmin> banc_;
+    std::unique_ptr<BancEcran> banc_;
     EcranUtilisateurs *ecran_ = nullptr;
 };
 
-EcranUtilisateurs *TestEcranUtilisateurs::ouvrir(OptionsBancAdmin options, Reponse acces, Reponse appareils)
+EcranUtilisateurs *TestEcranUtilisateurs::ouvrir(OptionsAdmin options, Reponse acces, Reponse appareils)
 {
-    banc_ = std::make_unique<BancAdmin>(options);
-    if (!banc_->ok)
+    banc_ = bancAdmin(options);
+    if (!banc_->pret())
         return nullptr;
     banc_->serveur.repondre("GET", "/api/dossiers/3/acces", acces);
     banc_->serveur.repondre("GET", "/api/appareils", appareils);
@@ -119,7 +119,7 @@ void TestEcranUtilisateurs::pucesEtAttente()
     // Trois appareils du dossier ; celui d'une personne sans accès ne compte pas.
     QTRY_COMPARE(ecran_->puceAppareils()->text(), QStringLiteral("Appareils de terrain · 3"));
     QTRY_COMPARE(lignes<LigneAcces>(ecran_).size(), 3);
-    banc_->capturer(QStringLiteral("utilisateurs-personnes"));
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-personnes"));
 }
 
 void TestEcranUtilisateurs::appareilsAvantLaListeDesAcces()
@@ -136,7 +136,7 @@ void TestEcranUtilisateurs::appareilsAvantLaListeDesAcces()
     for (LigneAppareil *l : lignes<LigneAppareil>(ecran_))
         noms << l->appareil().nom;
     QVERIFY(!noms.contains(QStringLiteral("Appareil d’un autre dossier")));
-    banc_->capturer(QStringLiteral("utilisateurs-appareils"));
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-appareils"));
 }
 
 void TestEcranUtilisateurs::lignesDesPersonnes()
@@ -196,7 +196,7 @@ void TestEcranUtilisateurs::retraitAnnuleOuConfirme()
     QTRY_VERIFY(ligne(QStringLiteral("Koffi Yao")));
     ligne(QStringLiteral("Koffi Yao"))->choisirEntree(QStringLiteral("retirer"));
     QTRY_VERIFY(banc_->dialogue<DialogueConfirmation>());
-    banc_->capturer(QStringLiteral("utilisateurs-retrait"));
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-retrait"));
     QTest::mouseClick(banc_->dialogue<DialogueConfirmation>()->boutonAnnuler(), Qt::LeftButton);
     QTRY_VERIFY(!banc_->dialogue<DialogueConfirmation>());
     QTest::qWait(30);
@@ -206,7 +206,7 @@ void TestEcranUtilisateurs::retraitAnnuleOuConfirme()
     QTRY_VERIFY(banc_->dialogue<DialogueConfirmation>());
     QTest::mouseClick(banc_->dialogue<DialogueConfirmation>()->boutonConfirmer(), Qt::LeftButton);
     QTRY_COMPARE(banc_->serveur.requetes("DELETE", QStringLiteral("/api/dossiers/3/acces/2")).size(), 1);
-    QTRY_COMPARE(banc_->barre->texteCourant(), QStringLiteral("Accès de Koffi Yao retiré."));
+    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Accès de Koffi Yao retiré."));
     // La liste est relue.
     QTRY_COMPARE(banc_->lectures(QStringLiteral("/api/dossiers/3/acces")).size(), 2);
 }
@@ -263,13 +263,14 @@ void TestEcranUtilisateurs::deconnexion()
     if (cocher)
         d->caseEffacer()->click();
     QCOMPARE(d->boutonDeconnecter()->text(), bouton);
-    banc_->capturer(QStringLiteral("appareil-deconnexion-") + QString::number(cocher) + QString::number(caseActive));
+    banc_->capturerDeuxPalettes(QStringLiteral("appareil-deconnexion-") + QString::number(cocher) +
+                                QString::number(caseActive));
     QTest::mouseClick(d->boutonDeconnecter(), Qt::LeftButton);
     const QString chemin = QStringLiteral("/api/appareils/%1").arg(cible->appareil().id);
     QTRY_COMPARE(banc_->serveur.requetes("DELETE", chemin).size(), 1);
     const RequeteRecue envoi = banc_->serveur.requetes("DELETE", chemin).first();
     QCOMPARE(QString::fromStdString(envoi.json.value_or(Json::object()).dump()), corps);
-    QTRY_COMPARE(banc_->barre->texteCourant(), message);
+    QTRY_COMPARE(banc_->barre()->texteCourant(), message);
 }
 
 void TestEcranUtilisateurs::choixDeLaPersonne()
@@ -283,7 +284,7 @@ void TestEcranUtilisateurs::choixDeLaPersonne()
     for (const AccesDossier &a : choix->personnes())
         noms << a.utilisateurNom;
     QCOMPARE(noms, (QStringList{"Koffi Yao", "Awa Koné", "Zoé Bamba"}));
-    banc_->capturer(QStringLiteral("enrolement-choix-personne"));
+    banc_->capturerDeuxPalettes(QStringLiteral("enrolement-choix-personne"));
     // Échap ferme sans choix : aucun enrôlement demandé.
     QTest::keyClick(choix, Qt::Key_Escape);
     QTRY_VERIFY(!banc_->dialogue<DialogueChoixPersonne>());

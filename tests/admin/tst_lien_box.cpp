@@ -97,7 +97,7 @@ DialogueLienBox *TestLienBox::ouvrirDialogue()
 void TestLienBox::chercher(DialogueLienBox *d, const QString &adresse)
 {
     d->champAdresse()->ligne()->selectAll();
-    saisir(d->champAdresse()->ligne(), adresse);
+    taper(d->champAdresse()->ligne(), adresse);
     QTest::mouseClick(d->boutonChercher(), Qt::LeftButton);
     QTRY_VERIFY(d->etat().sonde.has_value() || d->erreur().has_value());
     QTRY_VERIFY(d->boutonChercher()->isEnabled());
@@ -188,7 +188,7 @@ void TestLienBox::liaisonSansCertificatSurCeServeur()
     QTRY_VERIFY(banc_->visible(QStringLiteral("sonde-sans-https")));
     QVERIFY(!d->caseEmpreinte());
     QVERIFY(d->boutonAction()->isEnabled());
-    saisir(d->champCode()->ligne(), QStringLiteral("123 456"));
+    taper(d->champCode()->ligne(), QStringLiteral("123 456"));
     banc_->serveur.repondre("GET", "/api/dossiers/3/ged", Reponse::json(lie));
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
     QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
@@ -219,7 +219,7 @@ void TestLienBox::boxSansCertificatAilleursRefusee()
     QTRY_VERIFY(banc_->visible(QStringLiteral("sonde-sans-https")));
     // Rien ne prouve qui répond hors de ce serveur : « Relier » reste éteint.
     QVERIFY(!d->boutonAction()->isEnabled());
-    saisir(d->champCode()->ligne(), QStringLiteral("123456"));
+    taper(d->champCode()->ligne(), QStringLiteral("123456"));
     d->relierBox();
     QTest::qWait(50);
     QVERIFY(banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/ged")).isEmpty());
@@ -247,7 +247,7 @@ void TestLienBox::empreinteAConfirmer()
     QVERIFY(!d->etat().empreinteConfirmee);
     QVERIFY(!d->boutonAction()->isEnabled());
     d->caseEmpreinte()->setChecked(true);
-    saisir(d->champCode()->ligne(), QStringLiteral("654-321"));
+    taper(d->champCode()->ligne(), QStringLiteral("654-321"));
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
     QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
     const Json corps = *banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/ged")).first().json;
@@ -281,7 +281,7 @@ void TestLienBox::code()
     DialogueLienBox *d = ouvrirDialogue();
     QVERIFY(d);
     chercher(d, QStringLiteral("127.0.0.1:8790"));
-    saisir(d->champCode()->ligne(), tape);
+    taper(d->champCode()->ligne(), tape);
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
     if (!envoye) {
         QCOMPARE(d->erreur(),

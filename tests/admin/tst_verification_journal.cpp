@@ -7,7 +7,7 @@
 #include "admin/dialogue_entree_journal.h"
 #include "admin/ecran_journal.h"
 #include "admin/ligne_journal_vue.h"
-#include "banc_admin.h"
+#include "dossier_admin.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "ui/champ_elements.h"
@@ -61,14 +61,14 @@ private:
     void ouvrirEcran(const Json &ligne = Json::object());
     LigneJournal ligneDe(const Json &json) const { return lireLigneJournalJson(json); }
 
-    std::unique_ptr<BancAdmin> banc_;
+    std::unique_ptr<BancEcran> banc_;
     EcranJournal *ecran_ = nullptr;
 };
 
 void TestVerificationJournal::init()
 {
-    banc_ = std::make_unique<BancAdmin>();
-    QVERIFY(banc_->ok);
+    banc_ = bancAdmin();
+    QVERIFY(banc_->pret());
     banc_->serveur.repondre("GET", "/api/dossiers/3/lieux",
                             Reponse::json(Json{{"data",
                                                 {{{"id", 1}, {"libelle", "Siège"}, {"chemin", "1"}},
@@ -153,8 +153,8 @@ void TestVerificationJournal::bandeau()
     QCOMPARE(bandeau->boutonCopier() != nullptr, sceau != u"<absent>");
     QCOMPARE(texteNomme(bandeau, "verification-note-sceau") != u"<absent>", sceau != u"<absent>");
     QCOMPARE(texteNomme(bandeau, "verification-date"), date);
-    banc_->capturer(QStringLiteral("journal-") + cle + (sceau != u"<absent>" ? QStringLiteral("-sceau") : QString()),
-                    ecran_);
+    banc_->capturerDeuxPalettes(QStringLiteral("journal-") + cle +
+                                (sceau != u"<absent>" ? QStringLiteral("-sceau") : QString()));
 }
 
 void TestVerificationJournal::echecDansLaBarre()
@@ -168,8 +168,8 @@ void TestVerificationJournal::echecDansLaBarre()
     QTRY_VERIFY(ecran_->findChild<BandeauVerificationJournal *>());
     QTRY_VERIFY(verifier->isEnabled());
     QTest::mouseClick(verifier, Qt::LeftButton);
-    QTRY_COMPARE(banc_->barre->texteCourant(), QStringLiteral("Vérification impossible pour l’instant."));
-    QVERIFY(banc_->barre->erreurCourante());
+    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Vérification impossible pour l’instant."));
+    QVERIFY(banc_->barre()->erreurCourante());
     QTRY_VERIFY(verifier->isEnabled());
     // Le bandeau déjà montré reste.
     QVERIFY(ecran_->findChild<BandeauVerificationJournal *>(QStringLiteral("journal-integre")));
@@ -217,7 +217,7 @@ void TestVerificationJournal::detailLigne()
     QFETCH(QString, rang);
     banc_->montrer(new QWidget);
     auto *dialogue = new DialogueEntreeJournal(ligneDe(analyserJson(ligne.toUtf8())), *banc_->conteneur);
-    lancer(ouvrirDialogue(banc_->fenetre.get(), dialogue));
+    lancer(ouvrirDialogue(&banc_->fenetre, dialogue));
     // Les lieux et les familles arrivent : les noms se remplissent.
     QTRY_VERIFY(!banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).isEmpty());
     QWidget *tableau = nullptr;
@@ -242,7 +242,7 @@ void TestVerificationJournal::detailLigne()
     QCOMPARE(valeurDetail(dialogue, QStringLiteral("Rang")), rang);
     QCOMPARE(dialogue->findChild<QWidget *>(QStringLiteral("entree-avant-chainage")) != nullptr, rang == u"<absent>");
     QVERIFY(!dialogue->boutonFiche());
-    banc_->capturer(QStringLiteral("journal-detail-%1").arg(champs.size()));
+    banc_->capturerDeuxPalettes(QStringLiteral("journal-detail-%1").arg(champs.size()));
 }
 
 void TestVerificationJournal::ouvrirLaFiche()
@@ -267,7 +267,7 @@ void TestVerificationJournal::ouvrirLaFiche()
     QCOMPARE(valeurDetail(dialogue, QStringLiteral("Empreinte")), QStringLiteral("e3b0c442"));
     QCOMPARE(valeurDetail(dialogue, QStringLiteral("Code")), QStringLiteral("bien.modifie"));
     QVERIFY(dialogue->boutonFiche());
-    banc_->capturer(QStringLiteral("journal-detail-bien"));
+    banc_->capturerDeuxPalettes(QStringLiteral("journal-detail-bien"));
     QTest::mouseClick(dialogue->boutonFiche(), Qt::LeftButton);
     QTRY_COMPARE(banc_->conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/42"));
     QTRY_VERIFY(!banc_->dialogue<DialogueEntreeJournal>());

@@ -1,5 +1,6 @@
 // Appareils de terrain, enrôlements et sauvegardes du serveur : ce qui part et ce qui est lu.
 
+#include "support/catalogue.h"
 #include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
@@ -23,7 +24,7 @@ const char *etatSauvegardesJson = R"({"mot_de_passe": true, "alerte": "Aucune sa
 using LancerSauvegardes = std::function<QCoro::Task<EtatSauvegardes>(ClientEssai &)>;
 Q_DECLARE_METATYPE(LancerSauvegardes)
 
-class TestCatalogueAppareils : public QObject {
+class TestCatalogueAppareils : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -37,23 +38,16 @@ private slots:
     void sauvegardes_data();
     void sauvegardes();
     void sauvegardesIllisibles();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueAppareils::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestCatalogueAppareils::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueAppareils::listerAppareils()

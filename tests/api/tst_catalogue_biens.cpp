@@ -11,21 +11,6 @@
 
 namespace {
 
-// Chaque cas appelle une opération et résume ce qu'elle a lu, pour comparer d'un coup.
-using Appel = QCoro::Task<QString> (*)(ClientApi &);
-
-struct Cas {
-    const char *nom;
-    Appel appel;
-    QByteArray methode;
-    QString chemin;
-    QByteArray requete;  // telle qu'envoyée, sans "?"
-    QByteArray corps;    // corps JSON brut attendu ; vide : pas de corps
-    QStringList parties; // formulaire multipart attendu, dans l'ordre
-    Reponse reponse;
-    QString lu;
-};
-
 const Json bienJson = Json::parse(R"({"id": 7, "numero": "EXE-000007", "designation": "Climatiseur split",
                                       "depenses": [{"id": 3, "date": "2025-01-10", "libelle": "Pose", "montant_ht": 45000}]})");
 
@@ -55,7 +40,7 @@ const Json resultatEnregistrement{
      Json::array({{{"exercice", "2024"}, {"nature", "comptable"}, {"enregistre", 10}, {"calcule", 12}}})},
     {"avertissements", Json::array({"Durée hors barème"})}};
 
-QList<Cas> tousLesCas()
+QList<CasCatalogue> tousLesCas()
 {
     const QString d = QStringLiteral("/api/dossiers/1/");
     return {
@@ -344,7 +329,7 @@ QList<Cas> tousLesCas()
 
 } // namespace
 
-class TestCatalogueBiens : public QObject {
+class TestCatalogueBiens : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -356,42 +341,26 @@ private slots:
     void lectureStricteDeData();
     void erreursDeChamps();
     void telechargementEchoue();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueBiens::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestCatalogueBiens::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueBiens::operations_data()
 {
-    QTest::addColumn<int>("rang");
-    const QList<Cas> cas = tousLesCas();
-    for (int i = 0; i < cas.size(); ++i)
-        QTest::addRow("%s", cas[i].nom) << i;
+    declarerCas(tousLesCas());
 }
 
 void TestCatalogueBiens::operations()
 {
-    QFETCH(int, rang);
-    const Cas cas = tousLesCas().at(rang);
-    serveur_->repondre(cas.methode, cas.chemin, cas.reponse);
-
-    QCOMPARE(attendre(cas.appel(*client_)), cas.lu);
-
-    verifierEnvoiUnique(*serveur_, {cas.methode, cas.chemin, cas.requete, cas.corps, cas.parties});
+    jouerCas(tousLesCas());
 }
 
 void TestCatalogueBiens::lectureStricteDeData()

@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(Telecharger)
 Q_DECLARE_METATYPE(ReglagesExportEcritures)
 Q_DECLARE_METATYPE(Json)
 
-class TestCatalogueExercices : public QObject {
+class TestCatalogueExercices : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -55,23 +55,16 @@ private slots:
     void dataAbsente();
     void champsDe422();
     void donneesEssai();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueExercices::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestCatalogueExercices::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueExercices::requetes_data()

@@ -135,7 +135,7 @@ protected:
 
 } // namespace
 
-class TestCatalogueInventaire : public QObject {
+class TestCatalogueInventaire : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -152,23 +152,16 @@ private slots:
     void bilanRefuse();
     void apercu();
     void archive();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueInventaire::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestCatalogueInventaire::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueInventaire::requetes_data()

@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(Appel)
 Q_DECLARE_METATYPE(Reponse)
 Q_DECLARE_METATYPE(Json)
 
-class TestCatalogueJournal : public QObject {
+class TestCatalogueJournal : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -56,24 +56,17 @@ private slots:
     void delierGed_data();
     void delierGed();
     void telechargements();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueJournal::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
     client_->horloge = [] { return instantEssai(); };
 }
 
 void TestCatalogueJournal::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueJournal::requetes_data()

@@ -151,7 +151,7 @@ protected:
 
 } // namespace
 
-class TestCatalogueLieux : public QObject {
+class TestCatalogueLieux : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -170,23 +170,16 @@ private slots:
     void pageMouvements_data();
     void pageMouvements();
     void pieceDeBon();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueLieux::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestCatalogueLieux::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueLieux::requetes_data()

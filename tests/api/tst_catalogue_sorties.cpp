@@ -11,20 +11,6 @@
 
 namespace {
 
-using Appel = QCoro::Task<QString> (*)(ClientApi &);
-
-struct Cas {
-    const char *nom;
-    Appel appel;
-    QByteArray methode;
-    QString chemin;
-    QByteArray requete;  // telle qu'envoyée, sans "?"
-    QByteArray corps;    // corps JSON brut attendu ; vide : pas de corps
-    QStringList parties; // formulaire multipart attendu, dans l'ordre
-    Reponse reponse;
-    QString lu;
-};
-
 const Json sortieJson = Json::parse(R"({"id": 4, "motif": "cession", "statut": "demandee", "prix_cession": 1500000,
                                         "a_une_piece": true})");
 
@@ -95,7 +81,7 @@ ParametresImport parametresComplets()
     return p;
 }
 
-QList<Cas> tousLesCas()
+QList<CasCatalogue> tousLesCas()
 {
     const QString d = QStringLiteral("/api/dossiers/1/");
     const QString fichierXlsx = QStringLiteral(
@@ -338,7 +324,7 @@ template <typename T> QCoro::Task<> sansResultat(QCoro::Task<T> tache)
 
 Q_DECLARE_METATYPE(Declencheur)
 
-class TestCatalogueSorties : public QObject {
+class TestCatalogueSorties : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -353,42 +339,26 @@ private slots:
     void achatGroupeIllisible();
     void delais_data();
     void delais();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestCatalogueSorties::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestCatalogueSorties::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestCatalogueSorties::operations_data()
 {
-    QTest::addColumn<int>("rang");
-    const QList<Cas> cas = tousLesCas();
-    for (int i = 0; i < cas.size(); ++i)
-        QTest::addRow("%s", cas[i].nom) << i;
+    declarerCas(tousLesCas());
 }
 
 void TestCatalogueSorties::operations()
 {
-    QFETCH(int, rang);
-    const Cas cas = tousLesCas().at(rang);
-    serveur_->repondre(cas.methode, cas.chemin, cas.reponse);
-
-    QCOMPARE(attendre(cas.appel(*client_)), cas.lu);
-
-    verifierEnvoiUnique(*serveur_, {cas.methode, cas.chemin, cas.requete, cas.corps, cas.parties});
+    jouerCas(tousLesCas());
 }
 
 void TestCatalogueSorties::sortieHorsDeSaCle_data()

@@ -1,5 +1,6 @@
 // Opérations à la racine du serveur : ce qui part et ce qui est lu de la réponse.
 
+#include "support/catalogue.h"
 #include "support/outils_api.h"
 
 #include "support/serveur_factice.h"
@@ -18,7 +19,7 @@ const char *profilJson = R"({"jeton": "tok-1", "utilisateur": {"id": 7, "nom": "
 
 } // namespace
 
-class TestOperationsServeur : public QObject {
+class TestOperationsServeur : public QObject, private PiloteCatalogue {
     Q_OBJECT
 
 private slots:
@@ -41,23 +42,16 @@ private slots:
     void creerDossier_data();
     void creerDossier();
     void creerDossierSansIdEntier();
-
-private:
-    std::shared_ptr<ClientEssai> client_;
-    std::unique_ptr<ServeurFactice> serveur_;
 };
 
 void TestOperationsServeur::init()
 {
-    serveur_ = std::make_unique<ServeurFactice>();
-    QVERIFY(serveur_->demarrer());
-    client_ = std::make_shared<ClientEssai>(serveur_->adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton")});
+    QVERIFY(monter());
 }
 
 void TestOperationsServeur::cleanup()
 {
-    client_.reset();
-    serveur_.reset();
+    demonter();
 }
 
 void TestOperationsServeur::connecter()

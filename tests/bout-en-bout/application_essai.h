@@ -8,6 +8,7 @@
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
+#include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
@@ -19,6 +20,12 @@
 #include <QTest>
 
 #include <memory>
+
+// Le dialogue du dessus dans la fenêtre de `ancre` s'il est de ce type, sinon nul.
+template <class T> T *dialogueOuvert(QWidget *ancre)
+{
+    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
+}
 
 struct ApplicationEssai {
     std::unique_ptr<ProcessusEssai> serveur;
@@ -41,6 +48,9 @@ struct ApplicationEssai {
 
     std::shared_ptr<Routeur> routeur() const { return conteneur->lire(routeurProvider); }
 
+    // Le dialogue du dessus dans la fenêtre s'il est de ce type, sinon nul.
+    template <class D> D *dialogue() const { return dialogueOuvert<D>(fenetre.get()); }
+
     // L'écran de connexion rempli au clavier, jusqu'au tableau de bord.
     void seConnecter(const QString &courriel = QStringLiteral("awa@exemple.ci"),
                      const QString &motDePasse = QStringLiteral("Awa-Essai-2026"))
@@ -62,6 +72,14 @@ struct ApplicationEssai {
         QTRY_COMPARE_WITH_TIMEOUT(r->location(), QStringLiteral("/tableau"), 15000);
     }
 
+    // Démarrée puis connectée : le départ de la plupart des essais.
+    void demarrerConnecte(QSize taille = {1440, 1000})
+    {
+        demarrer(taille);
+        if (!QTest::currentTestFailed())
+            seConnecter();
+    }
+
     // La fenêtre en clair puis en sombre (nom-clair.png, nom-sombre.png), la palette claire
     // remise ensuite. Une première image met les dispositions en place avant la vraie.
     void capturer(const QString &nom)
@@ -79,9 +97,13 @@ struct ApplicationEssai {
     }
 
     // Fenêtre et conteneur défaits avant le serveur.
-    ~ApplicationEssai()
+    void arreter()
     {
         fenetre.reset();
         conteneur.reset();
+        services.reset();
+        serveur.reset();
     }
+
+    ~ApplicationEssai() { arreter(); }
 };

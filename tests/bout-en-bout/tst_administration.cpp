@@ -11,13 +11,14 @@
 #include "admin/ecran_utilisateurs.h"
 #include "admin/ligne_journal_vue.h"
 #include "admin/utilisateurs_lignes.h"
-#include "processus_essai.h"
+#include "application_essai.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
 #include "support/capture.h"
+#include "support/frappe.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_choix.h"
@@ -35,13 +36,6 @@
 
 namespace {
 
-// Tape le texte caractère par caractère, accents compris.
-void taper(QWidget *vue, const QString &texte)
-{
-    for (const QChar c : texte)
-        QTest::sendKeyEvent(QTest::Click, vue, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 constexpr int roleComptable = 1;
 constexpr int roleAgent = 6;
 
@@ -53,49 +47,27 @@ class TestAdministration : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init()
-    {
-        serveur_ = std::make_unique<ProcessusEssai>();
-        QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-        services_ = std::make_unique<ServicesFactices>();
-        conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-        fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-        fenetre_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    }
-
-    void cleanup()
-    {
-        fenetre_.reset();
-        conteneur_.reset();
-        services_.reset();
-        serveur_.reset();
-    }
+    void init() { app_.demarrer({1440, 900}); }
+    void cleanup() { app_.arreter(); }
 
     void accesRoleAppareilPuisJournal()
     {
-        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-        auto *adresse = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-        adresse->setText(serveur_->adresse());
-        fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-email"))->setText(QStringLiteral("awa@exemple.ci"));
-        auto *secret = fenetre_->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
-        secret->setText(QStringLiteral("Awa-Essai-2026"));
-        QTest::keyClick(secret, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
+        app_.seConnecter();
+        if (QTest::currentTestFailed())
+            return;
+        const std::shared_ptr<Routeur> routeur = app_.routeur();
 
         // Utilisateurs et droits : les deux personnes du dossier d'exemple.
         routeur->aller(QStringLiteral("/utilisateurs"));
         EcranUtilisateurs *ecran = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((ecran = fenetre_->findChild<EcranUtilisateurs *>()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranUtilisateurs *>()), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 2"), 10000);
 
         // Donner l'accès à une adresse sans compte : le compte est créé avec son nom.
         QTest::mouseClick(ecran->findChild<QAbstractButton *>(QStringLiteral("utilisateurs-donner-acces")),
                           Qt::LeftButton);
         DialogueAcces *acces = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((acces = dessus<DialogueAcces>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((acces = app_.dialogue<DialogueAcces>()), 10000);
         taper(acces->champEmail()->ligne(), QStringLiteral("mariam.toure@exemple.ci"));
         acces->champRole()->choisirEntree(roleAgent);
         QTest::mouseClick(acces->boutonAction(), Qt::LeftButton);
@@ -103,11 +75,11 @@ private Q_SLOTS:
         taper(acces->champNom()->ligne(), QStringLiteral("Mariam Touré"));
         QTest::mouseClick(acces->boutonAction(), Qt::LeftButton);
         DialogueMotDePasseProvisoire *motDePasse = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((motDePasse = dessus<DialogueMotDePasseProvisoire>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((motDePasse = app_.dialogue<DialogueMotDePasseProvisoire>()), 10000);
         const QString provisoire =
             motDePasse->findChild<TexteSelectionnable *>(QStringLiteral("mot-de-passe-provisoire"))->text();
         QVERIFY2(provisoire.size() >= 12, qPrintable(provisoire));
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-mot-de-passe-provisoire"));
+        app_.capturer(QStringLiteral("bout-en-bout-mot-de-passe-provisoire"));
         QTest::mouseClick(motDePasse->boutonNote(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 3"), 10000);
         QCOMPARE(BarreMessages::de(ecran)->texteCourant(),
@@ -118,7 +90,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((ligne = ligneDe(ecran, QStringLiteral("Mariam Touré"))), 5000);
         QCOMPARE(ligne->texteMontants(), QStringLiteral("Masqués"));
         ligne->choisirEntree(QStringLiteral("modifier"));
-        QTRY_VERIFY_WITH_TIMEOUT((acces = dessus<DialogueAcces>()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((acces = app_.dialogue<DialogueAcces>()), 10000);
         acces->champRole()->choisirEntree(roleComptable);
         QTest::mouseClick(acces->boutonAction(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(),
@@ -126,36 +98,37 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             (ligne = ligneDe(ecran, QStringLiteral("Mariam Touré"))) && ligne->acces().role == u"comptable", 10000);
         QCOMPARE(ligne->texteMontants(), QStringLiteral("Visibles"));
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-utilisateurs"));
+        app_.capturer(QStringLiteral("bout-en-bout-utilisateurs"));
 
         // Enrôler un appareil pour elle : le serveur d'essai, sur la boucle locale, l'annonce.
         ligne->choisirEntree(QStringLiteral("enroler"));
         DialogueEnrolement *enrolement = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((enrolement = dessus<DialogueEnrolement>()) && enrolement->etat().enrolement, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((enrolement = app_.dialogue<DialogueEnrolement>()) && enrolement->etat().enrolement,
+                                 10000);
         QCOMPARE(enrolement->etat().enrolement->pin.size(), 6);
         QVERIFY(enrolement->findChild<EncadreAvis *>(QStringLiteral("enrolement-adresse-injoignable")));
         QVERIFY(enrolement->texteDecompteAffiche().startsWith(QStringLiteral("Valable encore ")));
         QTest::qWait(50);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-enrolement"));
+        app_.capturer(QStringLiteral("bout-en-bout-enrolement"));
         QTest::mouseClick(enrolement->findChild<QAbstractButton *>(QStringLiteral("enrolement-termine")),
                           Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dessus<DialogueEnrolement>(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app_.dialogue<DialogueEnrolement>(), 5000);
 
         // Le journal garde, en tête, le changement de rôle puis l'accès donné.
         routeur->aller(QStringLiteral("/journal"));
         EcranJournal *journal = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((journal = fenetre_->findChild<EcranJournal *>()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((journal = app_.fenetre->findChild<EcranJournal *>()), 5000);
         QList<LigneJournalVue *> lignes;
         QTRY_VERIFY_WITH_TIMEOUT((lignes = journal->findChildren<LigneJournalVue *>()).size() >= 2, 10000);
         QCOMPARE(lignes.at(0)->texteTitre(), QStringLiteral("Accès modifié"));
         QCOMPARE(lignes.at(0)->texteDetails(), QStringLiteral("Mariam Touré"));
         QCOMPARE(lignes.at(0)->textePersonne(), QStringLiteral("Awa Koné"));
         QCOMPARE(lignes.at(1)->texteTitre(), QStringLiteral("Accès donné"));
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-journal"));
+        app_.capturer(QStringLiteral("bout-en-bout-journal"));
 
         QTest::mouseClick(lignes.at(0), Qt::LeftButton);
         DialogueEntreeJournal *entree = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((entree = dessus<DialogueEntreeJournal>()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((entree = app_.dialogue<DialogueEntreeJournal>()), 5000);
         QStringList avant;
         QStringList apres;
         QTRY_VERIFY_WITH_TIMEOUT(entree->findChild<QWidget *>(QStringLiteral("entree-donnees")), 5000);
@@ -165,7 +138,7 @@ private Q_SLOTS:
             apres << v->text();
         QCOMPARE(avant, (QStringList{QStringLiteral("agent"), QStringLiteral("false")}));
         QCOMPARE(apres, (QStringList{QStringLiteral("comptable"), QStringLiteral("true")}));
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-journal-detail"));
+        app_.capturer(QStringLiteral("bout-en-bout-journal-detail"));
         QTest::mouseClick(entree->boutonFermer(), Qt::LeftButton);
 
         // La chaîne vérifiée par le serveur reste intègre avec ces lignes.
@@ -174,7 +147,6 @@ private Q_SLOTS:
     }
 
 private:
-    template <class D> D *dessus() const { return qobject_cast<D *>(HoteDialogues::dessus(fenetre_.get())); }
     static LigneAcces *ligneDe(QWidget *ecran, const QString &nom)
     {
         for (LigneAcces *l : ecran->findChildren<LigneAcces *>())
@@ -183,10 +155,7 @@ private:
         return nullptr;
     }
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
 
 QTEST_MAIN(TestAdministration)

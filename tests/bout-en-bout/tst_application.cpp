@@ -1,7 +1,7 @@
 // L'application entière (vue racine, vrai conteneur, vrai client HTTP) contre le serveur
 // d'essai démarré pour l'occasion : démarrage, connexion par l'écran, dossier, tableau de bord.
 
-#include "processus_essai.h"
+#include "application_essai.h"
 #include "shell/demarrage.h"
 #include "shell/menu_barre.h"
 #include "shell/routes.h"
@@ -33,24 +33,8 @@ class TestApplication : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void init()
-    {
-        serveur_ = std::make_unique<ProcessusEssai>();
-        QVERIFY2(serveur_->demarrer(), "serveur d'essai introuvable ou muet");
-        services_ = std::make_unique<ServicesFactices>();
-        conteneur_ = creerConteneur(ReglagesAffichage{}, services_->surcharges());
-        fenetre_ = std::make_unique<FenetrePrincipale>(*conteneur_);
-        fenetre_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    }
-
-    void cleanup()
-    {
-        fenetre_.reset();
-        conteneur_.reset();
-        services_.reset();
-        serveur_.reset();
-    }
+    void init() { app_.demarrer({1440, 900}); }
+    void cleanup() { app_.arreter(); }
 
     void connexionJusquAuTableauDeBord_data()
     {
@@ -85,28 +69,13 @@ private Q_SLOTS:
         QFETCH(QStringList, menu);
         QFETCH(QString, chiffre);
         QFETCH(QString, capture);
-        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-
         // Sans session gardée : l'écran de connexion, puis le serveur de l'entreprise (le service
-        // hébergé du build de test ne répond pas).
-        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-        auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
-        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-
-        adresse->setFocus();
-        QTest::keyClicks(adresse, serveur_->adresse());
-        auto *courriel = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"));
-        auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
-        QVERIFY(courriel && secret);
-        courriel->setFocus();
-        QTest::keyClicks(courriel, email);
-        secret->setFocus();
-        QTest::keyClicks(secret, motDePasse);
-        QTest::keyClick(secret, Qt::Key_Return);
-
-        // Un seul dossier : il s'ouvre de lui-même, et le tableau de bord s'affiche.
-        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
-        QWidget *miseEnPage = trouver(fenetre_.get(), QStringLiteral("mise-en-page"));
+        // hébergé du build de test ne répond pas). Un seul dossier : il s'ouvre de lui-même, et le
+        // tableau de bord s'affiche.
+        app_.seConnecter(email, motDePasse);
+        if (QTest::currentTestFailed())
+            return;
+        QWidget *miseEnPage = trouver(app_.fenetre.get(), QStringLiteral("mise-en-page"));
         QVERIFY(miseEnPage);
         QStringList libelles;
         QTRY_VERIFY_WITH_TIMEOUT(!(libelles = libellesMenu(miseEnPage)).isEmpty(), 5000);
@@ -115,32 +84,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
         // Les chiffres viennent du serveur d'essai, montants compris seulement pour qui les voit.
         // Les cartes se montrent un tour de boucle après leur ajout.
-        QTRY_VERIFY2_WITH_TIMEOUT(texteVisibleContient(fenetre_.get(), chiffre), qPrintable(chiffre), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(texteVisibleContient(app_.fenetre.get(), chiffre), qPrintable(chiffre), 5000);
         QTest::qWait(50);
-        enregistrerCapture(fenetre_.get(), capture);
+        app_.capturer(capture);
 
         // L'adresse et l'e-mail sont retenus pour la prochaine fois.
-        QCOMPARE(services_->stockage->valeurs.value(QStringLiteral("tavelin.email")), email.trimmed().toLower());
-        QCOMPARE(services_->stockage->valeurs.value(QStringLiteral("tavelin.adresse")), serveur_->adresse());
-        QVERIFY(services_->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
+        QCOMPARE(app_.services->stockage->valeurs.value(QStringLiteral("tavelin.email")), email.trimmed().toLower());
+        QCOMPARE(app_.services->stockage->valeurs.value(QStringLiteral("tavelin.adresse")), app_.serveur->adresse());
+        QVERIFY(app_.services->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
     }
 
     // Quitter le dossier par le menu du compte, puis le rouvrir depuis l'écran de choix.
     void choixDuDossierDepuisLeMenuDuCompte()
     {
-        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
-        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-        auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
-        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-        adresse->setText(serveur_->adresse());
-        trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"))
-            ->setText(QStringLiteral("awa@exemple.ci"));
-        auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
-        secret->setText(QStringLiteral("Awa-Essai-2026"));
-        QTest::keyClick(secret, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 15000);
+        app_.seConnecter();
+        if (QTest::currentTestFailed())
+            return;
+        const std::shared_ptr<Routeur> routeur = app_.routeur();
 
-        auto *compte = trouver<QAbstractButton>(fenetre_.get(), QStringLiteral("barre-compte"));
+        auto *compte = trouver<QAbstractButton>(app_.fenetre.get(), QStringLiteral("barre-compte"));
         QTRY_VERIFY_WITH_TIMEOUT(compte && compte->isVisible(), 5000);
         QTest::mouseClick(compte, Qt::LeftButton);
         LigneMenu *tous = nullptr;
@@ -150,9 +112,10 @@ private Q_SLOTS:
 
         QAbstractButton *tuile = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (tuile = trouver<QAbstractButton>(fenetre_.get(), QStringLiteral("tuile-dossier-1"))) && tuile->isVisible(),
+            (tuile = trouver<QAbstractButton>(app_.fenetre.get(), QStringLiteral("tuile-dossier-1"))) &&
+                tuile->isVisible(),
             10000);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bout-en-bout-choix-dossier"));
+        app_.capturer(QStringLiteral("bout-en-bout-choix-dossier"));
         QTest::mouseClick(tuile, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
@@ -160,20 +123,20 @@ private Q_SLOTS:
 
     void motDePasseRefuseResteSurLaConnexion()
     {
-        const std::shared_ptr<Routeur> routeur = conteneur_->lire(routeurProvider);
+        const std::shared_ptr<Routeur> routeur = app_.routeur();
         QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/connexion"), 10000);
-        auto *adresse = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-adresse"));
+        auto *adresse = trouver<QLineEdit>(app_.fenetre.get(), QStringLiteral("connexion-adresse"));
         QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-        adresse->setText(serveur_->adresse());
-        trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-email"))
+        adresse->setText(app_.serveur->adresse());
+        trouver<QLineEdit>(app_.fenetre.get(), QStringLiteral("connexion-email"))
             ->setText(QStringLiteral("awa@exemple.ci"));
-        auto *secret = trouver<QLineEdit>(fenetre_.get(), QStringLiteral("connexion-mot-de-passe"));
+        auto *secret = trouver<QLineEdit>(app_.fenetre.get(), QStringLiteral("connexion-mot-de-passe"));
         secret->setText(QStringLiteral("pas-le-bon"));
         QTest::keyClick(secret, Qt::Key_Return);
         // L'erreur vient sous le mot de passe ; on reste sur l'écran, sans session.
-        QTRY_VERIFY_WITH_TIMEOUT(texteVisibleContient(fenetre_.get(), QStringLiteral("mot de passe")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(texteVisibleContient(app_.fenetre.get(), QStringLiteral("mot de passe")), 10000);
         QCOMPARE(routeur->location(), QStringLiteral("/connexion"));
-        QVERIFY(!services_->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
+        QVERIFY(!app_.services->stockage->valeurs.contains(QStringLiteral("tavelin.session")));
     }
 
 private:
@@ -182,10 +145,7 @@ private:
     static LigneMenu *ligneDeMenu(const QString &valeur);
     bool tableauCharge() const;
 
-    std::unique_ptr<ProcessusEssai> serveur_;
-    std::unique_ptr<ServicesFactices> services_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<FenetrePrincipale> fenetre_;
+    ApplicationEssai app_;
 };
 
 #include "tst_application_outils.h"

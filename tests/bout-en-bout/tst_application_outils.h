@@ -39,7 +39,7 @@ inline bool TestApplication::texteVisibleContient(QWidget *racine, const QString
 inline bool TestApplication::tableauCharge() const
 {
     // Le sous-titre porte le libellé de l'exercice une fois le tableau de bord lu.
-    return texteVisibleContient(fenetre_.get(), QStringLiteral("Société Exemple SARL · exercice"));
+    return texteVisibleContient(app_.fenetre.get(), QStringLiteral("Société Exemple SARL · exercice"));
 }
 
 inline LigneMenu *TestApplication::ligneDeMenu(const QString &valeur)

@@ -35,11 +35,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 // Vrai quand chaque lecture de la vue a son contenu (aucune roue, aucune erreur).
 bool toutEstLu(QWidget *racine)
 {
@@ -84,10 +79,7 @@ void TestCloture::capturerOnglets(EcranClotureEtats *ecran, const QString &palet
 
 void TestCloture::cloturerPuisOuvrirLExerciceSuivant()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

@@ -42,11 +42,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 // Les cases d'une planche A4 · 24 rastérisée en PGM, chacune dans son fichier : zxing ne lit
 // qu'un code par image.
 QStringList decouperCases(const QString &pgm, int dpi, int cases, const QString &prefixe)
@@ -94,10 +89,7 @@ private:
 
 void TestEtiquettes::imprimerNoterEtCreerUnLot()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

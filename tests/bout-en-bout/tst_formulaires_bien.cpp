@@ -107,10 +107,7 @@ bool TestFormulairesBien::registreMontre(qint64 id, const QString &statut, const
 
 void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
 {
-    app_.demarrer();
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
     const std::shared_ptr<Routeur> routeur = app_.conteneur->lire(routeurProvider);

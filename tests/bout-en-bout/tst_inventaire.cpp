@@ -42,11 +42,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 MenuBarre *menuOuvert(const char *cle)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -92,10 +87,7 @@ void TestInventaire::confirmer(QAbstractButton *bouton)
 
 void TestInventaire::campagneDeLaCreationALaValidation()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
     const std::shared_ptr<Routeur> routeur = app_.routeur();

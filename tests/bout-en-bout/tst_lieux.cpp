@@ -38,11 +38,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 // L'id du lieu de ce nom dans l'arbre montré, 0 s'il n'y est pas.
 qint64 idDuLieu(const ModeleArbreLieux *modele, const QString &libelle)
 {
@@ -99,10 +94,7 @@ void TestLieux::confirmer()
 
 void TestLieux::organiserLesLieux()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

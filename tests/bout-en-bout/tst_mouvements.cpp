@@ -41,15 +41,6 @@
 
 #include <memory>
 
-namespace {
-
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
-} // namespace
-
 class TestMouvements : public QObject {
     Q_OBJECT
 
@@ -98,10 +89,7 @@ void TestMouvements::receptionner(EcranMouvements *ecran, const QString &numero,
 
 void TestMouvements::transfertDemandeApprouveReceptionne()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 

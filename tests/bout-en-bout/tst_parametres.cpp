@@ -17,6 +17,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
 #include "support/capture.h"
+#include "support/frappe.h"
 #include "support/outils_api.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
@@ -43,21 +44,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
-void saisir(QWidget *vue, const QString &texte)
-{
-    for (const QChar c : texte)
-        QTest::sendKeyEvent(QTest::Click, vue, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-} // namespace
 
 class TestParametres : public QObject {
     Q_OBJECT
@@ -97,10 +83,7 @@ void TestParametres::confirmer()
 
 void TestParametres::reglerLeDossier()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
 
@@ -155,10 +138,10 @@ void TestParametres::reglerLeDossier()
     FormulaireFamille *famille = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((famille = dialogueOuvert<FormulaireFamille>(ecran_)), 10000);
     famille->champCode()->ligne()->setFocus();
-    saisir(famille->champCode()->ligne(), QStringLiteral("clim"));
-    saisir(famille->champCompte()->ligne(), QStringLiteral("2441"));
-    saisir(famille->champLibelle()->ligne(), QStringLiteral("Climatiseurs"));
-    saisir(famille->champDuree()->ligne(), QStringLiteral("5"));
+    taper(famille->champCode()->ligne(), QStringLiteral("clim"));
+    taper(famille->champCompte()->ligne(), QStringLiteral("2441"));
+    taper(famille->champLibelle()->ligne(), QStringLiteral("Climatiseurs"));
+    taper(famille->champDuree()->ligne(), QStringLiteral("5"));
     app_.capturer(QStringLiteral("e2e-parametres-famille"));
     famille->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<FormulaireFamille>(ecran_), 10000);
@@ -199,11 +182,11 @@ void TestParametres::reglerLeDossier()
     DialogueLienBox *lien = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((lien = dialogueOuvert<DialogueLienBox>(ecran_)), 10000);
     lien->champAdresse()->ligne()->setFocus();
-    saisir(lien->champAdresse()->ligne(), QStringLiteral("127.0.0.1:8790"));
+    taper(lien->champAdresse()->ligne(), QStringLiteral("127.0.0.1:8790"));
     lien->boutonChercher()->click();
     QTRY_VERIFY_WITH_TIMEOUT(lien->etat().sonde.has_value(), 10000);
     QTRY_VERIFY(lien->boutonAction()->isEnabled());
-    saisir(lien->champCode()->ligne(), QStringLiteral("482 913"));
+    taper(lien->champCode()->ligne(), QStringLiteral("482 913"));
     app_.capturer(QStringLiteral("e2e-parametres-dialogue-box"));
     lien->boutonAction()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialogueOuvert<DialogueLienBox>(ecran_), 10000);

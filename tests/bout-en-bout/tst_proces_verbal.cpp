@@ -22,11 +22,6 @@
 
 namespace {
 
-template <class T> T *dialogueOuvert(QWidget *ancre)
-{
-    return qobject_cast<T *>(HoteDialogues::dessus(ancre));
-}
-
 QString badge(QWidget *racine, const QString &cle)
 {
     auto *p = racine->findChild<Pastille *>(cle);

@@ -74,10 +74,7 @@ private:
 
 void TestRegistre::parcourirExporterReprendre()
 {
-    app_.demarrer({1440, 1000});
-    if (QTest::currentTestFailed())
-        return;
-    app_.seConnecter();
+    app_.demarrerConnecte();
     if (QTest::currentTestFailed())
         return;
     const std::shared_ptr<Routeur> routeur = app_.conteneur->lire(routeurProvider);

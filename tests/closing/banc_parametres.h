@@ -4,6 +4,7 @@
 // vers la Box, sur le dossier 3 du banc des écrans.
 
 #include "support/banc_ecran.h"
+#include "support/frappe.h"
 #include "support/outils_api.h"
 
 #include <QTest>
@@ -104,11 +105,4 @@ inline void rendreAdministrateur(BancEcran &banc)
     attendre(banc.conteneur->notificateur(sessionProvider).remplacerProfil(std::make_shared<const Profil>(profil)));
     banc.conteneur->traiterEnAttente();
     QCoreApplication::processEvents();
-}
-
-// Tape le texte caractère par caractère, accents compris.
-inline void saisir(QWidget *vue, const QString &texte)
-{
-    for (const QChar c : texte)
-        QTest::sendKeyEvent(QTest::Click, vue, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }

@@ -11,6 +11,7 @@
 #include "shell/routes.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
+#include "support/frappe.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 
@@ -58,13 +59,6 @@ inline Json dossiersJson(int n)
     for (int i = 0; i < n; ++i)
         liste.push_back(dossierJson(i + 1, codes[i % 9], noms[i % 9]));
     return liste;
-}
-
-// Tape le texte caractère par caractère, accents compris (keyClicks ne connaît que l'ASCII).
-inline void taper(QWidget *vue, const QString &texte)
-{
-    for (const QChar c : texte)
-        QTest::sendKeyEvent(QTest::Click, vue, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 class BancChoix {

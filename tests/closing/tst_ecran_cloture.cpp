@@ -1,10 +1,10 @@
 // L'écran « Clôture et états » face au serveur factice : exercice montré, montants masqués,
 // recalcul simulé puis appliqué ou abandonné, clôture dans l'ordre, ouverture du suivant.
 
-#include "banc_cloture.h"
 #include "closing/choix_etats.h"
 #include "closing/dialogues_exercice.h"
 #include "closing/vue_etats_exercice.h"
+#include "exercices_cloture.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
@@ -68,35 +68,35 @@ private slots:
 
 void TestEcranCloture::sansMontantsRienNEstLu()
 {
-    BancCloture banc(tousLesDroits, false);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array({exerciceJson(24, 2024, false)}));
-    banc.montrer();
-    QTRY_VERIFY(banc.trouver(QStringLiteral("cloture-montants-masques")));
+    auto banc = bancCloture(tousLesDroits, false);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    montrerCloture(*banc);
+    QTRY_VERIFY(banc->trouver(QStringLiteral("cloture-montants-masques")));
     QTest::qWait(0);
-    banc.conteneur->traiterEnAttente();
+    banc->conteneur->traiterEnAttente();
     // Aucune requête d'exercice ni d'état, et aucun bouton d'action.
-    for (const RequeteRecue &r : banc.serveur.requetes())
+    for (const RequeteRecue &r : banc->serveur.requetes())
         QVERIFY2(!r.chemin.contains(QStringLiteral("/exercices")), qPrintable(r.chemin));
-    QVERIFY(!banc.trouver(QStringLiteral("recalculer-dotations")));
-    QVERIFY(!banc.trouver(QStringLiteral("cloturer-exercice")));
-    QVERIFY(!banc.trouver(QStringLiteral("barre-exercices")));
+    QVERIFY(!banc->trouver(QStringLiteral("recalculer-dotations")));
+    QVERIFY(!banc->trouver(QStringLiteral("cloturer-exercice")));
+    QVERIFY(!banc->trouver(QStringLiteral("barre-exercices")));
 }
 
 void TestEcranCloture::exerciceMontreEtBarre()
 {
-    BancCloture banc(tousLesDroits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(
-        Json::array({exerciceJson(23, 2023, true), exerciceJson(24, 2024, false), exerciceJson(25, 2025, false)}));
-    EcranClotureEtats *ecran = banc.montrer();
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(23, 2023, true), exerciceJson(24, 2024, false),
+                                        exerciceJson(25, 2025, false)}));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
     QTRY_VERIFY(ecran->exerciceMontre());
     QCOMPARE(ecran->exerciceMontre()->id, 24);
-    auto *barre = banc.trouver<BarreExercices>(QStringLiteral("barre-exercices"));
+    auto *barre = banc->trouver<BarreExercices>(QStringLiteral("barre-exercices"));
     QVERIFY(barre);
     QCOMPARE(libellesPuces(barre->puces()), QStringList({"2025", "2024*", "2023"}));
     QCOMPARE(barre->puces().at(2)->icone(), "lock");
-    QCOMPARE(banc.trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->text(), "Clôturer 2024");
+    QCOMPARE(banc->trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->text(), "Clôturer 2024");
     // Les chiffres une fois lus : la dotation de l'exercice.
     QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
     QCOMPARE(ecran->findChildren<CarteChiffre *>().at(3)->valeur(), "3\u202F700\u202F000 F");
@@ -104,11 +104,11 @@ void TestEcranCloture::exerciceMontreEtBarre()
     // Choisir 2023 : la barre et le bandeau suivent ; ni recalcul ni clôture pour un exercice clos.
     barre->puces().at(2)->click();
     QTRY_COMPARE(ecran->exerciceMontre()->id, 23);
-    QTRY_VERIFY(!banc.trouver(QStringLiteral("cloturer-exercice")));
-    QVERIFY(!banc.trouver(QStringLiteral("recalculer-dotations")));
-    QVERIFY(banc.trouver(QStringLiteral("exporter-ecritures-ecran")));
+    QTRY_VERIFY(!banc->trouver(QStringLiteral("cloturer-exercice")));
+    QVERIFY(!banc->trouver(QStringLiteral("recalculer-dotations")));
+    QVERIFY(banc->trouver(QStringLiteral("exporter-ecritures-ecran")));
     // Ce n'est pas le dernier exercice : pas d'ouverture du suivant.
-    QVERIFY(!banc.trouver(QStringLiteral("ouvrir-exercice-suivant")));
+    QVERIFY(!banc->trouver(QStringLiteral("ouvrir-exercice-suivant")));
 }
 
 void TestEcranCloture::aucunExercice_data()
@@ -123,12 +123,12 @@ void TestEcranCloture::aucunExercice()
 {
     QFETCH(QStringList, droits);
     QFETCH(bool, bouton);
-    BancCloture banc(droits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array());
-    banc.montrer();
-    QTRY_VERIFY(banc.trouver(QStringLiteral("cloture-aucun-exercice")));
-    QCOMPARE(banc.trouver(QStringLiteral("ouvrir-premier-exercice")) != nullptr, bouton);
+    auto banc = bancCloture(droits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array());
+    montrerCloture(*banc);
+    QTRY_VERIFY(banc->trouver(QStringLiteral("cloture-aucun-exercice")));
+    QCOMPARE(banc->trouver(QStringLiteral("ouvrir-premier-exercice")) != nullptr, bouton);
 }
 
 void TestEcranCloture::recalcul_data()
@@ -141,29 +141,29 @@ void TestEcranCloture::recalcul_data()
 void TestEcranCloture::recalcul()
 {
     QFETCH(bool, appliquer);
-    BancCloture banc(tousLesDroits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array({exerciceJson(24, 2024, false), exerciceJson(25, 2025, false)}));
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false), exerciceJson(25, 2025, false)}));
     const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
-    banc.serveur.repondreSuite("POST", calcul, {Reponse::json(reponseRecalcul(1)), Reponse::json(reponseRecalcul(0))});
-    EcranClotureEtats *ecran = banc.montrer();
+    banc->serveur.repondreSuite("POST", calcul, {Reponse::json(reponseRecalcul(1)), Reponse::json(reponseRecalcul(0))});
+    EcranClotureEtats *ecran = montrerCloture(*banc);
     QTRY_VERIFY(ecran->exerciceMontre());
     // Les états des deux exercices lus, puis 2024 montré de nouveau.
     QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
-    banc.conteneur->notificateur(exerciceChoisiProvider).choisirExercice(25);
-    QTRY_VERIFY(banc.serveur.requetes("GET", QStringLiteral("/api/dossiers/3/exercices/25/totaux")).size() == 1);
-    banc.conteneur->notificateur(exerciceChoisiProvider).choisirExercice(24);
+    banc->conteneur->notificateur(exerciceChoisiProvider).choisirExercice(25);
+    QTRY_VERIFY(banc->serveur.requetes("GET", QStringLiteral("/api/dossiers/3/exercices/25/totaux")).size() == 1);
+    banc->conteneur->notificateur(exerciceChoisiProvider).choisirExercice(24);
     QTRY_COMPARE(ecran->exerciceMontre()->id, 24);
     const int lectures25 =
-        int(banc.serveur.requetes("GET", QStringLiteral("/api/dossiers/3/exercices/25/totaux")).size());
+        int(banc->serveur.requetes("GET", QStringLiteral("/api/dossiers/3/exercices/25/totaux")).size());
 
-    banc.trouver<QAbstractButton>(QStringLiteral("recalculer-dotations"))->click();
+    banc->trouver<QAbstractButton>(QStringLiteral("recalculer-dotations"))->click();
     DialogueSimulationRecalcul *simulation = nullptr;
     QTRY_VERIFY((simulation = dialogueOuvert<DialogueSimulationRecalcul>(ecran)));
     QCOMPARE(simulation->objectName(), "simulation-calcul");
     QVERIFY(!ecran->enCours());
-    QCOMPARE(banc.envois(calcul).size(), 1);
-    QCOMPARE(banc.envois(calcul).at(0).json, std::optional<Json>(Json{{"simulation", true}}));
+    QCOMPARE(banc->envois(calcul).size(), 1);
+    QCOMPARE(banc->envois(calcul).at(0).json, std::optional<Json>(Json{{"simulation", true}}));
     const auto *avis = simulation->findChild<EncadreAvis *>();
     QVERIFY(avis);
     QCOMPARE(avis->ton(), Ton::info);
@@ -172,36 +172,36 @@ void TestEcranCloture::recalcul()
         simulation->boutonAnnuler()->click();
         QTRY_VERIFY(!HoteDialogues::dessus(ecran));
         QTest::qWait(50);
-        QCOMPARE(banc.envois(calcul).size(), 1);
+        QCOMPARE(banc->envois(calcul).size(), 1);
         QVERIFY(!ecran->enCours());
         return;
     }
     simulation->boutonAction()->click();
     DialogueResultatRecalcul *resultat = nullptr;
     QTRY_VERIFY((resultat = dialogueOuvert<DialogueResultatRecalcul>(ecran)));
-    QCOMPARE(banc.envois(calcul).size(), 2);
+    QCOMPARE(banc->envois(calcul).size(), 2);
     // Le calcul réel part sans corps.
-    QVERIFY(banc.envois(calcul).at(1).corps.isEmpty());
+    QVERIFY(banc->envois(calcul).at(1).corps.isEmpty());
     resultat->boutonAction()->click();
     QTRY_VERIFY(!HoteDialogues::dessus(ecran));
     // Les dotations de chaque exercice ouvert ont pu bouger : 2025 se relit quand on y revient,
     // au lieu de montrer les chiffres d'avant le recalcul.
-    banc.conteneur->notificateur(exerciceChoisiProvider).choisirExercice(25);
-    QTRY_VERIFY(banc.serveur.requetes("GET", QStringLiteral("/api/dossiers/3/exercices/25/totaux")).size() >
+    banc->conteneur->notificateur(exerciceChoisiProvider).choisirExercice(25);
+    QTRY_VERIFY(banc->serveur.requetes("GET", QStringLiteral("/api/dossiers/3/exercices/25/totaux")).size() >
                 lectures25);
     QVERIFY(!ecran->enCours());
 }
 
 void TestEcranCloture::clotureRefuseeSansEnvoiQuandUnExercicePrecedentEstOuvert()
 {
-    BancCloture banc(tousLesDroits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array({exerciceJson(24, 2024, false), exerciceJson(25, 2025, false)}));
-    EcranClotureEtats *ecran = banc.montrer();
-    banc.conteneur->notificateur(exerciceChoisiProvider).choisirExercice(25);
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false), exerciceJson(25, 2025, false)}));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    banc->conteneur->notificateur(exerciceChoisiProvider).choisirExercice(25);
     QTRY_COMPARE(ecran->exerciceMontre() ? ecran->exerciceMontre()->id : 0, 25);
-    QTRY_VERIFY(banc.trouver<QAbstractButton>(QStringLiteral("cloturer-exercice")));
-    banc.trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->click();
+    QTRY_VERIFY(banc->trouver<QAbstractButton>(QStringLiteral("cloturer-exercice")));
+    banc->trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->click();
     DialogueClotureExercice *dialogue = nullptr;
     QTRY_VERIFY((dialogue = dialogueOuvert<DialogueClotureExercice>(ecran)));
     auto *precedents = dialogue->findChild<LigneVerification *>(QStringLiteral("verification-precedents"));
@@ -214,27 +214,27 @@ void TestEcranCloture::clotureRefuseeSansEnvoiQuandUnExercicePrecedentEstOuvert(
     QVERIFY(!dialogue->boutonAction()->isEnabled());
     dialogue->envoyer();
     QTest::qWait(50);
-    QVERIFY(banc.envois(QStringLiteral("/api/dossiers/3/exercices/25/cloture")).isEmpty());
+    QVERIFY(banc->envois(QStringLiteral("/api/dossiers/3/exercices/25/cloture")).isEmpty());
 }
 
 void TestEcranCloture::clotureRelitLesExercicesEtLesEtats()
 {
-    BancCloture banc(tousLesDroits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array({exerciceJson(24, 2024, false)}));
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     const QString cloture = QStringLiteral("/api/dossiers/3/exercices/24/cloture");
-    banc.serveur.repondreSuite("POST", cloture,
-                               {Reponse::erreur(422, QStringLiteral("Deux demandes de sortie attendent.")),
-                                Reponse::json(Json{{"data", exerciceJson(24, 2024, true)}})});
-    EcranClotureEtats *ecran = banc.montrer();
-    QTRY_VERIFY(banc.trouver<QAbstractButton>(QStringLiteral("cloturer-exercice")));
+    banc->serveur.repondreSuite("POST", cloture,
+                                {Reponse::erreur(422, QStringLiteral("Deux demandes de sortie attendent.")),
+                                 Reponse::json(Json{{"data", exerciceJson(24, 2024, true)}})});
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(banc->trouver<QAbstractButton>(QStringLiteral("cloturer-exercice")));
     QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
     const auto lectures = [&](const char *chemin) {
-        return banc.serveur.requetes("GET", QString::fromLatin1(chemin)).size();
+        return banc->serveur.requetes("GET", QString::fromLatin1(chemin)).size();
     };
     const qsizetype exercices = lectures("/api/dossiers/3/exercices");
     const qsizetype notes = lectures("/api/dossiers/3/exercices/24/notes");
-    banc.trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->click();
+    banc->trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->click();
     DialogueClotureExercice *dialogue = nullptr;
     QTRY_VERIFY((dialogue = dialogueOuvert<DialogueClotureExercice>(ecran)));
 
@@ -244,11 +244,11 @@ void TestEcranCloture::clotureRelitLesExercicesEtLesEtats()
     QVERIFY(!dialogue->enCours());
     QCOMPARE(lectures("/api/dossiers/3/exercices"), exercices);
 
-    banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/exercices"),
-                          Reponse::json(Json{{"data", Json::array({exerciceJson(24, 2024, true)})}}));
+    banc->serveur.repondre("GET", QStringLiteral("/api/dossiers/3/exercices"),
+                           Reponse::json(Json{{"data", Json::array({exerciceJson(24, 2024, true)})}}));
     dialogue->boutonAction()->click();
     QTRY_VERIFY(!HoteDialogues::dessus(ecran));
-    QCOMPARE(banc.envois(cloture).size(), 2);
+    QCOMPARE(banc->envois(cloture).size(), 2);
     QTRY_VERIFY(lectures("/api/dossiers/3/exercices") > exercices);
     QTRY_VERIFY(lectures("/api/dossiers/3/exercices/24/notes") > notes);
     QTRY_VERIFY(ecran->exerciceMontre() && ecran->exerciceMontre()->estCloture());
@@ -257,27 +257,27 @@ void TestEcranCloture::clotureRelitLesExercicesEtLesEtats()
 
 void TestEcranCloture::ouvrirLExerciceSuivant()
 {
-    BancCloture banc(tousLesDroits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array({exerciceJson(24, 2024, true), exerciceJson(25, 2025, true)}));
-    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices"),
-                          Reponse::json(Json{{"data", exerciceJson(26, 2026, false)}}, 201));
-    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"),
-                          Reponse::json(reponseRecalcul(0)));
-    EcranClotureEtats *ecran = banc.montrer();
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true), exerciceJson(25, 2025, true)}));
+    banc->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices"),
+                           Reponse::json(Json{{"data", exerciceJson(26, 2026, false)}}, 201));
+    banc->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"),
+                           Reponse::json(reponseRecalcul(0)));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
     QAbstractButton *suivant = nullptr;
-    QTRY_VERIFY((suivant = banc.trouver<QAbstractButton>(QStringLiteral("ouvrir-exercice-suivant"))));
+    QTRY_VERIFY((suivant = banc->trouver<QAbstractButton>(QStringLiteral("ouvrir-exercice-suivant"))));
     QCOMPARE(ecran->exerciceMontre()->id, 25);
     QCOMPARE(suivant->text(), "Ouvrir l’exercice 2026");
-    banc.servirExercices(
-        Json::array({exerciceJson(24, 2024, true), exerciceJson(25, 2025, true), exerciceJson(26, 2026, false)}));
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true), exerciceJson(25, 2025, true),
+                                        exerciceJson(26, 2026, false)}));
     suivant->click();
-    QTRY_COMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).size(), 1);
-    const QList<RequeteRecue> ouvertures = banc.envois(QStringLiteral("/api/dossiers/3/exercices"));
+    QTRY_COMPARE(banc->envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).size(), 1);
+    const QList<RequeteRecue> ouvertures = banc->envois(QStringLiteral("/api/dossiers/3/exercices"));
     QCOMPARE(ouvertures.size(), 1);
     QCOMPARE(ouvertures.at(0).json, std::optional<Json>(Json{{"date", "2026-01-01"}}));
-    QVERIFY(banc.envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).at(0).corps.isEmpty());
-    QCOMPARE(banc.conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(26));
+    QVERIFY(banc->envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).at(0).corps.isEmpty());
+    QCOMPARE(banc->conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(26));
     QTRY_COMPARE(ecran->exerciceMontre() ? ecran->exerciceMontre()->id : 0, 26);
     QTRY_COMPARE(BarreMessages::de(ecran)->texteCourant(), "Exercice 2026 ouvert ; dotations calculées pour 3 biens.");
 }
@@ -295,21 +295,21 @@ void TestEcranCloture::premierExercice()
 {
     QFETCH(int, tuile);
     QFETCH(QString, date);
-    BancCloture banc(tousLesDroits, true);
-    QVERIFY(banc.ok);
-    banc.servirExercices(Json::array());
-    banc.serveur.repondre(
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array());
+    banc->serveur.repondre(
         "GET", QStringLiteral("/api/dossiers/3/exercices/ouvrables"),
         Reponse::json(
             Json{{"data", Json::array({{{"libelle", "2025"}, {"debut", "2025-01-01"}, {"fin", "2025-12-31"}},
                                        {{"libelle", "2024"}, {"debut", "2024-01-01"}, {"fin", "2024-12-31"}}})}}));
-    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices"),
-                          Reponse::json(Json{{"data", exerciceJson(30, 2025, false)}}, 201));
-    banc.serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"),
-                          Reponse::json(reponseRecalcul(0)));
-    EcranClotureEtats *ecran = banc.montrer();
+    banc->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices"),
+                           Reponse::json(Json{{"data", exerciceJson(30, 2025, false)}}, 201));
+    banc->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/calcul"),
+                           Reponse::json(reponseRecalcul(0)));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
     QAbstractButton *ouvrir = nullptr;
-    QTRY_VERIFY((ouvrir = banc.trouver<QAbstractButton>(QStringLiteral("ouvrir-premier-exercice"))));
+    QTRY_VERIFY((ouvrir = banc->trouver<QAbstractButton>(QStringLiteral("ouvrir-premier-exercice"))));
     ouvrir->click();
     DialoguePremierExercice *dialogue = nullptr;
     QTRY_VERIFY((dialogue = dialogueOuvert<DialoguePremierExercice>(ecran)));
@@ -322,16 +322,16 @@ void TestEcranCloture::premierExercice()
         dialogue->boutonAnnuler()->click();
         QTRY_VERIFY(!HoteDialogues::dessus(ecran));
         QTest::qWait(50);
-        QVERIFY(banc.envois(QStringLiteral("/api/dossiers/3/exercices")).isEmpty());
+        QVERIFY(banc->envois(QStringLiteral("/api/dossiers/3/exercices")).isEmpty());
         return;
     }
     Q_EMIT dialogue->tuiles().at(tuile)->touchee();
     dialogue->boutonAction()->click();
-    QTRY_COMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices")).size(), 1);
-    QCOMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices")).at(0).json,
+    QTRY_COMPARE(banc->envois(QStringLiteral("/api/dossiers/3/exercices")).size(), 1);
+    QCOMPARE(banc->envois(QStringLiteral("/api/dossiers/3/exercices")).at(0).json,
              std::optional<Json>(Json{{"date", versStdString(date)}}));
-    QTRY_COMPARE(banc.envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).size(), 1);
-    QCOMPARE(banc.conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(30));
+    QTRY_COMPARE(banc->envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).size(), 1);
+    QCOMPARE(banc->conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(30));
 }
 
 QTEST_MAIN(TestEcranCloture)

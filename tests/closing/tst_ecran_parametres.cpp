@@ -187,7 +187,7 @@ void TestEcranParametres::corpsSelonLesVerrous()
     }
     f->champRaisonSociale()->ligne()->setFocus();
     f->champSeuil()->ligne()->setFocus();
-    saisir(f->champSeuil()->ligne(), seuilTape);
+    taper(f->champSeuil()->ligne(), seuilTape);
     QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
     QTRY_COMPARE(banc->serveur.requetes("PATCH", QStringLiteral("/api/dossiers/3/reglages")).size(), 1);
     const Json corps = *banc->serveur.requetes("PATCH", QStringLiteral("/api/dossiers/3/reglages")).first().json;
@@ -213,7 +213,7 @@ void TestEcranParametres::enregistrerRelitEtLeDit()
     QVERIFY(!f->fermableParClicExterieur());
     const qsizetype lectures = banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size();
     f->champRaisonSociale()->ligne()->selectAll();
-    saisir(f->champRaisonSociale()->ligne(), QStringLiteral("  Pharmacie Nouvelle  "));
+    taper(f->champRaisonSociale()->ligne(), QStringLiteral("  Pharmacie Nouvelle  "));
     QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
     QTRY_VERIFY(!formulaireOuvert(*banc));
     QCOMPARE(banc->serveur.requetes("PATCH", QStringLiteral("/api/dossiers/3/reglages"))

@@ -130,12 +130,12 @@ void TestEditeurNumerotation::apercuEtTexteFixe()
     auto *texte = banc_->trouver<QLineEdit>(QStringLiteral("texte-1"));
     QVERIFY(texte);
     texte->selectAll();
-    saisir(texte, QStringLiteral("  immo-  "));
+    taper(texte, QStringLiteral("  immo-  "));
     QCOMPARE(e->etat().elements.at(1).valeur, QStringLiteral("IMMO-"));
     // Le champ garde ce qui a été tapé ; l'aperçu suit tout de suite.
     QCOMPARE(texte->text(), QStringLiteral("  immo-  "));
     QCOMPARE(e->texteApercu(), QStringLiteral("INFIMMO-00001   ·   INFIMMO-00002"));
-    saisir(texte, QStringLiteral("É"));
+    taper(texte, QStringLiteral("É"));
     QCOMPARE(e->texteApercu(), QStringLiteral("—"));
     QTest::mouseClick(e->boutonAction(), Qt::LeftButton);
     QCOMPARE(e->erreur(),

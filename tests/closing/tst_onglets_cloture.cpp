@@ -1,12 +1,12 @@
 // Les onglets qui lisent eux-mêmes et l'export des écritures, face au serveur factice :
 // réglages retenus, xlsx sans séparateur, date d'arrêt du tableau, balance et colonnes lues.
 
-#include "banc_cloture.h"
 #include "closing/choix_etats.h"
 #include "closing/dialogue_export_ecritures.h"
 #include "closing/onglet_ecritures.h"
 #include "closing/onglet_tableau_amortissement.h"
 #include "closing/panneau_rapprochement.h"
+#include "exercices_cloture.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/champ_choix.h"
@@ -81,16 +81,16 @@ private slots:
 
 private:
     void ouvrirOnglet(OngletEtat onglet);
-    std::unique_ptr<BancCloture> banc_;
+    std::unique_ptr<BancEcran> banc_;
     EcranClotureEtats *ecran_ = nullptr;
 };
 
 void TestOngletsCloture::init()
 {
-    banc_ = std::make_unique<BancCloture>(tousLesDroits, true);
-    QVERIFY(banc_->ok);
-    banc_->servirExercices(Json::array({exerciceJson(25, 2025, false)}));
-    ecran_ = banc_->montrer();
+    banc_ = bancCloture(tousLesDroits, true);
+    QVERIFY(banc_->pret());
+    servirExercices(*banc_, Json::array({exerciceJson(25, 2025, false)}));
+    ecran_ = montrerCloture(*banc_);
     QTRY_VERIFY(ecran_->exerciceMontre());
 }
 

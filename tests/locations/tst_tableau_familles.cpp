@@ -36,7 +36,7 @@ void remplacer(QLineEdit *ligne, const QString &texte)
     ligne->setFocus();
     ligne->selectAll();
     QTest::keyClick(ligne, Qt::Key_Delete);
-    saisir(ligne, texte);
+    taper(ligne, texte);
 }
 
 } // namespace
@@ -240,11 +240,11 @@ void TestTableauFamilles::controlesLocaux()
                             Reponse::json(Json{{"data", famillesJson().at("data").at(0)}}, 201));
     FormulaireFamille *f = ouvrirFormulaire(QStringLiteral("nouvelle-famille"));
     QVERIFY(f);
-    saisir(f->champCode()->ligne(), code);
-    saisir(f->champCompte()->ligne(), compte);
-    saisir(f->champLibelle()->ligne(), QStringLiteral("Climatiseurs"));
-    saisir(f->champDuree()->ligne(), QStringLiteral("5"));
-    saisir(f->champDureeFiscale()->ligne(), fiscale);
+    taper(f->champCode()->ligne(), code);
+    taper(f->champCompte()->ligne(), compte);
+    taper(f->champLibelle()->ligne(), QStringLiteral("Climatiseurs"));
+    taper(f->champDuree()->ligne(), QStringLiteral("5"));
+    taper(f->champDureeFiscale()->ligne(), fiscale);
     QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
     if (!cleErreur.isEmpty()) {
         QCOMPARE(f->formulaire().erreurDe(cleErreur), std::optional<QString>(message));

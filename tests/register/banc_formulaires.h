@@ -7,6 +7,7 @@
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/banc_ecran.h"
+#include "support/frappe.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_date.h"
 #include "ui/champ_montant.h"
@@ -55,13 +56,6 @@ inline QStringList droitsComptable()
 {
     return {QStringLiteral("biens.voir"), QStringLiteral("biens.proposer"), QStringLiteral("biens.qualifier"),
             QStringLiteral("biens.modifier")};
-}
-
-// Tape le texte caractère par caractère, accents compris.
-inline void taper(QWidget *vue, const QString &texte)
-{
-    for (const QChar c : texte)
-        QTest::sendKeyEvent(QTest::Click, vue, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 template <class C> QString erreurSous(C *champ)

@@ -5,7 +5,7 @@
 #include "support/outils_api.h"
 
 #include "api/erreur_api.h"
-#include "serveur_essai.h"
+#include "essai_domaine.h"
 #include "support/serveur_factice.h"
 
 #include <QTest>
@@ -13,28 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct Essai {
-    std::unique_ptr<ServeurEssai> serveur;
-    QString adresse;
-};
-
-std::optional<Essai> demarrer()
-{
-    Essai essai{std::make_unique<ServeurEssai>(QStringLiteral(TAVELIN_DONNEES_ESSAI)), {}};
-    QString erreur;
-    if (!essai.serveur->preparer(erreur) || !essai.serveur->serveur().demarrer())
-        return std::nullopt;
-    essai.adresse = essai.serveur->serveur().adresse();
-    return essai;
-}
-
-std::shared_ptr<ClientEssai> client(const Essai &essai, const QString &email, const QString &motDePasse)
-{
-    auto anonyme = std::make_shared<ClientEssai>(essai.adresse);
-    const ResultatConnexion connexion = attendre(anonyme->connecter(QStringLiteral("essai"), email, motDePasse));
-    return std::make_shared<ClientEssai>(essai.adresse, OptionsClientApi{.jeton = connexion.jeton});
-}
 
 std::shared_ptr<ClientEssai> awa(const Essai &essai)
 {

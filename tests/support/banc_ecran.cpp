@@ -54,13 +54,12 @@ BancEcran::~BancEcran()
 Session BancEcran::session() const
 {
     DossierAutorise acces{.id = options_.dossier, .code = options_.codeDossier, .nom = options_.nomDossier};
-    acces.role = QStringLiteral("comptable");
-    acces.roleLibelle = QStringLiteral("Comptable");
+    acces.role = options_.role;
+    acces.roleLibelle = options_.roleLibelle;
     acces.voirMontants = options_.voirMontants;
     for (const QString &p : options_.permissions)
         acces.permissions.insert(p);
-    Profil profil{.utilisateur = {.id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")},
-                  .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
+    Profil profil{.utilisateur = options_.utilisateur, .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
     return {.adresse = serveur.adresse(),
             .jeton = QStringLiteral("jeton-essai"),
             .profil = std::make_shared<const Profil>(std::move(profil)),
@@ -91,6 +90,11 @@ void BancEcran::changerDroits(const QStringList &permissions, bool voirMontants)
     attendre(conteneur->notificateur(sessionProvider).remplacerProfil(session().profil));
     conteneur->traiterEnAttente();
     QCoreApplication::processEvents();
+}
+
+DialogueSuperpose *BancEcran::dialogueDessus()
+{
+    return HoteDialogues::dessus(&fenetre);
 }
 
 DossierAutorisePtr BancEcran::acces() const

@@ -21,6 +21,7 @@
 #include <vector>
 
 class BarreMessages;
+class DialogueSuperpose;
 class QVBoxLayout;
 
 struct OptionsBanc {
@@ -30,6 +31,11 @@ struct OptionsBanc {
     QString codeDossier = QStringLiteral("PDP");
     QString nomDossier = QStringLiteral("Pharmacie du Plateau");
     QSize taille{1280, 860};
+    // Qui ouvre la session et sous quel rôle dans le dossier.
+    UtilisateurConnecte utilisateur{
+        .id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")};
+    QString role = QStringLiteral("comptable");
+    QString roleLibelle = QStringLiteral("Comptable");
     // Surcharges de plus (un service, un provider), après celles du banc.
     std::vector<Surcharge> surcharges;
 };
@@ -56,6 +62,8 @@ public:
     template <class T = QWidget> T *trouver(const QString &cle) const { return fenetre.findChild<T *>(cle); }
     // Vrai quand la vue existe et se voit.
     bool visible(const QString &cle) const;
+    // Le dialogue du dessus s'il est de ce type, sinon nul.
+    template <class D> D *dialogue() { return qobject_cast<D *>(dialogueDessus()); }
 
     // Change les droits du dossier ouvert (mêmes session et dossier).
     void changerDroits(const QStringList &permissions, bool voirMontants);
@@ -70,6 +78,7 @@ public:
 
     BarreMessages *barre() const { return barre_; }
     QList<RequeteRecue> lectures(const QString &chemin) const { return serveur.requetes("GET", chemin); }
+    QList<RequeteRecue> envois(const QString &chemin) const { return serveur.requetes("POST", chemin); }
 
     ServeurFactice serveur;
     ServicesFactices services;
@@ -79,6 +88,7 @@ public:
 
 private:
     void placer(QWidget *ecran);
+    DialogueSuperpose *dialogueDessus();
     Session session() const;
 
     OptionsBanc options_;

@@ -10,7 +10,9 @@
 #include "ui/glossaire_aide.h"
 #include "ui/styles_texte_vues.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QPointer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -64,6 +66,7 @@ private slots:
     void apercuMalFormeMontre();
     void effetLu_data();
     void effetLu();
+    void ecrituresGardeesDUnApercuALAutre();
 
 private:
     FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true);
@@ -231,6 +234,29 @@ void TestFormulaireSortie::effetLu()
     QVERIFY(valeur);
     QCOMPARE(valeur->texte(), formaterMontant(qAbs(plusValue)));
     banc_->capturerDeuxPalettes(QStringLiteral("formulaire-sortie-") + QString::number(qAbs(plusValue)));
+}
+
+// Le panneau n'est pas refait à chaque aperçu : les écritures ouvertes le restent.
+void TestFormulaireSortie::ecrituresGardeesDUnApercuALAutre()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    banc_->horloge->avancer(350ms);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("apercu-sortie")));
+    QPointer<EffetSortie> effet = banc_->trouver<EffetSortie>(QStringLiteral("apercu-sortie"));
+    effet->basculerEcritures();
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(apercuJson("2027")));
+    f->etat().prix->saisir(QStringLiteral("463000"));
+    f->choisirMotif(QStringLiteral("mise_au_rebut"));
+    banc_->horloge->avancer(350ms);
+    QTRY_COMPARE(f->etat().apercu->exercice, QStringLiteral("2027"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(effet);
+    QCOMPARE(banc_->trouver<EffetSortie>(QStringLiteral("apercu-sortie")), effet.data());
+    QVERIFY(effet->ecrituresVisibles());
+    QCOMPARE(effet->findChild<QAbstractButton *>(QStringLiteral("voir-ecritures-sortie"))->text(),
+             QStringLiteral("Masquer les écritures"));
+    QVERIFY(effet->isVisible());
 }
 
 QTEST_MAIN(TestFormulaireSortie)

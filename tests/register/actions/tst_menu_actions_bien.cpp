@@ -4,12 +4,15 @@
 #include "labels/dialogue_pose_etiquette.h"
 #include "register/lectures_bien.h"
 #include "register/menu_actions_bien.h"
+#include "shell/routes.h"
 #include "socle/abonnement.h"
+#include "socle/ui/routeur.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/styles_texte_vues.h"
 
 #include "ui/cadre_dialogue.h"
 
@@ -54,6 +57,8 @@ private slots:
     void poseEtiquette();
     void numeroEtiquette_data();
     void numeroEtiquette();
+    void suppressionBrouillon_data();
+    void suppressionBrouillon();
 
 private:
     std::unique_ptr<BancEcran> banc_;
@@ -166,6 +171,63 @@ void TestMenuActionsBien::numeroEtiquette()
     QFETCH(QString, saisi);
     QFETCH(bool, valide);
     QCOMPARE(numeroEtiquetteValide(normaliserNumeroEtiquette(saisi)), valide);
+}
+
+void TestMenuActionsBien::suppressionBrouillon_data()
+{
+    QTest::addColumn<bool>("confirme");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("location");
+    QTest::addRow("confirmée") << true << 200 << "Fiche supprimée."
+                               << "/registre";
+    QTest::addRow("annulée") << false << 200 << QString() << "/biens/10";
+    QTest::addRow("refusée par le serveur") << true << 422 << "Cette fiche a déjà servi."
+                                            << "/biens/10";
+}
+
+// Une fiche relevée supprimée : confirmation, DELETE, relecture, retour au registre.
+void TestMenuActionsBien::suppressionBrouillon()
+{
+    QFETCH(bool, confirme);
+    QFETCH(int, statut);
+    QFETCH(QString, message);
+    QFETCH(QString, location);
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = {QStringLiteral("biens.proposer")}});
+    QVERIFY(banc_->pret());
+    banc_->serveur.repondre(
+        "GET", cheminBien,
+        Reponse::json(Json{{"data", {{"id", 10}, {"designation", "Poste"}, {"statut", "brouillon"}}}}));
+    banc_->serveur.repondre("DELETE", cheminBien,
+                            statut == 200 ? Reponse::json(Json{{"message", "Fiche supprimée."}})
+                                          : Reponse::erreur(statut, QStringLiteral("Cette fiche a déjà servi.")));
+    const std::shared_ptr<Routeur> routeur = banc_->conteneur->lire(routeurProvider);
+    routeur->aller(QStringLiteral("/biens/10"));
+    abonnement_ = std::make_unique<Abonnement>(*banc_->conteneur);
+    abonnement_->surveiller(bienProvider(10), [](const EtatAsync<Bien> &) {});
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), 1);
+    auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::brouillon, std::nullopt)));
+    QCOMPARE(menu->actions(), (QList<_Action>{_Action::modifier, _Action::supprimer}));
+    banc_->trouver<QAbstractButton>(cle(_Action::supprimer))->click();
+    QTRY_VERIFY(banc_->visible(QStringLiteral("dialogue-confirmation")));
+    QCOMPARE(banc_->trouver<TextePeint>(QStringLiteral("confirmation-message"))->texte(),
+             QStringLiteral("La fiche « Poste de travail comptable » n’est pas encore au registre : elle est effacée, "
+                            "et sa suppression est notée à l’historique du dossier."));
+    banc_
+        ->trouver<QAbstractButton>(confirme ? QStringLiteral("confirmation-confirmer")
+                                            : QStringLiteral("confirmation-annuler"))
+        ->click();
+    QTRY_VERIFY(!banc_->visible(QStringLiteral("dialogue-confirmation")));
+    if (!confirme) {
+        QTest::qWait(50);
+        QVERIFY(banc_->serveur.requetes("DELETE", cheminBien).isEmpty());
+    } else {
+        QTRY_COMPARE(banc_->serveur.requetes("DELETE", cheminBien).size(), 1);
+        QTRY_COMPARE(banc_->barre()->texteCourant(), message);
+    }
+    QCOMPARE(routeur->location(), location);
+    // La relecture ne suit qu'une suppression faite.
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), statut == 200 && confirme ? 2 : 1);
 }
 
 QTEST_MAIN(TestMenuActionsBien)

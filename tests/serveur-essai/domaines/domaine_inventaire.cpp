@@ -11,6 +11,9 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 struct EtatInventaire {
@@ -104,6 +107,7 @@ void semer(ContexteEssai &contexte, EtatInventaire &etat)
 struct Cible {
     InventaireDossier *inventaire = nullptr;
     CampagneEssai *campagne = nullptr;
+    Json *element = nullptr; // la zone ou l'écart du chemin, s'il est demandé
     std::optional<Reponse> erreur;
 };
 
@@ -119,6 +123,52 @@ Cible cible(ContexteEssai &contexte, const RequeteDossier &r)
     }
     c.campagne = &c.inventaire->campagnes.at(id);
     return c;
+}
+
+bool statutParmi(const CampagneEssai &c, std::initializer_list<QStringView> statuts)
+{
+    return std::any_of(statuts.begin(), statuts.end(), [&](QStringView statut) { return c.statut() == statut; });
+}
+
+// La campagne, si son statut est l'un de ceux-là ; sinon le refus de ce motif.
+Cible cibleAuStatut(ContexteEssai &contexte, const RequeteDossier &r, std::initializer_list<QStringView> statuts,
+                    const QString &motif)
+{
+    Cible t = cible(contexte, r);
+    if (!t.erreur && !statutParmi(*t.campagne, statuts))
+        t.erreur = refus(motif);
+    return t;
+}
+
+// La campagne et l'élément de la variable de chemin {zone} ou {ecart} ; absent, il est introuvable.
+// Des statuts donnés, la campagne doit avoir l'un, sinon c'est le refus de ce motif.
+Cible cibleElement(ContexteEssai &contexte, const RequeteDossier &r, Json *(CampagneEssai::*element)(qint64),
+                   const QString &variable, std::initializer_list<QStringView> statuts = {}, const QString &motif = {})
+{
+    Cible t = cible(contexte, r);
+    if (!t.erreur && !(t.element = (t.campagne->*element)(r.variable(variable).toLongLong())))
+        t.erreur = introuvable();
+    else if (!t.erreur && statuts.size() > 0 && !statutParmi(*t.campagne, statuts))
+        t.erreur = refus(motif);
+    return t;
+}
+
+// L'agent du dossier qui porte cet identifiant, ou nul.
+const Json *agentDuDossier(const InventaireDossier &inventaire, qint64 utilisateur)
+{
+    const Json *agent = nullptr;
+    for (const Json &a : inventaire.agents)
+        if (entier(a, "id") == utilisateur)
+            agent = &a;
+    return agent;
+}
+
+void ajouterAEquipe(InventaireDossier &inventaire, Json &zone, qint64 utilisateur, const Json &agent, int passage)
+{
+    zone["equipe"].push_back(Json{{"id", inventaire.prochaineAffectation++},
+                                  {"user_id", utilisateur},
+                                  {"nom", agent.value("nom", Json(""))},
+                                  {"passage", passage}});
 }
 
 // Le libellé d'un lieu : ses ancêtres et lui, joints par « › ».
@@ -200,12 +250,11 @@ Reponse creer(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse modifierZones(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleAuStatut(contexte, r, {u"brouillon"},
+                            QStringLiteral("Les zones ne se changent plus une fois la campagne ouverte."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"brouillon")
-        return refus(QStringLiteral("Les zones ne se changent plus une fois la campagne ouverte."));
     LieuxDossier *lieux = lieuxDuDossier(contexte, r.dossier());
     const Json liste = r.corps().value("lieux", Json());
     if (!liste.is_array() || liste.empty())
@@ -236,41 +285,33 @@ Reponse modifierZones(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse affecter(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleAuStatut(contexte, r, {u"brouillon", u"ouverte"},
+                            QStringLiteral("Les équipes ne se changent plus une fois le terrain clos."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"brouillon" && c.statut() != u"ouverte")
-        return refus(QStringLiteral("Les équipes ne se changent plus une fois le terrain clos."));
     const Json corps = r.corps();
     Json *zone = c.zone(entier(corps, "zone_id"));
     if (!zone)
         return refus(QStringLiteral("Cette zone n’est pas dans la campagne."));
     const qint64 utilisateur = entier(corps, "user_id");
-    const Json *agent = nullptr;
-    for (const Json &a : t.inventaire->agents)
-        if (entier(a, "id") == utilisateur)
-            agent = &a;
+    const Json *agent = agentDuDossier(*t.inventaire, utilisateur);
     if (!agent)
         return refus(QStringLiteral("Cette personne ne peut pas compter dans ce dossier."));
     for (const Json &m : zone->at("equipe"))
         if (entier(m, "user_id") == utilisateur)
             return refus(QStringLiteral("Cette personne compte déjà dans cette zone."));
-    (*zone)["equipe"].push_back(Json{{"id", t.inventaire->prochaineAffectation++},
-                                     {"user_id", utilisateur},
-                                     {"nom", agent->value("nom", Json(""))},
-                                     {"passage", 1}});
+    ajouterAEquipe(*t.inventaire, *zone, utilisateur, *agent, 1);
     return Reponse::json(Json{{"ok", true}}, 201);
 }
 
 Reponse retirer(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleAuStatut(contexte, r, {u"brouillon", u"ouverte"},
+                            QStringLiteral("Les équipes ne se changent plus une fois le terrain clos."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"brouillon" && c.statut() != u"ouverte")
-        return refus(QStringLiteral("Les équipes ne se changent plus une fois le terrain clos."));
     const qint64 id = r.variable(QStringLiteral("affectation")).toLongLong();
     for (Json &z : c.zones) {
         Json &equipe = z["equipe"];
@@ -285,12 +326,10 @@ Reponse retirer(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse ouvrir(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleAuStatut(contexte, r, {u"brouillon"}, QStringLiteral("Cette campagne est déjà ouverte."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"brouillon")
-        return refus(QStringLiteral("Cette campagne est déjà ouverte."));
     if (c.zones.isEmpty())
         return refus(QStringLiteral("Choisissez au moins une zone avant d’ouvrir la campagne."));
     c.donnees["statut"] = "ouverte";
@@ -301,12 +340,11 @@ Reponse ouvrir(ContexteEssai &contexte, const RequeteDossier &r)
 // Relevés d'une zone, comme un appareil de terrain les envoie ; la zone est close ensuite.
 Reponse releverZone(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleAuStatut(contexte, r, {u"ouverte"},
+                            QStringLiteral("Le terrain de cette campagne n’accepte pas de comptage."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"ouverte")
-        return refus(QStringLiteral("Le terrain de cette campagne n’accepte pas de comptage."));
     const Json corps = r.corps();
     Json *zone = c.zone(entier(corps, "zone_id"));
     if (!zone)
@@ -326,13 +364,11 @@ Reponse releverZone(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse rouvrirZone(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleElement(contexte, r, &CampagneEssai::zone, QStringLiteral("zone"));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    Json *zone = c.zone(r.variable(QStringLiteral("zone")).toLongLong());
-    if (!zone)
-        return introuvable();
+    Json *zone = t.element;
     if (c.statut() != u"ouverte" || texte(*zone, "statut") != u"close")
         return refus(QStringLiteral("Seule une zone close d’une campagne ouverte se rouvre."));
     (*zone)["statut"] = "en_cours";
@@ -342,43 +378,34 @@ Reponse rouvrirZone(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse recompter(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleElement(contexte, r, &CampagneEssai::zone, QStringLiteral("zone"));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    Json *zone = c.zone(r.variable(QStringLiteral("zone")).toLongLong());
-    if (!zone)
-        return introuvable();
+    Json *zone = t.element;
     if (c.statut() != u"ouverte" || texte(*zone, "statut") != u"close" || zone->value("recomptage", false))
         return refus(QStringLiteral("Cette zone ne peut pas être contre-comptée."));
     const qint64 utilisateur = entier(r.corps(), "user_id");
     for (const Json &m : zone->at("equipe"))
         if (entier(m, "user_id") == utilisateur && entier(m, "passage") != 2)
             return refus(QStringLiteral("Un contre-comptage se fait par un autre agent."));
-    const Json *agent = nullptr;
-    for (const Json &a : t.inventaire->agents)
-        if (entier(a, "id") == utilisateur)
-            agent = &a;
+    const Json *agent = agentDuDossier(*t.inventaire, utilisateur);
     if (!agent)
         return refus(QStringLiteral("Cette personne ne peut pas compter dans ce dossier."));
     (*zone)["recomptage"] = true;
     (*zone)["recompte_le"] = nullptr;
     (*zone)["statut"] = "en_cours";
-    (*zone)["equipe"].push_back(Json{{"id", t.inventaire->prochaineAffectation++},
-                                     {"user_id", utilisateur},
-                                     {"nom", agent->value("nom", Json(""))},
-                                     {"passage", 2}});
+    ajouterAEquipe(*t.inventaire, *zone, utilisateur, *agent, 2);
     return fait();
 }
 
 Reponse cloreTerrain(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t =
+        cibleAuStatut(contexte, r, {u"ouverte"}, QStringLiteral("Le terrain de cette campagne n’est pas ouvert."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"ouverte")
-        return refus(QStringLiteral("Le terrain de cette campagne n’est pas ouvert."));
     nommerZones(contexte, r.dossier(), c);
     poserEcarts(contexte, r.dossier(), *t.inventaire, c);
     c.donnees["statut"] = "terrain_clos";
@@ -389,12 +416,11 @@ Reponse cloreTerrain(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse rouvrirTerrain(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t =
+        cibleAuStatut(contexte, r, {u"terrain_clos"}, QStringLiteral("Le terrain de cette campagne n’est pas clos."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"terrain_clos")
-        return refus(QStringLiteral("Le terrain de cette campagne n’est pas clos."));
     c.ecarts.clear();
     c.donnees["statut"] = "ouverte";
     c.donnees["terrain_clos_le"] = nullptr;
@@ -404,15 +430,12 @@ Reponse rouvrirTerrain(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse decider(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t = cibleElement(contexte, r, &CampagneEssai::ecart, QStringLiteral("ecart"), {u"terrain_clos"},
+                           QStringLiteral("Les décisions se prennent quand le terrain est clos."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    Json *ecart = c.ecart(r.variable(QStringLiteral("ecart")).toLongLong());
-    if (!ecart)
-        return introuvable();
-    if (c.statut() != u"terrain_clos")
-        return refus(QStringLiteral("Les décisions se prennent quand le terrain est clos."));
+    Json *ecart = t.element;
     const Json corps = r.corps();
     const QString decision = texte(corps, "decision");
     bool offerte = false;
@@ -459,12 +482,11 @@ Reponse decider(ContexteEssai &contexte, const RequeteDossier &r)
 
 Reponse validerCampagne(ContexteEssai &contexte, const RequeteDossier &r)
 {
-    Cible t = cible(contexte, r);
+    Cible t =
+        cibleAuStatut(contexte, r, {u"terrain_clos"}, QStringLiteral("Seule une campagne au terrain clos se valide."));
     if (t.erreur)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
-    if (c.statut() != u"terrain_clos")
-        return refus(QStringLiteral("Seule une campagne au terrain clos se valide."));
     qint64 enAttente = 0;
     for (const Json &e : c.ecarts)
         if (e.value("decision", Json()).is_null())

@@ -1,6 +1,6 @@
 // Les sorties du registre en mémoire : demandes (JSON ou multipart avec la pièce), aperçu calculé
-// sur les valeurs du bien, pièce jointe après coup, validation qui sort le bien, refus qui le
-// laisse au registre.
+// sur les valeurs du bien (avant la demande comme pour une sortie en attente), pièce jointe après
+// coup, validation qui sort le bien, refus qui le laisse au registre.
 
 #include "domaines/domaines.h"
 #include "domaines/registre_outils.h"
@@ -17,6 +17,7 @@ const QStringList valider{QStringLiteral("sorties.valider")};
 struct SortieEssai {
     qint64 bien = 0;
     Json json;
+    Json champs; // ceux de la demande : l'effet se recalcule dessus
 };
 
 struct EtatSorties {
@@ -52,6 +53,29 @@ qint64 entier(const Json &objet, const char *cle)
     return it != objet.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
+// Les écritures de la sortie : l'actif soldé contre ses amortissements et sa valeur nette, puis
+// le produit, au compte d'amortissement du compte du bien (2451 → 2845).
+Json ecrituresSortie(const Json &bien, const std::string &date, qint64 origine, qint64 vnc, qint64 produit)
+{
+    const std::string compte = bien.value("compte", std::string("2441"));
+    const bool incorporel = compte.rfind("21", 0) == 0;
+    const std::string numero = bien.value("numero", std::string());
+    auto ligne = [](const std::string &c, qint64 debit, qint64 credit) {
+        return Json{{"compte", c}, {"debit", debit}, {"credit", credit}};
+    };
+    Json lignes = Json::array();
+    if (origine > vnc)
+        lignes.push_back(ligne("28" + compte.substr(1, 2), origine - vnc, 0));
+    lignes.push_back(ligne(incorporel ? "811" : "812", vnc, 0));
+    lignes.push_back(ligne(compte, 0, origine));
+    Json ecritures = Json::array({{{"date", date}, {"libelle", "Sortie de l’actif – " + numero}, {"lignes", lignes}}});
+    if (produit > 0)
+        ecritures.push_back({{"date", date},
+                             {"libelle", "Produit de la sortie – " + numero},
+                             {"lignes", {ligne("485", produit, 0), ligne(incorporel ? "821" : "822", 0, produit)}}});
+    return ecritures;
+}
+
 Json apercu(const Json &bien, const Json &champs)
 {
     const qint64 origine = entier(bien, "valeur_origine");
@@ -59,16 +83,23 @@ Json apercu(const Json &bien, const Json &champs)
     const std::string motif = champs.value("motif", std::string("cession"));
     const bool prix = motif == "cession" || motif == "mise_au_rebut";
     const qint64 produit = entier(champs, prix ? "prix_cession" : "indemnite");
+    const std::string date = champs.value("date_sortie", std::string());
+    const QDate jour = QDate::fromString(versQString(date), Qt::ISODate);
     Json p = Json::object();
     if (prix || motif == "vol" || motif == "perte" || motif == "destruction")
         p = Json{{"nature", prix ? "prix" : "indemnite"}, {"montant", produit}};
-    return Json{{"exercice", std::to_string(QDate::currentDate().year())},
+    const bool deduite = bien.value("tva_deductible", false) == true;
+    const bool taxee = motif == "cession" && champs.value("cession_taxee", false) == true;
+    const char *raison = !deduite ? "TVA non déduite à l’achat : rien à reverser."
+                         : taxee  ? "Cession soumise à la TVA : la TVA déduite reste acquise."
+                                  : "TVA déduite à l’achat : le serveur d’essai ne calcule pas de reversement.";
+    return Json{{"exercice", std::to_string((jour.isValid() ? jour : QDate::currentDate()).year())},
                 {"comptable",
                  {{"valeur_origine", origine}, {"dotation_complementaire", 0}, {"cumul", origine - vnc}, {"vnc", vnc}}},
                 {"produit", p},
                 {"plus_value_comptable", produit - vnc},
-                {"tva", {{"reversee", 0}, {"raison", ""}}},
-                {"ecritures", Json::array()},
+                {"tva", {{"deduite", deduite}, {"reversee", 0}, {"raison", raison}}},
+                {"ecritures", ecrituresSortie(bien, date, origine, vnc, produit)},
                 {"avertissements", Json::array()}};
 }
 
@@ -79,12 +110,21 @@ SortieEssai *trouverSortie(ContexteEssai &c, const RequeteDossier &r)
     return it == sorties.end() ? nullptr : &it->second;
 }
 
-// Le bien sort : statut « sorti », plus de demande en attente.
+// Le bien sort : statut « sorti », motif, date et prix de la sortie, plus de demande en attente.
 void sortirBien(Json &bien, const Json &sortie)
 {
     bien["statut"] = "sorti";
     bien["date_sortie"] = sortie.value("date_sortie", Json());
-    bien.erase("sortie_en_attente");
+    bien["motif_sortie"] = sortie.value("motif", Json());
+    bien["prix_cession"] = sortie.value("prix_cession", Json());
+    bien["sortie_en_attente"] = nullptr;
+}
+
+// Les fiches portent "sortie_en_attente": null tant que rien n'attend.
+bool enAttente(const Json &bien)
+{
+    const auto it = bien.find("sortie_en_attente");
+    return it != bien.end() && it->is_object();
 }
 
 Reponse demanderSortie(ContexteEssai &c, const RequeteDossier &r)
@@ -93,7 +133,7 @@ Reponse demanderSortie(ContexteEssai &c, const RequeteDossier &r)
     if (cible.erreur)
         return *cible.erreur;
     Json &bien = *cible.bien;
-    if (bien.value("statut", std::string()) != "actif" || bien.contains("sortie_en_attente"))
+    if (bien.value("statut", std::string()) != "actif" || enAttente(bien))
         return erreurChamps(QStringLiteral("Ce bien ne peut pas sortir du registre."), {});
     const Json champs = champsDemande(r);
     const QString date = versQString(champs.value("date_sortie", std::string()));
@@ -117,7 +157,7 @@ Reponse demanderSortie(ContexteEssai &c, const RequeteDossier &r)
     } else {
         bien["sortie_en_attente"] = sortie;
     }
-    etat.sorties[{r.dossier(), id}] = SortieEssai{.bien = entier(bien, "id"), .json = sortie};
+    etat.sorties[{r.dossier(), id}] = SortieEssai{.bien = entier(bien, "id"), .json = sortie, .champs = champs};
     return Reponse::json(Json{{"sortie", sortie}}, 201);
 }
 
@@ -127,6 +167,25 @@ Reponse apercuDemande(ContexteEssai &c, const RequeteDossier &r)
     if (cible.erreur)
         return *cible.erreur;
     return Reponse::json(Json{{"data", apercu(*cible.bien, r.corps())}});
+}
+
+// L'effet d'une sortie créée ici, sur les valeurs du bien au moment de la lecture ; une sortie
+// des données garde l'aperçu de son fichier.
+Reponse apercuSortie(ContexteEssai &c, const RequeteDossier &r)
+{
+    if (const SortieEssai *sortie = trouverSortie(c, r)) {
+        RegistreDossier *registre = registreDuDossier(c, r.dossier());
+        const Json *bien = registre ? registre->bien(sortie->bien) : nullptr;
+        if (!bien)
+            return introuvable();
+        return Reponse::json(Json{{"data", apercu(*bien, sortie->champs)}});
+    }
+    const Json fichier = c.lireDonnee(QStringLiteral("dossiers/%1/apercus-sortie/%2.json")
+                                          .arg(r.dossier())
+                                          .arg(r.variable(QStringLiteral("sortie"))));
+    if (!fichier.is_object())
+        return introuvable();
+    return Reponse::json(fichier);
 }
 
 // Les décisions sur une sortie en attente ; `agir` change la sortie et le bien.
@@ -158,6 +217,7 @@ void poserDomaineSorties(ContexteEssai &contexte)
     routes.ecriture("POST", biens, demander, [c](const RequeteDossier &r) { return demanderSortie(*c, r); });
     routes.ecriture("POST", biens + QStringLiteral("/apercu"), demander,
                     [c](const RequeteDossier &r) { return apercuDemande(*c, r); });
+    routes.lecture(sorties + QStringLiteral("/apercu"), [c](const RequeteDossier &r) { return apercuSortie(*c, r); });
     routes.ecriture("POST", sorties + QStringLiteral("/validation"), valider, [c](const RequeteDossier &r) {
         return decider(*c, r, [](SortieEssai &sortie, Json &bien) -> std::optional<Reponse> {
             if (sortie.json.value("a_une_piece", false) != true)
@@ -175,7 +235,7 @@ void poserDomaineSorties(ContexteEssai &contexte)
                                     {{"motif_refus", "Indiquez le motif du refus."}});
             sortie.json["statut"] = "refusee";
             sortie.json["motif_refus"] = motif;
-            bien.erase("sortie_en_attente");
+            bien["sortie_en_attente"] = nullptr;
             return std::nullopt;
         });
     });
