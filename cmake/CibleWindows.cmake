@@ -31,6 +31,11 @@ file(CREATE_LINK /usr/include/nlohmann ${entetes_json}/nlohmann SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${entetes_json})
 
+# simdjson : l'amalgame compilé en bibliothèque statique par scripts/construire-windows.
+add_library(simdjson::simdjson STATIC IMPORTED)
+set_target_properties(simdjson::simdjson PROPERTIES IMPORTED_LOCATION ${TAVELIN_PREFIXE_WINDOWS}/lib/libsimdjson.a
+                                                    INTERFACE_INCLUDE_DIRECTORIES ${TAVELIN_PREFIXE_WINDOWS}/include)
+
 include(cmake/Options.cmake)
 # zint liée statiquement, comme libsodium : une DLL de moins à livrer.
 set(ZINT_LIBRARY ${TAVELIN_PREFIXE_WINDOWS}/lib/libzint-static.a CACHE FILEPATH "libzint pour Windows")

@@ -12,7 +12,7 @@
 #include "model/import_registre.h"
 #include "model/inventaire.h"
 #include "model/journal_audit.h"
-#include "model/lecture.h"
+#include "model/lecteur_json.h"
 #include "model/liaison_boite.h"
 #include "model/lieux.h"
 #include "model/mouvements.h"
@@ -27,7 +27,7 @@
 #define CIBLE(lecteur)                                                                                                 \
     CibleLecture                                                                                                       \
     {                                                                                                                  \
-#lecteur, [](const Json &v) { (void)lecteur(v); }                                                              \
+#lecteur, [](simdjson::dom::element v) { (void)lecteur(v); }                                                   \
     }
 
 namespace {
@@ -101,7 +101,7 @@ const CibleLecture cibles[] = {
     CIBLE(lireAccesDossierJson),
     CIBLE(lireAppareilTerrainJson),
     CibleLecture{"lireEnrolementJson",
-                 [](const Json &v) { (void)lireEnrolementJson(v, QDateTime::currentDateTime()); }},
+                 [](simdjson::dom::element v) { (void)lireEnrolementJson(v, QDateTime::currentDateTime()); }},
     CIBLE(lireEtatSauvegardesJson),
     CIBLE(lireLiaisonBoiteJson),
     CIBLE(lireSondeBoiteJson),

@@ -4,7 +4,7 @@
 
 #include "cibles.h"
 
-#include "model/lecture.h"
+#include "model/lecteur_json.h"
 #include "model/session.h"
 
 #include <cstdio>
@@ -34,7 +34,7 @@ void verifierDate(const QDateTime &date)
 }
 
 // Une session lue, écrite puis relue, s'écrit à l'identique.
-void verifierSession(const Json &valeur)
+void verifierSession(simdjson::dom::element valeur)
 {
     Session session;
     try {
@@ -49,16 +49,28 @@ void verifierSession(const Json &valeur)
 }
 
 // Un décimal écrit par texteBrut se relit au même nombre.
-void verifierNombre(const Json &valeur)
+void verifierNombre(simdjson::dom::element valeur)
 {
-    if (!valeur.is_number_float())
+    if (valeur.type() != simdjson::dom::element_type::DOUBLE)
         return;
-    const auto relu = lireNombre(Json(texteBrut(valeur).toStdString()));
-    if (!relu || !(*relu == Nombre::decimal(valeur.get<double>())))
+    const auto relu = lireNombre(ValeurLue(Json(texteBrut(valeur).toStdString())).element());
+    if (!relu || !(*relu == Nombre::decimal(valeurDe<double>(valeur))))
         violation("décimal écrit puis relu");
 }
 
-void parcourir(const Json &valeur, int profondeur)
+// Ce qu'on garde d'une réponse (copierJson) est ce que nlohmann aurait lu du même texte :
+// mêmes clés dans le même ordre, mêmes genres de nombres.
+void verifierCopie(std::string_view texte, simdjson::dom::element valeur)
+{
+    const Json attendu = Json::parse(texte, nullptr, false);
+    if (attendu.is_discarded())
+        return;
+    const Json copie = copierJson(valeur);
+    if (copie != attendu || copie.dump() != attendu.dump())
+        violation("copie hors du document");
+}
+
+void parcourir(simdjson::dom::element valeur, int profondeur)
 {
     for (const CibleLecture &c : ciblesLecture()) {
         try {
@@ -72,8 +84,15 @@ void parcourir(const Json &valeur, int profondeur)
             verifierDate(*d);
     // Les réponses mettent leurs enregistrements sous une clé ("data", "sortie", ...) :
     // un niveau de plus suffit à les atteindre.
-    if (profondeur > 0 && valeur.is_structured())
-        for (const Json &enfant : valeur)
+    if (profondeur == 0)
+        return;
+    simdjson::dom::array liste;
+    simdjson::dom::object objet;
+    if (valeur.get(liste) == simdjson::SUCCESS)
+        for (const simdjson::dom::element enfant : liste)
+            parcourir(enfant, profondeur - 1);
+    else if (valeur.get(objet) == simdjson::SUCCESS)
+        for (const auto [cle, enfant] : objet)
             parcourir(enfant, profondeur - 1);
 }
 
@@ -84,10 +103,12 @@ int executerCas(const unsigned char *octets, std::size_t taille)
     const std::string_view texte(reinterpret_cast<const char *>(octets), taille);
     if (const auto d = analyserDate(texte))
         verifierDate(*d);
-    const Json valeur = Json::parse(texte, nullptr, false);
-    if (valeur.is_discarded())
+    DocumentJson document;
+    QByteArray copie(texte.data(), qsizetype(texte.size()));
+    if (!analyserDans(document, copie))
         return 0;
-    parcourir(valeur, 1);
-    verifierSession(valeur);
+    verifierCopie(texte, document.racine);
+    parcourir(document.racine, 1);
+    verifierSession(document.racine);
     return 0;
 }

@@ -1,34 +1,24 @@
 #include "api/client_api.h"
 
 #include "api/erreur_api.h"
+#include "api/lecture_reponse.h"
 
 ClientApi::~ClientApi() = default;
 
-const Json &valeurSous(const Json &objet, std::string_view cle)
+simdjson::dom::element lireMapData(simdjson::dom::element corps)
 {
-    static const Json nul;
-    if (!objet.is_object())
-        return nul;
-    const auto it = objet.find(cle);
-    return it == objet.end() ? nul : *it;
+    return lireCarte(valeurSous(corps, "data"));
 }
 
-const Json &lireMapData(const Json &corps)
+simdjson::dom::element objetData(simdjson::dom::element corps)
 {
-    static const Json vide = Json::object();
-    const Json &data = valeurSous(corps, "data");
-    return data.is_object() ? data : vide;
-}
-
-const Json &objetData(const Json &corps)
-{
-    const Json &data = valeurSous(corps, "data");
+    const simdjson::dom::element data = valeurSous(corps, "data");
     if (!data.is_object())
         throw ErreurFormat(QStringLiteral("Réponse : « data » n’est pas un objet"));
     return data;
 }
 
-ListeCartes lireListeMaps(const Json &valeur)
+std::vector<simdjson::dom::element> lireListeMaps(simdjson::dom::element valeur)
 {
     if (valeur.is_null())
         return {};
@@ -37,7 +27,7 @@ ListeCartes lireListeMaps(const Json &valeur)
     return lireListeCartes(valeur);
 }
 
-ListeCartes lireListeData(const Json &corps)
+std::vector<simdjson::dom::element> lireListeData(simdjson::dom::element corps)
 {
     return lireListeMaps(valeurSous(corps, "data"));
 }
@@ -47,58 +37,61 @@ QString ClientApi::cheminDossier(qint64 dossier, std::string_view suite)
     return QStringLiteral("/dossiers/%1/").arg(dossier) + QString::fromUtf8(suite.data(), qsizetype(suite.size()));
 }
 
-QCoro::Task<Json> ClientApi::deballerReponse(RequeteApi requete)
+QCoro::Task<ValeurLue> ClientApi::deballerReponse(RequeteApi requete)
 {
-    const ReponseApi reponse = co_await executer(std::move(requete));
-    Json corps = Json::parse(reponse.corps.constBegin(), reponse.corps.constEnd(), nullptr, false);
-    if (!corps.is_object())
+    ReponseApi reponse = co_await executer(std::move(requete));
+    // Une réponse encore gardée tient le document : la suivante en prend un neuf, qui
+    // resservira à son tour.
+    if (!document_ || document_.use_count() > 1)
+        document_ = std::make_shared<DocumentJson>();
+    if (!analyserDans(*document_, reponse.corps) || !document_->racine.is_object())
         throw erreurReponseInattendue();
-    co_return corps;
+    co_return ValeurLue(document_->racine, document_);
 }
 
-QCoro::Task<Json> ClientApi::envoyerGet(QString chemin, Parametres requete)
+QCoro::Task<ValeurLue> ClientApi::envoyerGet(QString chemin, Parametres requete)
 {
     RequeteApi r{.methode = "GET", .chemin = std::move(chemin), .parametres = std::move(requete)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerPost(QString chemin)
+QCoro::Task<ValeurLue> ClientApi::envoyerPost(QString chemin)
 {
     RequeteApi r{.methode = "POST", .chemin = std::move(chemin)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerPost(QString chemin, Json corps)
+QCoro::Task<ValeurLue> ClientApi::envoyerPost(QString chemin, Json corps)
 {
     RequeteApi r{.methode = "POST", .chemin = std::move(chemin), .json = std::move(corps)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerPost(QString chemin, Formulaire formulaire)
+QCoro::Task<ValeurLue> ClientApi::envoyerPost(QString chemin, Formulaire formulaire)
 {
     RequeteApi r{.methode = "POST", .chemin = std::move(chemin), .formulaire = std::move(formulaire)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerPatch(QString chemin, Json corps)
+QCoro::Task<ValeurLue> ClientApi::envoyerPatch(QString chemin, Json corps)
 {
     RequeteApi r{.methode = "PATCH", .chemin = std::move(chemin), .json = std::move(corps)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerPut(QString chemin, Json corps)
+QCoro::Task<ValeurLue> ClientApi::envoyerPut(QString chemin, Json corps)
 {
     RequeteApi r{.methode = "PUT", .chemin = std::move(chemin), .json = std::move(corps)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerDelete(QString chemin, std::optional<Json> corps)
+QCoro::Task<ValeurLue> ClientApi::envoyerDelete(QString chemin, std::optional<Json> corps)
 {
     RequeteApi r{.methode = "DELETE", .chemin = std::move(chemin), .json = std::move(corps)};
     co_return co_await deballerReponse(std::move(r));
 }
 
-QCoro::Task<Json> ClientApi::envoyerFichier(QString chemin, FichierNomme fichier, CarteOrdonnee<QString> champs)
+QCoro::Task<ValeurLue> ClientApi::envoyerFichier(QString chemin, FichierNomme fichier, CarteOrdonnee<QString> champs)
 {
     const QString nomFichier = QStringLiteral("fichier");
     Formulaire formulaire;
@@ -109,7 +102,8 @@ QCoro::Task<Json> ClientApi::envoyerFichier(QString chemin, FichierNomme fichier
     co_return co_await envoyerFormulaire(std::move(chemin), std::move(formulaire), DelaisEchange::televersement());
 }
 
-QCoro::Task<Json> ClientApi::envoyerImportRegistre(QString chemin, FichierNomme fichier, ParametresImport parametres)
+QCoro::Task<ValeurLue> ClientApi::envoyerImportRegistre(QString chemin, FichierNomme fichier,
+                                                        ParametresImport parametres)
 {
     const auto drapeau = [](bool valeur) { return valeur ? QStringLiteral("1") : QStringLiteral("0"); };
     Formulaire formulaire;
@@ -126,7 +120,7 @@ QCoro::Task<Json> ClientApi::envoyerImportRegistre(QString chemin, FichierNomme 
     co_return co_await envoyerFormulaire(std::move(chemin), std::move(formulaire), DelaisEchange::importRegistre());
 }
 
-QCoro::Task<Json> ClientApi::envoyerFormulaire(QString chemin, Formulaire formulaire, DelaisEchange delais)
+QCoro::Task<ValeurLue> ClientApi::envoyerFormulaire(QString chemin, Formulaire formulaire, DelaisEchange delais)
 {
     RequeteApi r{.methode = "POST", .chemin = std::move(chemin), .formulaire = std::move(formulaire), .delais = delais};
     co_return co_await deballerReponse(std::move(r));

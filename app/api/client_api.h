@@ -12,7 +12,7 @@
 //         Parametres requete;
 //         if (inactifs)
 //             requete.avec(QStringLiteral("inactifs"), QStringLiteral("1"));
-//         const Json corps = co_await envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
+//         const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
 //         co_return listeDepuisData(corps, lireLieuJson);
 //     }
 //
@@ -55,6 +55,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -94,28 +95,7 @@ struct ReponseApi {
     QString dispositionContenu; // en-tête content-disposition, vide s'il manque
 };
 
-// --- Lecteurs d'une réponse déballée (un objet JSON) ---------------------------------
-
-// La valeur sous la clé d'un objet ; null quand elle manque.
-const Json &valeurSous(const Json &objet, std::string_view cle);
-// "data" quand c'est un objet, sinon un objet vide.
-const Json &lireMapData(const Json &corps);
-// "data" quand c'est un objet, sinon ErreurFormat.
-const Json &objetData(const Json &corps);
-// Rien donne une liste vide ; une liste donne ses objets, dans l'ordre (les autres éléments
-// sont écartés) ; toute autre valeur lève ErreurFormat.
-ListeCartes lireListeMaps(const Json &valeur);
-ListeCartes lireListeData(const Json &corps);
-
-// Chaque objet de "data" lu par le lecteur, dans l'ordre du serveur.
-template <typename F>
-auto listeDepuisData(const Json &corps, F lire) -> QList<std::decay_t<std::invoke_result_t<F, const Json &>>>
-{
-    QList<std::decay_t<std::invoke_result_t<F, const Json &>>> resultat;
-    for (const Json &element : lireListeData(corps))
-        resultat.append(lire(element));
-    return resultat;
-}
+struct DocumentJson;
 
 // --- Résultats en tuple ---------------------------------------------------------------
 
@@ -344,24 +324,29 @@ protected:
     // Envoie une requête et rend une réponse 2xx ; tout autre issue lève ErreurApi.
     virtual QCoro::Task<ReponseApi> executer(RequeteApi requete) = 0;
 
-    // --- Primitives : chacune rend l'objet JSON de la réponse (deballerReponse) ---
-    QCoro::Task<Json> envoyerGet(QString chemin, Parametres requete = {});
-    QCoro::Task<Json> envoyerPost(QString chemin);
-    QCoro::Task<Json> envoyerPost(QString chemin, Json corps);
-    QCoro::Task<Json> envoyerPost(QString chemin, Formulaire formulaire);
-    QCoro::Task<Json> envoyerPatch(QString chemin, Json corps);
-    QCoro::Task<Json> envoyerPut(QString chemin, Json corps);
-    QCoro::Task<Json> envoyerDelete(QString chemin, std::optional<Json> corps = std::nullopt);
+    // --- Primitives : chacune rend l'objet JSON de la réponse (deballerReponse), à lire
+    // avant la réponse suivante (api/lecture_reponse.h) ---
+    QCoro::Task<ValeurLue> envoyerGet(QString chemin, Parametres requete = {});
+    QCoro::Task<ValeurLue> envoyerPost(QString chemin);
+    QCoro::Task<ValeurLue> envoyerPost(QString chemin, Json corps);
+    QCoro::Task<ValeurLue> envoyerPost(QString chemin, Formulaire formulaire);
+    QCoro::Task<ValeurLue> envoyerPatch(QString chemin, Json corps);
+    QCoro::Task<ValeurLue> envoyerPut(QString chemin, Json corps);
+    QCoro::Task<ValeurLue> envoyerDelete(QString chemin, std::optional<Json> corps = std::nullopt);
     // Formulaire des champs donnés puis de la partie "fichier" (un champ de ce nom est remplacé).
-    QCoro::Task<Json> envoyerFichier(QString chemin, FichierNomme fichier, CarteOrdonnee<QString> champs = {});
-    QCoro::Task<Json> envoyerImportRegistre(QString chemin, FichierNomme fichier, ParametresImport parametres);
+    QCoro::Task<ValeurLue> envoyerFichier(QString chemin, FichierNomme fichier, CarteOrdonnee<QString> champs = {});
+    QCoro::Task<ValeurLue> envoyerImportRegistre(QString chemin, FichierNomme fichier, ParametresImport parametres);
     // Formulaire bâti par l'opération, avec les délais donnés (archive du procès-verbal).
-    QCoro::Task<Json> envoyerFormulaire(QString chemin, Formulaire formulaire, DelaisEchange delais);
+    QCoro::Task<ValeurLue> envoyerFormulaire(QString chemin, Formulaire formulaire, DelaisEchange delais);
     QCoro::Task<Telechargement> telechargerOctets(QString chemin, Parametres requete, QString nomParDefaut);
 
     // "/dossiers/<id>/" suivi de la suite du chemin.
     static QString cheminDossier(qint64 dossier, std::string_view suite);
 
 private:
-    QCoro::Task<Json> deballerReponse(RequeteApi requete);
+    QCoro::Task<ValeurLue> deballerReponse(RequeteApi requete);
+
+    // Le parseur des réponses, repris d'une réponse à l'autre ; remplacé quand une réponse
+    // lue est encore gardée.
+    std::shared_ptr<DocumentJson> document_;
 };

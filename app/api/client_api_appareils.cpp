@@ -2,6 +2,7 @@
 // opérations à la racine, sans dossier.
 
 #include "api/client_api.h"
+#include "api/lecture_reponse.h"
 
 QDateTime ClientApi::maintenant() const
 {
@@ -10,32 +11,32 @@ QDateTime ClientApi::maintenant() const
 
 QCoro::Task<QList<AppareilTerrain>> ClientApi::listerAppareils()
 {
-    const Json reponse = co_await envoyerGet(QStringLiteral("/appareils"));
+    const ValeurLue reponse = co_await envoyerGet(QStringLiteral("/appareils"));
     co_return listeDepuisData(reponse, lireAppareilTerrainJson);
 }
 
 QCoro::Task<Enrolement> ClientApi::creerEnrolement(qint64 utilisateur)
 {
     Json corps{{"user_id", utilisateur}};
-    const Json reponse = co_await envoyerPost(QStringLiteral("/enrolements"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/enrolements"), std::move(corps));
     co_return lireEnrolementJson(reponse, maintenant());
 }
 
 QCoro::Task<EtatSauvegardes> ClientApi::lireSauvegardes()
 {
-    const Json reponse = co_await envoyerGet(QStringLiteral("/sauvegardes"));
+    const ValeurLue reponse = co_await envoyerGet(QStringLiteral("/sauvegardes"));
     co_return lireEtatSauvegardesJson(reponse);
 }
 
 QCoro::Task<EtatSauvegardes> ClientApi::lancerSauvegarde()
 {
-    const Json reponse = co_await envoyerPost(QStringLiteral("/sauvegardes/lancement"));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/sauvegardes/lancement"));
     co_return lireEtatSauvegardesJson(reponse);
 }
 
 QCoro::Task<EtatSauvegardes> ClientApi::essayerSauvegarde(QString destination, qint64 dossier)
 {
     Json corps{{"dossier_id", dossier}, {"destination", enJson(destination)}};
-    const Json reponse = co_await envoyerPost(QStringLiteral("/sauvegardes/essai"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/sauvegardes/essai"), std::move(corps));
     co_return lireEtatSauvegardesJson(reponse);
 }

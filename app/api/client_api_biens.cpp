@@ -1,6 +1,7 @@
 // Opérations sur les biens d'un dossier : registre, fiche, formulaires, échéancier, pièces.
 
 #include "api/client_api.h"
+#include "api/lecture_reponse.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ Parametres requeteFiltreBiens(const FiltreRegistre &filtre, qint64 page)
 QCoro::Task<PageBiens> ClientApi::listerBiens(qint64 dossier, FiltreRegistre filtre, qint64 page)
 {
     Parametres requete = requeteFiltreBiens(filtre, page);
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
     co_return lirePageBiensJson(corps);
 }
 
 QCoro::Task<StatistiquesBiens> ClientApi::lireStatistiquesBiens(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "biens/statistiques"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens/statistiques"));
     co_return lireStatistiquesJson(corps);
 }
 
@@ -50,19 +51,19 @@ QCoro::Task<Telechargement> ClientApi::exporterRegistre(qint64 dossier, FiltreRe
 
 QCoro::Task<Bien> ClientApi::lireBien(qint64 dossier, qint64 bien)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QString::number(bien));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QString::number(bien));
     co_return lireBienJson(objetData(corps));
 }
 
 QCoro::Task<ResultatEnregistrementBien> ClientApi::creerBien(qint64 dossier, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "biens"), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "biens"), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
 QCoro::Task<ResultatEnregistrementBien> ClientApi::modifierBien(qint64 dossier, qint64 bien, Json donnees)
 {
-    const Json corps =
+    const ValeurLue corps =
         co_await envoyerPatch(cheminDossier(dossier, "biens/") + QString::number(bien), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
@@ -74,49 +75,50 @@ QCoro::Task<> ClientApi::supprimerBien(qint64 dossier, qint64 bien)
 
 QCoro::Task<ResultatEnregistrementBien> ClientApi::qualifierBien(qint64 dossier, qint64 bien, Json donnees)
 {
-    const Json corps = co_await envoyerPost(
+    const ValeurLue corps = co_await envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/qualification").arg(bien), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
 QCoro::Task<ResultatEnregistrementBien> ClientApi::creerComposant(qint64 dossier, qint64 parent, Json donnees)
 {
-    const Json corps = co_await envoyerPost(
+    const ValeurLue corps = co_await envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/composants").arg(parent), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
 QCoro::Task<ResultatEnregistrementBien> ClientApi::mettreEnService(qint64 dossier, qint64 bien, Json donnees)
 {
-    const Json corps = co_await envoyerPost(
+    const ValeurLue corps = co_await envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/mise-en-service").arg(bien), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
 QCoro::Task<Bien> ClientApi::creerDepense(qint64 dossier, qint64 bien, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "biens/") + QStringLiteral("%1/depenses").arg(bien),
-                                            std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(
+        cheminDossier(dossier, "biens/") + QStringLiteral("%1/depenses").arg(bien), std::move(donnees));
     co_return lireBienJson(objetData(corps));
 }
 
 QCoro::Task<Bien> ClientApi::supprimerDepense(qint64 dossier, qint64 bien, qint64 depense, QString motif)
 {
     Json envoi{{"motif", enJson(motif)}};
-    const Json corps = co_await envoyerDelete(
+    const ValeurLue corps = co_await envoyerDelete(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/depenses/%2").arg(bien).arg(depense), std::move(envoi));
     co_return lireBienJson(objetData(corps));
 }
 
 QCoro::Task<EcheancierAmortissement> ClientApi::lirePlanAmortissement(qint64 dossier, qint64 bien)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/plan").arg(bien));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/plan").arg(bien));
     co_return lireEcheancierAmortissementJson(corps);
 }
 
 QCoro::Task<QList<PieceJointe>> ClientApi::listerPiecesBien(qint64 dossier, qint64 bien)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien));
+    const ValeurLue corps =
+        co_await envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien));
     co_return listeDepuisData(corps, lirePieceJointeJson);
 }
 
@@ -124,8 +126,9 @@ QCoro::Task<PieceJointe> ClientApi::ajouterPieceBien(qint64 dossier, qint64 bien
 {
     CarteOrdonnee<QString> champs;
     champs.inserer(QStringLiteral("nature"), nature);
-    const Json corps = co_await envoyerFichier(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien),
-                                               std::move(fichier), std::move(champs));
+    const ValeurLue corps =
+        co_await envoyerFichier(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien),
+                                std::move(fichier), std::move(champs));
     co_return lirePieceJointeJson(lireMapData(corps));
 }
 
@@ -144,7 +147,7 @@ QCoro::Task<QByteArray> ClientApi::telechargerPiece(qint64 dossier, qint64 piece
 QCoro::Task<PieceJointe> ClientApi::retirerPiece(qint64 dossier, qint64 piece, QString motif)
 {
     Json envoi{{"motif", enJson(motif)}};
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "pieces/") + QStringLiteral("%1/retrait").arg(piece),
-                                            std::move(envoi));
+    const ValeurLue corps = co_await envoyerPost(
+        cheminDossier(dossier, "pieces/") + QStringLiteral("%1/retrait").arg(piece), std::move(envoi));
     co_return lirePieceJointeJson(lireMapData(corps));
 }

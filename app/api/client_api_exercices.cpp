@@ -3,6 +3,7 @@
 
 #include "api/client_api_exercices.h"
 #include "api/client_api.h"
+#include "api/lecture_reponse.h"
 
 namespace {
 
@@ -33,51 +34,51 @@ Parametres requeteExportEcritures(const ReglagesExportEcritures &reglages)
 
 QCoro::Task<QList<Exercice>> ClientApi::listerExercices(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "exercices"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "exercices"));
     co_return listeDepuisData(corps, lireExerciceJson);
 }
 
 QCoro::Task<QList<ExerciceOuvrable>> ClientApi::listerExercicesOuvrables(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "exercices/ouvrables"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "exercices/ouvrables"));
     co_return listeDepuisData(corps, lireExerciceOuvrableJson);
 }
 
 QCoro::Task<Exercice> ClientApi::ouvrirExercice(qint64 dossier, QDate date)
 {
     Json corps{{"date", enJson(formaterDateIso(date))}};
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "exercices"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "exercices"), std::move(corps));
     co_return lireExerciceJson(objetData(reponse));
 }
 
 QCoro::Task<RecalculDotations> ClientApi::recalculerDotations(qint64 dossier, bool simulation)
 {
     const QString chemin = cheminDossier(dossier, "exercices/calcul");
-    Json reponse;
+    std::optional<ValeurLue> reponse;
     if (simulation) {
         Json corps{{"simulation", true}};
         reponse = co_await envoyerPost(chemin, std::move(corps));
     } else {
         reponse = co_await envoyerPost(chemin);
     }
-    co_return lireRecalculDotationsJson(reponse);
+    co_return lireRecalculDotationsJson(*reponse);
 }
 
 QCoro::Task<Exercice> ClientApi::cloturerExercice(qint64 dossier, qint64 exercice)
 {
-    const Json reponse = co_await envoyerPost(cheminExerciceDossier(dossier, exercice, "cloture"));
+    const ValeurLue reponse = co_await envoyerPost(cheminExerciceDossier(dossier, exercice, "cloture"));
     co_return lireExerciceJson(objetData(reponse));
 }
 
 QCoro::Task<TotauxDotations> ClientApi::lireTotaux(qint64 dossier, qint64 exercice)
 {
-    const Json reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "totaux"));
+    const ValeurLue reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "totaux"));
     co_return lireTotauxDotationsJson(reponse);
 }
 
 QCoro::Task<NotesAnnexes> ClientApi::lireNotesAnnexes(qint64 dossier, qint64 exercice)
 {
-    const Json reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "notes"));
+    const ValeurLue reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "notes"));
     co_return lireNotesAnnexesJson(reponse);
 }
 
@@ -85,7 +86,8 @@ QCoro::Task<EcrituresExercice> ClientApi::lireEcritures(qint64 dossier, qint64 e
 {
     Parametres requete;
     requete.avec(QStringLiteral("detail"), detail);
-    const Json reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "ecritures"), std::move(requete));
+    const ValeurLue reponse =
+        co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "ecritures"), std::move(requete));
     co_return lireEcrituresExerciceJson(reponse);
 }
 
@@ -94,7 +96,7 @@ QCoro::Task<TableauAmortissement> ClientApi::lireTableauAmortissement(qint64 dos
 {
     Parametres requete;
     requete.avecSiDefini(QStringLiteral("au"), au);
-    const Json reponse =
+    const ValeurLue reponse =
         co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "amortissements"), std::move(requete));
     co_return lireTableauAmortissementJson(reponse);
 }
@@ -103,7 +105,7 @@ QCoro::Task<Rapprochement> ClientApi::lireRapprochement(qint64 dossier, qint64 e
 {
     Parametres requete;
     requete.avec(QStringLiteral("niveau"), niveau);
-    const Json reponse =
+    const ValeurLue reponse =
         co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "rapprochement"), std::move(requete));
     co_return lireRapprochementJson(reponse);
 }
@@ -118,7 +120,7 @@ QCoro::Task<Rapprochement> ClientApi::importerBalance(qint64 dossier, qint64 exe
     if (colonnes)
         for (const auto &[cle, valeur] : *colonnes)
             formulaire.champ(QStringLiteral("colonnes[") + cle + u']', texteBrut(valeur));
-    const Json reponse =
+    const ValeurLue reponse =
         co_await envoyerPost(cheminExerciceDossier(dossier, exercice, "balance"), std::move(formulaire));
     co_return lireRapprochementJson(reponse);
 }

@@ -3,6 +3,7 @@
 
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/lecture_reponse.h"
 
 namespace {
 
@@ -23,32 +24,33 @@ Json listeIds(const QList<qint64> &ids)
 
 QCoro::Task<QList<Campagne>> ClientApi::listerCampagnes(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "campagnes"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "campagnes"));
     co_return listeDepuisData(corps, lireCampagneJson);
 }
 
 QCoro::Task<Campagne> ClientApi::lireCampagne(qint64 dossier, qint64 campagne)
 {
-    const Json corps = co_await envoyerGet(chemin(dossier, campagne));
+    const ValeurLue corps = co_await envoyerGet(chemin(dossier, campagne));
     co_return lireCampagneJson(objetData(corps));
 }
 
 QCoro::Task<Campagne> ClientApi::creerCampagne(qint64 dossier, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "campagnes"), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "campagnes"), std::move(donnees));
     co_return lireCampagneJson(objetData(corps));
 }
 
 QCoro::Task<Campagne> ClientApi::modifierZonesCampagne(qint64 dossier, qint64 campagne, QList<qint64> lieux)
 {
     Json corps{{"lieux", listeIds(lieux)}};
-    const Json reponse = co_await envoyerPut(chemin(dossier, campagne, QStringLiteral("/zones")), std::move(corps));
+    const ValeurLue reponse =
+        co_await envoyerPut(chemin(dossier, campagne, QStringLiteral("/zones")), std::move(corps));
     co_return lireCampagneJson(objetData(reponse));
 }
 
 QCoro::Task<QList<AgentInventaire>> ClientApi::listerAgents(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "campagnes/agents"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "campagnes/agents"));
     co_return listeDepuisData(corps, lireAgentInventaireJson);
 }
 
@@ -65,7 +67,7 @@ QCoro::Task<> ClientApi::supprimerAffectation(qint64 dossier, qint64 campagne, q
 
 QCoro::Task<Campagne> ClientApi::lancerCampagne(qint64 dossier, qint64 campagne)
 {
-    const Json corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ouverture")));
+    const ValeurLue corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ouverture")));
     co_return lireCampagneJson(objetData(corps));
 }
 
@@ -92,7 +94,7 @@ QCoro::Task<> ClientApi::rouvrirTerrain(qint64 dossier, qint64 campagne)
 
 QCoro::Task<QList<Ecart>> ClientApi::listerEcarts(qint64 dossier, qint64 campagne)
 {
-    const Json corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/ecarts")));
+    const ValeurLue corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/ecarts")));
     co_return listeDepuisData(corps, lireEcartJson);
 }
 
@@ -109,13 +111,13 @@ QCoro::Task<> ClientApi::enregistrerDecisionEcart(qint64 dossier, qint64 campagn
 
 QCoro::Task<CarteOrdonnee<qint64>> ClientApi::validerCampagne(qint64 dossier, qint64 campagne)
 {
-    const Json corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/validation")));
+    const ValeurLue corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/validation")));
     co_return lireBilanValidationJson(corps);
 }
 
 QCoro::Task<std::optional<ProcesVerbal>> ClientApi::lirePv(qint64 dossier, qint64 campagne)
 {
-    Json corps;
+    std::optional<ValeurLue> corps;
     try {
         corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv")));
     } catch (const ErreurApi &erreur) {
@@ -124,7 +126,7 @@ QCoro::Task<std::optional<ProcesVerbal>> ClientApi::lirePv(qint64 dossier, qint6
             co_return std::nullopt;
         throw;
     }
-    co_return lireProcesVerbalJson(lireMapData(corps));
+    co_return lireProcesVerbalJson(lireMapData(*corps));
 }
 
 QCoro::Task<ProcesVerbal> ClientApi::etablirPv(qint64 dossier, qint64 campagne, QString observations,
@@ -145,7 +147,7 @@ QCoro::Task<ProcesVerbal> ClientApi::etablirPv(qint64 dossier, qint64 campagne, 
     const QString texte = observations.trimmed();
     if (!texte.isEmpty())
         corps["observations"] = enJson(texte);
-    const Json reponse = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/pv")), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/pv")), std::move(corps));
     co_return lireProcesVerbalJson(lireMapData(reponse));
 }
 
@@ -160,7 +162,7 @@ QCoro::Task<ProcesVerbal> ClientApi::signerPv(qint64 dossier, qint64 campagne, q
         corps["signe_le"] = enJson(formaterDateIso(*signeLe));
     if (reserve && !reserve->trimmed().isEmpty())
         corps["reserve"] = enJson(reserve->trimmed());
-    const Json reponse = co_await envoyerPost(
+    const ValeurLue reponse = co_await envoyerPost(
         chemin(dossier, campagne, QStringLiteral("/pv/signatures/%1").arg(signataire)), std::move(corps));
     co_return lireProcesVerbalJson(lireMapData(reponse));
 }
@@ -173,13 +175,13 @@ QCoro::Task<ProcesVerbal> ClientApi::envoyerArchivePv(qint64 dossier, qint64 cam
                        .octets = std::move(octets),
                        .nomFichier = std::move(nomFichier),
                        .typeContenu = "application/pdf"});
-    const Json corps = co_await envoyerFormulaire(chemin(dossier, campagne, QStringLiteral("/pv/archivage")),
-                                                  std::move(formulaire), DelaisEchange::televersement());
+    const ValeurLue corps = co_await envoyerFormulaire(chemin(dossier, campagne, QStringLiteral("/pv/archivage")),
+                                                       std::move(formulaire), DelaisEchange::televersement());
     co_return lireProcesVerbalJson(lireMapData(corps));
 }
 
 QCoro::Task<ApercuProcesVerbal> ClientApi::lireApercuPv(qint64 dossier, qint64 campagne)
 {
-    const Json corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv/apercu")));
+    const ValeurLue corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv/apercu")));
     co_return lireApercuProcesVerbalJson(corps);
 }

@@ -2,6 +2,7 @@
 // documentaire et tableau de bord.
 
 #include "api/client_api.h"
+#include "api/lecture_reponse.h"
 
 #include "model/periodes.h"
 
@@ -16,9 +17,9 @@ Json listeIds(const QList<qint64> &ids)
 }
 
 // Un nombre rendu entier, requis.
-qint64 entierRequisSous(const Json &corps, std::string_view cle, const char *quoi)
+qint64 entierRequisSous(simdjson::dom::element corps, std::string_view cle, const char *quoi)
 {
-    const Json &valeur = valeurSous(corps, cle);
+    const simdjson::dom::element valeur = valeurSous(corps, cle);
     const std::optional<qint64> entier = valeur.is_number() ? lireEntier(valeur) : std::nullopt;
     if (!entier)
         throw ErreurFormat(QStringLiteral("%1 : « %2 » n’est pas un nombre")
@@ -39,7 +40,7 @@ QCoro::Task<PageJournal> ClientApi::listerJournal(qint64 dossier, FiltreJournal 
     if (bornes.au)
         requete.avec(QStringLiteral("au"), formaterDateIso(*bornes.au));
     requete.avecRecherche(QStringLiteral("q"), filtre.recherche);
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
     co_return lirePageJournalJson(reponse);
 }
 
@@ -47,13 +48,13 @@ QCoro::Task<QList<LigneJournal>> ClientApi::listerJournalBien(qint64 dossier, qi
 {
     Parametres requete;
     requete.avec(QStringLiteral("objet_type"), QStringLiteral("Bien")).avec(QStringLiteral("objet_id"), bien);
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
     co_return listeDepuisData(reponse, lireLigneJournalJson);
 }
 
 QCoro::Task<VerificationJournal> ClientApi::verifierJournal(qint64 dossier)
 {
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "journal/verification"));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal/verification"));
     co_return lireVerificationJournalJson(lireMapData(reponse));
 }
 
@@ -71,7 +72,7 @@ QCoro::Task<Telechargement> ClientApi::telechargerRemise(qint64 dossier)
 
 QCoro::Task<CompteursEtiquettes> ClientApi::lireCompteursEtiquettes(qint64 dossier)
 {
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "etiquettes"));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "etiquettes"));
     co_return lireCompteursEtiquettesJson(reponse);
 }
 
@@ -85,15 +86,15 @@ QCoro::Task<PageBiens> ClientApi::listerBiensEtiquettes(qint64 dossier, QString 
         .avec(QStringLiteral("etiquette"), etiquette)
         .avecSiDefini(QStringLiteral("lieu"), lieu)
         .avecRecherche(QStringLiteral("q"), recherche);
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
     co_return lirePageBiensJson(reponse);
 }
 
 QCoro::Task<QList<LotEtiquettes>> ClientApi::listerLotsEtiquettes(qint64 dossier)
 {
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "etiquettes/lots"));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "etiquettes/lots"));
     QList<LotEtiquettes> lots;
-    for (const Json &lot : lireListeMaps(valeurSous(reponse, "lots")))
+    for (const simdjson::dom::element lot : lireListeMaps(valeurSous(reponse, "lots")))
         lots.append(lireLotEtiquettesJson(lot));
     co_return lots;
 }
@@ -101,7 +102,7 @@ QCoro::Task<QList<LotEtiquettes>> ClientApi::listerLotsEtiquettes(qint64 dossier
 QCoro::Task<ClientApi::LotCree> ClientApi::creerLotEtiquettes(qint64 dossier, qint64 quantite)
 {
     Json corps{{"quantite", quantite}};
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "etiquettes/lots"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "etiquettes/lots"), std::move(corps));
     co_return LotCree{
         .lot = entierRequisSous(reponse, "lot", "Lot d’étiquettes"),
         .numeros = lireListeTextes(valeurSous(reponse, "numeros")),
@@ -118,8 +119,8 @@ QCoro::Task<QList<EtiquetteVierge>> ClientApi::listerEtiquettesVierges(qint64 do
         requete.avec(QStringLiteral("lot"), lot)
             .avecSiDefini(QStringLiteral("statut"), statutEtiquette)
             .avec(QStringLiteral("page"), page);
-        const Json reponse = co_await envoyerGet(chemin, std::move(requete));
-        for (const Json &etiquette : lireListeCartes(valeurSous(reponse, "etiquettes")))
+        const ValeurLue reponse = co_await envoyerGet(chemin, std::move(requete));
+        for (const simdjson::dom::element etiquette : lireListeCartes(valeurSous(reponse, "etiquettes")))
             etiquettes.append(lireEtiquetteViergeJson(etiquette));
         const qint64 dernierePage = lireEntier(valeurSous(reponse, "derniere_page")).value_or(1);
         // Une dernière page démesurée ferait tourner la lecture sans fin.
@@ -137,7 +138,7 @@ QCoro::Task<qint64> ClientApi::annulerEtiquettesVierges(qint64 dossier, QStringL
     for (const QString &numero : numeros)
         liste.push_back(enJson(numero));
     Json corps{{"numeros", std::move(liste)}, {"motif", enJson(motif)}};
-    const Json reponse =
+    const ValeurLue reponse =
         co_await envoyerPost(cheminDossier(dossier, "etiquettes/vierges/annulation"), std::move(corps));
     co_return entierRequisSous(reponse, "annulees", "Annulation d’étiquettes");
 }
@@ -151,25 +152,25 @@ QCoro::Task<> ClientApi::poserEtiquette(qint64 dossier, QString numero, qint64 b
 QCoro::Task<qint64> ClientApi::noterEtiquettesImprimees(qint64 dossier, QList<qint64> biens)
 {
     Json corps{{"biens", listeIds(biens)}};
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "etiquettes/impressions"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "etiquettes/impressions"), std::move(corps));
     co_return lireEntier(valeurSous(reponse, "imprimees")).value_or(0);
 }
 
 QCoro::Task<ReglagesDossier> ClientApi::lireReglages(qint64 dossier)
 {
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "reglages"));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "reglages"));
     co_return lireReglagesDossierJson(objetData(reponse));
 }
 
 QCoro::Task<ReglagesDossier> ClientApi::modifierReglages(qint64 dossier, Json donnees)
 {
-    const Json reponse = co_await envoyerPatch(cheminDossier(dossier, "reglages"), std::move(donnees));
+    const ValeurLue reponse = co_await envoyerPatch(cheminDossier(dossier, "reglages"), std::move(donnees));
     co_return lireReglagesDossierJson(objetData(reponse));
 }
 
 QCoro::Task<QList<AccesDossier>> ClientApi::listerAcces(qint64 dossier)
 {
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "acces"));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "acces"));
     co_return listeDepuisData(reponse, lireAccesDossierJson);
 }
 
@@ -179,7 +180,7 @@ QCoro::Task<AccesDossier> ClientApi::creerAcces(qint64 dossier, QString email, s
     Json corps{{"email", enJson(email)}, {"role", enJson(role)}, {"voir_montants", voirMontants}};
     if (perimetre)
         corps["perimetre"] = listeIds(*perimetre);
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "acces"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "acces"), std::move(corps));
     co_return lireAccesDossierJson(reponse);
 }
 
@@ -195,7 +196,7 @@ QCoro::Task<AccesDossier> ClientApi::modifierAcces(qint64 dossier, qint64 acces,
         corps["perimetre"] = nullptr;
     else if (perimetre)
         corps["perimetre"] = listeIds(*perimetre);
-    const Json reponse =
+    const ValeurLue reponse =
         co_await envoyerPatch(cheminDossier(dossier, "acces/") + QString::number(acces), std::move(corps));
     co_return lireAccesDossierJson(reponse);
 }
@@ -209,10 +210,10 @@ QCoro::Task<std::optional<LiaisonBoite>> ClientApi::lireLienGed(qint64 dossier)
 {
     Parametres requete;
     requete.avec(QStringLiteral("verifier"), qint64(1));
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "ged"), std::move(requete));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "ged"), std::move(requete));
     // Sans boîte reliée, le serveur ne donne pas de liaison : ni objet, ni objet vide.
-    const Json &data = valeurSous(reponse, "data");
-    if (!data.is_object() || data.empty())
+    const simdjson::dom::element data = valeurSous(reponse, "data");
+    if (entrees(data).size() == 0)
         co_return std::nullopt;
     co_return lireLiaisonBoiteJson(data);
 }
@@ -220,7 +221,7 @@ QCoro::Task<std::optional<LiaisonBoite>> ClientApi::lireLienGed(qint64 dossier)
 QCoro::Task<SondeBoite> ClientApi::sonderGed(qint64 dossier, QString adresse)
 {
     Json corps{{"adresse", enJson(adresse)}};
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "ged/sonde"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "ged/sonde"), std::move(corps));
     co_return lireSondeBoiteJson(lireMapData(reponse));
 }
 
@@ -231,19 +232,19 @@ QCoro::Task<LiaisonBoite> ClientApi::relierGed(qint64 dossier, QString adresse, 
     if (empreinte)
         corps["empreinte"] = enJson(*empreinte);
     corps["code"] = enJson(code);
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "ged"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "ged"), std::move(corps));
     co_return lireLiaisonBoiteJson(lireMapData(reponse));
 }
 
 QCoro::Task<bool> ClientApi::delierGed(qint64 dossier)
 {
-    const Json reponse = co_await envoyerDelete(cheminDossier(dossier, "ged"));
-    const Json &prevenue = valeurSous(lireMapData(reponse), "box_prevenue");
-    co_return prevenue.is_boolean() && prevenue.get<bool>();
+    const ValeurLue reponse = co_await envoyerDelete(cheminDossier(dossier, "ged"));
+    const simdjson::dom::element prevenue = valeurSous(lireMapData(reponse), "box_prevenue");
+    co_return valeurDe<bool>(prevenue);
 }
 
 QCoro::Task<TableauDeBord> ClientApi::lireTableauDeBord(qint64 dossier)
 {
-    const Json reponse = co_await envoyerGet(cheminDossier(dossier, "tableau-de-bord"));
+    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "tableau-de-bord"));
     co_return lireTableauDeBordJson(reponse);
 }

@@ -2,6 +2,7 @@
 // mouvements.
 
 #include "api/client_api.h"
+#include "api/lecture_reponse.h"
 #include "model/periodes.h"
 
 #include <QDateTime>
@@ -22,19 +23,19 @@ QCoro::Task<QList<Lieu>> ClientApi::listerLieux(qint64 dossier, bool inactifs, b
         requete.avec(QStringLiteral("inactifs"), QStringLiteral("1"));
     if (avecBiens)
         requete.avec(QStringLiteral("avec_biens"), QStringLiteral("1"));
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
     co_return listeDepuisData(corps, lireLieuJson);
 }
 
 QCoro::Task<Lieu> ClientApi::creerLieu(qint64 dossier, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "lieux"), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "lieux"), std::move(donnees));
     co_return lireLieuJson(objetData(corps));
 }
 
 QCoro::Task<Lieu> ClientApi::modifierLieu(qint64 dossier, qint64 lieu, Json donnees)
 {
-    const Json corps = co_await envoyerPatch(chemin(dossier, "lieux/%1", lieu), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPatch(chemin(dossier, "lieux/%1", lieu), std::move(donnees));
     co_return lireLieuJson(objetData(corps));
 }
 
@@ -53,24 +54,24 @@ QCoro::Task<PropositionLieu> ClientApi::lirePropositionLieu(qint64 dossier, QStr
     if (typeChoisi)
         requete.avec(QStringLiteral("type_lieu_id"), typeLieu ? QString::number(*typeLieu) : QString());
     requete.avecRecherche(QStringLiteral("libelle"), libelle);
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "lieux/proposition"), std::move(requete));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "lieux/proposition"), std::move(requete));
     co_return lirePropositionLieuJson(corps);
 }
 
 QCoro::Task<QList<TypeLieu>> ClientApi::listerTypesLieu(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "types-lieu"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "types-lieu"));
     co_return listeDepuisData(corps, lireTypeLieuJson);
 }
 
 QCoro::Task<TypeLieu> ClientApi::creerOuModifierTypeLieu(qint64 dossier, std::optional<qint64> typeLieu, Json donnees)
 {
-    Json corps;
+    std::optional<ValeurLue> corps;
     if (typeLieu)
         corps = co_await envoyerPatch(chemin(dossier, "types-lieu/%1", *typeLieu), std::move(donnees));
     else
         corps = co_await envoyerPost(cheminDossier(dossier, "types-lieu"), std::move(donnees));
-    co_return lireTypeLieuJson(objetData(corps));
+    co_return lireTypeLieuJson(objetData(*corps));
 }
 
 QCoro::Task<> ClientApi::supprimerTypeLieu(qint64 dossier, qint64 typeLieu)
@@ -80,8 +81,8 @@ QCoro::Task<> ClientApi::supprimerTypeLieu(qint64 dossier, qint64 typeLieu)
 
 QCoro::Task<qint64> ClientApi::ajouterTypesLieuProposes(qint64 dossier)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "types-lieu/proposes"));
-    const Json &ajoutes = valeurSous(corps, "ajoutes");
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "types-lieu/proposes"));
+    const simdjson::dom::element ajoutes = valeurSous(corps, "ajoutes");
     const std::optional<qint64> nombre = ajoutes.is_number() ? lireEntier(ajoutes) : std::nullopt;
     if (!nombre)
         throw ErreurFormat(QStringLiteral("Types de lieu proposés : « ajoutes » n’est pas un nombre"));
@@ -90,19 +91,19 @@ QCoro::Task<qint64> ClientApi::ajouterTypesLieuProposes(qint64 dossier)
 
 QCoro::Task<QList<Famille>> ClientApi::listerFamilles(qint64 dossier)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "familles"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "familles"));
     co_return listeDepuisData(corps, lireFamilleJson);
 }
 
 QCoro::Task<Famille> ClientApi::creerFamille(qint64 dossier, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "familles"), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "familles"), std::move(donnees));
     co_return lireFamilleJson(objetData(corps));
 }
 
 QCoro::Task<Famille> ClientApi::modifierFamille(qint64 dossier, qint64 famille, Json donnees)
 {
-    const Json corps = co_await envoyerPatch(chemin(dossier, "familles/%1", famille), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPatch(chemin(dossier, "familles/%1", famille), std::move(donnees));
     co_return lireFamilleJson(objetData(corps));
 }
 
@@ -111,7 +112,7 @@ QCoro::Task<QList<BonTransfert>> ClientApi::listerTransferts(qint64 dossier, boo
     Parametres requete;
     if (termines)
         requete.avec(QStringLiteral("statut"), QStringLiteral("termines"));
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "transferts"), std::move(requete));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "transferts"), std::move(requete));
     co_return listeDepuisData(corps, lireBonTransfertJson);
 }
 
@@ -131,44 +132,44 @@ QCoro::Task<BonTransfert> ClientApi::creerTransfert(qint64 dossier, bool affecta
         corps["motif"] = enJson(*motif);
     if (datePrevue)
         corps["date_prevue"] = enJson(formaterDateIso(*datePrevue));
-    const Json reponse = co_await envoyerPost(cheminDossier(dossier, "transferts"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "transferts"), std::move(corps));
     co_return lireBonTransfertData(reponse);
 }
 
 QCoro::Task<BonTransfert> ClientApi::approuverTransfert(qint64 dossier, qint64 bon)
 {
-    const Json corps = co_await envoyerPost(chemin(dossier, "transferts/%1/approbation", bon));
+    const ValeurLue corps = co_await envoyerPost(chemin(dossier, "transferts/%1/approbation", bon));
     co_return lireBonTransfertData(corps);
 }
 
 QCoro::Task<BonTransfert> ClientApi::refuserTransfert(qint64 dossier, qint64 bon, QString motifRefus)
 {
     Json corps{{"motif_refus", enJson(motifRefus)}};
-    const Json reponse = co_await envoyerPost(chemin(dossier, "transferts/%1/refus", bon), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(chemin(dossier, "transferts/%1/refus", bon), std::move(corps));
     co_return lireBonTransfertData(reponse);
 }
 
 QCoro::Task<BonTransfert> ClientApi::executerTransfert(qint64 dossier, qint64 bon)
 {
-    const Json corps = co_await envoyerPost(chemin(dossier, "transferts/%1/execution", bon));
+    const ValeurLue corps = co_await envoyerPost(chemin(dossier, "transferts/%1/execution", bon));
     co_return lireBonTransfertData(corps);
 }
 
 QCoro::Task<BonTransfert> ClientApi::annulerTransfert(qint64 dossier, qint64 bon)
 {
-    const Json corps = co_await envoyerPost(chemin(dossier, "transferts/%1/annulation", bon));
+    const ValeurLue corps = co_await envoyerPost(chemin(dossier, "transferts/%1/annulation", bon));
     co_return lireBonTransfertData(corps);
 }
 
 QCoro::Task<QList<PieceJointe>> ClientApi::listerPiecesTransfert(qint64 dossier, qint64 bon)
 {
-    const Json corps = co_await envoyerGet(chemin(dossier, "transferts/%1/pieces", bon));
+    const ValeurLue corps = co_await envoyerGet(chemin(dossier, "transferts/%1/pieces", bon));
     co_return listeDepuisData(corps, lirePieceJointeJson);
 }
 
 QCoro::Task<PieceJointe> ClientApi::ajouterPieceTransfert(qint64 dossier, qint64 bon, FichierNomme fichier)
 {
-    const Json corps = co_await envoyerFichier(chemin(dossier, "transferts/%1/pieces", bon), std::move(fichier));
+    const ValeurLue corps = co_await envoyerFichier(chemin(dossier, "transferts/%1/pieces", bon), std::move(fichier));
     co_return lirePieceJointeJson(lireMapData(corps));
 }
 
@@ -184,6 +185,6 @@ QCoro::Task<PageMouvements> ClientApi::listerMouvements(qint64 dossier, FiltreMo
     if (bornes.au)
         requete.avec(QStringLiteral("au"), formaterDateIso(*bornes.au));
     requete.avecRecherche(QStringLiteral("q"), filtre.recherche);
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "mouvements"), std::move(requete));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "mouvements"), std::move(requete));
     co_return lirePageMouvementsJson(corps);
 }

@@ -3,22 +3,24 @@
 
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/lecture_reponse.h"
 
 namespace {
 
 // ("jeton", Profil) d'une connexion ou d'une installation : sans jeton texte, ce n'est pas
 // un serveur Tavelin.
-ResultatConnexion lireResultatConnexion(const Json &corps)
+ResultatConnexion lireResultatConnexion(simdjson::dom::element corps)
 {
-    const Json &jeton = valeurSous(corps, "jeton");
-    if (!jeton.is_string())
+    const simdjson::dom::element jeton = valeurSous(corps, "jeton");
+    const std::optional<std::string_view> texte = texteUtf8(jeton);
+    if (!texte)
         throw erreurServeurNonTavelin();
-    return {versQString(jeton.get_ref<const std::string &>()), lireProfilJson(corps)};
+    return {versQString(*texte), lireProfilJson(corps)};
 }
 
-CompteProvisoire lireCompteProvisoire(const Json &corps)
+CompteProvisoire lireCompteProvisoire(simdjson::dom::element corps)
 {
-    const Json &id = valeurSous(corps, "id");
+    const simdjson::dom::element id = valeurSous(corps, "id");
     if (!id.is_number())
         throw ErreurFormat(QStringLiteral("Compte : « id » n’est pas un nombre"));
     const std::optional<qint64> entier = lireEntier(id);
@@ -36,7 +38,7 @@ CompteProvisoire lireCompteProvisoire(const Json &corps)
 QCoro::Task<ResultatConnexion> ClientApi::connecter(QString appareil, QString email, QString motDePasse)
 {
     Json corps{{"email", enJson(email)}, {"mot_de_passe", enJson(motDePasse)}, {"appareil", enJson(appareil)}};
-    const Json reponse = co_await envoyerPost(QStringLiteral("/connexion"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/connexion"), std::move(corps));
     co_return lireResultatConnexion(reponse);
 }
 
@@ -48,9 +50,9 @@ QCoro::Task<> ClientApi::deconnecter()
 QCoro::Task<bool> ClientApi::lireInstallation()
 {
     try {
-        const Json reponse = co_await envoyerGet(QStringLiteral("/installation"));
-        const Json &neuf = valeurSous(reponse, "neuf");
-        co_return neuf.is_boolean() && neuf.get<bool>();
+        const ValeurLue reponse = co_await envoyerGet(QStringLiteral("/installation"));
+        const simdjson::dom::element neuf = valeurSous(reponse, "neuf");
+        co_return valeurDe<bool>(neuf);
     } catch (const ErreurApi &erreur) {
         // Un serveur déjà installé peut ne plus exposer l'installation.
         if (erreur.statut() == 404 || erreur.statut() == 405)
@@ -67,33 +69,33 @@ QCoro::Task<ResultatConnexion> ClientApi::creerInstallation(QString appareil, QS
         {"email", enJson(email)},       {"mot_de_passe", enJson(motDePasse)},
         {"appareil", enJson(appareil)}, {"dossier", std::move(dossier)},
     };
-    const Json reponse = co_await envoyerPost(QStringLiteral("/installation"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/installation"), std::move(corps));
     co_return lireResultatConnexion(reponse);
 }
 
 QCoro::Task<ProfilPtr> ClientApi::lireProfil()
 {
-    const Json reponse = co_await envoyerGet(QStringLiteral("/moi"));
+    const ValeurLue reponse = co_await envoyerGet(QStringLiteral("/moi"));
     co_return lireProfilJson(reponse);
 }
 
 QCoro::Task<ProfilPtr> ClientApi::changerMotDePasse(QString actuel, QString nouveau)
 {
     Json corps{{"actuel", enJson(actuel)}, {"nouveau", enJson(nouveau)}};
-    const Json reponse = co_await envoyerPost(QStringLiteral("/mot-de-passe"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/mot-de-passe"), std::move(corps));
     co_return lireProfilJson(reponse);
 }
 
 QCoro::Task<CompteProvisoire> ClientApi::creerCompte(QString email, QString nom)
 {
     Json corps{{"nom", enJson(nom)}, {"email", enJson(email)}};
-    const Json reponse = co_await envoyerPost(QStringLiteral("/comptes"), std::move(corps));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/comptes"), std::move(corps));
     co_return lireCompteProvisoire(reponse);
 }
 
 QCoro::Task<CompteProvisoire> ClientApi::reinitialiserMotDePasse(qint64 utilisateur)
 {
-    const Json reponse = co_await envoyerPost(QStringLiteral("/comptes/%1/mot-de-passe").arg(utilisateur));
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/comptes/%1/mot-de-passe").arg(utilisateur));
     co_return lireCompteProvisoire(reponse);
 }
 
@@ -114,9 +116,9 @@ QCoro::Task<qint64> ClientApi::creerDossier(QString code, std::optional<qint64> 
     corps["prorata"] = enJson(prorata);
     if (modeleDossier)
         corps["modele_dossier_id"] = *modeleDossier;
-    const Json reponse = co_await envoyerPost(QStringLiteral("/dossiers"), std::move(corps));
-    const Json &id = valeurSous(reponse, "id");
-    const std::optional<qint64> entier = id.is_number_integer() ? lireEntier(id) : std::nullopt;
+    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/dossiers"), std::move(corps));
+    const simdjson::dom::element id = valeurSous(reponse, "id");
+    const std::optional<qint64> entier = id.is_int64() || id.is_uint64() ? lireEntier(id) : std::nullopt;
     if (!entier)
         throw ErreurFormat(QStringLiteral("Dossier créé : « id » n’est pas un entier"));
     co_return *entier;

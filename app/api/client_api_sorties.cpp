@@ -1,6 +1,7 @@
 // Sorties de biens, acomptes, achats groupés et reprise d'un registre tenu dans un tableur.
 
 #include "api/client_api.h"
+#include "api/lecture_reponse.h"
 
 namespace {
 
@@ -10,9 +11,9 @@ QString cheminSortie(qint64 sortie, const char *suite)
 }
 
 // La sortie lue sous "sortie" (pas sous "data").
-SortieBien lireSortieReponse(const Json &corps)
+SortieBien lireSortieReponse(simdjson::dom::element corps)
 {
-    const Json &sortie = valeurSous(corps, "sortie");
+    const simdjson::dom::element sortie = valeurSous(corps, "sortie");
     if (!sortie.is_object())
         throw ErreurFormat(QStringLiteral("Réponse : « sortie » n’est pas un objet"));
     return lireSortieBienJson(sortie);
@@ -25,7 +26,7 @@ QCoro::Task<SortieBien> ClientApi::creerSortie(qint64 dossier, qint64 bien, Json
 {
     const QString chemin = cheminDossier(dossier, "biens/") + QStringLiteral("%1/sortie").arg(bien);
     if (!document) {
-        const Json corps = co_await envoyerPost(chemin, std::move(donnees));
+        const ValeurLue corps = co_await envoyerPost(chemin, std::move(donnees));
         co_return lireSortieReponse(corps);
     }
     // Le formulaire reprend la carte dans son ordre ; un champ sans valeur n'a pas de
@@ -36,40 +37,40 @@ QCoro::Task<SortieBien> ClientApi::creerSortie(qint64 dossier, qint64 bien, Json
             if (!valeur.is_null())
                 formulaire.champ(versQString(cle), texteBrut(valeur));
     formulaire.fichier(QStringLiteral("piece"), *document);
-    const Json corps = co_await envoyerPost(chemin, std::move(formulaire));
+    const ValeurLue corps = co_await envoyerPost(chemin, std::move(formulaire));
     co_return lireSortieReponse(corps);
 }
 
 QCoro::Task<ApercuSortie> ClientApi::previsualiserSortie(qint64 dossier, qint64 bien, Json donnees)
 {
-    const Json corps = co_await envoyerPost(
+    const ValeurLue corps = co_await envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/sortie/apercu").arg(bien), std::move(donnees));
     co_return lireApercuSortieJson(objetData(corps));
 }
 
 QCoro::Task<ApercuSortie> ClientApi::lireApercuSortie(qint64 dossier, qint64 sortie)
 {
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "") + cheminSortie(sortie, "apercu"));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "") + cheminSortie(sortie, "apercu"));
     co_return lireApercuSortieJson(objetData(corps));
 }
 
 QCoro::Task<SortieBien> ClientApi::validerSortie(qint64 dossier, qint64 sortie)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "validation"));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "validation"));
     co_return lireSortieReponse(corps);
 }
 
 QCoro::Task<SortieBien> ClientApi::refuserSortie(qint64 dossier, qint64 sortie, QString motifRefus)
 {
     Json envoi{{"motif_refus", enJson(motifRefus)}};
-    const Json corps =
+    const ValeurLue corps =
         co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "refus"), std::move(envoi));
     co_return lireSortieReponse(corps);
 }
 
 QCoro::Task<PieceJointe> ClientApi::ajouterPieceSortie(qint64 dossier, qint64 sortie, FichierNomme fichier)
 {
-    const Json corps =
+    const ValeurLue corps =
         co_await envoyerFichier(cheminDossier(dossier, "") + cheminSortie(sortie, "pieces"), std::move(fichier));
     co_return lirePieceJointeJson(lireMapData(corps));
 }
@@ -79,20 +80,20 @@ QCoro::Task<QList<Acompte>> ClientApi::listerAcomptes(qint64 dossier, bool libre
     Parametres requete;
     if (libres)
         requete.avec(QStringLiteral("libres"), QStringLiteral("1"));
-    const Json corps = co_await envoyerGet(cheminDossier(dossier, "acomptes"), std::move(requete));
+    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "acomptes"), std::move(requete));
     co_return listeDepuisData(corps, lireAcompteJson);
 }
 
 QCoro::Task<Acompte> ClientApi::creerAcompte(qint64 dossier, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "acomptes"), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "acomptes"), std::move(donnees));
     co_return lireAcompteJson(objetData(corps));
 }
 
 QCoro::Task<Acompte> ClientApi::imputerAcompte(qint64 dossier, qint64 acompte, qint64 bien)
 {
     Json envoi{{"bien_id", bien}};
-    const Json corps = co_await envoyerPost(
+    const ValeurLue corps = co_await envoyerPost(
         cheminDossier(dossier, "acomptes/") + QStringLiteral("%1/imputation").arg(acompte), std::move(envoi));
     co_return lireAcompteJson(objetData(corps));
 }
@@ -105,13 +106,13 @@ QCoro::Task<> ClientApi::supprimerAcompte(qint64 dossier, qint64 acompte, QStrin
 
 QCoro::Task<QList<Bien>> ClientApi::creerAchatGroupe(qint64 dossier, Json donnees)
 {
-    const Json corps = co_await envoyerPost(cheminDossier(dossier, "achats-groupes"), std::move(donnees));
+    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "achats-groupes"), std::move(donnees));
     // Chaque élément doit être un bien : un intrus fait échouer la lecture au lieu d'être écarté.
-    const Json &biens = valeurSous(corps, "biens");
+    const simdjson::dom::element biens = valeurSous(corps, "biens");
     if (!biens.is_array())
         throw ErreurFormat(QStringLiteral("Réponse : « biens » n’est pas une liste"));
     QList<Bien> resultat;
-    for (const Json &element : biens) {
+    for (const simdjson::dom::element element : biens) {
         if (!element.is_object())
             throw ErreurFormat(QStringLiteral("Réponse : un élément de « biens » n’est pas un objet"));
         resultat.append(lireBienJson(element));
@@ -121,22 +122,23 @@ QCoro::Task<QList<Bien>> ClientApi::creerAchatGroupe(qint64 dossier, Json donnee
 
 QCoro::Task<LectureImport> ClientApi::lireFichierImport(qint64 dossier, FichierNomme fichier)
 {
-    const Json corps = co_await envoyerFichier(cheminDossier(dossier, "registre/import/lecture"), std::move(fichier));
+    const ValeurLue corps =
+        co_await envoyerFichier(cheminDossier(dossier, "registre/import/lecture"), std::move(fichier));
     co_return lireLectureImportJson(corps);
 }
 
 QCoro::Task<AnalyseImport> ClientApi::analyserImportRegistre(qint64 dossier, FichierNomme fichier,
                                                              ParametresImport parametres)
 {
-    const Json corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import/analyse"),
-                                                      std::move(fichier), std::move(parametres));
+    const ValeurLue corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import/analyse"),
+                                                           std::move(fichier), std::move(parametres));
     co_return lireAnalyseImportJson(corps);
 }
 
 QCoro::Task<AnalyseImport> ClientApi::importerRegistre(qint64 dossier, FichierNomme fichier,
                                                        ParametresImport parametres)
 {
-    const Json corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import"), std::move(fichier),
-                                                      std::move(parametres));
+    const ValeurLue corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import"),
+                                                           std::move(fichier), std::move(parametres));
     co_return lireAnalyseImportJson(corps);
 }

@@ -1,5 +1,7 @@
 #include "api/erreur_api.h"
 
+#include "model/lecteur_json.h"
+
 #include "api/adresse.h"
 #include "api/client_api_http.h"
 #include "model/lecture.h"
@@ -59,10 +61,12 @@ QString nomSorteEchec(SorteEchec sorte)
     return QStringLiteral("erreur inconnue");
 }
 
-void ajouterErreurChamp(QMap<QString, QString> &erreurs, const QString &cle, const Json &valeur)
+void ajouterErreurChamp(QMap<QString, QString> &erreurs, const QString &cle, simdjson::dom::element valeur)
 {
-    const Json &retenue = valeur.is_array() && !valeur.empty() ? valeur.front() : valeur;
-    erreurs.insert(cle, texteBrut(retenue));
+    simdjson::dom::array liste;
+    simdjson::dom::element premiere;
+    const bool listeNonVide = valeur.get(liste) == simdjson::SUCCESS && liste.at(0).get(premiere) == simdjson::SUCCESS;
+    erreurs.insert(cle, texteBrut(listeNonVide ? premiere : valeur));
 }
 
 namespace {
@@ -128,23 +132,22 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
     // 3. Le serveur a répondu par un statut d'erreur.
     const int statut = echec.reponse->statut;
     const QByteArray &octets = echec.reponse->corps;
-    Json corps = Json::parse(octets.constBegin(), octets.constEnd(), nullptr, false);
-    if (!corps.is_object())
-        corps = Json::object();
+    const std::optional<ValeurLue> lue = analyserValeur(octets);
+    const simdjson::dom::element corps = lue ? lireCarte(lue->element()) : objetVideDom();
 
     QMap<QString, QString> erreursChamps;
-    const auto errors = corps.find("errors");
-    if (errors != corps.end() && errors->is_object())
-        for (auto it = errors->begin(); it != errors->end(); ++it)
-            ajouterErreurChamp(erreursChamps, versQString(it.key()), it.value());
+    const simdjson::dom::element errors = valeurSous(corps, "errors");
+    if (errors.is_object())
+        for (const auto [cle, valeur] : entrees(errors))
+            ajouterErreurChamp(erreursChamps, versQString(cle), valeur);
 
     if (statut == 401) {
         client.signalerSessionExpiree();
         return ErreurApi(QStringLiteral("Votre session a expiré : reconnectez-vous."), statut,
                          std::move(erreursChamps));
     }
-    const auto message = corps.find("message");
-    if (message != corps.end() && message->is_string() && !message->get_ref<const std::string &>().empty())
-        return ErreurApi(versQString(message->get_ref<const std::string &>()), statut, std::move(erreursChamps));
+    const std::optional<std::string_view> message = texteUtf8(valeurSous(corps, "message"));
+    if (message && !message->empty())
+        return ErreurApi(versQString(*message), statut, std::move(erreursChamps));
     return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps));
 }

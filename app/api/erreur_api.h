@@ -4,6 +4,7 @@
 // quelle, avec ce qu'il faut pour réagir (statut HTTP, certificat refusé, erreurs de champs).
 
 #include "socle/json.h"
+#include "socle/valeur_lue.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -77,4 +78,4 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec);
 
 // Ajoute une entrée de l'objet "errors" d'une réponse : le premier élément d'une liste non
 // vide, puis la forme texte de la valeur.
-void ajouterErreurChamp(QMap<QString, QString> &erreurs, const QString &cle, const Json &valeur);
+void ajouterErreurChamp(QMap<QString, QString> &erreurs, const QString &cle, simdjson::dom::element valeur);

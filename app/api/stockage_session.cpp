@@ -1,5 +1,7 @@
 #include "api/stockage_session.h"
 
+#include "socle/json_dom.h"
+
 #include "api/adresse.h"
 #include "socle/services_plateforme.h"
 
@@ -16,7 +18,8 @@ QCoro::Task<std::optional<Session>> StockageSession::lireSession()
         co_return std::nullopt;
     std::optional<Session> session;
     try {
-        session = lireSessionJson(analyserJson(texte->toUtf8()));
+        if (const std::optional<ValeurLue> valeur = analyserValeur(texte->toUtf8()))
+            session = lireSessionJson(*valeur);
     } catch (const std::exception &) {
         // texte qui n'est pas du JSON, ou session incomplète
     }

@@ -1,4 +1,5 @@
 #include "model/administration.h"
+#include "model/lecteur_json.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ const RoleAcces tableRoles[] = {
 // n'est pas un entier fait échouer.
 std::optional<QList<qint64>> lirePerimetre(const LecteurJson &l)
 {
-    const Json &v = l["perimetre"];
-    if (!v.is_array() || v.empty())
+    simdjson::dom::array v;
+    if (l["perimetre"].get(v) != simdjson::SUCCESS || v.size() == 0)
         return std::nullopt;
     QList<qint64> lieux;
     lieux.reserve(qsizetype(v.size()));
-    for (const Json &e : v) {
+    for (const simdjson::dom::element e : v) {
         const auto id = lireEntier(e);
         if (!id)
             l.echouer("perimetre", "contient un élément qui n’est pas un entier");
@@ -53,7 +54,7 @@ const RoleAcces *trouverRoleAcces(const QString &cle)
     return nullptr;
 }
 
-AccesDossier lireAccesDossierJson(const Json &objet)
+AccesDossier lireAccesDossierJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "AccesDossier");
     const LecteurJson utilisateur = l.sous("utilisateur");
@@ -76,7 +77,7 @@ AccesDossier lireAccesDossierJson(const Json &objet)
     };
 }
 
-AppareilTerrain lireAppareilTerrainJson(const Json &objet)
+AppareilTerrain lireAppareilTerrainJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "AppareilTerrain");
     return {
@@ -92,7 +93,7 @@ AppareilTerrain lireAppareilTerrainJson(const Json &objet)
     };
 }
 
-Enrolement lireEnrolementJson(const Json &reponse, const QDateTime &maintenant)
+Enrolement lireEnrolementJson(const ValeurLue &reponse, const QDateTime &maintenant)
 {
     const LecteurJson l(reponse, "Enrolement");
     // non gardé : "agent"

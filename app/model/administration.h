@@ -53,8 +53,8 @@ struct Enrolement {
     QDateTime expireLe;
 };
 
-AccesDossier lireAccesDossierJson(const Json &objet);
-AppareilTerrain lireAppareilTerrainJson(const Json &objet);
+AccesDossier lireAccesDossierJson(const ValeurLue &objet);
+AppareilTerrain lireAppareilTerrainJson(const ValeurLue &objet);
 // Réponse entière. Sans échéance lisible, le code expire dix minutes après
 // « maintenant », l'heure à laquelle la réponse est lue.
-Enrolement lireEnrolementJson(const Json &reponse, const QDateTime &maintenant);
+Enrolement lireEnrolementJson(const ValeurLue &reponse, const QDateTime &maintenant);

@@ -1,19 +1,22 @@
 #include "model/amortissements.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
-TableauAmortissement lireTableauAmortissementJson(const Json &reponse)
+TableauAmortissement lireTableauAmortissementJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "TableauAmortissement");
     (void)lireAnomalies(l["anomalies"]); // non gardées, mais mal formées elles font échouer
     return {
-        .biens = l.liste("biens", [](const Json &o) { return lireLigneTableauAmortissementJson(o); }),
-        .familles = l.liste("familles", [](const Json &o) { return lireLigneTableauAmortissementJson(o); }),
+        .biens = l.liste("biens", [](const simdjson::dom::element &o) { return lireLigneTableauAmortissementJson(o); }),
+        .familles =
+            l.liste("familles", [](const simdjson::dom::element &o) { return lireLigneTableauAmortissementJson(o); }),
         .total = lireLigneTableauAmortissementJson(lireCarte(l["total"]), QStringLiteral("Total")),
     };
 }
 
-LigneTableauAmortissement lireLigneTableauAmortissementJson(const Json &objet, const std::optional<QString> &libelle)
+LigneTableauAmortissement lireLigneTableauAmortissementJson(const ValeurLue &objet,
+                                                            const std::optional<QString> &libelle)
 {
     const LecteurJson l(objet, "LigneTableauAmortissement");
     QString texte;
@@ -33,7 +36,7 @@ LigneTableauAmortissement lireLigneTableauAmortissementJson(const Json &objet, c
     };
 }
 
-TotauxDotations lireTotauxDotationsJson(const Json &reponse)
+TotauxDotations lireTotauxDotationsJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "TotauxDotations");
     // La ligne de total ne porte jamais de compte, quoi que l'objet contienne.
@@ -45,7 +48,7 @@ TotauxDotations lireTotauxDotationsJson(const Json &reponse)
     };
 }
 
-DotationsCompte lireDotationsCompteJson(const Json &objet)
+DotationsCompte lireDotationsCompteJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "DotationsCompte");
     return {
@@ -56,7 +59,7 @@ DotationsCompte lireDotationsCompteJson(const Json &objet)
     };
 }
 
-RecalculDotations lireRecalculDotationsJson(const Json &reponse)
+RecalculDotations lireRecalculDotationsJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "RecalculDotations");
     // non gardé : "simulation"
@@ -70,7 +73,7 @@ RecalculDotations lireRecalculDotationsJson(const Json &reponse)
     };
 }
 
-EcartRecalcul lireEcartRecalculJson(const Json &objet)
+EcartRecalcul lireEcartRecalculJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "EcartRecalcul");
     return {
@@ -83,7 +86,7 @@ EcartRecalcul lireEcartRecalculJson(const Json &objet)
     };
 }
 
-ChangementDotation lireChangementDotationJson(const Json &objet)
+ChangementDotation lireChangementDotationJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ChangementDotation");
     return {
@@ -97,7 +100,7 @@ ChangementDotation lireChangementDotationJson(const Json &objet)
     };
 }
 
-TotalRecalcul lireTotalRecalculJson(const Json &objet)
+TotalRecalcul lireTotalRecalculJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "TotalRecalcul");
     return {

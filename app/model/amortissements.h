@@ -79,15 +79,15 @@ struct RecalculDotations {
 };
 
 // Réponse entière.
-TableauAmortissement lireTableauAmortissementJson(const Json &reponse);
+TableauAmortissement lireTableauAmortissementJson(const ValeurLue &reponse);
 // Le libellé donné l'emporte ; sinon "designation", sinon "famille", sinon vide.
-LigneTableauAmortissement lireLigneTableauAmortissementJson(const Json &objet,
+LigneTableauAmortissement lireLigneTableauAmortissementJson(const ValeurLue &objet,
                                                             const std::optional<QString> &libelle = std::nullopt);
 // Réponse entière.
-TotauxDotations lireTotauxDotationsJson(const Json &reponse);
-DotationsCompte lireDotationsCompteJson(const Json &objet);
+TotauxDotations lireTotauxDotationsJson(const ValeurLue &reponse);
+DotationsCompte lireDotationsCompteJson(const ValeurLue &objet);
 // Réponse entière, avec ou sans simulation.
-RecalculDotations lireRecalculDotationsJson(const Json &reponse);
-EcartRecalcul lireEcartRecalculJson(const Json &objet);
-ChangementDotation lireChangementDotationJson(const Json &objet);
-TotalRecalcul lireTotalRecalculJson(const Json &objet);
+RecalculDotations lireRecalculDotationsJson(const ValeurLue &reponse);
+EcartRecalcul lireEcartRecalculJson(const ValeurLue &objet);
+ChangementDotation lireChangementDotationJson(const ValeurLue &objet);
+TotalRecalcul lireTotalRecalculJson(const ValeurLue &objet);

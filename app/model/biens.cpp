@@ -1,6 +1,7 @@
 #include "model/biens.h"
+#include "model/lecteur_json.h"
 
-Bien lireBienJson(const Json &objet)
+Bien lireBienJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Bien");
     return {
@@ -54,7 +55,7 @@ Bien lireBienJson(const Json &objet)
     };
 }
 
-PageBiens lirePageBiensJson(const Json &reponse)
+PageBiens lirePageBiensJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "PageBiens");
     const LecteurJson meta = l.sous("meta");
@@ -66,7 +67,7 @@ PageBiens lirePageBiensJson(const Json &reponse)
     };
 }
 
-ReferenceEnsemble lireReferenceEnsembleJson(const Json &objet)
+ReferenceEnsemble lireReferenceEnsembleJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ReferenceEnsemble");
     return {
@@ -76,7 +77,7 @@ ReferenceEnsemble lireReferenceEnsembleJson(const Json &objet)
     };
 }
 
-EtiquetteBien lireEtiquetteBienJson(const Json &objet)
+EtiquetteBien lireEtiquetteBienJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "EtiquetteBien");
     return {
@@ -87,7 +88,7 @@ EtiquetteBien lireEtiquetteBienJson(const Json &objet)
     };
 }
 
-PlanAmortissement lirePlanAmortissementJson(const Json &objet)
+PlanAmortissement lirePlanAmortissementJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "PlanAmortissement");
     return {
@@ -98,7 +99,7 @@ PlanAmortissement lirePlanAmortissementJson(const Json &objet)
     };
 }
 
-Depense lireDepenseJson(const Json &objet)
+Depense lireDepenseJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Depense");
     return {
@@ -113,7 +114,7 @@ Depense lireDepenseJson(const Json &objet)
     };
 }
 
-Acompte lireAcompteJson(const Json &objet)
+Acompte lireAcompteJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Acompte");
     // "bien" n'est lu que si c'est un objet ; sinon ses trois champs restent vides.
@@ -133,7 +134,7 @@ Acompte lireAcompteJson(const Json &objet)
     };
 }
 
-AchatGroupe lireAchatGroupeJson(const Json &objet)
+AchatGroupe lireAchatGroupeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "AchatGroupe");
     (void)l.entierRequis("id"); // requis, non gardé
@@ -146,7 +147,7 @@ AchatGroupe lireAchatGroupeJson(const Json &objet)
     };
 }
 
-ReferenceBien lireReferenceBien(const Json &objet)
+ReferenceBien lireReferenceBien(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ReferenceBien");
     return {
@@ -156,7 +157,7 @@ ReferenceBien lireReferenceBien(const Json &objet)
     };
 }
 
-SortieBien lireSortieBienJson(const Json &objet)
+SortieBien lireSortieBienJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "SortieBien");
     SortieBien s{
@@ -176,7 +177,7 @@ SortieBien lireSortieBienJson(const Json &objet)
     return s;
 }
 
-PieceJointe lirePieceJointeJson(const Json &objet)
+PieceJointe lirePieceJointeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "PieceJointe");
     const QString nature = l.texte("nature", QStringLiteral("autre"));
@@ -201,7 +202,7 @@ PieceJointe lirePieceJointeJson(const Json &objet)
     };
 }
 
-ResultatEnregistrementBien lireResultatEnregistrementBienJson(const Json &reponse)
+ResultatEnregistrementBien lireResultatEnregistrementBienJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "ResultatEnregistrementBien");
     return {
@@ -211,7 +212,7 @@ ResultatEnregistrementBien lireResultatEnregistrementBienJson(const Json &repons
     };
 }
 
-EcartExerciceClos lireEcartExerciceClosJson(const Json &objet)
+EcartExerciceClos lireEcartExerciceClosJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "EcartExerciceClos");
     return {
@@ -222,7 +223,7 @@ EcartExerciceClos lireEcartExerciceClosJson(const Json &objet)
     };
 }
 
-EcheancierAmortissement lireEcheancierAmortissementJson(const Json &reponse)
+EcheancierAmortissement lireEcheancierAmortissementJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "EcheancierAmortissement");
     // non gardés : "valeur_origine", "base_amortissable"
@@ -232,7 +233,7 @@ EcheancierAmortissement lireEcheancierAmortissementJson(const Json &reponse)
     };
 }
 
-LigneEcheancier lireLigneEcheancierJson(const Json &objet)
+LigneEcheancier lireLigneEcheancierJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneEcheancier");
     return {

@@ -178,18 +178,18 @@ struct EcheancierAmortissement {
 };
 
 // Chacun lit un objet JSON décodé et lève ErreurFormat sur une valeur requise absente.
-Bien lireBienJson(const Json &objet);
-PageBiens lirePageBiensJson(const Json &reponse);
-ReferenceEnsemble lireReferenceEnsembleJson(const Json &objet);
-EtiquetteBien lireEtiquetteBienJson(const Json &objet);
-PlanAmortissement lirePlanAmortissementJson(const Json &objet);
-Depense lireDepenseJson(const Json &objet);
-Acompte lireAcompteJson(const Json &objet);
-AchatGroupe lireAchatGroupeJson(const Json &objet);
-ReferenceBien lireReferenceBien(const Json &objet);
-SortieBien lireSortieBienJson(const Json &objet);
-PieceJointe lirePieceJointeJson(const Json &objet);
-ResultatEnregistrementBien lireResultatEnregistrementBienJson(const Json &reponse);
-EcartExerciceClos lireEcartExerciceClosJson(const Json &objet);
-EcheancierAmortissement lireEcheancierAmortissementJson(const Json &reponse);
-LigneEcheancier lireLigneEcheancierJson(const Json &objet);
+Bien lireBienJson(const ValeurLue &objet);
+PageBiens lirePageBiensJson(const ValeurLue &reponse);
+ReferenceEnsemble lireReferenceEnsembleJson(const ValeurLue &objet);
+EtiquetteBien lireEtiquetteBienJson(const ValeurLue &objet);
+PlanAmortissement lirePlanAmortissementJson(const ValeurLue &objet);
+Depense lireDepenseJson(const ValeurLue &objet);
+Acompte lireAcompteJson(const ValeurLue &objet);
+AchatGroupe lireAchatGroupeJson(const ValeurLue &objet);
+ReferenceBien lireReferenceBien(const ValeurLue &objet);
+SortieBien lireSortieBienJson(const ValeurLue &objet);
+PieceJointe lirePieceJointeJson(const ValeurLue &objet);
+ResultatEnregistrementBien lireResultatEnregistrementBienJson(const ValeurLue &reponse);
+EcartExerciceClos lireEcartExerciceClosJson(const ValeurLue &objet);
+EcheancierAmortissement lireEcheancierAmortissementJson(const ValeurLue &reponse);
+LigneEcheancier lireLigneEcheancierJson(const ValeurLue &objet);

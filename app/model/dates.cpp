@@ -4,6 +4,9 @@
 
 #include <QTime>
 
+#include <array>
+#include <limits>
+
 namespace {
 
 // Jours depuis le 1er janvier 1970, calendrier grégorien proleptique avec une année 0
@@ -184,6 +187,33 @@ private:
         const QDate date = QDate::fromJulianDay(jours + jourJulien1970);
         if (zone)
             return QDateTime(date, heure, Qt::UTC).addSecs(-decalage);
+        if (ms == 0)
+            return minuitLocal(date);
+        return heureLocale(date, heure);
+    }
+
+    // Minuit local d'un jour : la plupart des dates lues n'ont pas d'heure, et chaque passage
+    // par l'heure locale interroge le système (sous Linux sans TZ, un stat de /etc/localtime).
+    // Les jours déjà vus sont gardés ; leur date et leur heure locales ne dépendent pas de la
+    // zone, seul l'instant le ferait si elle changeait en cours de route.
+    static QDateTime minuitLocal(const QDate &date)
+    {
+        struct Entree {
+            qint64 jour = std::numeric_limits<qint64>::min();
+            QDateTime valeur;
+        };
+        static thread_local std::array<Entree, 64> cache;
+        const qint64 jour = date.toJulianDay();
+        Entree &e = cache[std::size_t(jour & 63)];
+        if (e.jour != jour) {
+            e.valeur = heureLocale(date, QTime(0, 0));
+            e.jour = jour;
+        }
+        return e.valeur;
+    }
+
+    static QDateTime heureLocale(const QDate &date, const QTime &heure)
+    {
         QDateTime locale(date, heure, Qt::LocalTime);
         if (locale.isValid())
             return locale;

@@ -1,9 +1,10 @@
 #include "model/ecritures.h"
+#include "model/lecteur_json.h"
 
 #include "model/exercice.h"
 #include "model/lecture_stricte.h"
 
-EcrituresExercice lireEcrituresExerciceJson(const Json &reponse)
+EcrituresExercice lireEcrituresExerciceJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "EcrituresExercice");
     (void)lireAnomalies(l["anomalies"]); // non gardées, mais mal formées elles font échouer
@@ -14,7 +15,7 @@ EcrituresExercice lireEcrituresExerciceJson(const Json &reponse)
     };
 }
 
-Ecriture lireEcritureJson(const Json &objet)
+Ecriture lireEcritureJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Ecriture");
     return {
@@ -25,7 +26,7 @@ Ecriture lireEcritureJson(const Json &objet)
     };
 }
 
-LigneEcriture lireLigneEcritureJson(const Json &objet)
+LigneEcriture lireLigneEcritureJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneEcriture");
     return {

@@ -47,6 +47,6 @@ struct ReglagesExportEcritures {
 };
 
 // Réponse entière, par compte ou par bien.
-EcrituresExercice lireEcrituresExerciceJson(const Json &reponse);
-Ecriture lireEcritureJson(const Json &objet);
-LigneEcriture lireLigneEcritureJson(const Json &objet);
+EcrituresExercice lireEcrituresExerciceJson(const ValeurLue &reponse);
+Ecriture lireEcritureJson(const ValeurLue &objet);
+LigneEcriture lireLigneEcritureJson(const ValeurLue &objet);

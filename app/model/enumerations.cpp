@@ -1,4 +1,5 @@
 #include "model/enumerations.h"
+#include "model/lecteur_json.h"
 
 #include <array>
 #include <string_view>
@@ -47,11 +48,12 @@ template <typename E, std::size_t N> const Membre &membre(const std::array<Membr
     return table[std::size_t(e)];
 }
 
-template <typename E, std::size_t N> E lire(const std::array<Membre, N> &table, const Json &valeur, E defaut)
+template <typename E, std::size_t N> E lire(const std::array<Membre, N> &table, simdjson::dom::element valeur, E defaut)
 {
-    if (!valeur.is_string())
+    const std::optional<std::string_view> lu = texteUtf8(valeur);
+    if (!lu)
         return defaut;
-    const std::string &texte = valeur.get_ref<const std::string &>();
+    const std::string_view texte = *lu;
     for (std::size_t i = 0; i < N; ++i)
         if (table[i].json == texte)
             return E(i);
@@ -129,23 +131,23 @@ QString texteDiagnostic(StatutCampagne statut)
     return diagnostic("StatutCampagne", membre(statutsCampagne, statut));
 }
 
-StatutBien lireStatutBien(const Json &valeur)
+StatutBien lireStatutBien(const ValeurLue &valeur)
 {
     return lire(statutsBien, valeur, StatutBien::actif);
 }
-EtatBien lireEtatBien(const Json &valeur)
+EtatBien lireEtatBien(const ValeurLue &valeur)
 {
     return lire(etatsBien, valeur, EtatBien::bon);
 }
-TypeMouvement lireTypeMouvement(const Json &valeur)
+TypeMouvement lireTypeMouvement(const ValeurLue &valeur)
 {
     return lire(typesMouvement, valeur, TypeMouvement::transfert);
 }
-StatutBon lireStatutBon(const Json &valeur)
+StatutBon lireStatutBon(const ValeurLue &valeur)
 {
     return lire(statutsBon, valeur, StatutBon::soumis);
 }
-StatutCampagne lireStatutCampagne(const Json &valeur)
+StatutCampagne lireStatutCampagne(const ValeurLue &valeur)
 {
     return lire(statutsCampagne, valeur, StatutCampagne::brouillon);
 }

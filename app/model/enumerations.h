@@ -4,6 +4,7 @@
 // JSON et leurs libellés. La position d'un membre est sa valeur.
 
 #include "socle/json.h"
+#include "socle/valeur_lue.h"
 
 #include <QString>
 
@@ -35,8 +36,8 @@ QString texteDiagnostic(StatutCampagne statut);
 
 // Lecture depuis le JSON : égalité stricte des textes (casse et accents comptent,
 // pas de rognage) ; tout le reste, non-textes compris, donne le membre par défaut.
-StatutBien lireStatutBien(const Json &valeur);         // défaut actif
-EtatBien lireEtatBien(const Json &valeur);             // défaut bon
-TypeMouvement lireTypeMouvement(const Json &valeur);   // défaut transfert
-StatutBon lireStatutBon(const Json &valeur);           // défaut soumis
-StatutCampagne lireStatutCampagne(const Json &valeur); // défaut brouillon
+StatutBien lireStatutBien(const ValeurLue &valeur);         // défaut actif
+EtatBien lireEtatBien(const ValeurLue &valeur);             // défaut bon
+TypeMouvement lireTypeMouvement(const ValeurLue &valeur);   // défaut transfert
+StatutBon lireStatutBon(const ValeurLue &valeur);           // défaut soumis
+StatutCampagne lireStatutCampagne(const ValeurLue &valeur); // défaut brouillon

@@ -1,6 +1,7 @@
 #include "model/etiquettes.h"
+#include "model/lecteur_json.h"
 
-CompteursEtiquettes lireCompteursEtiquettesJson(const Json &reponse)
+CompteursEtiquettes lireCompteursEtiquettesJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "CompteursEtiquettes");
     return {
@@ -14,7 +15,7 @@ CompteursEtiquettes lireCompteursEtiquettesJson(const Json &reponse)
     };
 }
 
-LotEtiquettes lireLotEtiquettesJson(const Json &objet)
+LotEtiquettes lireLotEtiquettesJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LotEtiquettes");
     return {
@@ -30,7 +31,7 @@ LotEtiquettes lireLotEtiquettesJson(const Json &objet)
     };
 }
 
-EtiquetteVierge lireEtiquetteViergeJson(const Json &objet)
+EtiquetteVierge lireEtiquetteViergeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "EtiquetteVierge");
     // "bien" n'est lu que si c'est un objet : une étiquette libre ou annulée n'a pas de bien.

@@ -43,6 +43,6 @@ struct EtiquetteVierge {
 };
 
 // Réponse entière ; n'échoue jamais.
-CompteursEtiquettes lireCompteursEtiquettesJson(const Json &reponse);
-LotEtiquettes lireLotEtiquettesJson(const Json &objet);
-EtiquetteVierge lireEtiquetteViergeJson(const Json &objet);
+CompteursEtiquettes lireCompteursEtiquettesJson(const ValeurLue &reponse);
+LotEtiquettes lireLotEtiquettesJson(const ValeurLue &objet);
+EtiquetteVierge lireEtiquetteViergeJson(const ValeurLue &objet);

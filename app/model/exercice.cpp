@@ -1,8 +1,9 @@
 #include "model/exercice.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
-Exercice lireExerciceJson(const Json &objet)
+Exercice lireExerciceJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Exercice");
     return {
@@ -15,7 +16,7 @@ Exercice lireExerciceJson(const Json &objet)
     };
 }
 
-ExerciceOuvrable lireExerciceOuvrableJson(const Json &objet)
+ExerciceOuvrable lireExerciceOuvrableJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ExerciceOuvrable");
     return {
@@ -25,7 +26,7 @@ ExerciceOuvrable lireExerciceOuvrableJson(const Json &objet)
     };
 }
 
-Anomalie lireAnomalieJson(const Json &objet)
+Anomalie lireAnomalieJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Anomalie");
     return {
@@ -35,7 +36,7 @@ Anomalie lireAnomalieJson(const Json &objet)
     };
 }
 
-QList<Anomalie> lireAnomalies(const Json &valeur)
+QList<Anomalie> lireAnomalies(const ValeurLue &valeur)
 {
     return lireListeStricte(valeur, "Anomalie", lireAnomalieJson);
 }

@@ -35,9 +35,9 @@ struct Anomalie {
     std::optional<QString> numero;
 };
 
-Exercice lireExerciceJson(const Json &objet);
-ExerciceOuvrable lireExerciceOuvrableJson(const Json &objet);
-Anomalie lireAnomalieJson(const Json &objet);
+Exercice lireExerciceJson(const ValeurLue &objet);
+ExerciceOuvrable lireExerciceOuvrableJson(const ValeurLue &objet);
+Anomalie lireAnomalieJson(const ValeurLue &objet);
 // Liste stricte : null donne une liste vide ; une autre valeur qu'une liste, ou un
 // élément qui n'est pas un objet, lève ErreurFormat.
-QList<Anomalie> lireAnomalies(const Json &valeur);
+QList<Anomalie> lireAnomalies(const ValeurLue &valeur);

@@ -1,52 +1,57 @@
 #include "model/import_registre.h"
+#include "model/lecteur_json.h"
 
 namespace {
 
 // Cellules d'un titre ou d'une ligne d'aperçu : null donne le texte vide (pas "null").
-QStringList lireCellules(const Json &liste)
+QStringList lireCellules(simdjson::dom::array liste)
 {
     QStringList cellules;
     cellules.reserve(qsizetype(liste.size()));
-    for (const Json &c : liste)
+    for (const simdjson::dom::element c : liste)
         cellules.append(c.is_null() ? QString() : texteBrut(c));
     return cellules;
 }
 
 QStringList lireEntete(const LecteurJson &l)
 {
-    const Json &v = l["entete"];
+    const simdjson::dom::element v = l["entete"];
     if (v.is_null())
         return {};
-    if (!v.is_array())
+    simdjson::dom::array liste;
+    if (v.get(liste) != simdjson::SUCCESS)
         l.echouer("entete", "n’est pas une liste");
-    return lireCellules(v);
+    return lireCellules(liste);
 }
 
 QList<QStringList> lireApercu(const LecteurJson &l)
 {
-    const Json &v = l["apercu"];
+    const simdjson::dom::element v = l["apercu"];
     if (v.is_null())
         return {};
-    if (!v.is_array())
+    simdjson::dom::array liste;
+    if (v.get(liste) != simdjson::SUCCESS)
         l.echouer("apercu", "n’est pas une liste");
     QList<QStringList> lignes;
-    for (const Json &ligne : v)
-        if (ligne.is_array())
-            lignes.append(lireCellules(ligne));
+    for (const simdjson::dom::element ligne : liste) {
+        simdjson::dom::array cellules;
+        if (ligne.get(cellules) == simdjson::SUCCESS)
+            lignes.append(lireCellules(cellules));
+    }
     return lignes;
 }
 
-CarteOrdonnee<qint64> lireColonnes(const Json &objet)
+CarteOrdonnee<qint64> lireColonnes(const ValeurLue &objet)
 {
     CarteOrdonnee<qint64> colonnes;
-    for (const auto &[cle, valeur] : lireCarte(objet).items())
+    for (const auto [cle, valeur] : entrees(objet))
         colonnes.inserer(versQString(cle), lireEntier(valeur).value_or(0));
     return colonnes;
 }
 
 } // namespace
 
-RoleColonne lireRoleColonneJson(const Json &objet)
+RoleColonne lireRoleColonneJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "RoleColonne");
     return {
@@ -56,7 +61,7 @@ RoleColonne lireRoleColonneJson(const Json &objet)
     };
 }
 
-LectureImport lireLectureImportJson(const Json &reponse)
+LectureImport lireLectureImportJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "LectureImport");
     return {
@@ -70,7 +75,7 @@ LectureImport lireLectureImportJson(const Json &reponse)
     };
 }
 
-CompteImport lireCompteImportJson(const Json &objet)
+CompteImport lireCompteImportJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "CompteImport");
     return {
@@ -83,7 +88,7 @@ CompteImport lireCompteImportJson(const Json &objet)
     };
 }
 
-LigneImport lireLigneImportJson(const Json &objet)
+LigneImport lireLigneImportJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneImport");
     return {
@@ -98,7 +103,7 @@ LigneImport lireLigneImportJson(const Json &objet)
     };
 }
 
-AnalyseImport lireAnalyseImportJson(const Json &reponse)
+AnalyseImport lireAnalyseImportJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "AnalyseImport");
     const LecteurJson resume = l.sous("resume");

@@ -64,8 +64,8 @@ struct AnalyseImport {
     qint64 lignesTronquees = 0;
 };
 
-RoleColonne lireRoleColonneJson(const Json &objet);
-LectureImport lireLectureImportJson(const Json &reponse);
-CompteImport lireCompteImportJson(const Json &objet);
-LigneImport lireLigneImportJson(const Json &objet);
-AnalyseImport lireAnalyseImportJson(const Json &reponse);
+RoleColonne lireRoleColonneJson(const ValeurLue &objet);
+LectureImport lireLectureImportJson(const ValeurLue &reponse);
+CompteImport lireCompteImportJson(const ValeurLue &objet);
+LigneImport lireLigneImportJson(const ValeurLue &objet);
+AnalyseImport lireAnalyseImportJson(const ValeurLue &reponse);

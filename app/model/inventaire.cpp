@@ -1,24 +1,25 @@
 #include "model/inventaire.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
-Campagne lireCampagneJson(const Json &objet)
+Campagne lireCampagneJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Campagne");
     // Sans "nb_zones", le nombre d'éléments de "zones" quand c'en est une liste
     // (objets ou non : tous comptent).
     std::optional<qint64> nbZones = l.entier("nb_zones");
-    if (!nbZones && l["zones"].is_array())
-        nbZones = qint64(l["zones"].size());
-    const Json *resume = l.objetOuRien("resume");
-    const Json *pv = l.objetOuRien("pv");
+    if (!nbZones)
+        if (const std::optional<std::size_t> n = tailleListe(l["zones"]))
+            nbZones = qint64(*n);
+    const std::optional<simdjson::dom::element> resume = l.objetOuRien("resume");
+    const std::optional<simdjson::dom::element> pv = l.objetOuRien("pv");
     std::optional<PvCampagne> resumePv;
     if (pv) {
         const LecteurJson p(*pv, "Campagne.pv");
-        const Json &statut = p["statut"];
         resumePv = PvCampagne{
             .numero = p.texteBrut("numero"),
-            .signe = statut.is_string() && statut.get_ref<const std::string &>() == "signe",
+            .signe = texteUtf8(p["statut"]) == std::string_view("signe"),
         };
     }
     return {
@@ -39,15 +40,15 @@ Campagne lireCampagneJson(const Json &objet)
     };
 }
 
-ResumeCampagne lireResumeCampagneJson(const Json &valeur)
+ResumeCampagne lireResumeCampagneJson(const ValeurLue &valeur)
 {
     ResumeCampagne resume;
-    for (const auto &[cle, v] : lireCarte(valeur).items())
+    for (const auto [cle, v] : entrees(valeur))
         resume.compteurs.inserer(versQString(cle), lireEntier(v).value_or(0));
     return resume;
 }
 
-ZoneCampagne lireZoneCampagneJson(const Json &objet)
+ZoneCampagne lireZoneCampagneJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ZoneCampagne");
     return {
@@ -66,7 +67,7 @@ ZoneCampagne lireZoneCampagneJson(const Json &objet)
     };
 }
 
-MembreEquipe lireMembreEquipeJson(const Json &objet)
+MembreEquipe lireMembreEquipeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "MembreEquipe");
     // "nom" quand il est là et non nul, sinon "user_nom".
@@ -79,7 +80,7 @@ MembreEquipe lireMembreEquipeJson(const Json &objet)
     };
 }
 
-AgentInventaire lireAgentInventaireJson(const Json &objet)
+AgentInventaire lireAgentInventaireJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "AgentInventaire");
     return {
@@ -89,13 +90,13 @@ AgentInventaire lireAgentInventaireJson(const Json &objet)
     };
 }
 
-Ecart lireEcartJson(const Json &objet)
+Ecart lireEcartJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Ecart");
     // "bien" n'est lu que si c'est un objet ; sinon ses trois champs restent vides.
     const LecteurJson bien = l.sous("bien");
     // Une valeur qui n'est pas une liste ne donne aucune décision (sans échouer).
-    const Json &decisions = l["decisions_possibles"];
+    const simdjson::dom::element decisions = l["decisions_possibles"];
     return {
         .id = l.entierRequis("id"),
         .categorie = l.texteBrut("categorie"),
@@ -106,9 +107,9 @@ Ecart lireEcartJson(const Json &objet)
         .bienDesignation = bien.texte("designation"),
         .zone = l.texte("zone"),
         .zoneId = l.entier("zone_id"),
-        .detail = lireCarte(l["detail"]),
+        .detail = copierJson(lireCarte(l["detail"])),
         .decision = l.texte("decision"),
-        .parametres = lireCarte(l["parametres"]),
+        .parametres = copierJson(lireCarte(l["parametres"])),
         .motif = l.texte("motif"),
         .decidePar = l.texte("decide_par"),
         .decideLe = l.date("decide_le"),

@@ -90,10 +90,10 @@ struct Ecart {
     std::optional<QDateTime> decideLe;
 };
 
-Campagne lireCampagneJson(const Json &objet);
+Campagne lireCampagneJson(const ValeurLue &objet);
 // Toute valeur : chaque entrée d'un objet, lue comme entier (0 à défaut).
-ResumeCampagne lireResumeCampagneJson(const Json &valeur);
-ZoneCampagne lireZoneCampagneJson(const Json &objet);
-MembreEquipe lireMembreEquipeJson(const Json &objet);
-AgentInventaire lireAgentInventaireJson(const Json &objet);
-Ecart lireEcartJson(const Json &objet);
+ResumeCampagne lireResumeCampagneJson(const ValeurLue &valeur);
+ZoneCampagne lireZoneCampagneJson(const ValeurLue &objet);
+MembreEquipe lireMembreEquipeJson(const ValeurLue &objet);
+AgentInventaire lireAgentInventaireJson(const ValeurLue &objet);
+Ecart lireEcartJson(const ValeurLue &objet);

@@ -1,25 +1,13 @@
 #include "model/inventaire_api.h"
+#include "model/lecteur_json.h"
 
-namespace {
-
-const Json &sous(const Json &objet, const char *cle)
-{
-    static const Json nul;
-    if (!objet.is_object())
-        return nul;
-    const auto it = objet.find(cle);
-    return it == objet.end() ? nul : *it;
-}
-
-} // namespace
-
-CarteOrdonnee<qint64> lireBilanValidationJson(const Json &corps)
+CarteOrdonnee<qint64> lireBilanValidationJson(const ValeurLue &corps)
 {
     CarteOrdonnee<qint64> bilan;
-    const Json &objet = sous(corps, "bilan");
+    const simdjson::dom::element objet = valeurSous(corps, "bilan");
     if (!objet.is_object())
         return bilan;
-    for (const auto &[cle, valeur] : objet.items()) {
+    for (const auto [cle, valeur] : entrees(objet)) {
         const QString nom = versQString(cle);
         if (valeur.is_null()) {
             bilan.inserer(nom, 0);
@@ -33,11 +21,11 @@ CarteOrdonnee<qint64> lireBilanValidationJson(const Json &corps)
     return bilan;
 }
 
-ApercuProcesVerbal lireApercuProcesVerbalJson(const Json &corps)
+ApercuProcesVerbal lireApercuProcesVerbalJson(const ValeurLue &corps)
 {
     ApercuProcesVerbal apercu;
-    for (const Json &compte : lireListeCartes(sous(corps, "comptes")))
+    for (const simdjson::dom::element compte : lireListeCartes(valeurSous(corps, "comptes")))
         apercu.comptes.append(lireAgentInventaireJson(compte));
-    apercu.data = lireContenuProcesVerbalJson(sous(corps, "data"));
+    apercu.data = lireContenuProcesVerbalJson(valeurSous(corps, "data"));
     return apercu;
 }

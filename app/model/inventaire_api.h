@@ -16,6 +16,6 @@ struct ApercuProcesVerbal {
 
 // "bilan" du corps : chaque entrée en entier (nombre tronqué, null compté 0) ; vide quand
 // "bilan" n'est pas un objet. Toute autre valeur lève ErreurFormat.
-CarteOrdonnee<qint64> lireBilanValidationJson(const Json &corps);
+CarteOrdonnee<qint64> lireBilanValidationJson(const ValeurLue &corps);
 // "comptes" (pas une liste : vide) et l'objet "data" (indulgent).
-ApercuProcesVerbal lireApercuProcesVerbalJson(const Json &corps);
+ApercuProcesVerbal lireApercuProcesVerbalJson(const ValeurLue &corps);

@@ -1,21 +1,23 @@
 #include "model/journal_audit.h"
+#include "model/lecteur_json.h"
 
 #include <QHash>
 
 #include <utility>
 
-LigneJournal lireLigneJournalJson(const Json &objet)
+LigneJournal lireLigneJournalJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneJournal");
     (void)l.entierRequis("id"); // requis, non gardé
-    const Json *avant = l.objetOuRien("avant");
-    const Json *apres = l.objetOuRien("apres");
+    // Gardés au-delà de la lecture : copiés hors du document, dans l'ordre du serveur.
+    const std::optional<simdjson::dom::element> avant = l.objetOuRien("avant");
+    const std::optional<simdjson::dom::element> apres = l.objetOuRien("apres");
     return {
         .quand = l.date("quand"),
         .utilisateurNom = l.texte("utilisateur_nom"),
         .action = l.texteBrut("action"),
-        .avant = avant ? std::optional<Json>(*avant) : std::nullopt,
-        .apres = apres ? std::optional<Json>(*apres) : std::nullopt,
+        .avant = avant ? std::optional<Json>(copierJson(*avant)) : std::nullopt,
+        .apres = apres ? std::optional<Json>(copierJson(*apres)) : std::nullopt,
         .appareil = l.texte("appareil"),
         .motif = l.texte("motif"),
         .rang = l.entier("rang"),
@@ -26,12 +28,12 @@ LigneJournal lireLigneJournalJson(const Json &objet)
     };
 }
 
-PageJournal lirePageJournalJson(const Json &reponse)
+PageJournal lirePageJournalJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "PageJournal");
     // Les numéros viennent de "meta" quand c'est un objet, sinon du haut de la réponse.
-    const Json *meta = l.objetOuRien("meta");
-    const LecteurJson pages(meta ? *meta : reponse, "PageJournal");
+    const std::optional<simdjson::dom::element> meta = l.objetOuRien("meta");
+    const LecteurJson pages(meta ? ValeurLue(*meta) : reponse, "PageJournal");
     return {
         .data = l.liste("data", lireLigneJournalJson),
         .currentPage = pages.entier("current_page", 1),
@@ -40,7 +42,7 @@ PageJournal lirePageJournalJson(const Json &reponse)
     };
 }
 
-VerificationJournal lireVerificationJournalJson(const Json &objet)
+VerificationJournal lireVerificationJournalJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "VerificationJournal");
     // "rupture" n'est lue que si c'est un objet ; sinon ses deux champs restent vides.

@@ -43,11 +43,11 @@ struct VerificationJournal {
     std::optional<QDateTime> verifieLe;
 };
 
-LigneJournal lireLigneJournalJson(const Json &objet);
+LigneJournal lireLigneJournalJson(const ValeurLue &objet);
 // Réponse entière : les lignes sous "data", les numéros sous "meta" ou à la racine.
-PageJournal lirePageJournalJson(const Json &reponse);
+PageJournal lirePageJournalJson(const ValeurLue &reponse);
 // L'objet sous "data" (un objet vide quand il manque).
-VerificationJournal lireVerificationJournalJson(const Json &objet);
+VerificationJournal lireVerificationJournalJson(const ValeurLue &objet);
 
 // Libellé français d'un code d'événement ; un code inconnu revient tel quel, pour
 // qu'un serveur plus récent reste lisible.

@@ -1,4 +1,4 @@
-#include "model/lecture.h"
+#include "model/lecteur_json.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,12 +12,6 @@ double Nombre::enDouble() const
 }
 
 namespace {
-
-const Json &nul()
-{
-    static const Json valeur;
-    return valeur;
-}
 
 const Json &objetVide()
 {
@@ -273,29 +267,191 @@ QStringList lireListeTextes(const Json &valeur)
     return resultat;
 }
 
-// --- LecteurJson ----------------------------------------------------------------------
+// --- Les mêmes lecteurs sur un élément d'une réponse ------------------------------------
 
-LecteurJson::LecteurJson(const Json &valeur, const char *enregistrement)
-    : objet_(valeur.get_ptr<const Json::object_t *>()), enregistrement_(enregistrement)
+namespace {
+
+using Genre = simdjson::dom::element_type;
+
+std::int64_t int64De(simdjson::dom::element v)
 {
+    return valeurDe<std::int64_t>(v);
+}
+std::uint64_t uint64De(simdjson::dom::element v)
+{
+    return valeurDe<std::uint64_t>(v);
+}
+double doubleDe(simdjson::dom::element v)
+{
+    return valeurDe<double>(v);
+}
+std::string_view texteDe(simdjson::dom::element v)
+{
+    return valeurDe<std::string_view>(v);
 }
 
-const Json &LecteurJson::operator[](std::string_view cle) const
+} // namespace
+
+std::optional<qint64> lireEntier(simdjson::dom::element valeur)
 {
-    if (!objet_)
-        return nul();
-    const std::size_t n = objet_->size();
-    for (std::size_t k = 0; k < n; ++k) {
-        std::size_t i = curseur_ + k;
-        if (i >= n)
-            i -= n;
-        const auto it = objet_->begin() + std::ptrdiff_t(i);
-        if (it->first == cle) {
-            curseur_ = i + 1;
-            return it->second;
-        }
+    switch (valeur.type()) {
+    case Genre::INT64:
+        return int64De(valeur);
+    case Genre::UINT64:
+        // simdjson ne range en non signé que ce qui dépasse les entiers signés.
+        return std::nullopt;
+    case Genre::DOUBLE: {
+        const double t = std::trunc(doubleDe(valeur));
+        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+            return std::nullopt;
+        return qint64(t);
     }
-    return nul();
+    case Genre::STRING:
+        return analyserEntier(versQString(texteDe(valeur)).trimmed());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Nombre> lireNombre(simdjson::dom::element valeur)
+{
+    switch (valeur.type()) {
+    case Genre::INT64:
+        return Nombre::entier(int64De(valeur));
+    case Genre::UINT64:
+        return Nombre::decimal(double(uint64De(valeur)));
+    case Genre::DOUBLE:
+        return Nombre::decimal(doubleDe(valeur));
+    case Genre::STRING: {
+        const QString t = versQString(texteDe(valeur)).trimmed();
+        if (const auto e = analyserEntier(t))
+            return Nombre::entier(*e);
+        if (const auto d = analyserDecimal(t))
+            return Nombre::decimal(*d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> lireTexte(simdjson::dom::element valeur)
+{
+    if (valeur.is_null())
+        return std::nullopt;
+    return texteBrut(valeur);
+}
+
+QString texteBrut(simdjson::dom::element valeur)
+{
+    switch (valeur.type()) {
+    case Genre::NULL_VALUE:
+        return QStringLiteral("null");
+    case Genre::STRING:
+        return versQString(texteDe(valeur));
+    case Genre::BOOL:
+        return valeurDe<bool>(valeur) ? QStringLiteral("true") : QStringLiteral("false");
+    case Genre::INT64:
+        return QString::number(int64De(valeur));
+    case Genre::UINT64:
+        return QString::number(uint64De(valeur));
+    case Genre::DOUBLE:
+        return texteDecimal(doubleDe(valeur));
+    default:
+        // Listes et objets : le texte compact qu'en ferait nlohmann.
+        return versQString(copierJson(valeur).dump());
+    }
+}
+
+std::optional<QDateTime> lireDate(simdjson::dom::element valeur)
+{
+    const std::optional<std::string_view> texte = texteUtf8(valeur);
+    if (!texte || texte->empty())
+        return std::nullopt;
+    return analyserDate(*texte);
+}
+
+simdjson::dom::element lireCarte(simdjson::dom::element valeur)
+{
+    return valeur.is_object() ? valeur : objetVideDom();
+}
+
+std::vector<simdjson::dom::element> lireListeCartes(simdjson::dom::element valeur)
+{
+    std::vector<simdjson::dom::element> resultat;
+    simdjson::dom::array liste;
+    if (valeur.get(liste) == simdjson::SUCCESS) {
+        resultat.reserve(liste.size());
+        for (const simdjson::dom::element e : liste)
+            if (e.is_object())
+                resultat.push_back(e);
+    }
+    return resultat;
+}
+
+QStringList lireListeTextes(simdjson::dom::element valeur)
+{
+    if (valeur.is_null())
+        return {};
+    simdjson::dom::array liste;
+    if (valeur.get(liste) != simdjson::SUCCESS)
+        throw ErreurFormat(QStringLiteral("liste de textes attendue, reçu : %1").arg(texteBrut(valeur).left(80)));
+    QStringList resultat;
+    resultat.reserve(qsizetype(liste.size()));
+    for (const simdjson::dom::element e : liste)
+        resultat.append(texteBrut(e));
+    return resultat;
+}
+
+simdjson::dom::element valeurSous(simdjson::dom::element objet, std::string_view cle)
+{
+    simdjson::dom::element v;
+    if (objet.at_key(cle).get(v) != simdjson::SUCCESS)
+        return elementNul();
+    return v;
+}
+
+simdjson::dom::object entrees(simdjson::dom::element valeur)
+{
+    return valeurDe<simdjson::dom::object>(lireCarte(valeur));
+}
+
+std::optional<std::size_t> tailleListe(simdjson::dom::element valeur)
+{
+    simdjson::dom::array liste;
+    if (valeur.get(liste) != simdjson::SUCCESS)
+        return std::nullopt;
+    return liste.size();
+}
+
+// --- LecteurJson ----------------------------------------------------------------------
+
+LecteurJson::LecteurJson(const ValeurLue &valeur, const char *enregistrement)
+    : enregistrement_(enregistrement), proprietaire_(valeur.proprietaire())
+{
+    estObjet_ = valeur.element().get(objet_) == simdjson::SUCCESS;
+    if (estObjet_)
+        curseur_ = objet_.begin();
+}
+
+LecteurJson::Element LecteurJson::operator[](std::string_view cle) const
+{
+    if (!estObjet_)
+        return elementNul();
+    const auto fin = objet_.end();
+    for (auto it = curseur_; it != fin; ++it)
+        if (it.key_equals(cle)) {
+            curseur_ = it;
+            ++curseur_;
+            return it.value();
+        }
+    for (auto it = objet_.begin(); it != curseur_; ++it)
+        if (it.key_equals(cle)) {
+            curseur_ = it;
+            ++curseur_;
+            return it.value();
+        }
+    return elementNul();
 }
 
 void LecteurJson::echouer(std::string_view cle, const char *raison) const
@@ -335,7 +491,7 @@ std::optional<QString> LecteurJson::texte(std::string_view cle) const
 
 QString LecteurJson::texte(std::string_view cle, const QString &defaut) const
 {
-    const Json &v = (*this)[cle];
+    const Element v = (*this)[cle];
     return v.is_null() ? defaut : ::texteBrut(v);
 }
 
@@ -359,9 +515,9 @@ QDateTime LecteurJson::dateRequise(std::string_view cle) const
 
 std::optional<QDateTime> LecteurJson::dateDuTexte(std::string_view cle) const
 {
-    const Json &v = (*this)[cle];
-    if (v.is_string())
-        return analyserDate(std::string_view(v.get_ref<const std::string &>()));
+    const Element v = (*this)[cle];
+    if (const std::optional<std::string_view> t = texteUtf8(v))
+        return analyserDate(*t);
     return analyserDate(::texteBrut(v));
 }
 
@@ -376,27 +532,29 @@ QDateTime LecteurJson::dateTelleQuelle(std::string_view cle) const
 bool LecteurJson::drapeau(std::string_view cle, bool defaut) const
 {
     // Défaut faux : seul true donne vrai ; défaut vrai : seul false donne faux.
-    const Json &v = (*this)[cle];
-    return v.is_boolean() ? v.get<bool>() : defaut;
+    bool v = defaut;
+    return (*this)[cle].get(v) == simdjson::SUCCESS ? v : defaut;
 }
 
 std::optional<bool> LecteurJson::booleen(std::string_view cle) const
 {
-    const Json &v = (*this)[cle];
-    if (v.is_boolean())
-        return v.get<bool>();
+    bool v = false;
+    if ((*this)[cle].get(v) == simdjson::SUCCESS)
+        return v;
     return std::nullopt;
 }
 
-const Json *LecteurJson::objetOuRien(std::string_view cle) const
+std::optional<LecteurJson::Element> LecteurJson::objetOuRien(std::string_view cle) const
 {
-    const Json &v = (*this)[cle];
-    return v.is_object() ? &v : nullptr;
+    const Element v = (*this)[cle];
+    if (v.is_object())
+        return v;
+    return std::nullopt;
 }
 
-const Json &LecteurJson::objetRequis(std::string_view cle) const
+LecteurJson::Element LecteurJson::objetRequis(std::string_view cle) const
 {
-    const Json &v = (*this)[cle];
+    const Element v = (*this)[cle];
     if (!v.is_object())
         echouer(cle, "manque ou n’est pas un objet");
     return v;
@@ -404,12 +562,13 @@ const Json &LecteurJson::objetRequis(std::string_view cle) const
 
 LecteurJson LecteurJson::sous(std::string_view cle) const
 {
-    return LecteurJson(lireCarte((*this)[cle]), enregistrement_);
+    const Element v = lireCarte((*this)[cle]);
+    return LecteurJson(ValeurLue(v, proprietaire_), enregistrement_);
 }
 
 QStringList LecteurJson::listeTextes(std::string_view cle) const
 {
-    const Json &v = (*this)[cle];
+    const Element v = (*this)[cle];
     if (!v.is_null() && !v.is_array())
         echouer(cle, "n’est pas une liste");
     return lireListeTextes(v);

@@ -2,13 +2,15 @@
 
 // Lecture indulgente des réponses du serveur.
 //
-// Chaque enregistrement a son lecteur, écrit avec LecteurJson : une ligne par clé,
+// Chaque enregistrement a son lecteur, écrit avec LecteurJson (model/lecteur_json.h) sur
+// une ValeurLue, un élément du DOM de simdjson : une ligne par clé,
 // avec le mot de lecture (entier, texte, drapeau, date...) et la valeur par défaut.
 // Une clé absente, nulle ou du mauvais genre donne le défaut ; seuls les identifiants
 // et quelques valeurs sont requis, et leur absence lève ErreurFormat, qui fait échouer
 // toute la réponse (un élément fautif fait échouer toute la liste).
 
 #include "socle/json.h"
+#include "socle/valeur_lue.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -88,11 +90,13 @@ template <typename V> struct CarteOrdonnee {
     friend bool operator==(const CarteOrdonnee &, const CarteOrdonnee &) = default;
 };
 
-// Objets d'une liste JSON, sans copie : valables tant que la valeur lue vit.
+// Objets d'une liste d'un Json possédé, sans copie : valables tant que la valeur vit.
 using ListeCartes = std::vector<std::reference_wrapper<const Json>>;
 
 // --- Lecteurs de valeurs -----------------------------------------------------------
-// Aucun n'échoue, sauf lireListeTextes sur une valeur qui n'est ni nulle ni une liste.
+// Les mêmes règles sur un Json possédé (ici) et sur un élément d'une réponse
+// (model/lecteur_json.h). Aucun n'échoue, sauf lireListeTextes sur une valeur qui n'est
+// ni nulle ni une liste.
 
 // Nombre tronqué vers zéro, ou texte entier (signe, chiffres, blancs autour) ;
 // rien hors de l'intervalle des entiers signés 64 bits.
@@ -124,120 +128,3 @@ QStringList lireListeTextes(const Json &valeur);
 // de la date dans sa propre zone (aucune conversion), l'heure ignorée.
 QString formaterDateIso(const QDateTime &date);
 QString formaterDateIso(const QDate &date);
-
-// --- Lecteur déclaratif d'un enregistrement -----------------------------------------
-//
-//     Lieu lireLieuJson(const Json &valeur)
-//     {
-//         const LecteurJson l(valeur, "Lieu");
-//         return {
-//             .id = l.entierRequis("id"),
-//             .libelle = l.texte("libelle", {}),
-//             .actif = l.drapeau("actif", true),
-//         };
-//     }
-//
-// Une valeur qui n'est pas un objet se lit comme un objet vide. Le lecteur ne copie
-// rien : la valeur doit vivre aussi longtemps que lui.
-class LecteurJson {
-public:
-    LecteurJson(const Json &valeur, const char *enregistrement);
-    LecteurJson(Json &&, const char *) = delete;
-
-    // La valeur sous la clé ; null quand elle manque.
-    const Json &operator[](std::string_view cle) const;
-    const char *enregistrement() const { return enregistrement_; }
-
-    // entier facultatif / entier, défaut N / entier requis
-    std::optional<qint64> entier(std::string_view cle) const;
-    qint64 entier(std::string_view cle, qint64 defaut) const;
-    qint64 entierRequis(std::string_view cle) const;
-    // décimal facultatif
-    std::optional<Nombre> nombre(std::string_view cle) const;
-    // texte facultatif / texte, défaut X (X pour null) / texte tel qu'envoyé ("null" pour null)
-    std::optional<QString> texte(std::string_view cle) const;
-    QString texte(std::string_view cle, const QString &defaut) const;
-    QString texteBrut(std::string_view cle) const;
-    // date facultative / date requise / date d'un texte / date telle qu'envoyée (requise)
-    std::optional<QDateTime> date(std::string_view cle) const;
-    QDateTime dateRequise(std::string_view cle) const;
-    std::optional<QDateTime> dateDuTexte(std::string_view cle) const;
-    QDateTime dateTelleQuelle(std::string_view cle) const;
-    // drapeau, défaut faux : vrai seulement pour le littéral true ;
-    // drapeau, défaut vrai : faux seulement pour le littéral false.
-    bool drapeau(std::string_view cle, bool defaut) const;
-    // valeur de vérité ou rien
-    std::optional<bool> booleen(std::string_view cle) const;
-    // objet ou rien / objet requis / objet, défaut vide (lu plus loin par un sous-lecteur)
-    const Json *objetOuRien(std::string_view cle) const;
-    const Json &objetRequis(std::string_view cle) const;
-    LecteurJson sous(std::string_view cle) const;
-    // liste de textes (lève ErreurFormat sur ce qui n'est ni null ni une liste)
-    QStringList listeTextes(std::string_view cle) const;
-
-    // R quand la valeur est un objet, sinon rien.
-    template <typename F>
-    auto objet(std::string_view cle, F lire) const -> std::optional<std::invoke_result_t<F, const Json &>>
-    {
-        if (const Json *o = objetOuRien(cle))
-            return lire(*o);
-        return std::nullopt;
-    }
-
-    // Liste de R : les éléments objets, dans l'ordre du serveur, les autres écartés.
-    template <typename F> auto liste(std::string_view cle, F lire) const -> QList<std::invoke_result_t<F, const Json &>>
-    {
-        QList<std::invoke_result_t<F, const Json &>> resultat;
-        const Json &v = (*this)[cle];
-        if (v.is_array()) {
-            resultat.reserve(qsizetype(v.size()));
-            for (const Json &e : v)
-                if (e.is_object())
-                    resultat.append(lire(e));
-        }
-        return resultat;
-    }
-
-    // Liste dont chaque élément est lu comme un objet (un non-objet comme un objet vide) ;
-    // null donne une liste vide, toute autre valeur lève ErreurFormat.
-    template <typename F>
-    auto listeObjets(std::string_view cle, F lire) const -> QList<std::invoke_result_t<F, const Json &>>
-    {
-        const Json &v = (*this)[cle];
-        if (v.is_null())
-            return {};
-        if (!v.is_array())
-            echouer(cle, "n’est pas une liste");
-        return lireElements(v, lire);
-    }
-
-    // Comme listeObjets, mais rien quand la valeur n'est pas une liste.
-    template <typename F>
-    auto listeObjetsOuRien(std::string_view cle, F lire) const
-        -> std::optional<QList<std::invoke_result_t<F, const Json &>>>
-    {
-        const Json &v = (*this)[cle];
-        if (!v.is_array())
-            return std::nullopt;
-        return lireElements(v, lire);
-    }
-
-    [[noreturn]] void echouer(std::string_view cle, const char *raison) const;
-
-private:
-    template <typename F>
-    static auto lireElements(const Json &liste, F lire) -> QList<std::invoke_result_t<F, const Json &>>
-    {
-        QList<std::invoke_result_t<F, const Json &>> resultat;
-        resultat.reserve(qsizetype(liste.size()));
-        for (const Json &e : liste)
-            resultat.append(lire(e.is_object() ? e : lireCarte(e)));
-        return resultat;
-    }
-
-    const Json::object_t *objet_ = nullptr;
-    const char *enregistrement_;
-    // Les clés arrivent d'ordinaire dans l'ordre où on les lit : la recherche reprend
-    // là où la précédente s'est arrêtée.
-    mutable std::size_t curseur_ = 0;
-};

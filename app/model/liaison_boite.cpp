@@ -1,8 +1,9 @@
 #include "model/liaison_boite.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
-LiaisonBoite lireLiaisonBoiteJson(const Json &objet)
+LiaisonBoite lireLiaisonBoiteJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LiaisonBoite");
     (void)texteStrict(l, "empreinte"); // non gardée, mais un texte ou rien
@@ -18,7 +19,7 @@ LiaisonBoite lireLiaisonBoiteJson(const Json &objet)
     };
 }
 
-SondeBoite lireSondeBoiteJson(const Json &objet)
+SondeBoite lireSondeBoiteJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "SondeBoite");
     (void)texteStrict(l, "mode"); // non gardé, mais un texte ou rien

@@ -30,5 +30,5 @@ struct SondeBoite {
 };
 
 // L'objet sous "data".
-LiaisonBoite lireLiaisonBoiteJson(const Json &objet);
-SondeBoite lireSondeBoiteJson(const Json &objet);
+LiaisonBoite lireLiaisonBoiteJson(const ValeurLue &objet);
+SondeBoite lireSondeBoiteJson(const ValeurLue &objet);

@@ -1,6 +1,7 @@
 #include "model/lieux.h"
+#include "model/lecteur_json.h"
 
-Lieu lireLieuJson(const Json &objet)
+Lieu lireLieuJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Lieu");
     return {
@@ -17,7 +18,7 @@ Lieu lireLieuJson(const Json &objet)
     };
 }
 
-TypeLieu lireTypeLieuJson(const Json &objet)
+TypeLieu lireTypeLieuJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "TypeLieu");
     return {
@@ -30,7 +31,7 @@ TypeLieu lireTypeLieuJson(const Json &objet)
     };
 }
 
-Famille lireFamilleJson(const Json &objet)
+Famille lireFamilleJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Famille");
     return {

@@ -42,6 +42,6 @@ struct Famille {
     bool tvaDeductible = true;
 };
 
-Lieu lireLieuJson(const Json &objet);
-TypeLieu lireTypeLieuJson(const Json &objet);
-Famille lireFamilleJson(const Json &objet);
+Lieu lireLieuJson(const ValeurLue &objet);
+TypeLieu lireTypeLieuJson(const ValeurLue &objet);
+Famille lireFamilleJson(const ValeurLue &objet);

@@ -1,31 +1,24 @@
 #include "model/lieux_api.h"
+#include "model/lecteur_json.h"
 
 namespace {
 
-const Json &sous(const Json &objet, const char *cle)
-{
-    static const Json nul;
-    if (!objet.is_object())
-        return nul;
-    const auto it = objet.find(cle);
-    return it == objet.end() ? nul : *it;
-}
-
-QString texteOuVide(const Json &valeur)
+QString texteOuVide(simdjson::dom::element valeur)
 {
     return valeur.is_null() ? QString() : texteBrut(valeur);
 }
 
 } // namespace
 
-PropositionLieu lirePropositionLieuJson(const Json &corps)
+PropositionLieu lirePropositionLieuJson(const ValeurLue &corps)
 {
-    const Json &dApres = sous(corps, "d_apres_le_nom");
-    const Json &type = sous(corps, "type_lieu_id");
+    bool dApres = false;
+    const bool dApresLu = valeurSous(corps, "d_apres_le_nom").get(dApres) == simdjson::SUCCESS;
+    const simdjson::dom::element type = valeurSous(corps, "type_lieu_id");
     return {
-        .code = texteOuVide(sous(corps, "code")),
-        .codeComplet = texteOuVide(sous(corps, "code_complet")),
-        .dApresLeNom = dApres.is_boolean() && dApres.get<bool>(),
+        .code = texteOuVide(valeurSous(corps, "code")),
+        .codeComplet = texteOuVide(valeurSous(corps, "code_complet")),
+        .dApresLeNom = dApresLu && dApres,
         .typeLieuId = type.is_number() ? lireEntier(type) : std::nullopt,
     };
 }

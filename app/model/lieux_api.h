@@ -16,4 +16,4 @@ struct PropositionLieu {
 };
 
 // Lue au niveau du corps entier.
-PropositionLieu lirePropositionLieuJson(const Json &corps);
+PropositionLieu lirePropositionLieuJson(const ValeurLue &corps);

@@ -1,6 +1,7 @@
 #include "model/mouvements.h"
+#include "model/lecteur_json.h"
 
-PositionBien lirePositionBienJson(const Json &valeur)
+PositionBien lirePositionBienJson(const ValeurLue &valeur)
 {
     const LecteurJson l(valeur, "PositionBien");
     return {
@@ -10,9 +11,9 @@ PositionBien lirePositionBienJson(const Json &valeur)
     };
 }
 
-std::optional<SourceMouvement> lireSourceMouvementJson(const Json &valeur)
+std::optional<SourceMouvement> lireSourceMouvementJson(const ValeurLue &valeur)
 {
-    if (!valeur.is_object() || valeur.empty())
+    if (entrees(valeur).size() == 0)
         return std::nullopt;
     const LecteurJson l(valeur, "SourceMouvement");
     // non gardé : "id"
@@ -22,7 +23,7 @@ std::optional<SourceMouvement> lireSourceMouvementJson(const Json &valeur)
     };
 }
 
-Mouvement lireMouvementJson(const Json &objet)
+Mouvement lireMouvementJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Mouvement");
     (void)l.entierRequis("id"); // requis, non gardé
@@ -43,12 +44,12 @@ Mouvement lireMouvementJson(const Json &objet)
     };
 }
 
-PageMouvements lirePageMouvementsJson(const Json &reponse)
+PageMouvements lirePageMouvementsJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "PageMouvements");
     // Les numéros de page viennent de "meta" quand c'est un objet, sinon du haut de la réponse.
-    const Json *meta = l.objetOuRien("meta");
-    const LecteurJson pages(meta ? *meta : reponse, "PageMouvements");
+    const std::optional<simdjson::dom::element> meta = l.objetOuRien("meta");
+    const LecteurJson pages(meta ? ValeurLue(*meta) : reponse, "PageMouvements");
     return {
         .data = l.liste("data", lireMouvementJson),
         .currentPage = pages.entier("current_page", 1),
@@ -57,7 +58,7 @@ PageMouvements lirePageMouvementsJson(const Json &reponse)
     };
 }
 
-LigneBonTransfert lireLigneBonTransfertJson(const Json &objet)
+LigneBonTransfert lireLigneBonTransfertJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneBonTransfert");
     return {
@@ -75,15 +76,15 @@ LigneBonTransfert lireLigneBonTransfertJson(const Json &objet)
     };
 }
 
-BonTransfert lireBonTransfertJson(const Json &objet)
+BonTransfert lireBonTransfertJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "BonTransfert");
-    const Json &nature = l["nature"];
+
     const LecteurJson actions = l.sous("actions");
     return {
         .id = l.entierRequis("id"),
         .numero = l.texteBrut("numero"),
-        .affectation = nature.is_string() && nature.get_ref<const std::string &>() == "affectation",
+        .affectation = texteUtf8(l["nature"]) == std::string_view("affectation"),
         .statut = lireStatutBon(l["statut"]),
         // non gardé : "lieu_id"
         .lieu = l.texte("lieu"),
@@ -105,13 +106,13 @@ BonTransfert lireBonTransfertJson(const Json &objet)
     };
 }
 
-BonTransfert lireBonTransfertData(const Json &reponse)
+BonTransfert lireBonTransfertData(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "BonTransfert");
     return lireBonTransfertJson(l.objetRequis("data"));
 }
 
-LigneEcritureSortie lireLigneEcritureSortieJson(const Json &objet)
+LigneEcritureSortie lireLigneEcritureSortieJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneEcritureSortie");
     return {
@@ -122,7 +123,7 @@ LigneEcritureSortie lireLigneEcritureSortieJson(const Json &objet)
     };
 }
 
-EcritureSortie lireEcritureSortieJson(const Json &objet)
+EcritureSortie lireEcritureSortieJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "EcritureSortie");
     return {
@@ -132,13 +133,13 @@ EcritureSortie lireEcritureSortieJson(const Json &objet)
     };
 }
 
-ApercuSortie lireApercuSortieJson(const Json &objet)
+ApercuSortie lireApercuSortieJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ApercuSortie");
     const LecteurJson comptable(l.objetRequis("comptable"), "ApercuSortie.comptable");
     const LecteurJson produit(l.objetRequis("produit"), "ApercuSortie.produit");
     const LecteurJson tva(l.objetRequis("tva"), "ApercuSortie.tva");
-    const Json *fiscal = l.objetOuRien("fiscal");
+    const std::optional<simdjson::dom::element> fiscal = l.objetOuRien("fiscal");
     return {
         .exercice = l.texteBrut("exercice"),
         .valeurOrigine = comptable.entier("valeur_origine", 0),

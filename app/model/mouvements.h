@@ -110,15 +110,15 @@ struct ApercuSortie {
 };
 
 // Toute valeur : lue comme un objet, vide par défaut.
-PositionBien lirePositionBienJson(const Json &valeur);
+PositionBien lirePositionBienJson(const ValeurLue &valeur);
 // Toute valeur : rien pour un non-objet ou un objet vide.
-std::optional<SourceMouvement> lireSourceMouvementJson(const Json &valeur);
-Mouvement lireMouvementJson(const Json &objet);
-PageMouvements lirePageMouvementsJson(const Json &reponse);
-LigneBonTransfert lireLigneBonTransfertJson(const Json &objet);
-BonTransfert lireBonTransfertJson(const Json &objet);
+std::optional<SourceMouvement> lireSourceMouvementJson(const ValeurLue &valeur);
+Mouvement lireMouvementJson(const ValeurLue &objet);
+PageMouvements lirePageMouvementsJson(const ValeurLue &reponse);
+LigneBonTransfert lireLigneBonTransfertJson(const ValeurLue &objet);
+BonTransfert lireBonTransfertJson(const ValeurLue &objet);
 // Réponse entière d'une opération sur un bon : "data" doit être un objet.
-BonTransfert lireBonTransfertData(const Json &reponse);
-LigneEcritureSortie lireLigneEcritureSortieJson(const Json &objet);
-EcritureSortie lireEcritureSortieJson(const Json &objet);
-ApercuSortie lireApercuSortieJson(const Json &objet);
+BonTransfert lireBonTransfertData(const ValeurLue &reponse);
+LigneEcritureSortie lireLigneEcritureSortieJson(const ValeurLue &objet);
+EcritureSortie lireEcritureSortieJson(const ValeurLue &objet);
+ApercuSortie lireApercuSortieJson(const ValeurLue &objet);

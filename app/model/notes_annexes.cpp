@@ -1,8 +1,9 @@
 #include "model/notes_annexes.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
-NotesAnnexes lireNotesAnnexesJson(const Json &reponse)
+NotesAnnexes lireNotesAnnexesJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "NotesAnnexes");
     const LecteurJson controles(objetStrict(l, "controles"), "NotesAnnexes.controles");
@@ -16,11 +17,11 @@ NotesAnnexes lireNotesAnnexesJson(const Json &reponse)
     };
 }
 
-NoteMouvements lireNoteMouvementsJson(const Json &objet)
+NoteMouvements lireNoteMouvementsJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "NoteMouvements");
     return {
-        .lignes = listeStricte(l, "lignes", [](const Json &o) { return lireLigneNoteJson(o); }),
+        .lignes = listeStricte(l, "lignes", [](const simdjson::dom::element &o) { return lireLigneNoteJson(o); }),
         .totalIncorporelles =
             lireLigneNoteJson(objetStrict(l, "total_incorporelles"), QStringLiteral("Immobilisations incorporelles")),
         .totalCorporelles =
@@ -29,17 +30,18 @@ NoteMouvements lireNoteMouvementsJson(const Json &objet)
     };
 }
 
-NoteCessions lireNoteCessionsJson(const Json &objet)
+NoteCessions lireNoteCessionsJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "NoteCessions");
     return {
         .biens = listeStricte(l, "biens", lireLigneCessionJson),
-        .sousTotaux = listeStricte(l, "sous_totaux", [](const Json &o) { return lireLigneNoteJson(o); }),
+        .sousTotaux =
+            listeStricte(l, "sous_totaux", [](const simdjson::dom::element &o) { return lireLigneNoteJson(o); }),
         .total = lireLigneNoteJson(objetStrict(l, "total"), QStringLiteral("Total")),
     };
 }
 
-LigneNote lireLigneNoteJson(const Json &objet, const std::optional<QString> &libelle)
+LigneNote lireLigneNoteJson(const ValeurLue &objet, const std::optional<QString> &libelle)
 {
     const LecteurJson l(objet, "LigneNote");
     return {
@@ -49,7 +51,7 @@ LigneNote lireLigneNoteJson(const Json &objet, const std::optional<QString> &lib
     };
 }
 
-LigneCession lireLigneCessionJson(const Json &objet)
+LigneCession lireLigneCessionJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneCession");
     return {

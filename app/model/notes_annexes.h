@@ -55,9 +55,9 @@ struct NotesAnnexes {
 };
 
 // Réponse entière.
-NotesAnnexes lireNotesAnnexesJson(const Json &reponse);
-NoteMouvements lireNoteMouvementsJson(const Json &objet);
-NoteCessions lireNoteCessionsJson(const Json &objet);
+NotesAnnexes lireNotesAnnexesJson(const ValeurLue &reponse);
+NoteMouvements lireNoteMouvementsJson(const ValeurLue &objet);
+NoteCessions lireNoteCessionsJson(const ValeurLue &objet);
 // Le libellé donné l'emporte ; sinon "libelle".
-LigneNote lireLigneNoteJson(const Json &objet, const std::optional<QString> &libelle = std::nullopt);
-LigneCession lireLigneCessionJson(const Json &objet);
+LigneNote lireLigneNoteJson(const ValeurLue &objet, const std::optional<QString> &libelle = std::nullopt);
+LigneCession lireLigneCessionJson(const ValeurLue &objet);

@@ -1,8 +1,9 @@
 #include "model/parametres_dossier.h"
+#include "model/lecteur_json.h"
 
 #include <algorithm>
 
-ReglagesDossier lireReglagesDossierJson(const Json &objet)
+ReglagesDossier lireReglagesDossierJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ReglagesDossier");
     // "pays_libelle" quand il est là et non nul, sinon le code du pays.
@@ -21,12 +22,12 @@ ReglagesDossier lireReglagesDossierJson(const Json &objet)
     };
 }
 
-Numerotation lireNumerotationJson(const Json &objet)
+Numerotation lireNumerotationJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Numerotation");
     // null donne aucun élément ; une autre valeur qu'une liste fait échouer ; les
     // éléments qui ne sont pas des objets sont écartés.
-    const Json &segments = l["segments"];
+    const simdjson::dom::element segments = l["segments"];
     if (!segments.is_null() && !segments.is_array())
         l.echouer("segments", "n’est pas une liste");
     return {
@@ -39,7 +40,7 @@ Numerotation lireNumerotationJson(const Json &objet)
     };
 }
 
-SegmentNumero lireSegmentNumeroJson(const Json &objet)
+SegmentNumero lireSegmentNumeroJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "SegmentNumero");
     return {

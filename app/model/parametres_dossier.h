@@ -52,9 +52,9 @@ struct ReglagesDossier {
 };
 
 // L'objet sous "data".
-ReglagesDossier lireReglagesDossierJson(const Json &objet);
-Numerotation lireNumerotationJson(const Json &objet);
-SegmentNumero lireSegmentNumeroJson(const Json &objet);
+ReglagesDossier lireReglagesDossierJson(const ValeurLue &objet);
+Numerotation lireNumerotationJson(const ValeurLue &objet);
+SegmentNumero lireSegmentNumeroJson(const ValeurLue &objet);
 
 // Forme écrite d'un élément : "type", plus "valeur" pour un texte fixe seulement et
 // "chiffres" pour un compteur seulement.

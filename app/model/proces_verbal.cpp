@@ -1,4 +1,5 @@
 #include "model/proces_verbal.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
@@ -9,7 +10,7 @@ const Json &ContenuProcesVerbal::operator[](std::string_view section) const
     return it == objet.end() ? nul : *it;
 }
 
-ProcesVerbal lireProcesVerbalJson(const Json &objet)
+ProcesVerbal lireProcesVerbalJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ProcesVerbal");
     (void)l.entierRequis("id"); // requis, non gardé
@@ -28,12 +29,12 @@ ProcesVerbal lireProcesVerbalJson(const Json &objet)
     };
 }
 
-ContenuProcesVerbal lireContenuProcesVerbalJson(const Json &valeur)
+ContenuProcesVerbal lireContenuProcesVerbalJson(const ValeurLue &valeur)
 {
-    return {lireCarte(valeur)};
+    return {copierJson(lireCarte(valeur))};
 }
 
-ArchiveProcesVerbal lireArchiveProcesVerbalJson(const Json &objet)
+ArchiveProcesVerbal lireArchiveProcesVerbalJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ArchiveProcesVerbal");
     // Non gardés, mais un genre autre que texte fait échouer.
@@ -46,7 +47,7 @@ ArchiveProcesVerbal lireArchiveProcesVerbalJson(const Json &objet)
     };
 }
 
-Signataire lireSignataireJson(const Json &objet)
+Signataire lireSignataireJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Signataire");
     return {

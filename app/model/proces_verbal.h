@@ -64,8 +64,8 @@ struct BrouillonSignataire {
 };
 
 // L'objet sous "data" ; un objet vide échoue sur "id".
-ProcesVerbal lireProcesVerbalJson(const Json &objet);
+ProcesVerbal lireProcesVerbalJson(const ValeurLue &objet);
 // Toute valeur : un objet gardé entier, sinon un contenu vide.
-ContenuProcesVerbal lireContenuProcesVerbalJson(const Json &valeur);
-ArchiveProcesVerbal lireArchiveProcesVerbalJson(const Json &objet);
-Signataire lireSignataireJson(const Json &objet);
+ContenuProcesVerbal lireContenuProcesVerbalJson(const ValeurLue &valeur);
+ArchiveProcesVerbal lireArchiveProcesVerbalJson(const ValeurLue &objet);
+Signataire lireSignataireJson(const ValeurLue &objet);

@@ -1,4 +1,5 @@
 #include "model/rapprochement.h"
+#include "model/lecteur_json.h"
 
 #include "model/exercice.h"
 
@@ -6,10 +7,10 @@ namespace {
 
 // Chaque entrée de "totaux" est lue comme une ligne dont la nature est la clé, sans
 // compte ; seules les dépréciations ne sont pas suivies par le registre.
-CarteOrdonnee<LigneRapprochement> lireTotaux(const Json &valeur)
+CarteOrdonnee<LigneRapprochement> lireTotaux(const ValeurLue &valeur)
 {
     CarteOrdonnee<LigneRapprochement> totaux;
-    for (const auto &[cle, v] : lireCarte(valeur).items()) {
+    for (const auto [cle, v] : entrees(valeur)) {
         const QString nature = versQString(cle);
         LigneRapprochement ligne = lireLigneRapprochementJson(lireCarte(v));
         ligne.compte.clear();
@@ -22,7 +23,7 @@ CarteOrdonnee<LigneRapprochement> lireTotaux(const Json &valeur)
 
 } // namespace
 
-Rapprochement lireRapprochementJson(const Json &reponse)
+Rapprochement lireRapprochementJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "Rapprochement");
     (void)lireAnomalies(l["anomalies"]); // non gardées, mais mal formées elles font échouer
@@ -36,7 +37,7 @@ Rapprochement lireRapprochementJson(const Json &reponse)
     };
 }
 
-LigneRapprochement lireLigneRapprochementJson(const Json &objet)
+LigneRapprochement lireLigneRapprochementJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LigneRapprochement");
     return {
@@ -50,7 +51,7 @@ LigneRapprochement lireLigneRapprochementJson(const Json &objet)
     };
 }
 
-BalanceImportee lireBalanceImporteeJson(const Json &objet)
+BalanceImportee lireBalanceImporteeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "BalanceImportee");
     return {
@@ -61,11 +62,11 @@ BalanceImportee lireBalanceImporteeJson(const Json &objet)
     };
 }
 
-LectureBalance lireLectureBalanceJson(const Json &objet)
+LectureBalance lireLectureBalanceJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "LectureBalance");
     CarteOrdonnee<qint64> colonnes;
-    for (const auto &[cle, v] : lireCarte(l["colonnes"]).items())
+    for (const auto [cle, v] : entrees(l["colonnes"]))
         colonnes.inserer(versQString(cle), lireEntier(v).value_or(0));
     // non gardé : "ignorees"
     return {

@@ -47,7 +47,7 @@ struct Rapprochement {
 };
 
 // Réponse entière.
-Rapprochement lireRapprochementJson(const Json &reponse);
-LigneRapprochement lireLigneRapprochementJson(const Json &objet);
-BalanceImportee lireBalanceImporteeJson(const Json &objet);
-LectureBalance lireLectureBalanceJson(const Json &objet);
+Rapprochement lireRapprochementJson(const ValeurLue &reponse);
+LigneRapprochement lireLigneRapprochementJson(const ValeurLue &objet);
+BalanceImportee lireBalanceImporteeJson(const ValeurLue &objet);
+LectureBalance lireLectureBalanceJson(const ValeurLue &objet);

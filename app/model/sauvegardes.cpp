@@ -1,8 +1,9 @@
 #include "model/sauvegardes.h"
+#include "model/lecteur_json.h"
 
 #include "model/lecture_stricte.h"
 
-EtatSauvegardes lireEtatSauvegardesJson(const Json &reponse)
+EtatSauvegardes lireEtatSauvegardesJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "EtatSauvegardes");
     // non gardés : "alerte_jours", "demandee"
@@ -15,7 +16,7 @@ EtatSauvegardes lireEtatSauvegardesJson(const Json &reponse)
     };
 }
 
-DestinationSauvegarde lireDestinationSauvegardeJson(const Json &objet)
+DestinationSauvegarde lireDestinationSauvegardeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "DestinationSauvegarde");
     // "libelle" quand il est là et non nul, sinon la clé telle qu'envoyée.
@@ -35,7 +36,7 @@ DestinationSauvegarde lireDestinationSauvegardeJson(const Json &objet)
     };
 }
 
-SauvegardeDossier lireSauvegardeDossierJson(const Json &objet)
+SauvegardeDossier lireSauvegardeDossierJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "SauvegardeDossier");
     return {
@@ -47,7 +48,7 @@ SauvegardeDossier lireSauvegardeDossierJson(const Json &objet)
     };
 }
 
-PassageSauvegarde lirePassageSauvegardeJson(const Json &objet)
+PassageSauvegarde lirePassageSauvegardeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "PassageSauvegarde");
     (void)l.entierRequis("id"); // requis, non gardé

@@ -51,7 +51,7 @@ struct EtatSauvegardes {
 };
 
 // Réponse entière.
-EtatSauvegardes lireEtatSauvegardesJson(const Json &reponse);
-DestinationSauvegarde lireDestinationSauvegardeJson(const Json &objet);
-SauvegardeDossier lireSauvegardeDossierJson(const Json &objet);
-PassageSauvegarde lirePassageSauvegardeJson(const Json &objet);
+EtatSauvegardes lireEtatSauvegardesJson(const ValeurLue &reponse);
+DestinationSauvegarde lireDestinationSauvegardeJson(const ValeurLue &objet);
+SauvegardeDossier lireSauvegardeDossierJson(const ValeurLue &objet);
+PassageSauvegarde lirePassageSauvegardeJson(const ValeurLue &objet);

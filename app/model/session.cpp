@@ -1,4 +1,5 @@
 #include "model/session.h"
+#include "model/lecteur_json.h"
 
 #include <algorithm>
 
@@ -6,18 +7,18 @@ namespace {
 
 QString texteRequis(const LecteurJson &l, std::string_view cle)
 {
-    const Json &v = l[cle];
-    if (!v.is_string())
+    const std::optional<std::string_view> v = texteUtf8(l[cle]);
+    if (!v)
         l.echouer(cle, "manque ou n’est pas un texte");
-    return versQString(v.get_ref<const std::string &>());
+    return versQString(*v);
 }
 
 } // namespace
 
-Session lireSessionJson(const Json &objet)
+Session lireSessionJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Session");
-    if (!objet.is_object())
+    if (!objet.element().is_object())
         throw ErreurFormat(QStringLiteral("Session : un objet est attendu"));
 
     Session s{
@@ -25,23 +26,23 @@ Session lireSessionJson(const Json &objet)
         .jeton = texteRequis(l, "jeton"),
         .profil = lireProfilJson(l.objetRequis("profil")),
     };
-    const Json &dossier = l["dossier"];
-    if (dossier.is_number_integer()) {
+    const simdjson::dom::element dossier = l["dossier"];
+    if (dossier.type() == simdjson::dom::element_type::INT64 || dossier.type() == simdjson::dom::element_type::UINT64) {
         s.dossier = lireEntier(dossier);
         if (!s.dossier)
             l.echouer("dossier", "est hors limites");
     } else if (!dossier.is_null()) {
         l.echouer("dossier", "n’est pas un entier");
     }
-    const Json &empreinte = l["empreinte"];
-    if (empreinte.is_string())
-        s.empreinte = versQString(empreinte.get_ref<const std::string &>());
+    const simdjson::dom::element empreinte = l["empreinte"];
+    if (const std::optional<std::string_view> t = texteUtf8(empreinte))
+        s.empreinte = versQString(*t);
     else if (!empreinte.is_null())
         l.echouer("empreinte", "n’est pas un texte");
     return s;
 }
 
-ProfilPtr lireProfilJson(const Json &valeur)
+ProfilPtr lireProfilJson(const ValeurLue &valeur)
 {
     const LecteurJson l(valeur, "Profil");
     auto profil = std::make_shared<Profil>(Profil{
@@ -52,7 +53,7 @@ ProfilPtr lireProfilJson(const Json &valeur)
     return profil;
 }
 
-UtilisateurConnecte lireUtilisateurConnecteJson(const Json &valeur)
+UtilisateurConnecte lireUtilisateurConnecteJson(const ValeurLue &valeur)
 {
     const LecteurJson l(valeur, "UtilisateurConnecte");
     return {
@@ -64,7 +65,7 @@ UtilisateurConnecte lireUtilisateurConnecteJson(const Json &valeur)
     };
 }
 
-DossierAutorisePtr lireDossierAutoriseJson(const Json &objet)
+DossierAutorisePtr lireDossierAutoriseJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "DossierAutorise");
     DossierAutorise d{
@@ -81,9 +82,9 @@ DossierAutorisePtr lireDossierAutoriseJson(const Json &objet)
     return std::make_shared<const DossierAutorise>(std::move(d));
 }
 
-std::optional<Espace> lireEspaceJson(const Json &valeur)
+std::optional<Espace> lireEspaceJson(const ValeurLue &valeur)
 {
-    if (!valeur.is_object())
+    if (!valeur.element().is_object())
         return std::nullopt;
     const LecteurJson l(valeur, "Espace");
     return Espace{

@@ -58,11 +58,11 @@ struct Session {
 };
 
 // Lue strictement : elle ne vient que de ce que ce programme a écrit.
-Session lireSessionJson(const Json &objet);
-ProfilPtr lireProfilJson(const Json &valeur);
-UtilisateurConnecte lireUtilisateurConnecteJson(const Json &valeur);
-DossierAutorisePtr lireDossierAutoriseJson(const Json &objet);
-std::optional<Espace> lireEspaceJson(const Json &valeur);
+Session lireSessionJson(const ValeurLue &objet);
+ProfilPtr lireProfilJson(const ValeurLue &valeur);
+UtilisateurConnecte lireUtilisateurConnecteJson(const ValeurLue &valeur);
+DossierAutorisePtr lireDossierAutoriseJson(const ValeurLue &objet);
+std::optional<Espace> lireEspaceJson(const ValeurLue &valeur);
 
 // Objets JSON avec exactement les clés lues, dans le même ordre ; une valeur absente
 // s'écrit null.

@@ -1,6 +1,7 @@
 #include "model/tableau_de_bord.h"
+#include "model/lecteur_json.h"
 
-TableauDeBord lireTableauDeBordJson(const Json &reponse)
+TableauDeBord lireTableauDeBordJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "TableauDeBord");
     return {
@@ -12,19 +13,19 @@ TableauDeBord lireTableauDeBordJson(const Json &reponse)
     };
 }
 
-ExerciceTableauDeBord lireExerciceTableauDeBordJson(const Json &valeur)
+ExerciceTableauDeBord lireExerciceTableauDeBordJson(const ValeurLue &valeur)
 {
     const LecteurJson l(valeur, "ExerciceTableauDeBord");
-    const Json &statut = l["statut"];
+
     // non gardé : "debut"
     return {
         .libelle = l.texte("libelle", {}),
         .fin = l.date("fin"),
-        .cloture = statut.is_string() && statut.get_ref<const std::string &>() == "cloture",
+        .cloture = texteUtf8(l["statut"]) == std::string_view("cloture"),
     };
 }
 
-ChiffresTableauDeBord lireChiffresTableauDeBordJson(const Json &objet)
+ChiffresTableauDeBord lireChiffresTableauDeBordJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ChiffresTableauDeBord");
     return {
@@ -40,7 +41,7 @@ ChiffresTableauDeBord lireChiffresTableauDeBordJson(const Json &objet)
     };
 }
 
-PosteChiffres lirePosteChiffresJson(const Json &objet)
+PosteChiffres lirePosteChiffresJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "PosteChiffres");
     return {
@@ -52,7 +53,7 @@ PosteChiffres lirePosteChiffresJson(const Json &objet)
     };
 }
 
-InventaireTableauDeBord lireInventaireTableauDeBordJson(const Json &objet)
+InventaireTableauDeBord lireInventaireTableauDeBordJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "InventaireTableauDeBord");
     const LecteurJson pv = l.sous("pv");
@@ -71,7 +72,7 @@ InventaireTableauDeBord lireInventaireTableauDeBordJson(const Json &objet)
     };
 }
 
-TacheAFaire lireTacheAFaireJson(const Json &objet)
+TacheAFaire lireTacheAFaireJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "TacheAFaire");
     return {
@@ -85,7 +86,7 @@ TacheAFaire lireTacheAFaireJson(const Json &objet)
     };
 }
 
-ElementTache lireElementTacheJson(const Json &objet)
+ElementTache lireElementTacheJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ElementTache");
     return {
@@ -95,7 +96,7 @@ ElementTache lireElementTacheJson(const Json &objet)
     };
 }
 
-std::optional<CibleNavigation> lireCibleNavigationJson(const Json &valeur)
+std::optional<CibleNavigation> lireCibleNavigationJson(const ValeurLue &valeur)
 {
     const LecteurJson l(valeur, "CibleNavigation");
     if (l["ecran"].is_null())
@@ -107,7 +108,7 @@ std::optional<CibleNavigation> lireCibleNavigationJson(const Json &valeur)
     };
 }
 
-ActiviteRecente lireActiviteRecenteJson(const Json &objet)
+ActiviteRecente lireActiviteRecenteJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ActiviteRecente");
     (void)l.entierRequis("id"); // requis, non gardé
@@ -120,7 +121,7 @@ ActiviteRecente lireActiviteRecenteJson(const Json &objet)
     };
 }
 
-StatistiquesBiens lireStatistiquesJson(const Json &reponse)
+StatistiquesBiens lireStatistiquesJson(const ValeurLue &reponse)
 {
     const LecteurJson l(reponse, "StatistiquesBiens");
     // non gardé : "exercice"
@@ -136,7 +137,7 @@ StatistiquesBiens lireStatistiquesJson(const Json &reponse)
     };
 }
 
-InventaireStatistiques lireInventaireStatistiquesJson(const Json &objet)
+InventaireStatistiques lireInventaireStatistiquesJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "InventaireStatistiques");
     (void)l.entierRequis("id"); // requis, non gardé

@@ -105,16 +105,16 @@ struct StatistiquesBiens {
     std::optional<InventaireStatistiques> inventaire;
 };
 
-TableauDeBord lireTableauDeBordJson(const Json &reponse);
-StatistiquesBiens lireStatistiquesJson(const Json &reponse);
+TableauDeBord lireTableauDeBordJson(const ValeurLue &reponse);
+StatistiquesBiens lireStatistiquesJson(const ValeurLue &reponse);
 
-ExerciceTableauDeBord lireExerciceTableauDeBordJson(const Json &valeur);
-ChiffresTableauDeBord lireChiffresTableauDeBordJson(const Json &objet);
-PosteChiffres lirePosteChiffresJson(const Json &objet);
-InventaireTableauDeBord lireInventaireTableauDeBordJson(const Json &objet);
-TacheAFaire lireTacheAFaireJson(const Json &objet);
-ElementTache lireElementTacheJson(const Json &objet);
+ExerciceTableauDeBord lireExerciceTableauDeBordJson(const ValeurLue &valeur);
+ChiffresTableauDeBord lireChiffresTableauDeBordJson(const ValeurLue &objet);
+PosteChiffres lirePosteChiffresJson(const ValeurLue &objet);
+InventaireTableauDeBord lireInventaireTableauDeBordJson(const ValeurLue &objet);
+TacheAFaire lireTacheAFaireJson(const ValeurLue &objet);
+ElementTache lireElementTacheJson(const ValeurLue &objet);
 // Toute valeur, lue comme un objet ; rien sans "ecran".
-std::optional<CibleNavigation> lireCibleNavigationJson(const Json &valeur);
-ActiviteRecente lireActiviteRecenteJson(const Json &objet);
-InventaireStatistiques lireInventaireStatistiquesJson(const Json &objet);
+std::optional<CibleNavigation> lireCibleNavigationJson(const ValeurLue &valeur);
+ActiviteRecente lireActiviteRecenteJson(const ValeurLue &objet);
+InventaireStatistiques lireInventaireStatistiquesJson(const ValeurLue &objet);

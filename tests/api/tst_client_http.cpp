@@ -42,6 +42,7 @@ private slots:
     void telechargement();
     void telechargementEnEchecPorteLeMessage();
     void listeDataSansLesNonObjets();
+    void reponseGardeeResteLisible();
     void statutsDErreur_data();
     void statutsDErreur();
     void statut401AppelleLExpirationUneFois();
@@ -325,27 +326,46 @@ void TestClientHttp::telechargementEnEchecPorteLeMessage()
     QVERIFY(t.octets.isEmpty());
 }
 
+// Le client reprend son parseur d'une réponse à l'autre : une réponse encore gardée pendant
+// qu'une autre arrive reste intacte (la suivante prend un autre document).
+void TestClientHttp::reponseGardeeResteLisible()
+{
+    serveur_->repondre("GET", QStringLiteral("/api/a"), Reponse::json(Json{{"data", {{"nom", "premier"}}}}));
+    serveur_->repondre("GET", QStringLiteral("/api/b"),
+                       Reponse::json(Json{{"data", {{"nom", "second"}, {"liste", {1, 2, 3}}}}}));
+    const auto c = client();
+    const ValeurLue a = attendre(c->envoyerGetLu(QStringLiteral("/a")));
+    const ValeurLue b = attendre(c->envoyerGetLu(QStringLiteral("/b")));
+    COMPARER_JSON(copierJson(a), (Json{{"data", {{"nom", "premier"}}}}));
+    COMPARER_JSON(copierJson(b), (Json{{"data", {{"nom", "second"}, {"liste", {1, 2, 3}}}}}));
+    // Relâchées, elles laissent le parseur resservir ; la lecture suivante reste juste.
+    for (int i = 0; i < 3; ++i)
+        COMPARER_JSON(copierJson(attendre(c->envoyerGetLu(QStringLiteral("/a")))),
+                      (Json{{"data", {{"nom", "premier"}}}}));
+}
+
 void TestClientHttp::listeDataSansLesNonObjets()
 {
     serveur_->repondre("GET", QStringLiteral("/api/l"),
                        Reponse::json(Json::parse(R"({"data": [{"id": 1}, 3, "x", null, {"id": 2}]})")));
     const Json corps = attendre(client()->envoyerGet(QStringLiteral("/l")));
-    const ListeCartes liste = lireListeData(corps);
+    const ValeurLue lu(corps);
+    const std::vector<simdjson::dom::element> liste = lireListeData(lu);
     QCOMPARE(liste.size(), std::size_t(2));
-    COMPARER_JSON(liste[0].get(), (Json{{"id", 1}}));
-    COMPARER_JSON(liste[1].get(), (Json{{"id", 2}}));
+    COMPARER_JSON(copierJson(liste[0]), (Json{{"id", 1}}));
+    COMPARER_JSON(copierJson(liste[1]), (Json{{"id", 2}}));
 
-    QVERIFY(lireListeData(Json{{"autre", 1}}).empty());
-    QVERIFY(lireListeData(Json{{"data", nullptr}}).empty());
+    QVERIFY(lireListeData(ValeurLue(Json{{"autre", 1}})).empty());
+    QVERIFY(lireListeData(ValeurLue(Json{{"data", nullptr}})).empty());
     bool refuse = false;
     try {
-        lireListeData(Json{{"data", "liste"}});
+        lireListeData(ValeurLue(Json{{"data", "liste"}}));
     } catch (const ErreurFormat &) {
         refuse = true;
     }
     QVERIFY(refuse);
-    COMPARER_JSON(lireMapData(Json{{"data", Json::array()}}), Json::object());
-    COMPARER_JSON(lireMapData(Json{{"data", {{"a", 1}}}}), (Json{{"a", 1}}));
+    COMPARER_JSON(copierJson(lireMapData(ValeurLue(Json{{"data", Json::array()}}))), Json::object());
+    COMPARER_JSON(copierJson(lireMapData(ValeurLue(Json{{"data", {{"a", 1}}}}))), (Json{{"a", 1}}));
 }
 
 void TestClientHttp::statutsDErreur_data()

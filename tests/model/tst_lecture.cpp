@@ -1,4 +1,4 @@
-#include "model/lecture.h"
+#include "model/lecteur_json.h"
 
 #include <QTest>
 
@@ -8,6 +8,13 @@ using namespace Qt::StringLiterals;
 static Json j(const char *texte)
 {
     return Json::parse(texte);
+}
+
+// Le même texte analysé par le DOM, comme une réponse : chaque lecteur de valeur est essayé
+// sur les deux formes, le Json possédé et l'élément.
+static ValeurLue dom(const QByteArray &texte)
+{
+    return analyserValeur(texte).value();
 }
 
 class TestLecture : public QObject {
@@ -52,10 +59,12 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QVariant, attendu);
-        const auto lu = lireEntier(Json::parse(json.toStdString()));
-        QCOMPARE(lu.has_value(), attendu.isValid());
-        if (lu)
-            QCOMPARE(*lu, attendu.toLongLong());
+        const ValeurLue v = dom(json);
+        for (const auto &lu : {lireEntier(Json::parse(json.toStdString())), lireEntier(v.element())}) {
+            QCOMPARE(lu.has_value(), attendu.isValid());
+            if (lu)
+                QCOMPARE(*lu, attendu.toLongLong());
+        }
     }
 
     void nombre_data()
@@ -83,14 +92,16 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QVariant, attendu);
-        const auto lu = lireNombre(Json::parse(json.toStdString()));
-        QCOMPARE(lu.has_value(), attendu.isValid());
-        if (!lu)
-            return;
-        if (attendu.typeId() == QMetaType::LongLong)
-            QCOMPARE(*lu, Nombre::entier(attendu.toLongLong()));
-        else
-            QCOMPARE(*lu, Nombre::decimal(attendu.toDouble()));
+        const ValeurLue v = dom(json);
+        for (const auto &lu : {lireNombre(Json::parse(json.toStdString())), lireNombre(v.element())}) {
+            QCOMPARE(lu.has_value(), attendu.isValid());
+            if (!lu)
+                continue;
+            if (attendu.typeId() == QMetaType::LongLong)
+                QCOMPARE(*lu, Nombre::entier(attendu.toLongLong()));
+            else
+                QCOMPARE(*lu, Nombre::decimal(attendu.toDouble()));
+        }
     }
 
     void texte_data()
@@ -126,6 +137,11 @@ private slots:
         QCOMPARE(lireTexte(v).has_value(), !rien);
         if (!rien)
             QCOMPARE(*lireTexte(v), brut);
+        const ValeurLue e = dom(json);
+        QCOMPARE(texteBrut(e.element()), brut);
+        QCOMPARE(lireTexte(e.element()).has_value(), !rien);
+        if (!rien)
+            QCOMPARE(*lireTexte(e.element()), brut);
     }
 
     void date_data()
@@ -203,6 +219,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(bool, lue);
         QCOMPARE(::lireDate(Json::parse(json.toStdString())).has_value(), lue);
+        QCOMPARE(::lireDate(dom(json).element()).has_value(), lue);
     }
 
     void formaterDateIso_data()
@@ -289,13 +306,15 @@ private slots:
         QCOMPARE(l.sous("obj").entier("x", 0), 1);
         QCOMPARE(l.sous("n").entier("x", 7), 7);
 
-        const auto ids = l.liste("liste", [](const Json &e) { return LecteurJson(e, "Élément").entierRequis("id"); });
+        const auto ids = l.liste(
+            "liste", [](const simdjson::dom::element &e) { return LecteurJson(e, "Élément").entierRequis("id"); });
         QCOMPARE(ids, (QList<qint64>{1, 2}));
-        QVERIFY_THROWS_EXCEPTION(
-            ErreurFormat, l.listeObjets("liste", [](const Json &e) { return LecteurJson(e, "É").entierRequis("id"); }));
-        QCOMPARE(l.listeObjetsOuRien("obj", [](const Json &) { return 0; }), std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(ErreurFormat, l.listeObjets("obj", [](const Json &) { return 0; }));
-        QCOMPARE(l.listeObjets("absent", [](const Json &) { return 0; }), QList<int>());
+        QVERIFY_THROWS_EXCEPTION(ErreurFormat, l.listeObjets("liste", [](const simdjson::dom::element &e) {
+            return LecteurJson(e, "É").entierRequis("id");
+        }));
+        QCOMPARE(l.listeObjetsOuRien("obj", [](const simdjson::dom::element &) { return 0; }), std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ErreurFormat, l.listeObjets("obj", [](const simdjson::dom::element &) { return 0; }));
+        QCOMPARE(l.listeObjets("absent", [](const simdjson::dom::element &) { return 0; }), QList<int>());
     }
 
     void lecteurSurUnNonObjet()

@@ -4,6 +4,7 @@
 
 #include "api/client_api_http.h"
 #include "api/erreur_api.h"
+#include "api/lecture_reponse.h"
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
@@ -16,19 +17,58 @@
 #include <stdexcept>
 #include <type_traits>
 
-// Le client HTTP avec ses primitives à portée des tests.
+// Le client HTTP avec ses primitives à portée des tests. Elles rendent ici une copie
+// possédée de la réponse (copierJson), que l'essai garde aussi longtemps qu'il veut.
 class ClientEssai : public ClientApiHttp {
 public:
-    using ClientApi::envoyerDelete;
-    using ClientApi::envoyerFichier;
-    using ClientApi::envoyerFormulaire;
-    using ClientApi::envoyerGet;
-    using ClientApi::envoyerImportRegistre;
-    using ClientApi::envoyerPatch;
-    using ClientApi::envoyerPost;
-    using ClientApi::envoyerPut;
     using ClientApi::telechargerOctets;
     using ClientApiHttp::ClientApiHttp;
+
+    // La réponse telle que le client la lit, dans son document.
+    QCoro::Task<ValeurLue> envoyerGetLu(QString chemin) { return ClientApi::envoyerGet(std::move(chemin)); }
+
+    QCoro::Task<Json> envoyerGet(QString chemin, Parametres requete = {})
+    {
+        co_return copierJson(co_await ClientApi::envoyerGet(std::move(chemin), std::move(requete)));
+    }
+    QCoro::Task<Json> envoyerPost(QString chemin)
+    {
+        co_return copierJson(co_await ClientApi::envoyerPost(std::move(chemin)));
+    }
+    QCoro::Task<Json> envoyerPost(QString chemin, Json corps)
+    {
+        co_return copierJson(co_await ClientApi::envoyerPost(std::move(chemin), std::move(corps)));
+    }
+    QCoro::Task<Json> envoyerPost(QString chemin, Formulaire formulaire)
+    {
+        co_return copierJson(co_await ClientApi::envoyerPost(std::move(chemin), std::move(formulaire)));
+    }
+    QCoro::Task<Json> envoyerPatch(QString chemin, Json corps)
+    {
+        co_return copierJson(co_await ClientApi::envoyerPatch(std::move(chemin), std::move(corps)));
+    }
+    QCoro::Task<Json> envoyerPut(QString chemin, Json corps)
+    {
+        co_return copierJson(co_await ClientApi::envoyerPut(std::move(chemin), std::move(corps)));
+    }
+    QCoro::Task<Json> envoyerDelete(QString chemin, std::optional<Json> corps = std::nullopt)
+    {
+        co_return copierJson(co_await ClientApi::envoyerDelete(std::move(chemin), std::move(corps)));
+    }
+    QCoro::Task<Json> envoyerFichier(QString chemin, FichierNomme fichier, CarteOrdonnee<QString> champs = {})
+    {
+        co_return copierJson(
+            co_await ClientApi::envoyerFichier(std::move(chemin), std::move(fichier), std::move(champs)));
+    }
+    QCoro::Task<Json> envoyerImportRegistre(QString chemin, FichierNomme fichier, ParametresImport parametres)
+    {
+        co_return copierJson(
+            co_await ClientApi::envoyerImportRegistre(std::move(chemin), std::move(fichier), std::move(parametres)));
+    }
+    QCoro::Task<Json> envoyerFormulaire(QString chemin, Formulaire formulaire, DelaisEchange delais)
+    {
+        co_return copierJson(co_await ClientApi::envoyerFormulaire(std::move(chemin), std::move(formulaire), delais));
+    }
 };
 
 namespace detail_essai {
