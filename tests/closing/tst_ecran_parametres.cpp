@@ -259,7 +259,8 @@ void TestEcranParametres::echecDeLecture()
     QTRY_VERIFY(carte->findChild<PanneauErreur *>());
     QCOMPARE(carte->findChild<PanneauErreur *>()->texte(), QStringLiteral("Panne."));
     QVERIFY(!banc->visible(QStringLiteral("modifier-reglages")));
-    QVERIFY(banc->visible(QStringLiteral("carte-numerotation-chargement")));
+    // La roue de la carte refaite se montre au tour suivant de la boucle.
+    QTRY_VERIFY(banc->visible(QStringLiteral("carte-numerotation-chargement")));
     QVERIFY(!banc->visible(QStringLiteral("modifier-numerotation")));
 }
 

@@ -89,7 +89,9 @@ template <class R, class Base>
 QCoro::Task<std::optional<R>> ouvrirPour(QWidget *ancre, DialogueResultat<R, Base> *dialogue)
 {
     const std::shared_ptr<const std::optional<R>> boite = dialogue->boite();
-    if (!co_await ouvrir(ancre, dialogue))
+    QCoro::Task<bool> ouverture = ouvrir(ancre, dialogue);
+    const bool conclu = co_await std::move(ouverture);
+    if (!conclu)
         co_return std::nullopt;
     co_return *boite;
 }
