@@ -119,7 +119,9 @@ void TestInventaire::campagneDeLaCreationALaValidation()
     choisir->click();
     DialogueZones *zones = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((zones = dialogueOuvert<DialogueZones>(app_.fenetre.get())), 10000);
-    for (const qint64 lieu : zones->etat().choisis)
+    // Décocher retire du choix : on parcourt une copie, pas l'ensemble qui change.
+    const QSet<qint64> coches = zones->etat().choisis;
+    for (const qint64 lieu : coches)
         zones->caseDe(lieu)->setChecked(false);
     zones->caseDe(3)->setChecked(true);
     zones->caseDe(6)->setChecked(true);
