@@ -1,5 +1,7 @@
 #include "closing/tables_notes.h"
 
+#include "locations/effet_sortie.h"
+
 #include "ui/formatage.h"
 
 #include <QHash>
@@ -83,15 +85,10 @@ std::optional<QString> intituleCompte(const QString &compte)
 
 QString libelleMotifSortie(const QString &motif)
 {
-    static const QHash<QString, QString> libelles{
-        {QStringLiteral("cession"), QStringLiteral("Cession")},
-        {QStringLiteral("destruction"), QStringLiteral("Destruction")},
-        {QStringLiteral("mise_au_rebut"), QStringLiteral("Mise au rebut")},
-        {QStringLiteral("vol"), QStringLiteral("Vol")},
-        {QStringLiteral("perte"), QStringLiteral("Perte")},
-        {QStringLiteral("don"), QStringLiteral("Don")},
-    };
-    return libelles.value(motif, motif);
+    for (const auto &[cle, libelle] : motifsSortie())
+        if (cle == motif)
+            return libelle;
+    return motif;
 }
 
 qint64 lireMontantNote(const LigneNote &ligne, const QString &cle)

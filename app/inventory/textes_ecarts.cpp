@@ -1,5 +1,7 @@
 #include "inventory/textes_ecarts.h"
 
+#include "locations/effet_sortie.h"
+
 #include "inventory/textes_campagne.h"
 #include "locations/index_lieux.h"
 #include "model/lecture.h"
@@ -77,15 +79,7 @@ std::pair<QString, Ton> pastilleEcart(const Ecart &ecart)
 
 std::optional<QString> libellesMotifsSortie(const QString &motif)
 {
-    static const QList<std::pair<QString, QString>> motifs{
-        {QStringLiteral("cession"), QStringLiteral("Cession")},
-        {QStringLiteral("mise_au_rebut"), QStringLiteral("Mise au rebut")},
-        {QStringLiteral("vol"), QStringLiteral("Vol")},
-        {QStringLiteral("perte"), QStringLiteral("Perte")},
-        {QStringLiteral("destruction"), QStringLiteral("Destruction")},
-        {QStringLiteral("don"), QStringLiteral("Don")},
-    };
-    for (const auto &[cle, libelle] : motifs)
+    for (const auto &[cle, libelle] : motifsSortie())
         if (cle == motif)
             return libelle;
     return std::nullopt;

@@ -143,6 +143,17 @@ QString texteJson(const std::string &s)
     return versQString(s);
 }
 
+// Un nombre écrit en texte : entier s'il se lit ainsi, sinon décimal, sinon rien.
+std::optional<Nombre> nombreDuTexte(const QString &texte)
+{
+    const QString t = texte.trimmed();
+    if (const auto e = analyserEntier(t))
+        return Nombre::entier(*e);
+    if (const auto d = analyserDecimal(t))
+        return Nombre::decimal(*d);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<qint64> lireEntier(const Json &valeur)
@@ -187,14 +198,8 @@ std::optional<Nombre> lireNombre(const Json &valeur)
     }
     case Json::value_t::number_float:
         return Nombre::decimal(valeur.get<double>());
-    case Json::value_t::string: {
-        const QString t = texteJson(valeur.get_ref<const std::string &>()).trimmed();
-        if (const auto e = analyserEntier(t))
-            return Nombre::entier(*e);
-        if (const auto d = analyserDecimal(t))
-            return Nombre::decimal(*d);
-        return std::nullopt;
-    }
+    case Json::value_t::string:
+        return nombreDuTexte(texteJson(valeur.get_ref<const std::string &>()));
     default:
         return std::nullopt;
     }
@@ -322,14 +327,8 @@ std::optional<Nombre> lireNombre(simdjson::dom::element valeur)
         return Nombre::decimal(double(uint64De(valeur)));
     case Genre::DOUBLE:
         return Nombre::decimal(doubleDe(valeur));
-    case Genre::STRING: {
-        const QString t = versQString(texteDe(valeur)).trimmed();
-        if (const auto e = analyserEntier(t))
-            return Nombre::entier(*e);
-        if (const auto d = analyserDecimal(t))
-            return Nombre::decimal(*d);
-        return std::nullopt;
-    }
+    case Genre::STRING:
+        return nombreDuTexte(versQString(texteDe(valeur)));
     default:
         return std::nullopt;
     }
