@@ -2,38 +2,11 @@
 // son effet relu sur les valeurs du bien, la validation qui le fait quitter les biens actifs et
 // leurs chiffres, la pièce exigée, le refus, la sortie immédiate d'un valideur qui joint sa pièce.
 
-#include "support/outils_api.h"
-
-#include "serveur_essai.h"
-#include "support/serveur_factice.h"
+#include "essai_domaine.h"
 
 #include <QTest>
 
-#include <memory>
-
 namespace {
-
-struct Essai {
-    std::unique_ptr<ServeurEssai> serveur;
-    QString adresse;
-};
-
-std::optional<Essai> demarrer()
-{
-    Essai essai{std::make_unique<ServeurEssai>(QStringLiteral(TAVELIN_DONNEES_ESSAI)), {}};
-    QString erreur;
-    if (!essai.serveur->preparer(erreur) || !essai.serveur->serveur().demarrer())
-        return std::nullopt;
-    essai.adresse = essai.serveur->serveur().adresse();
-    return essai;
-}
-
-std::shared_ptr<ClientEssai> client(const Essai &essai, const QString &email, const QString &secret)
-{
-    auto anonyme = std::make_shared<ClientEssai>(essai.adresse);
-    const ResultatConnexion connexion = attendre(anonyme->connecter(QStringLiteral("essai"), email, secret));
-    return std::make_shared<ClientEssai>(essai.adresse, OptionsClientApi{.jeton = connexion.jeton});
-}
 
 // Awa valide ; Mariam demande sans valider.
 std::shared_ptr<ClientEssai> awa(const Essai &e)
