@@ -117,9 +117,7 @@ Depense lireDepenseJson(const ValeurLue &objet)
 Acompte lireAcompteJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "Acompte");
-    // "bien" n'est lu que si c'est un objet ; sinon ses trois champs restent vides.
-    const LecteurJson bien = l.sous("bien");
-    return {
+    Acompte a{
         .id = l.entierRequis("id"),
         .date = l.dateRequise("date"),
         .fournisseur = l.texteBrut("fournisseur"),
@@ -127,11 +125,14 @@ Acompte lireAcompteJson(const ValeurLue &objet)
         .montant = l.entier("montant", 0),
         .piece = l.texte("piece"),
         // non gardé : "note"
-        .bienId = bien.entier("id"),
-        .bienNumero = bien.texte("numero"),
-        .bienDesignation = bien.texte("designation"),
-        .imputeLe = l.date("impute_le"),
     };
+    // "bien" n'est lu que si c'est un objet ; sinon ses trois champs restent vides.
+    const LecteurJson bien = l.sous("bien");
+    a.bienId = bien.entier("id");
+    a.bienNumero = bien.texte("numero");
+    a.bienDesignation = bien.texte("designation");
+    a.imputeLe = l.date("impute_le");
+    return a;
 }
 
 AchatGroupe lireAchatGroupeJson(const ValeurLue &objet)
@@ -171,8 +172,9 @@ SortieBien lireSortieBienJson(const ValeurLue &objet)
         .demandeePar = l.texte("demandee_par"),
         // non gardés : "decidee_par", "motif_refus"
     };
-    // Les pièces ne sont pas gardées, mais une pièce sans identifiant fait échouer.
-    (void)l.liste("pieces", lirePieceJointeJson);
+    // Les pièces ne sont pas gardées, mais une pièce sans identifiant fait échouer : seul
+    // l'identifiant de chacune est lu.
+    (void)l.liste("pieces", [](const ValeurLue &piece) { return LecteurJson(piece, "PieceJointe").entierRequis("id"); });
     s.aUnePiece = l.drapeau("a_une_piece", false);
     return s;
 }
@@ -180,16 +182,18 @@ SortieBien lireSortieBienJson(const ValeurLue &objet)
 PieceJointe lirePieceJointeJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "PieceJointe");
-    const QString nature = l.texte("nature", QStringLiteral("autre"));
-    // Le libellé de la nature, sinon la nature elle-même telle qu'envoyée, sinon vide.
-    QString natureLibelle = l.texte("nature_libelle", {});
-    if (l["nature_libelle"].is_null())
-        natureLibelle = l.texte("nature", {});
+    const qint64 id = l.entierRequis("id");
+    const QString nom = l.texte("nom", {});
+    const LecteurJson::Element nature = l["nature"];
+    const LecteurJson::Element natureLibelle = l["nature_libelle"];
     return {
-        .id = l.entierRequis("id"),
-        .nom = l.texte("nom", {}),
-        .nature = nature,
-        .natureLibelle = natureLibelle,
+        .id = id,
+        .nom = nom,
+        .nature = nature.is_null() ? QStringLiteral("autre") : texteBrut(nature),
+        // Le libellé de la nature, sinon la nature elle-même telle qu'envoyée, sinon vide.
+        .natureLibelle = !natureLibelle.is_null() ? texteBrut(natureLibelle)
+                         : nature.is_null()       ? QString()
+                                                  : texteBrut(nature),
         .mime = l.texte("mime"),
         .taille = l.entier("taille"),
         // non gardé : "vignette"

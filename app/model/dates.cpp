@@ -183,10 +183,10 @@ private:
         qint64 jours = joursDepuisCivil(annee + reportAnnees, moisNorme, 1) + (jour - 1);
         const qint64 ms = ((qint64(heures) * 60 + minutes) * 60 + secondes) * 1000 + millisecondes;
         jours += ms / 86400000;
+        if (zone)
+            return QDateTime::fromMSecsSinceEpoch((jours * 86400 - decalage) * 1000 + ms % 86400000, Qt::UTC);
         const QTime heure = QTime::fromMSecsSinceStartOfDay(int(ms % 86400000));
         const QDate date = QDate::fromJulianDay(jours + jourJulien1970);
-        if (zone)
-            return QDateTime(date, heure, Qt::UTC).addSecs(-decalage);
         if (ms == 0)
             return minuitLocal(date);
         return heureLocale(date, heure);
@@ -202,9 +202,11 @@ private:
             qint64 jour = std::numeric_limits<qint64>::min();
             QDateTime valeur;
         };
-        static thread_local std::array<Entree, 64> cache;
+        // Une place par jour sur vingt-deux ans : les dates d'un registre se répètent, mais
+        // s'étalent sur des décennies.
+        static thread_local std::array<Entree, 8192> cache;
         const qint64 jour = date.toJulianDay();
-        Entree &e = cache[std::size_t(jour & 63)];
+        Entree &e = cache[std::size_t(jour & 8191)];
         if (e.jour != jour) {
             e.valeur = heureLocale(date, QTime(0, 0));
             e.jour = jour;

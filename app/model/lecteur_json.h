@@ -62,7 +62,17 @@ public:
     LecteurJson(const ValeurLue &valeur, const char *enregistrement);
 
     // La valeur sous la clé ; null quand elle manque.
-    Element operator[](std::string_view cle) const;
+    Element operator[](std::string_view cle) const
+    {
+        // Le cas courant, la clé suivante, sans appel : un enregistrement en lit des dizaines.
+        if (estObjet_ && curseur_ != fin_ && curseur_.key_length() == cle.size() &&
+            memesOctets(curseur_.key_c_str(), cle.data(), cle.size())) {
+            const Element v = curseur_.value();
+            ++curseur_;
+            return v;
+        }
+        return chercher(cle);
+    }
     const char *enregistrement() const { return enregistrement_; }
 
     // entier facultatif / entier, défaut N / entier requis
@@ -111,7 +121,7 @@ public:
             resultat.reserve(qsizetype(v.size()));
             for (const Element e : v)
                 if (e.is_object())
-                    resultat.append(lire(e));
+                    resultat.emplaceBack(EnPlace<F>{lire, e});
         }
         return resultat;
     }
@@ -144,13 +154,32 @@ public:
     [[noreturn]] void echouer(std::string_view cle, const char *raison) const;
 
 private:
+    Element chercher(std::string_view cle) const;
+
+    // Des clés courtes : une boucle en ligne vaut mieux qu'un appel à memcmp.
+    static bool memesOctets(const char *a, const char *b, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    // Ce que lit F, construit à sa place dans la liste (l'élision passe par la conversion) :
+    // un enregistrement n'y est ni déplacé ni laissé vide à détruire.
+    template <typename F> struct EnPlace {
+        F &lire;
+        Element element;
+        operator std::invoke_result_t<F, const Element &>() const { return lire(element); }
+    };
+
     template <typename F>
     static auto lireElements(simdjson::dom::array liste, F lire) -> QList<std::invoke_result_t<F, const Element &>>
     {
         QList<std::invoke_result_t<F, const Element &>> resultat;
         resultat.reserve(qsizetype(liste.size()));
         for (const Element e : liste)
-            resultat.append(lire(e.is_object() ? e : objetVideDom()));
+            resultat.emplaceBack(EnPlace<F>{lire, e.is_object() ? e : objetVideDom()});
         return resultat;
     }
 
@@ -161,4 +190,5 @@ private:
     // Les clés arrivent d'ordinaire dans l'ordre où on les lit : la recherche reprend
     // là où la précédente s'est arrêtée.
     mutable simdjson::dom::object::iterator curseur_;
+    simdjson::dom::object::iterator fin_;
 };

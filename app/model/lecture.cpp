@@ -429,15 +429,17 @@ LecteurJson::LecteurJson(const ValeurLue &valeur, const char *enregistrement)
     : enregistrement_(enregistrement), proprietaire_(valeur.proprietaire())
 {
     estObjet_ = valeur.element().get(objet_) == simdjson::SUCCESS;
-    if (estObjet_)
+    if (estObjet_) {
         curseur_ = objet_.begin();
+        fin_ = objet_.end();
+    }
 }
 
-LecteurJson::Element LecteurJson::operator[](std::string_view cle) const
+LecteurJson::Element LecteurJson::chercher(std::string_view cle) const
 {
     if (!estObjet_)
         return elementNul();
-    const auto fin = objet_.end();
+    const auto fin = fin_;
     for (auto it = curseur_; it != fin; ++it)
         if (it.key_equals(cle)) {
             curseur_ = it;

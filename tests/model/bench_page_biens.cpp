@@ -5,6 +5,7 @@
 // - le chemin du client : analyse par le DOM puis lecture en biens.
 // À lancer sur un build optimisé :
 //     bench_page_biens [tours]
+//     bench_page_biens lecture [tours]   (la lecture seule, pour un profileur)
 // Affiche les médianes et le rapport du chemin du client au plancher (objectif : au plus 3).
 
 #include "model/biens.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,6 +32,11 @@ double medianeMs(std::vector<qint64> &ns)
 
 int main(int argc, char **argv)
 {
+    const bool lectureSeuleDemandee = argc > 1 && std::strcmp(argv[1], "lecture") == 0;
+    if (lectureSeuleDemandee) {
+        --argc;
+        ++argv;
+    }
     const int tours = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     const QByteArray octets = encoderJson(pageBiensFactice(0, 1000, 1, 12, 11873));
 
@@ -46,6 +53,18 @@ int main(int argc, char **argv)
         b.achatGroupe->biens.size() != 2 || !b.sortieEnAttente || !b.ensemble || !b.etiquette.lueLe || !b.parentId) {
         std::fprintf(stderr, "banc mal construit\n");
         return 1;
+    }
+
+    if (lectureSeuleDemandee) {
+        std::vector<qint64> mesures;
+        QElapsedTimer chrono;
+        for (int t = 0; t < tours; ++t) {
+            chrono.start();
+            const PageBiens p = lirePageBiensJson(document.racine);
+            mesures.push_back(chrono.nsecsElapsed());
+        }
+        std::printf("lecture en biens seule : médiane %.2f ms\n", medianeMs(mesures));
+        return 0;
     }
 
     // Le plancher lit des octets déjà complétés, avec un parseur repris d'un tour à l'autre.
@@ -67,8 +86,9 @@ int main(int argc, char **argv)
         nlohmann.push_back(chrono.nsecsElapsed());
         controle += j.size();
 
-        // Comme le client : le corps reçu est complété une fois, analysé, puis lu.
-        QByteArray corps = octets;
+        // Comme le client : le corps reçu, à lui seul comme celui d'une réponse, est complété
+        // une fois, analysé, puis lu.
+        QByteArray corps(octets.constData(), octets.size());
         chrono.start();
         if (!analyserDans(document, corps))
             return 1;
