@@ -3,6 +3,7 @@
 #include "api/adresse.h"
 #include "api/attente_reponse.h"
 #include "api/erreur_api.h"
+#include "socle/json_dom.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 
@@ -204,7 +205,7 @@ Issue issueDe(QNetworkReply &reponse, const std::optional<SorteEchec> &imposee)
         return {std::nullopt, EchecHttp{.sorte = sansReponse ? sorteDe(erreur) : SorteEchec::autre,
                                         .description = descriptionDe(reponse)}};
     const int code = statut.toInt();
-    QByteArray corps = reponse.readAll();
+    QByteArray corps = lireAvecGarde(reponse);
     if (code >= 200 && code <= 299)
         return {ReponseApi{code, std::move(corps), QString::fromUtf8(reponse.rawHeader("Content-Disposition"))},
                 std::nullopt};

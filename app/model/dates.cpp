@@ -48,6 +48,11 @@ public:
 
     std::optional<QDateTime> executer()
     {
+        // AAAA-MM-JJ, ce que le serveur envoie le plus souvent, lu sans détour (même résultat
+        // que le chemin général).
+        if (n_ == 10 && deuxChiffres(0) && deuxChiffres(2) && est(4, '-') && deuxChiffres(5) && est(7, '-') &&
+            deuxChiffres(8))
+            return construire(lireDeux(0) * 100 + lireDeux(2), lireDeux(5), lireDeux(8), 0, 0, 0, 0, false, 0);
         bool negatif = false;
         std::size_t i = 0;
         if (i < n_ && (t_[i] == C('+') || t_[i] == C('-'))) {

@@ -295,6 +295,106 @@ std::string_view texteDe(simdjson::dom::element v)
     return valeurDe<std::string_view>(v);
 }
 
+// Une page du registre porte des dizaines de milliers de textes courts : ils sont convertis
+// à la suite les uns des autres dans des blocs partagés, une allocation par bloc plutôt
+// qu'une par champ. Chaque texte tient une référence sur son bloc, qui part avec le dernier
+// d'entre eux ; un texte qu'on modifie s'en détache, comme tout QString partagé.
+// Les références d'un bloc sont prises d'avance, en une fois (un bloc ne peut pas tenir plus
+// de textes que la moitié de ses unités, zéro final compris) ; celles qui n'ont pas servi sont
+// rendues quand le bloc est plein : pas d'opération atomique par texte.
+class BlocsTextes {
+public:
+    BlocsTextes() = default;
+    BlocsTextes(const BlocsTextes &) = delete;
+    BlocsTextes &operator=(const BlocsTextes &) = delete;
+    ~BlocsTextes() { lacher(); }
+
+    QString convertir(std::string_view utf8)
+    {
+        const auto n = qsizetype(utf8.size());
+        if (n == 0 || n > longueurMax)
+            return versQString(utf8);
+        // Autant d'unités UTF-16 au plus que d'octets UTF-8, plus le zéro final.
+        if (libre_ < n + 1 || reserve_ == 0)
+            nouveauBloc();
+        char16_t *debut = suite_;
+        const qsizetype unites = decoder(debut, utf8);
+        debut[unites] = u'\0';
+        suite_ += unites + 1;
+        libre_ -= unites + 1;
+        --reserve_;
+        return QString(QString::DataPointer(bloc_, debut, unites));
+    }
+
+private:
+    static constexpr qsizetype longueurMax = 256;
+    static constexpr qsizetype tailleBloc = 8192;
+
+    // L'UTF-8 d'une réponse a été vérifié par simdjson : il se décode sans contrôle. Une
+    // marque d'ordre en tête est écartée, comme le fait QString::fromUtf8.
+    static qsizetype decoder(char16_t *sortie, std::string_view utf8)
+    {
+        const auto *o = reinterpret_cast<const unsigned char *>(utf8.data());
+        const unsigned char *fin = o + utf8.size();
+        if (utf8.size() >= 3 && o[0] == 0xEF && o[1] == 0xBB && o[2] == 0xBF)
+            o += 3;
+        char16_t *s = sortie;
+        while (o < fin) {
+            const unsigned c = *o;
+            if (c < 0x80) {
+                *s++ = char16_t(c);
+                ++o;
+            } else if (c < 0xE0) {
+                *s++ = char16_t(((c & 0x1F) << 6) | (o[1] & 0x3F));
+                o += 2;
+            } else if (c < 0xF0) {
+                *s++ = char16_t(((c & 0x0F) << 12) | ((o[1] & 0x3F) << 6) | (o[2] & 0x3F));
+                o += 3;
+            } else {
+                const unsigned point =
+                    ((c & 0x07) << 18) | ((o[1] & 0x3F) << 12) | ((o[2] & 0x3F) << 6) | (o[3] & 0x3F);
+                *s++ = char16_t(0xD800 + ((point - 0x10000) >> 10));
+                *s++ = char16_t(0xDC00 + ((point - 0x10000) & 0x3FF));
+                o += 4;
+            }
+        }
+        return s - sortie;
+    }
+
+    void nouveauBloc()
+    {
+        lacher();
+        const auto [entete, donnees] = QTypedArrayData<char16_t>::allocate(tailleBloc);
+        bloc_ = entete;
+        suite_ = donnees;
+        libre_ = tailleBloc;
+        reserve_ = tailleBloc / 2;
+        // Pas encore partagé : la référence du bloc lui-même et toutes celles de ses textes.
+        bloc_->ref_.storeRelaxed(int(reserve_ + 1));
+    }
+
+    void lacher()
+    {
+        if (!bloc_)
+            return;
+        const int rendues = int(reserve_ + 1);
+        if (bloc_->ref_.fetchAndSubOrdered(rendues) == rendues)
+            QTypedArrayData<char16_t>::deallocate(bloc_);
+        bloc_ = nullptr;
+    }
+
+    QTypedArrayData<char16_t> *bloc_ = nullptr;
+    char16_t *suite_ = nullptr;
+    qsizetype libre_ = 0;
+    qsizetype reserve_ = 0;
+};
+
+QString texteConverti(std::string_view utf8)
+{
+    static thread_local BlocsTextes blocs;
+    return blocs.convertir(utf8);
+}
+
 } // namespace
 
 std::optional<qint64> lireEntier(simdjson::dom::element valeur)
@@ -347,7 +447,7 @@ QString texteBrut(simdjson::dom::element valeur)
     case Genre::NULL_VALUE:
         return QStringLiteral("null");
     case Genre::STRING:
-        return versQString(texteDe(valeur));
+        return texteConverti(texteDe(valeur));
     case Genre::BOOL:
         return valeurDe<bool>(valeur) ? QStringLiteral("true") : QStringLiteral("false");
     case Genre::INT64:

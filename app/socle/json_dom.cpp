@@ -1,5 +1,6 @@
 #include "socle/json_dom.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,20 @@ bool analyserDans(DocumentJson &document, QByteArray &octets)
         document.parseur.parse(octets.constData(), std::size_t(taille), false).get(document.racine);
     octets.truncate(taille);
     return erreur == simdjson::SUCCESS;
+}
+
+QByteArray lireAvecGarde(QIODevice &source)
+{
+    const qint64 attendus = std::max<qint64>(source.bytesAvailable(), 0);
+    QByteArray octets;
+    octets.reserve(qsizetype(attendus) + qsizetype(simdjson::SIMDJSON_PADDING));
+    octets.resize(qsizetype(attendus));
+    const qint64 lus = attendus > 0 ? source.read(octets.data(), attendus) : 0;
+    octets.resize(qsizetype(std::max<qint64>(lus, 0)));
+    // Ce qui arriverait encore (une source sans taille connue) suit, au prix d'une copie.
+    if (!source.atEnd())
+        octets.append(source.readAll());
+    return octets;
 }
 
 std::optional<ValeurLue> analyserValeur(QByteArray octets)

@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include <QByteArray>
+#include <QIODevice>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@ struct DocumentJson {
 // Analyse les octets dans le document : complétés une fois des octets de garde que simdjson
 // lit au-delà de la fin, puis analysés sans autre copie. Faux sur un texte invalide.
 bool analyserDans(DocumentJson &document, QByteArray &octets);
+// Tout ce que la source a encore à donner, lu dans un tableau qui a déjà la place des
+// octets de garde : analyserDans n'aura pas à le recopier.
+QByteArray lireAvecGarde(QIODevice &source);
 // Analyse un texte dans un document à lui, que la valeur garde ; rien sur un texte invalide.
 std::optional<ValeurLue> analyserValeur(QByteArray octets);
 

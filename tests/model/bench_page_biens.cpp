@@ -12,6 +12,7 @@
 #include "model/lecteur_json.h"
 #include "support/biens_factices.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ int main(int argc, char **argv)
         ++argv;
     }
     const int tours = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
-    const QByteArray octets = encoderJson(pageBiensFactice(0, 1000, 1, 12, 11873));
+    QByteArray octets = encoderJson(pageBiensFactice(0, 1000, 1, 12, 11873));
 
     // Le banc n'a de sens que si chaque bien porte bien tous ses champs imbriqués.
     DocumentJson document;
@@ -86,9 +87,11 @@ int main(int argc, char **argv)
         nlohmann.push_back(chrono.nsecsElapsed());
         controle += j.size();
 
-        // Comme le client : le corps reçu, à lui seul comme celui d'une réponse, est complété
-        // une fois, analysé, puis lu.
-        QByteArray corps(octets.constData(), octets.size());
+        // Comme le client : le corps est lu de la réponse avec sa place de garde, analysé,
+        // puis lu en biens.
+        QBuffer reponse(&octets);
+        reponse.open(QIODevice::ReadOnly);
+        QByteArray corps = lireAvecGarde(reponse);
         chrono.start();
         if (!analyserDans(document, corps))
             return 1;

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <thread>
+
 // Les valeurs JSON des tables sont écrites en texte JSON et décodées par le test.
 using namespace Qt::StringLiterals;
 
@@ -336,6 +338,122 @@ private slots:
         QCOMPARE(l.entier("b", 0), 2);
         QCOMPARE(l.entier("z", 0), 0);
         QCOMPARE(l.entier("a", 0), 1);
+    }
+
+    // Les textes d'une réponse, convertis à la suite les uns des autres dans des blocs
+    // partagés, doivent valoir ce que donnerait QString::fromUtf8, quelle que soit leur forme.
+    void texteDUneReponse_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+
+        QTest::addRow("vide") << QByteArray();
+        QTest::addRow("ascii") << QByteArray("IMM-2024-17");
+        QTest::addRow("accents") << QByteArray("Siège social — Abidjan, 2ᵉ étage");
+        QTest::addRow("hors du plan de base") << QByteArray("Lot \xF0\x9F\x93\xA6 n\xC2\xB0"
+                                                            "3");
+        QTest::addRow("marque d'ordre en tête") << QByteArray("\xEF\xBB\xBF"
+                                                              "Dell");
+        QTest::addRow("zéro au milieu") << QByteArray("a\\u0000b");
+        QTest::addRow("256 octets") << QByteArray(256, 'x');
+        QTest::addRow("257 octets") << QByteArray(257, 'y');
+        QTest::addRow("long, accentué") << QByteArray("é").repeated(5000);
+    }
+
+    void texteDUneReponse()
+    {
+        QFETCH(QByteArray, utf8);
+        const QString attendu = utf8 == "a\\u0000b" ? QString(u"a\0b"_s) : QString::fromUtf8(utf8);
+        const ValeurLue e = dom("[\"" + utf8 + "\"]");
+        const simdjson::dom::element premier = valeurDe<simdjson::dom::array>(e.element()).at(0);
+        const QString lu = *lireTexte(premier);
+        QCOMPARE(lu, attendu);
+        QCOMPARE(lu.size(), attendu.size());
+        // Terminé par un zéro, comme tout QString.
+        QCOMPARE(lu.utf16()[lu.size()], u'\0');
+    }
+
+    // Des milliers de textes courts lus d'une réponse : ils survivent au document et au
+    // parseur, traversent plusieurs blocs, et chacun se modifie sans toucher aux autres.
+    void textesLusIndependants()
+    {
+        QStringList lus;
+        QStringList attendus;
+        {
+            QByteArray texte = "[";
+            for (int i = 0; i < 6000; ++i) {
+                const QString t = u"n°%1 — %2"_s.arg(i).arg(QString(i % 7, u'é'));
+                attendus << t;
+                texte += (i ? ",\"" : "\"") + t.toUtf8() + '"';
+            }
+            texte += ']';
+            const ValeurLue e = dom(texte);
+            for (const simdjson::dom::element v : valeurDe<simdjson::dom::array>(e.element()))
+                lus << texteBrut(v);
+        }
+        QCOMPARE(lus, attendus);
+
+        // Modifier un texte en place, l'allonger, le vider : ses voisins ne bougent pas.
+        lus[10].append(u" (modifié)"_s);
+        lus[11][0] = u'N';
+        lus[12].clear();
+        lus[13].squeeze();
+        lus[13].reserve(4000);
+        lus[13] += QString(3000, u'z');
+        QCOMPARE(lus[9], attendus[9]);
+        QCOMPARE(lus[10], attendus[10] + u" (modifié)"_s);
+        QCOMPARE(lus[11], u'N' + attendus[11].mid(1));
+        QVERIFY(lus[12].isEmpty());
+        QCOMPARE(lus[13], attendus[13] + QString(3000, u'z'));
+        QCOMPARE(lus[14], attendus[14]);
+
+        // Le dernier texte d'un bloc gardé seul reste lisible, et modifiable : d'autres lectures
+        // sont passées à d'autres blocs, il est alors seul à tenir le sien.
+        QString seul = lus[2000];
+        QString voisin = lus[2001];
+        lus.clear();
+        {
+            QByteArray texte = "[";
+            for (int i = 0; i < 6000; ++i)
+                texte += (i ? ",\"" : "\"") + QByteArray::number(i) + "-suivant\"";
+            texte += ']';
+            const ValeurLue e = dom(texte);
+            for (const simdjson::dom::element v : valeurDe<simdjson::dom::array>(e.element()))
+                QVERIFY(texteBrut(v).endsWith(u"-suivant"_s));
+        }
+        QCOMPARE(seul, attendus[2000]);
+        QCOMPARE(voisin, attendus[2001]);
+        voisin = QString();
+        seul.append(u" et la suite, plus longue que la place qui suivait"_s.repeated(20));
+        QCOMPARE(seul, attendus[2000] + u" et la suite, plus longue que la place qui suivait"_s.repeated(20));
+        seul.truncate(3);
+        seul.squeeze();
+        QCOMPARE(seul, attendus[2000].left(3));
+    }
+
+    // Chaque fil lit dans ses propres blocs.
+    void textesLusDansDeuxFils()
+    {
+        const auto lire = [](char lettre) {
+            QStringList lus;
+            for (int tour = 0; tour < 50; ++tour) {
+                const ValeurLue e = dom(QByteArray("[\"") + QByteArray(40, lettre) + "\",\"" + lettre + "é\"]");
+                for (const simdjson::dom::element v : valeurDe<simdjson::dom::array>(e.element()))
+                    lus << texteBrut(v);
+            }
+            return lus;
+        };
+        QStringList autre;
+        std::thread fil([&] { autre = lire('b'); });
+        const QStringList ici = lire('a');
+        fil.join();
+        QCOMPARE(ici.size(), 100);
+        QCOMPARE(autre.size(), 100);
+        for (int i = 0; i < 100; i += 2) {
+            QCOMPARE(ici[i], QString(40, u'a'));
+            QCOMPARE(ici[i + 1], u"aé"_s);
+            QCOMPARE(autre[i], QString(40, u'b'));
+            QCOMPARE(autre[i + 1], u"bé"_s);
+        }
     }
 
     void messageDErreur()

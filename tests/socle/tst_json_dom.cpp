@@ -3,7 +3,11 @@
 
 #include "socle/json_dom.h"
 
+#include <QBuffer>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
 
 class TestJsonDom : public QObject {
     Q_OBJECT
@@ -52,6 +56,58 @@ private Q_SLOTS:
         QVERIFY(!analyserDans(document, invalide));
         QVERIFY(!analyserValeur(QByteArrayLiteral("[1,]")));
         QVERIFY(!analyserValeur(QByteArray()));
+    }
+
+    // Le corps lu d'une réponse a déjà sa place de garde : l'analyse n'a rien à recopier.
+    void corpsLuAvecSaGarde()
+    {
+        QByteArray texte = R"({"biens": [{"id": 1, "designation": "Siège"}]})";
+        QBuffer source(&texte);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray corps = lireAvecGarde(source);
+        QCOMPARE(corps, texte);
+        QVERIFY(source.atEnd());
+        const char *avant = corps.constData();
+        DocumentJson document;
+        QVERIFY(analyserDans(document, corps));
+        QCOMPARE(corps.constData(), avant);
+        QCOMPARE(corps, texte);
+    }
+
+    // Une source qui n'annonce qu'une partie de ce qu'elle a est lue jusqu'au bout.
+    void corpsDUneSourceSansTaille()
+    {
+        class Goutte : public QIODevice {
+        public:
+            explicit Goutte(QByteArray octets) : octets_(std::move(octets)) {}
+            bool isSequential() const override { return true; }
+            qint64 bytesAvailable() const override
+            {
+                return std::min<qint64>(3, octets_.size() - position_) + QIODevice::bytesAvailable();
+            }
+
+        protected:
+            qint64 readData(char *donnees, qint64 taille) override
+            {
+                const qint64 n = std::min<qint64>({taille, 3, octets_.size() - position_});
+                std::memcpy(donnees, octets_.constData() + position_, size_t(n));
+                position_ += n;
+                return n;
+            }
+            qint64 writeData(const char *, qint64) override { return -1; }
+
+        private:
+            QByteArray octets_;
+            qint64 position_ = 0;
+        };
+        const QByteArray texte = R"([1, 2, 3, "quatre"])";
+        Goutte source(texte);
+        QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QByteArray corps = lireAvecGarde(source);
+        QCOMPARE(corps, texte);
+        DocumentJson document;
+        QVERIFY(analyserDans(document, corps));
+        QCOMPARE(corps, texte);
     }
 
     // Une valeur bâtie d'un Json possédé garde sa propre copie analysée : elle reste
