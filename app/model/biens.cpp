@@ -174,7 +174,8 @@ SortieBien lireSortieBienJson(const ValeurLue &objet)
     };
     // Les pièces ne sont pas gardées, mais une pièce sans identifiant fait échouer : seul
     // l'identifiant de chacune est lu.
-    (void)l.liste("pieces", [](const ValeurLue &piece) { return LecteurJson(piece, "PieceJointe").entierRequis("id"); });
+    (void)l.liste("pieces",
+                  [](const ValeurLue &piece) { return LecteurJson(piece, "PieceJointe").entierRequis("id"); });
     s.aUnePiece = l.drapeau("a_une_piece", false);
     return s;
 }
