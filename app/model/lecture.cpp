@@ -399,6 +399,10 @@ QString texteConverti(std::string_view utf8)
 
 std::optional<qint64> lireEntier(simdjson::dom::element valeur)
 {
+    // Le cas de presque tous les champs, d'un seul test.
+    std::int64_t entier = 0;
+    if (valeur.get_int64().get(entier) == simdjson::SUCCESS)
+        return entier;
     switch (valeur.type()) {
     case Genre::INT64:
         return int64De(valeur);

@@ -82,11 +82,6 @@ int main(int argc, char **argv)
         plancher.push_back(chrono.nsecsElapsed());
         controle += racine.is_object();
 
-        chrono.start();
-        const Json j = Json::parse(octets.constBegin(), octets.constEnd());
-        nlohmann.push_back(chrono.nsecsElapsed());
-        controle += j.size();
-
         // Comme le client : le corps est lu de la réponse avec sa place de garde, analysé,
         // puis lu en biens.
         QBuffer reponse(&octets);
@@ -100,6 +95,15 @@ int main(int argc, char **argv)
         client.push_back(chrono.nsecsElapsed());
         lectureSeule.push_back(client.back() - apresAnalyse);
         controle += std::size_t(p.data.size());
+
+        // L'ancien chemin en dernier, et ses nœuds rendus avant le tour suivant : ses centaines
+        // de milliers d'allocations ne pèsent pas sur la mesure du client.
+        {
+            chrono.start();
+            const Json j = Json::parse(octets.constBegin(), octets.constEnd());
+            nlohmann.push_back(chrono.nsecsElapsed());
+            controle += j.size();
+        }
     }
     if (controle != std::size_t(tours) * 1003) {
         std::fprintf(stderr, "page mal lue\n");
