@@ -62,17 +62,7 @@ public:
     LecteurJson(const ValeurLue &valeur, const char *enregistrement);
 
     // La valeur sous la clé ; null quand elle manque.
-    Element operator[](std::string_view cle) const
-    {
-        // Le cas courant, la clé suivante, sans appel : un enregistrement en lit des dizaines.
-        if (estObjet_ && curseur_ != fin_ && curseur_.key_length() == cle.size() &&
-            memesOctets(curseur_.key_c_str(), cle.data(), cle.size())) {
-            const Element v = curseur_.value();
-            ++curseur_;
-            return v;
-        }
-        return chercher(cle);
-    }
+    Element operator[](std::string_view cle) const;
     const char *enregistrement() const { return enregistrement_; }
 
     // entier facultatif / entier, défaut N / entier requis
@@ -154,17 +144,6 @@ public:
     [[noreturn]] void echouer(std::string_view cle, const char *raison) const;
 
 private:
-    Element chercher(std::string_view cle) const;
-
-    // Des clés courtes : une boucle en ligne vaut mieux qu'un appel à memcmp.
-    static bool memesOctets(const char *a, const char *b, std::size_t n)
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
-
     // Ce que lit F, construit à sa place dans la liste (l'élision passe par la conversion) :
     // un enregistrement n'y est ni déplacé ni laissé vide à détruire.
     template <typename F> struct EnPlace {

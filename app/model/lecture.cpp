@@ -539,7 +539,7 @@ LecteurJson::LecteurJson(const ValeurLue &valeur, const char *enregistrement)
     }
 }
 
-LecteurJson::Element LecteurJson::chercher(std::string_view cle) const
+LecteurJson::Element LecteurJson::operator[](std::string_view cle) const
 {
     if (!estObjet_)
         return elementNul();
