@@ -185,16 +185,14 @@ PieceJointe lirePieceJointeJson(const ValeurLue &objet)
     const LecteurJson l(objet, "PieceJointe");
     const qint64 id = l.entierRequis("id");
     const QString nom = l.texte("nom", {});
-    const LecteurJson::Element nature = l["nature"];
-    const LecteurJson::Element natureLibelle = l["nature_libelle"];
+    const std::optional<QString> nature = l.texte("nature");
+    const std::optional<QString> natureLibelle = l.texte("nature_libelle");
     return {
         .id = id,
         .nom = nom,
-        .nature = nature.is_null() ? QStringLiteral("autre") : texteBrut(nature),
+        .nature = nature.value_or(QStringLiteral("autre")),
         // Le libellé de la nature, sinon la nature elle-même telle qu'envoyée, sinon vide.
-        .natureLibelle = !natureLibelle.is_null() ? texteBrut(natureLibelle)
-                         : nature.is_null()       ? QString()
-                                                  : texteBrut(nature),
+        .natureLibelle = natureLibelle ? *natureLibelle : nature.value_or(QString()),
         .mime = l.texte("mime"),
         .taille = l.entier("taille"),
         // non gardé : "vignette"

@@ -404,8 +404,6 @@ std::optional<qint64> lireEntier(simdjson::dom::element valeur)
     if (valeur.get_int64().get(entier) == simdjson::SUCCESS)
         return entier;
     switch (valeur.type()) {
-    case Genre::INT64:
-        return int64De(valeur);
     case Genre::UINT64:
         // simdjson ne range en non signé que ce qui dépasse les entiers signés.
         return std::nullopt;

@@ -365,13 +365,15 @@ void DialogueAcomptes::supprimer(const Acompte &acompte)
 
 QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAcomptes> dialogue, Acompte acompte)
 {
-    const std::optional<QString> motif = co_await demanderMotif(
-        dialogue,
-        {.titre = QStringLiteral("Supprimer l’acompte de ") + formaterMontant(acompte.montant) + QStringLiteral(" ?"),
-         .aide = QStringLiteral("Seul un acompte pas encore imputé se supprime ; la suppression reste à "
-                                "l’historique."),
-         .libelle = QStringLiteral("Motif"),
-         .action = QStringLiteral("Supprimer")});
+    // Nommées avant l'attente : GCC 12 détruit deux fois un agrégat temporaire dans l'opérande
+    // d'un co_await.
+    OptionsMotif options{
+        .titre = QStringLiteral("Supprimer l’acompte de ") + formaterMontant(acompte.montant) + QStringLiteral(" ?"),
+        .aide = QStringLiteral("Seul un acompte pas encore imputé se supprime ; la suppression reste à "
+                               "l’historique."),
+        .libelle = QStringLiteral("Motif"),
+        .action = QStringLiteral("Supprimer")};
+    const std::optional<QString> motif = co_await demanderMotif(dialogue, std::move(options));
     if (!motif || !dialogue)
         co_return;
     const std::shared_ptr<ClientApi> client = dialogue->conteneur_.lire(clientApiProvider);

@@ -1,5 +1,7 @@
 #include "socle/json_dom.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

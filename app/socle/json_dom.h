@@ -10,10 +10,11 @@
 #include <simdjson.h>
 
 #include <QByteArray>
-#include <QIODevice>
 
 #include <memory>
 #include <optional>
+
+class QIODevice;
 
 // Un parseur et la racine de son dernier document.
 struct DocumentJson {

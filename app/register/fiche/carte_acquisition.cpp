@@ -120,12 +120,14 @@ CarteAcquisition::CarteAcquisition(Conteneur &conteneur, const Bien &bien, QWidg
 
 QCoro::Task<> confirmerRetraitDepense(QPointer<QWidget> contexte, Conteneur *conteneur, Bien bien, Depense depense)
 {
-    const std::optional<QString> motif = co_await demanderMotif(
-        contexte, {.titre = QStringLiteral("Retirer « ") + depense.libelle + QStringLiteral(" » ?"),
-                   .aide = QStringLiteral("La dépense est retirée de la valeur en cours ; le retrait et son motif "
-                                          "restent à l’historique."),
-                   .libelle = QStringLiteral("Motif du retrait"),
-                   .action = QStringLiteral("Retirer")});
+    // Nommées avant l'attente : GCC 12 détruit deux fois un agrégat temporaire dans l'opérande
+    // d'un co_await.
+    OptionsMotif options{.titre = QStringLiteral("Retirer « ") + depense.libelle + QStringLiteral(" » ?"),
+                         .aide = QStringLiteral("La dépense est retirée de la valeur en cours ; le retrait et son "
+                                                "motif restent à l’historique."),
+                         .libelle = QStringLiteral("Motif du retrait"),
+                         .action = QStringLiteral("Retirer")};
+    const std::optional<QString> motif = co_await demanderMotif(contexte, std::move(options));
     if (!motif || !contexte)
         co_return;
     // La barre de la fenêtre, gardée : la carte peut disparaître quand le bien se relit.

@@ -262,12 +262,14 @@ QCoro::Task<> OngletPiecesFiche::joindre(QPointer<OngletPiecesFiche> onglet, Con
 QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien,
                                          PieceJointe piece)
 {
-    const std::optional<QString> motif = co_await demanderMotif(
-        onglet, {.titre = QStringLiteral("Retirer « ") + piece.nom + QStringLiteral(" » ?"),
-                 .aide = QStringLiteral("La pièce n’est plus montrée, mais reste conservée et lisible dans "
-                                        "l’historique du dossier."),
-                 .libelle = QStringLiteral("Motif du retrait"),
-                 .action = QStringLiteral("Retirer")});
+    // Nommées avant l'attente : GCC 12 détruit deux fois un agrégat temporaire dans l'opérande
+    // d'un co_await.
+    OptionsMotif options{.titre = QStringLiteral("Retirer « ") + piece.nom + QStringLiteral(" » ?"),
+                         .aide = QStringLiteral("La pièce n’est plus montrée, mais reste conservée et lisible dans "
+                                                "l’historique du dossier."),
+                         .libelle = QStringLiteral("Motif du retrait"),
+                         .action = QStringLiteral("Retirer")};
+    const std::optional<QString> motif = co_await demanderMotif(onglet, std::move(options));
     if (!motif || !onglet)
         co_return;
     try {
