@@ -265,7 +265,7 @@ public:
             0, Qt::AlignTop);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(2);
-        // La chasse fixe de l'application : Menlo, sinon Consolas, sinon la police à chasse fixe.
+        // La chasse fixe de l'application : Menlo, sinon Consolas, sinon celle qu'elle livre.
         textes->addWidget(new TextePeint(libelleFiche(a.numero, a.bien), styleChasseFixe(12)));
         textes->addWidget(texte(a.message, 13, QFont::Normal, &Palette::texteSecondaire));
         ligne->addLayout(textes, 1);

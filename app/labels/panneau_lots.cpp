@@ -19,6 +19,7 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/chasse_fixe.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>
@@ -119,7 +120,7 @@ void ListeEtiquettesLot::remplir(const QList<EtiquetteVierge> &etiquettes)
         delete element;
     }
     const QFont fixe = [] {
-        QFont f(QStringList{QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
+        QFont f(famillesChasseFixe());
         f.setPixelSize(12);
         return f;
     }();
@@ -385,9 +386,12 @@ QCoro::Task<> PanneauLots::enregistrerAnnulation(QPointer<PanneauLots> panneau, 
                                                  QStringList numeros, QString motif)
 {
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     const qint64 annulees = co_await client->annulerEtiquettesVierges(lireIdDossierCourant(*conteneur), numeros, motif);
     if (panneau)
         panneau->etat_.aAnnuler.clear();
+    if (vie.expired())
+        co_return;
     conteneur->invalider(lotsEtiquettesProvider);
     conteneur->invalider(etiquettesDuLotProvider);
     conteneur->invalider(compteursEtiquettesProvider);

@@ -1,6 +1,7 @@
 #include "ui/champ_elements.h"
 
 #include "socle/ui/hote_dialogues.h"
+#include "ui/chasse_fixe.h"
 #include "ui/icones.h"
 #include "ui/theme.h"
 
@@ -126,10 +127,10 @@ protected:
 private:
     void appliquer()
     {
-        const QString feuille =
-            QStringLiteral("%1 { font-family: \"Menlo\", \"Consolas\", \"monospace\"; font-size: %2px; }")
-                .arg(QString::fromLatin1(saisie_->metaObject()->className()),
-                     QString::number(tailleTexte(pixels_), 'f', 1));
+        const QString feuille = QStringLiteral("%1 { font-family: \"%2\"; font-size: %3px; }")
+                                    .arg(QString::fromLatin1(saisie_->metaObject()->className()),
+                                         famillesChasseFixe().join(QStringLiteral("\", \"")),
+                                         QString::number(tailleTexte(pixels_), 'f', 1));
         // Comparer évite la boucle : changer la feuille provoque un nouveau StyleChange.
         if (saisie_->styleSheet() != feuille)
             saisie_->setStyleSheet(feuille);

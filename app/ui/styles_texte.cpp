@@ -1,5 +1,6 @@
 #include "ui/styles_texte.h"
 
+#include "ui/chasse_fixe.h"
 #include "ui/theme.h"
 
 #include <QFontDatabase>
@@ -17,7 +18,7 @@ QFont StyleTexte::police() const
 {
     QFont f = ::police(pixels, poids);
     if (chasseFixe) {
-        f.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
+        f.setFamilies(famillesChasseFixe());
         f.setStyleHint(QFont::Monospace);
         f.setFixedPitch(true);
     }

@@ -1,5 +1,6 @@
 #include "ui/theme.h"
 
+#include "ui/chasse_fixe.h"
 #include "ui/palette.h"
 
 #include <QApplication>
@@ -62,11 +63,26 @@ QFont police(double pixels, QFont::Weight poids)
     return f;
 }
 
+// Inter, et la chasse fixe livrée (DejaVu Sans Mono) que famillesChasseFixe nomme après Menlo et Consolas.
 bool chargerPolices()
 {
-    const int regulier = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Inter-Regular.ttf"));
-    const int gras = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Inter-Bold.ttf"));
-    return regulier >= 0 && gras >= 0;
+    // Une fois par processus : chaque appel ajouterait sinon une copie de plus à la base des polices.
+    static bool chargees = false;
+    if (chargees)
+        return true;
+    bool toutes = true;
+    for (const char *fichier : {":/fonts/Inter-Regular.ttf", ":/fonts/Inter-Bold.ttf", ":/fonts/DejaVuSansMono.ttf",
+                                ":/fonts/DejaVuSansMono-Bold.ttf"})
+        toutes = QFontDatabase::addApplicationFont(QString::fromLatin1(fichier)) >= 0 && toutes;
+    chargees = toutes;
+    return toutes;
+}
+
+QStringList famillesChasseFixe()
+{
+    // « monospace » ne sert plus que si la police livrée n'a pas pu se charger.
+    return {QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
+            QStringLiteral("monospace")};
 }
 
 Theme construireTheme()
