@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 QByteArray nomMethode(QHttpServerRequest::Method methode)
@@ -371,6 +373,13 @@ Reponse Reponse::apres(int millisecondes) const
     return r;
 }
 
+Reponse Reponse::retenir() const
+{
+    Reponse r = *this;
+    r.retenue = true;
+    return r;
+}
+
 // ---- ServeurFactice ----
 
 ServeurFactice::ServeurFactice(QObject *parent) : QAbstractHttpServer(parent) {}
@@ -575,16 +584,30 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
         return;
     // Toujours différé : couper ou écrire pendant que Qt analyse encore la requête de ce socket
     // détruirait la requête sous ses pieds.
-    QPointer<QTcpSocket> garde(socket);
-    const quint64 generation = generation_;
-    QTimer::singleShot(reponse.delaiMs, this, [this, garde, reponse, fermer, tete, generation] {
-        if (!garde || generation != generation_ || garde->state() != QAbstractSocket::ConnectedState)
-            return;
-        if (reponse.sorte == Reponse::Sorte::coupure)
-            garde->abort();
-        else
-            envoyer(garde, reponse, fermer, tete);
-    });
+    Retenue r{QPointer<QTcpSocket>(socket), reponse, fermer, tete, generation_};
+    if (reponse.retenue) {
+        retenues_.append(std::move(r));
+        return;
+    }
+    QTimer::singleShot(reponse.delaiMs, this, [this, r] { partir(r); });
+}
+
+void ServeurFactice::partir(const Retenue &r)
+{
+    if (!r.socket || r.generation != generation_ || r.socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (r.reponse.sorte == Reponse::Sorte::coupure)
+        r.socket->abort();
+    else
+        envoyer(r.socket, r.reponse, r.fermer, r.tete);
+}
+
+int ServeurFactice::relacher()
+{
+    const QList<Retenue> parties = std::exchange(retenues_, {});
+    for (const Retenue &r : parties)
+        QTimer::singleShot(r.reponse.delaiMs, this, [this, r] { partir(r); });
+    return int(parties.size());
 }
 
 void ServeurFactice::envoyer(QTcpSocket *socket, const Reponse &reponse, bool fermer, bool tete)
@@ -640,10 +663,19 @@ void ServeurFactice::effacerJournal()
     journal_.clear();
 }
 
+void ServeurFactice::couperConnexions()
+{
+    retenues_.clear();
+    ++generation_;
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+        socket->abort();
+}
+
 void ServeurFactice::reinitialiser()
 {
     journal_.clear();
     routes_.clear();
     parDefaut_ = nullptr;
+    retenues_.clear();
     ++generation_;
 }

@@ -13,9 +13,11 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <QTcpSocket>
 
 #include <functional>
 #include <optional>
@@ -69,7 +71,8 @@ struct Reponse {
     int statut = 200;
     EntetesHttp entetes;
     QByteArray corps;
-    int delaiMs = 0; // délai avant la réponse (ou la coupure)
+    int delaiMs = 0;      // délai avant la réponse (ou la coupure)
+    bool retenue = false; // part seulement à l'appel de ServeurFactice::relacher()
 
     static Reponse json(const Json &valeur, int statut = 200);
     static Reponse octets(const QByteArray &corps, const QByteArray &typeContenu = "application/octet-stream",
@@ -89,6 +92,8 @@ struct Reponse {
     // content-disposition: attachment; filename="nom"
     Reponse avecNomFichier(const QString &nom) const;
     Reponse apres(int millisecondes) const;
+    // Retenue jusqu'à ServeurFactice::relacher() : l'ordre des réponses est celui que le test choisit.
+    Reponse retenir() const;
 };
 
 class ServeurFactice : public QAbstractHttpServer {
@@ -136,8 +141,14 @@ public:
     // Fait tourner la boucle d'événements jusqu'à n requêtes au journal ou la fin du délai.
     bool attendreRequetes(int n, int delaiMs = 5000);
     void effacerJournal();
+    // Envoie les réponses retenues, dans l'ordre des requêtes ; rend leur nombre.
+    int relacher();
+    int nombreRetenues() const { return int(retenues_.size()); }
     // Vide le journal et les réponses scriptées ; les réponses différées pas encore parties sont abandonnées.
     void reinitialiser();
+    // Coupe chaque connexion ouverte et abandonne les réponses différées ou retenues : ce qui les
+    // attendait finit en erreur (fin d'un banc). Le serveur reste à l'écoute.
+    void couperConnexions();
 
 signals:
     void requeteRecue(const RequeteRecue &requete);
@@ -161,7 +172,18 @@ private:
     void envoyer(QTcpSocket *socket, const Reponse &reponse, bool fermer, bool tete);
     void repondreA(const QHttpServerRequest &request, QTcpSocket *socket);
 
+    struct Retenue {
+        QPointer<QTcpSocket> socket;
+        Reponse reponse;
+        bool fermer = false;
+        bool tete = false;
+        quint64 generation = 0;
+    };
+
+    void partir(const Retenue &r);
+
     QList<Route> routes_;
+    QList<Retenue> retenues_;
     Gestionnaire parDefaut_;
     QList<RequeteRecue> journal_;
     QHostAddress hote_;
