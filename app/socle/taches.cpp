@@ -1,7 +1,9 @@
 #include "socle/taches.h"
+#include "socle/taches_en_cours.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <stdexcept>
@@ -14,8 +16,12 @@ RapporteurErreurs &rapporteur()
     return r;
 }
 
+int enCours = 0;
+
 QCoro::Task<> executerEnSurete(QCoro::Task<> tache, std::function<void(std::exception_ptr)> surErreur)
 {
+    ++enCours;
+    const auto fin = qScopeGuard([] { --enCours; });
     std::exception_ptr erreur;
     try {
         co_await std::move(tache);
@@ -35,6 +41,11 @@ QCoro::Task<> executerEnSurete(QCoro::Task<> tache, std::function<void(std::exce
 }
 
 } // namespace
+
+int tachesEnCours()
+{
+    return enCours;
+}
 
 void definirRapporteurErreurs(RapporteurErreurs r)
 {

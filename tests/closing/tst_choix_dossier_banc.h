@@ -12,6 +12,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/frappe.h"
+#include "support/fin_taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 
@@ -63,6 +64,8 @@ inline Json dossiersJson(int n)
 
 class BancChoix {
 public:
+    // Les tâches déjà là avant le banc : il n'attend que les siennes.
+    const int tachesAvant = tachesEnCours();
     // Par le routeur : la session gardée sans dossier courant mène à "/dossiers". Seul : l'écran
     // est construit dans la fenêtre une fois la session restaurée, quel que soit son dossier.
     explicit BancChoix(const Json &profil, bool parRouteur = true, std::optional<qint64> dossier = std::nullopt)
@@ -99,7 +102,7 @@ public:
     {
         while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
             d->annuler();
-        QCoreApplication::processEvents();
+        finirTaches(tachesAvant, &serveur);
     }
 
     GestionnaireSession &gestionnaire() { return conteneur->notificateur(sessionProvider); }

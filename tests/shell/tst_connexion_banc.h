@@ -11,6 +11,7 @@
 #include "shell/ecran_connexion_champs.h"
 #include "shell/ecran_connexion_etat.h"
 #include "socle/ui/hote_dialogues.h"
+#include "support/fin_taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/cadre_dialogue.h"
@@ -42,6 +43,8 @@ struct OptionsBanc {
 };
 
 struct BancConnexion {
+    // Les tâches déjà là avant le banc : il n'attend que les siennes.
+    const int tachesAvant = tachesEnCours();
     ServicesFactices services;
     ServeurFactice serveur;
     std::unique_ptr<Conteneur> conteneur;
@@ -140,6 +143,7 @@ struct BancConnexion {
     ~BancConnexion()
     {
         fenetre.reset();
+        finirTaches(tachesAvant, &serveur);
         conteneur.reset();
     }
 };

@@ -13,6 +13,7 @@
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
 #include "support/horloge_manuelle.h"
+#include "support/fin_taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/palette.h"
@@ -52,6 +53,8 @@ struct OptionsSession {
 };
 
 struct BancMiseEnPage {
+    // Les tâches déjà là avant le banc : il n'attend que les siennes.
+    const int tachesAvant = tachesEnCours();
     ServeurFactice serveur;
     ServicesFactices services;
     std::shared_ptr<HorlogeManuelle> horloge = std::make_shared<HorlogeManuelle>();
@@ -85,6 +88,7 @@ struct BancMiseEnPage {
     ~BancMiseEnPage()
     {
         racine.reset();
+        finirTaches(tachesAvant, &serveur);
         conteneur.reset();
     }
 

@@ -13,6 +13,7 @@
 #include "shell/tableau_de_bord_ecran.h"
 #include "shell/tableau_de_bord_elements.h"
 #include "support/capture.h"
+#include "support/fin_taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/carte_chiffre.h"
@@ -75,6 +76,8 @@ inline void installerPaletteEssai(const Palette &palette)
 
 class BancTableauDeBord {
 public:
+    // Les tâches déjà là avant le banc : il n'attend que les siennes.
+    const int tachesAvant = tachesEnCours();
     BancTableauDeBord()
     {
         serveur = std::make_unique<ServeurFactice>();
@@ -85,6 +88,7 @@ public:
     {
         vue.reset();
         routeur.reset();
+        finirTaches(tachesAvant, serveur.get());
         conteneur.reset();
     }
 

@@ -2,6 +2,7 @@
 
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
+#include "support/fin_taches.h"
 #include "support/outils_api.h"
 #include "ui/barre_messages.h"
 #include "ui/theme.h"
@@ -46,7 +47,8 @@ BancEcran::~BancEcran()
     while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
         d->annuler();
     delete ecran_;
-    QCoreApplication::processEvents();
+    // Les tâches de l'essai finissent avant le conteneur qu'elles utilisent.
+    finirTaches(tachesAvant_, &serveur);
     conteneur.reset();
     installerPalette(paletteClaire);
 }
@@ -95,6 +97,12 @@ void BancEcran::changerDroits(const QStringList &permissions, bool voirMontants)
 DialogueSuperpose *BancEcran::dialogueDessus()
 {
     return HoteDialogues::dessus(&fenetre);
+}
+
+bool BancEcran::cliquable(const QString &cle) const
+{
+    const QWidget *vue = trouver(cle);
+    return vue && vue->isVisibleTo(&fenetre) && vue->isEnabled() && !vue->rect().isEmpty();
 }
 
 DossierAutorisePtr BancEcran::acces() const

@@ -7,6 +7,7 @@
 
 #include "api/session_providers.h"
 #include "socle/conteneur.h"
+#include "socle/taches_en_cours.h"
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
@@ -62,6 +63,9 @@ public:
     template <class T = QWidget> T *trouver(const QString &cle) const { return fenetre.findChild<T *>(cle); }
     // Vrai quand la vue existe et se voit.
     bool visible(const QString &cle) const;
+    // Vrai quand la vue se voit, active, et a reçu sa place (un clic au centre la touche) :
+    // une ligne tout juste ajoutée à une disposition n'a ni taille ni visibilité avant le tour suivant.
+    bool cliquable(const QString &cle) const;
     // Le dialogue du dessus s'il est de ce type, sinon nul.
     template <class D> D *dialogue() { return qobject_cast<D *>(dialogueDessus()); }
 
@@ -92,6 +96,7 @@ private:
     Session session() const;
 
     OptionsBanc options_;
+    int tachesAvant_ = tachesEnCours();
     bool pret_ = false;
     QVBoxLayout *colonne_ = nullptr;
     QPointer<QWidget> ecran_;

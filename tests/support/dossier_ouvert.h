@@ -5,6 +5,7 @@
 
 #include "api/session_providers.h"
 #include "socle/conteneur.h"
+#include "support/fin_taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 
@@ -19,6 +20,8 @@
 
 class DossierOuvert {
 public:
+    // Les tâches déjà là avant le banc : il n'attend que les siennes.
+    const int tachesAvant = tachesEnCours();
     DossierOuvert()
     {
         if (!serveur.demarrer())
@@ -38,6 +41,7 @@ public:
     {
         for (auto [provider, id] : ecoutes_)
             conteneur->retirerEcoute(*provider, id);
+        finirTaches(tachesAvant, &serveur);
         conteneur.reset();
     }
 
