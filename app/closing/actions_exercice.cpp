@@ -56,6 +56,7 @@ QCoro::Task<> EcranClotureEtats::lancerRecalculDotations(qint64 exercice)
     Conteneur &conteneur = conteneur_;
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     definirEnCours(true);
     try {
         const RecalculDotations simulation = co_await client->recalculerDotations(dossier, true);
@@ -69,6 +70,8 @@ QCoro::Task<> EcranClotureEtats::lancerRecalculDotations(qint64 exercice)
             co_return;
         definirEnCours(true);
         const RecalculDotations resultat = co_await client->recalculerDotations(dossier);
+        if (vie.expired())
+            co_return;
         // Les dotations de chaque exercice ouvert ont pu bouger : toutes les familles d'états.
         rafraichirEtatsExercice(conteneur);
         if (!vivant)
@@ -96,8 +99,9 @@ QCoro::Task<> EcranClotureEtats::lancerClotureExercice(Exercice exercice, QList<
     const QList<Anomalie> anomalies = notes.aValeur() ? notes.valeur().anomalies : QList<Anomalie>();
     QCoro::Task<std::optional<Exercice>> demande =
         demanderClotureExercice(this, conteneur, anomalies, exercice, std::move(exercices));
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const std::optional<Exercice> clos = co_await std::move(demande);
-    if (!clos)
+    if (!clos || vie.expired())
         co_return;
     conteneur.invalider(exercicesProvider);
     rafraichirEtatsExercice(conteneur);

@@ -255,8 +255,9 @@ QCoro::Task<> EcranLieux::creerLieu(QPointer<EcranLieux> ecran, Conteneur *conte
 {
     if (!ecran || !ecran->index_)
         co_return;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     const std::optional<Lieu> cree = co_await ouvrirFormulaireLieu(ecran, *conteneur, *ecran->index_, parent);
-    if (!cree)
+    if (!cree || vie.expired())
         co_return;
     rafraichirLieux(*conteneur);
     if (!ecran)
@@ -275,8 +276,10 @@ QCoro::Task<> EcranLieux::nomenclature(QPointer<EcranLieux> ecran, Conteneur *co
 {
     if (!ecran)
         co_return;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     co_await HoteDialogues::ouvrir(ecran, new EcranNomenclature(*conteneur));
-    rafraichirLieux(*conteneur);
+    if (!vie.expired())
+        rafraichirLieux(*conteneur);
 }
 
 QCoro::Task<> EcranLieux::deplacerLieu(QPointer<EcranLieux> ecran, Conteneur *conteneur, IndexLieux index, Lieu lieu,
@@ -295,6 +298,8 @@ QCoro::Task<> EcranLieux::deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer
     const std::optional<qint64> ancienParent = lieu.parentId;
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    // La tâche peut survivre à l'écran et à sa fenêtre ; le conteneur, elle le vérifie.
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         co_await client->modifierLieu(dossier, lieu.id, corpsParentLieu(parent));
     } catch (const ErreurApi &erreur) {
@@ -304,6 +309,8 @@ QCoro::Task<> EcranLieux::deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer
         }
         co_return;
     }
+    if (vie.expired())
+        co_return;
     rafraichirLieux(*conteneur);
     if (ecran) {
         ecran->etat_.selection = lieu.id;

@@ -197,9 +197,11 @@ QCoro::Task<> EcranNomenclature::executer(QPointer<EcranNomenclature> ecran, Con
     QPointer<BarreMessages> barre = BarreMessages::de(ecran);
     ecran->etat_.enCours = true;
     ecran->afficher();
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         co_await action(ecran, conteneur);
-        conteneur->invalider(typesLieuProvider);
+        if (!vie.expired())
+            conteneur->invalider(typesLieuProvider);
     } catch (const ErreurApi &erreur) {
         if (barre) {
             MessageBarre message;
@@ -233,7 +235,7 @@ QCoro::Task<> retirer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, T
     const bool oui =
         co_await demanderConfirmation(ecran, QStringLiteral("Retirer"), messageRetraitTypeLieu(type),
                                       QStringLiteral("Retirer « ") + type.libelle + QStringLiteral(" » ?"));
-    if (oui)
+    if (oui && ecran)
         co_await conteneur->lire(clientApiProvider)
             ->supprimerTypeLieu(conteneur->lire(dossierCourantProvider)->id, type.id);
 }

@@ -286,6 +286,7 @@ QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *cont
     QPointer<BarreMessages> barre = BarreMessages::de(panneau);
     const std::function<void()> surSupprime = panneau->a_.surSupprime;
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         co_await conteneur->lire(clientApiProvider)->supprimerLieu(dossier, lieu.id);
     } catch (const ErreurApi &erreur) {
@@ -295,6 +296,8 @@ QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *cont
     }
     if (panneau && surSupprime)
         surSupprime();
+    if (vie.expired())
+        co_return;
     rafraichirLieux(*conteneur);
     if (barre)
         barre->afficherEnFile(messageSimple(texteLieuSupprime()));
@@ -302,9 +305,10 @@ QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *cont
 
 QCoro::Task<> PanneauLieu::edition(QPointer<PanneauLieu> panneau, Conteneur *conteneur)
 {
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     const std::optional<Lieu> enregistre =
         co_await ouvrirFormulaireLieu(panneau, *conteneur, panneau->a_.index, std::nullopt, panneau->a_.lieu);
-    if (enregistre)
+    if (enregistre && !vie.expired())
         rafraichirLieux(*conteneur);
 }
 
@@ -331,6 +335,7 @@ QCoro::Task<> PanneauLieu::appliquerModificationLieu(QPointer<PanneauLieu> panne
     QPointer<BarreMessages> barre = BarreMessages::de(panneau);
     const qint64 id = panneau->a_.lieu.id;
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         co_await conteneur->lire(clientApiProvider)->modifierLieu(dossier, id, std::move(corps));
     } catch (const ErreurApi &erreur) {
@@ -340,6 +345,8 @@ QCoro::Task<> PanneauLieu::appliquerModificationLieu(QPointer<PanneauLieu> panne
         }
         co_return;
     }
+    if (vie.expired())
+        co_return;
     rafraichirLieux(*conteneur);
     if (barre) {
         barre->masquer();

@@ -194,6 +194,28 @@ private Q_SLOTS:
         QCOMPARE(b.modele()->indexDe(2).parent(), b.modele()->indexDe(1));
     }
 
+    void deplacementQuiSurvitAuConteneur()
+    {
+        // La réponse arrive après la fin de l'écran et du conteneur : la tâche ne touche plus à rien.
+        BancLieux b;
+        const int avant = tachesEnCours();
+        b.banc.serveur.repondre("PATCH", cheminLieux + QStringLiteral("/2"),
+                                Reponse::json(Json{{"data", {{"id", 2}}}}).retenir());
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        std::unique_ptr<QMimeData> donnees(mimeLieu(2));
+        b.modele()->dropMimeData(donnees.get(), Qt::MoveAction, -1, -1, b.modele()->indexDe(4));
+        QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
+        QCOMPARE(tachesEnCours(), avant + 1);
+        b.banc.montrer(new QWidget);
+        QVERIFY(!b.ecran);
+        b.banc.conteneur.reset();
+        QCOMPARE(b.banc.serveur.relacher(), 1);
+        QTRY_COMPARE(tachesEnCours(), avant);
+        // Ni confirmation ni « Annuler » qui repartirait sur le conteneur détruit.
+        QCOMPARE(b.message(), QString());
+    }
+
     void replisEtSelectionGardes()
     {
         BancLieux b;

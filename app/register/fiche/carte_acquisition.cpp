@@ -132,9 +132,12 @@ QCoro::Task<> confirmerRetraitDepense(QPointer<QWidget> contexte, Conteneur *con
         co_return;
     // La barre de la fenêtre, gardée : la carte peut disparaître quand le bien se relit.
     QPointer<QWidget> fenetre = contexte->window();
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
         co_await conteneur->lire(clientApiProvider)->supprimerDepense(acces->id, bien.id, depense.id, *motif);
+        if (vie.expired())
+            co_return;
         rafraichirBien(*conteneur, bien.id);
         if (fenetre)
             afficherMessageEnFile(fenetre, QStringLiteral("Dépense retirée."));

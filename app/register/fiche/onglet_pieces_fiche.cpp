@@ -244,10 +244,13 @@ QCoro::Task<> OngletPiecesFiche::joindre(QPointer<OngletPiecesFiche> onglet, Con
                 onglet->definirEnvoi(false);
         }
     } fin{onglet};
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
         const PieceJointe piece =
             co_await conteneur->lire(clientApiProvider)->ajouterPieceBien(acces->id, bien, *fichier, nature);
+        if (vie.expired())
+            co_return;
         conteneur->invalider(piecesBienProvider(bien));
         conteneur->invalider(historiqueBienProvider(bien));
         if (onglet)
@@ -272,9 +275,12 @@ QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Con
     const std::optional<QString> motif = co_await demanderMotif(onglet, std::move(options));
     if (!motif || !onglet)
         co_return;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
         co_await conteneur->lire(clientApiProvider)->retirerPiece(acces->id, piece.id, *motif);
+        if (vie.expired())
+            co_return;
         conteneur->invalider(piecesBienProvider(bien));
         conteneur->invalider(historiqueBienProvider(bien));
         if (onglet)
