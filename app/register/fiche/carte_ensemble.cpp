@@ -118,9 +118,12 @@ QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, 
 {
     Json corps = Json::object();
     corps["ensemble_id"] = tete ? Json(*tete) : Json(nullptr);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
         co_await conteneur->lire(clientApiProvider)->modifierBien(acces->id, element.id, std::move(corps));
+        if (vie.expired())
+            co_return;
         rafraichirBien(*conteneur, element.id, tete ? tete : element.ensembleId);
         rafraichirBien(*conteneur, ficheMontree);
     } catch (const ErreurApi &erreur) {
@@ -131,8 +134,12 @@ QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, 
 
 QCoro::Task<> ouvrirRattachement(QPointer<QWidget> contexte, Conteneur *conteneur, Bien tete)
 {
+    // Une lecture arrivée pendant le dialogue (les familles) refait la fiche et cette carte : le
+    // choix part quand même, et ses messages vont à la fenêtre, qui reste.
+    const QPointer<QWidget> fenetre = contexte ? contexte->window() : nullptr;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     const std::optional<Bien> choisi = co_await choisirElementARattacher(contexte, *conteneur, tete);
-    if (!choisi || !contexte)
+    if (!choisi || vie.expired())
         co_return;
-    co_await changerEnsemble(contexte, conteneur, tete.id, *choisi, tete.id);
+    co_await changerEnsemble(fenetre, conteneur, tete.id, *choisi, tete.id);
 }

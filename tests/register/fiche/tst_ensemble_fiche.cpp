@@ -140,14 +140,44 @@ private Q_SLOTS:
         });
         QTest::keyClicks(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")), QStringLiteral("impr"));
         f.banc.horloge->avancer(300ms);
-        QTRY_VERIFY(f.banc.trouver(QStringLiteral("resultat-40")));
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
         f.banc.capturerDeuxPalettes(QStringLiteral("fiche-rattacher-element"));
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
         QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("resultat-40")), Qt::LeftButton);
         QTRY_COMPARE(f.requetes("PATCH", "/biens/40").size(), 1);
         QCOMPARE(f.requetes("PATCH", "/biens/40").first().json->dump(), std::string(R"({"ensemble_id":10})"));
         QTRY_VERIFY(lecturesEnsemble(f, 10) >= 2);
         laisserPartir();
         QCOMPARE(HoteDialogues::nombreOuverts(&f.banc.fenetre), 0);
+    }
+
+    void rattacherQuandLaFicheSeRefaitPendantLeDialogue()
+    {
+        // Les familles arrivent le dialogue ouvert : la fiche, et la carte qui l'a ouvert, sont
+        // refaites. Le choix part quand même.
+        BancFiche f({.permissions = modifier});
+        Json choisi = elementJson(40, "Imprimante laser");
+        choisi.erase("ensemble_id");
+        choisi.erase("ensemble");
+        f.banc.serveur.repondre("PATCH", chemin("/biens/40"), resultat(choisi));
+        f.banc.serveur.repondre("GET", chemin("/familles"), Reponse::json(famillesJson).retenir());
+        f.montrer();
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("rattacher-element")));
+        const QPointer<QWidget> carte = f.banc.trouver(QStringLiteral("carte-ensemble"));
+        QVERIFY(carte);
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("rattacher-element")), Qt::LeftButton);
+        QTRY_VERIFY(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")));
+        f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson({choisi})));
+        QTest::keyClicks(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")), QStringLiteral("impr"));
+        f.banc.horloge->avancer(300ms);
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
+        QVERIFY(f.banc.serveur.relacher() >= 1);
+        QTRY_VERIFY(!carte);
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("resultat-40")), Qt::LeftButton);
+        QTRY_COMPARE(f.requetes("PATCH", "/biens/40").size(), 1);
+        QCOMPARE(f.requetes("PATCH", "/biens/40").first().json->dump(), std::string(R"({"ensemble_id":10})"));
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&f.banc.fenetre), 0);
     }
 
     void dialogueAttendLaDerniereFrappe()
