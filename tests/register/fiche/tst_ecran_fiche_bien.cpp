@@ -62,6 +62,13 @@ void cliquer(const BancFiche &f, const QString &cle)
     laisserPartir();
 }
 
+// Une cellule de l'échéancier montré, vide tant qu'il n'y en a pas.
+QString celluleEcheancier(const BancFiche &f, int ligne, int colonne)
+{
+    auto *tableau = f.banc.trouver<TableauAmortissementBien>(QStringLiteral("tableau-amortissement-bien"));
+    return tableau && ligne < tableau->lignes() ? tableau->cellule(ligne, colonne) : QString();
+}
+
 QStringList textesIdentite(const BancFiche &f)
 {
     QStringList textes;
@@ -190,7 +197,9 @@ private Q_SLOTS:
         BancFiche f;
         f.montrer();
         QTRY_VERIFY(f.prete());
-        QTRY_VERIFY(f.banc.trouver(QStringLiteral("tableau-amortissement-bien")));
+        // L'échéancier et les exercices sont deux lectures : le tableau se repeint à l'arrivée des
+        // exercices, qui peuvent venir après lui.
+        QTRY_COMPARE(celluleEcheancier(f, 1, 0), QStringLiteral("2025 · clôturé"));
         auto *tableau = f.banc.trouver<TableauAmortissementBien>(QStringLiteral("tableau-amortissement-bien"));
         QCOMPARE(tableau->lignes(), 4);
         QCOMPARE(tableau->cellule(0, 0), QStringLiteral("2024"));
@@ -213,6 +222,22 @@ private Q_SLOTS:
         QCOMPARE(f.banc.trouver<Pastille>(QStringLiteral("badge-plan-1"))->texte(),
                  QStringLiteral("Fiscal : dégressif 4 ans (coef. 1,5)"));
         f.banc.capturerDeuxPalettes(QStringLiteral("fiche-amortissements"));
+    }
+
+    void echeancierRepeintQuandLesExercicesArriventApres()
+    {
+        // L'ordre défavorable, imposé : l'échéancier arrive, les exercices seulement ensuite.
+        BancFiche f;
+        f.banc.serveur.repondre("GET", chemin("/exercices"), Reponse::json(exercicesJson).retenir());
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        QTRY_COMPARE(celluleEcheancier(f, 1, 0), QStringLiteral("2025"));
+        QCOMPARE(celluleEcheancier(f, 2, 0), QStringLiteral("2026"));
+        QCOMPARE(f.banc.serveur.nombreRetenues(), 1);
+        QCOMPARE(f.banc.serveur.relacher(), 1);
+        QTRY_COMPARE(celluleEcheancier(f, 1, 0), QStringLiteral("2025 · clôturé"));
+        QCOMPARE(celluleEcheancier(f, 2, 0), QStringLiteral("2026 · en cours"));
+        QCOMPARE(celluleEcheancier(f, 0, 3), QStringLiteral("+70\u202F833"));
     }
 
     void montantsCaches()
