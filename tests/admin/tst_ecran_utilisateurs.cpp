@@ -3,6 +3,7 @@
 // retrait confirmé ou non, déconnexion d'un appareil avec ou sans effacement, choix de la
 // personne d'un enrôlement.
 
+#include "admin/acces_providers.h"
 #include "admin/choix_personne_enrolement.h"
 #include "admin/dialogue_deconnexion_appareil.h"
 #include "admin/ecran_utilisateurs.h"
@@ -110,10 +111,12 @@ LigneAcces *TestEcranUtilisateurs::ligne(const QString &nom) const
 
 void TestEcranUtilisateurs::pucesEtAttente()
 {
-    QVERIFY(ouvrir({}, Reponse::json(accesEssai()).apres(150)));
+    QVERIFY(ouvrir({}, Reponse::json(accesEssai()).retenir()));
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
     QCOMPARE(ecran_->pucePersonnes()->text(), QStringLiteral("Personnes"));
     QVERIFY(!ecran_->boutonEnroler()->isEnabled());
     QVERIFY(ecran_->pucePersonnes()->isChecked());
+    banc_->serveur.relacher();
     QTRY_COMPARE(ecran_->pucePersonnes()->text(), QStringLiteral("Personnes · 3"));
     QVERIFY(ecran_->boutonEnroler()->isEnabled());
     // Trois appareils du dossier ; celui d'une personne sans accès ne compte pas.
@@ -124,13 +127,15 @@ void TestEcranUtilisateurs::pucesEtAttente()
 
 void TestEcranUtilisateurs::appareilsAvantLaListeDesAcces()
 {
-    QVERIFY(ouvrir({}, Reponse::json(accesEssai()).apres(300)));
+    QVERIFY(ouvrir({}, Reponse::json(accesEssai()).retenir()));
     QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
     QTRY_COMPARE(banc_->lectures(QStringLiteral("/api/appareils")).size(), 1);
-    QTest::qWait(50);
+    QTRY_VERIFY(banc_->conteneur->lire(appareilsProvider).aValeur());
     // Les appareils du serveur sont là, les personnes pas encore : rien n'est montré.
+    QCOMPARE(banc_->serveur.nombreRetenues(), 1);
     QVERIFY(lignes<LigneAppareil>(ecran_).isEmpty());
     QCOMPARE(ecran_->puceAppareils()->text(), QStringLiteral("Appareils de terrain"));
+    banc_->serveur.relacher();
     QTRY_COMPARE(lignes<LigneAppareil>(ecran_).size(), 3);
     QStringList noms;
     for (LigneAppareil *l : lignes<LigneAppareil>(ecran_))

@@ -168,7 +168,7 @@ void TestDetailBon::echecPuisNouvelleDecision()
     QVERIFY(d);
     banc_->serveur.repondreSuite("POST", QStringLiteral("/api/dossiers/3/transferts/1/approbation"),
                                  {Reponse::erreur(409, QStringLiteral("Ce bon a déjà été décidé.")),
-                                  Reponse::json(Json{{"data", bonJson(1, "approuve")}}).apres(300)});
+                                  Reponse::json(Json{{"data", bonJson(1, "approuve")}}).retenir()});
     QTest::mouseClick(bouton("approuver-bon"), Qt::LeftButton);
     QTRY_VERIFY(banc_->trouver<EncadreAvis>(QStringLiteral("detail-bon-erreur")));
     QCOMPARE(statutMontre(), QStringLiteral("En attente d’approbation"));
@@ -178,6 +178,9 @@ void TestDetailBon::echecPuisNouvelleDecision()
     QTRY_VERIFY(!banc_->trouver<EncadreAvis>(QStringLiteral("detail-bon-erreur")));
     QVERIFY(d->etat().enCours);
     QVERIFY(!bouton("imprimer-bon")->isEnabled());
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    QVERIFY(d->etat().enCours);
+    banc_->serveur.relacher();
     QTRY_COMPARE(statutMontre(), QStringLiteral("Approuvé, à exécuter"));
 }
 

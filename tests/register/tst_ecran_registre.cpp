@@ -278,7 +278,7 @@ private Q_SLOTS:
         BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 1, 3)));
         QTRY_VERIFY(r.contenuMontre());
         QCOMPARE(r.liste()->delegue()->opacite(), 1.0);
-        r.banc.serveur.repondre("GET", cheminBiens, Reponse::json(pageJson(biens(10, 2), 1, 1, 2)).apres(300));
+        r.banc.serveur.repondre("GET", cheminBiens, Reponse::json(pageJson(biens(10, 2), 1, 1, 2)).retenir());
         QTest::mouseClick(r.ecran->actualiser(), Qt::LeftButton);
         // Les lignes à portée restent, à 55 %, jusqu'à la nouvelle page.
         QTRY_VERIFY(r.ecran->lecture()->attenue());
@@ -286,6 +286,9 @@ private Q_SLOTS:
         QCOMPARE(r.ecran->modele()->rowCount(), 3);
         QVERIFY(r.contenuMontre());
         r.banc.capturer(QStringLiteral("registre-relecture"));
+        QTRY_COMPARE(r.banc.serveur.nombreRetenues(), 1);
+        QCOMPARE(r.ecran->modele()->rowCount(), 3);
+        r.banc.serveur.relacher();
         QTRY_COMPARE(r.ecran->modele()->rowCount(), 2);
         QCOMPARE(r.liste()->delegue()->opacite(), 1.0);
         QVERIFY(r.ecran->modele()->ligneDe(10));

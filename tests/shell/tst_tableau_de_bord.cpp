@@ -105,13 +105,15 @@ void TestTableauDeBord::sousTitre()
 void TestTableauDeBord::chargementPuisTableau()
 {
     BancTableauDeBord banc;
-    banc.demarrer(Reponse::json(tableauEssai()).apres(400));
+    banc.demarrer(Reponse::json(tableauEssai()).retenir());
     QTRY_VERIFY(banc.trouver("tableau-chargement"));
     // Sans tableau de bord, le nom du dossier seul ; le chargement tient dans son bloc.
     QCOMPARE(banc.sousTitre(), QStringLiteral("Pharmacie du Plateau"));
     QCOMPARE(banc.trouver("tableau-chargement")->height(), 320);
     QVERIFY(banc.trouver("tableau-chargement")->findChild<Chargement *>());
     QVERIFY(!banc.corps());
+    QTRY_COMPARE(banc.serveur->nombreRetenues(), 1);
+    banc.serveur->relacher();
     QTRY_VERIFY(banc.corps());
     QTRY_VERIFY(!banc.trouver("tableau-chargement"));
     QCOMPARE(banc.sousTitre(), QStringLiteral("Pharmacie du Plateau · exercice 2024, valeurs au 31/12/2024."));

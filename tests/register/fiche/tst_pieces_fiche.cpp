@@ -126,7 +126,7 @@ private Q_SLOTS:
         f.banc.serveur.repondre(
             "POST", chemin("/biens/10/pieces"),
             Reponse::json(Json{{"data", pieceJson(9, "Plaque signalétique.png", "image/png", "photo")}}, 201)
-                .apres(300));
+                .retenir());
         OngletPiecesFiche *onglet = ouvrirPieces(f);
         QVERIFY(onglet);
         const int lectures = f.requetes("GET", "/biens/10/pieces").size();
@@ -134,6 +134,9 @@ private Q_SLOTS:
         QTRY_VERIFY(onglet->envoiEnCours());
         QVERIFY(!boutonsActifs(f));
         QTRY_COMPARE(f.requetes("POST", "/biens/10/pieces").size(), 1);
+        QTRY_COMPARE(f.banc.serveur.nombreRetenues(), 1);
+        QVERIFY(onglet->envoiEnCours());
+        f.banc.serveur.relacher();
         QTRY_VERIFY(!onglet->envoiEnCours());
         QVERIFY(boutonsActifs(f));
         const RequeteRecue envoi = f.requetes("POST", "/biens/10/pieces").first();
