@@ -90,13 +90,16 @@ private Q_SLOTS:
     {
         BancConnexion banc;
         banc.preparer({.cloudJoignable = true});
-        // Le service hébergé coupe sans répondre, un peu plus tard.
-        banc.serveur.repondre("GET", "/api/installation", Reponse::coupure().apres(400));
+        // Le service hébergé coupe sans répondre, après les deux choix de mode.
+        banc.serveur.repondre("GET", "/api/installation", Reponse::coupure().retenir());
         QVERIFY(banc.serveur.demarrer());
         banc.ouvrir();
         banc.cliquer("connexion-mode-serveur");
         banc.cliquer("connexion-mode-cloud");
         QVERIFY(banc.etat().modeChoisi);
+        QTRY_VERIFY(banc.serveur.nombreRetenues() >= 1);
+        QVERIFY(!banc.etat().cloudInjoignable);
+        banc.serveur.relacher();
         QTRY_VERIFY(banc.etat().cloudInjoignable);
         QVERIFY(banc.etat().modeCloud);
         QVERIFY(banc.visible("cloud-injoignable"));

@@ -574,6 +574,8 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
         }
     }
 
+    if (coupe_)
+        reponse = Reponse::coupure();
     requete.statutRepondu = reponse.sorte == Reponse::Sorte::normale ? reponse.statut : 0;
     const bool fermer = requete.entete("connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
     const bool tete = requete.methode == "HEAD";
@@ -666,6 +668,7 @@ void ServeurFactice::effacerJournal()
 void ServeurFactice::couperConnexions()
 {
     retenues_.clear();
+    coupe_ = true;
     ++generation_;
     for (QTcpSocket *socket : findChildren<QTcpSocket *>())
         socket->abort();
@@ -677,5 +680,6 @@ void ServeurFactice::reinitialiser()
     routes_.clear();
     parDefaut_ = nullptr;
     retenues_.clear();
+    coupe_ = false;
     ++generation_;
 }

@@ -146,8 +146,9 @@ public:
     int nombreRetenues() const { return int(retenues_.size()); }
     // Vide le journal et les réponses scriptées ; les réponses différées pas encore parties sont abandonnées.
     void reinitialiser();
-    // Coupe chaque connexion ouverte et abandonne les réponses différées ou retenues : ce qui les
-    // attendait finit en erreur (fin d'un banc). Le serveur reste à l'écoute.
+    // Coupe chaque connexion ouverte, abandonne les réponses différées ou retenues, et coupe
+    // aussi toute requête suivante (le client en renvoie une) : ce qui attendait le serveur finit
+    // en erreur (fin d'un banc). reinitialiser() remet le serveur en service.
     void couperConnexions();
 
 signals:
@@ -190,6 +191,7 @@ private:
     quint16 port_ = 0;
     bool tls_ = false;
     quint64 generation_ = 0;
+    bool coupe_ = false;
 };
 
 // Analyse d'un corps multipart/form-data ; false si la limite manque ou si le corps est mal formé.

@@ -64,6 +64,8 @@ private slots:
     void reponseQuiNeVientJamais();
     void connexionCoupee();
     void reinitialiserOublieToutEtLesReponsesEnAttente();
+    void reponsesRetenuesPartentALOrdreDuTest();
+    void couperConnexionsFinitToutEnErreur();
     void attendreRequetes();
     void clientEnCoroutine();
 
@@ -495,6 +497,52 @@ void TestServeurFactice::reinitialiserOublieToutEtLesReponsesEnAttente()
     QVERIFY(attendreFin(r));
     QCOMPARE(statutDe(r), 404); // la route a été oubliée
     delete r;
+}
+
+void TestServeurFactice::reponsesRetenuesPartentALOrdreDuTest()
+{
+    serveur_->repondre("GET", QStringLiteral("/api/premiere"), Reponse::json(Json{{"n", 1}}).retenir());
+    serveur_->repondre("GET", QStringLiteral("/api/seconde"), Reponse::json(Json{{"n", 2}}));
+    QNetworkReply *premiere = envoyer("GET", QStringLiteral("/api/premiere"));
+    QNetworkReply *seconde = envoyer("GET", QStringLiteral("/api/seconde"));
+    // La seconde part tout de suite ; la première attend le test, aussi longtemps qu'il le faut.
+    QVERIFY(attendreFin(seconde));
+    QCOMPARE(statutDe(seconde), 200);
+    QTRY_COMPARE(serveur_->nombreRetenues(), 1);
+    QVERIFY(!premiere->isFinished());
+    QCOMPARE(serveur_->relacher(), 1);
+    QCOMPARE(serveur_->nombreRetenues(), 0);
+    QVERIFY(attendreFin(premiere));
+    QCOMPARE(statutDe(premiere), 200);
+    QCOMPARE(premiere->readAll(), QByteArray(R"({"n":1})"));
+    QCOMPARE(serveur_->relacher(), 0);
+    delete premiere;
+    delete seconde;
+}
+
+void TestServeurFactice::couperConnexionsFinitToutEnErreur()
+{
+    serveur_->repondre("GET", QStringLiteral("/api/retenue"), Reponse::vide(200).retenir());
+    serveur_->repondre("GET", QStringLiteral("/api/jamais"), Reponse::jamais());
+    QNetworkReply *retenue = envoyer("GET", QStringLiteral("/api/retenue"));
+    QNetworkReply *jamais = envoyer("GET", QStringLiteral("/api/jamais"));
+    QVERIFY(serveur_->attendreRequetes(2));
+    serveur_->couperConnexions();
+    // Le client renvoie une fois un GET coupé : la requête renvoyée est coupée elle aussi.
+    QVERIFY(attendreFin(retenue));
+    QVERIFY(attendreFin(jamais));
+    QCOMPARE(retenue->error(), QNetworkReply::RemoteHostClosedError);
+    QCOMPARE(jamais->error(), QNetworkReply::RemoteHostClosedError);
+    QCOMPARE(serveur_->nombreRetenues(), 0);
+    delete retenue;
+    delete jamais;
+
+    serveur_->reinitialiser();
+    serveur_->repondre("GET", QStringLiteral("/api/retenue"), Reponse::vide(200));
+    QNetworkReply *apres = envoyer("GET", QStringLiteral("/api/retenue"));
+    QVERIFY(attendreFin(apres));
+    QCOMPARE(statutDe(apres), 200);
+    delete apres;
 }
 
 void TestServeurFactice::attendreRequetes()
