@@ -57,7 +57,7 @@ void replacerDialogue(DialogueSuperpose *dialogue);
 // Hauteur du dialogue, bornée à une part de la hauteur de sa fenêtre.
 int bornerHauteurDialogue(const QWidget *dialogue, int hauteur, double part);
 
-// Garde la police d’un champ de saisie en chasse fixe (famillesChasseFixe) à la
+// Garde la police d'un champ de saisie en chasse fixe (famillesChasseFixe) à la
 // taille donnée, passée par le facteur de texte même quand le thème est réinstallé : la
 // feuille de l'application imposerait sinon Inter à 14 px.
 void suivreChasseFixe(QWidget *saisie, double pixels);
