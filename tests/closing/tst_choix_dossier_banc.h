@@ -11,8 +11,8 @@
 #include "shell/routes.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
-#include "support/frappe.h"
 #include "support/fin_taches.h"
+#include "support/frappe.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 
@@ -100,9 +100,12 @@ public:
 
     ~BancChoix()
     {
-        while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
-            d->annuler();
-        finirTaches(tachesAvant, &serveur);
+        const auto fermerDialogues = [this] {
+            while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
+                d->annuler();
+        };
+        fermerDialogues();
+        finirTaches(tachesAvant, &serveur, fermerDialogues);
     }
 
     GestionnaireSession &gestionnaire() { return conteneur->notificateur(sessionProvider); }

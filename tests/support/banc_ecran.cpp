@@ -44,11 +44,14 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
 
 BancEcran::~BancEcran()
 {
-    while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
-        d->annuler();
+    const auto fermerDialogues = [this] {
+        while (DialogueSuperpose *d = HoteDialogues::dessus(&fenetre))
+            d->annuler();
+    };
+    fermerDialogues();
     delete ecran_;
     // Les tâches de l'essai finissent avant le conteneur qu'elles utilisent.
-    finirTaches(tachesAvant_, &serveur);
+    finirTaches(tachesAvant_, &serveur, fermerDialogues);
     conteneur.reset();
     installerPalette(paletteClaire);
 }

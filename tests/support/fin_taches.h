@@ -12,16 +12,26 @@
 #include <QDebug>
 #include <QTest>
 
-// Rend faux (et le dit) si des tâches restent suspendues, sur l'horloge manuelle par exemple.
-inline bool finirTaches(int avant, ServeurFactice *serveur, int limiteMs = 5000)
+#include <functional>
+
+// fermer() referme ce qu'une tâche ouvrirait encore en finissant (un dialogue sur une erreur) ;
+// appelé avant chaque attente. Rend faux (et le dit) si des tâches restent suspendues, sur
+// l'horloge manuelle par exemple : elles ne trouveront plus le conteneur, qu'elles vérifient.
+inline bool finirTaches(int avant, ServeurFactice *serveur, const std::function<void()> &fermer = {},
+                        int limiteMs = 5000)
 {
+    const auto finies = [&] {
+        if (fermer)
+            fermer();
+        return tachesEnCours() <= avant;
+    };
     QCoreApplication::processEvents();
-    if (tachesEnCours() <= avant)
+    if (finies())
         return true;
     if (serveur)
         serveur->couperConnexions();
-    if (QTest::qWaitFor([avant] { return tachesEnCours() <= avant; }, limiteMs))
+    if (QTest::qWaitFor(finies, limiteMs))
         return true;
-    qWarning().noquote() << "Banc : " << tachesEnCours() - avant << " tâche(s) encore suspendue(s) à la fin de l'essai";
+    qWarning().noquote() << "Banc :" << tachesEnCours() - avant << "tâche(s) encore suspendue(s) à la fin de l'essai";
     return false;
 }
