@@ -12,6 +12,7 @@
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
+#include "ui/chasse_fixe.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
@@ -19,7 +20,6 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
-#include "ui/chasse_fixe.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>
