@@ -144,12 +144,10 @@ QCoro::Task<ResultatSondage> GestionnaireSession::sonderServeur(QString adresse)
     std::optional<QString> epingle;
     bool autorite = false;
     if (!heberge) {
-        epingle = co_await stockage()->lireEmpreinteRetenue(base);
+        const ConfianceRetenue retenue = co_await stockage()->lireConfianceRetenue(base);
         verifierVie(vie);
-        if (!epingle) {
-            autorite = co_await stockage()->lireAutoriteRetenue(base);
-            verifierVie(vie);
-        }
+        epingle = retenue.empreinte;
+        autorite = retenue.autorite;
     }
 
     std::optional<QString> vue;
@@ -184,12 +182,10 @@ QCoro::Task<> GestionnaireSession::seConnecter(QString adresse, QString email, s
     std::optional<QString> fp = heberge ? std::nullopt : empreinte;
     bool autorite = false;
     if (!fp && !heberge) {
-        fp = co_await coffre->lireEmpreinteRetenue(base);
+        const ConfianceRetenue retenue = co_await coffre->lireConfianceRetenue(base);
         verifierVie(vie);
-        if (!fp) {
-            autorite = co_await coffre->lireAutoriteRetenue(base);
-            verifierVie(vie);
-        }
+        fp = retenue.empreinte;
+        autorite = retenue.autorite;
     }
 
     const QString appareil = ref().lire(libelleAppareilProvider);
@@ -255,12 +251,10 @@ QCoro::Task<Session> GestionnaireSession::installer(QString adresse, DonneesInst
     std::optional<QString> fp = heberge ? std::nullopt : empreinte;
     bool autorite = false;
     if (!fp && !heberge) {
-        fp = co_await coffre->lireEmpreinteRetenue(base);
+        const ConfianceRetenue retenue = co_await coffre->lireConfianceRetenue(base);
         verifierVie(vie);
-        if (!fp) {
-            autorite = co_await coffre->lireAutoriteRetenue(base);
-            verifierVie(vie);
-        }
+        fp = retenue.empreinte;
+        autorite = retenue.autorite;
     }
 
     const QString appareil = ref().lire(libelleAppareilProvider);

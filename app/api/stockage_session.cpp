@@ -48,10 +48,12 @@ QCoro::Task<std::optional<QString>> StockageSession::lireEmpreinteRetenue(QStrin
     co_return valeur;
 }
 
-QCoro::Task<bool> StockageSession::lireAutoriteRetenue(QString adresse)
+QCoro::Task<ConfianceRetenue> StockageSession::lireConfianceRetenue(QString adresse)
 {
     const std::optional<QString> valeur = co_await stockage_->lire(cleEmpreinte(adresse));
-    co_return valeur == valeurAutorite;
+    if (valeur == valeurAutorite)
+        co_return ConfianceRetenue{std::nullopt, true};
+    co_return ConfianceRetenue{valeur, false};
 }
 
 QCoro::Task<> StockageSession::retenirAutorite(QString adresse)

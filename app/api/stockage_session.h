@@ -21,6 +21,13 @@ struct IdentifiantsMemorises {
     std::optional<QString> email;
 };
 
+// Ce que l'entrée d'un serveur retient : son empreinte, ou qu'une autorité garantissait son
+// certificat, ou rien.
+struct ConfianceRetenue {
+    std::optional<QString> empreinte;
+    bool autorite = false;
+};
+
 class StockageSession {
 public:
     explicit StockageSession(std::shared_ptr<StockageSecurise> stockage);
@@ -37,7 +44,7 @@ public:
     QCoro::Task<> enregistrerEmpreinte(QString adresse, std::optional<QString> empreinte);
     // Un serveur joint avec un certificat qu'une autorité garantit : son entrée le dit, si bien
     // qu'un certificat propre présenté plus tard passe pour un certificat changé.
-    QCoro::Task<bool> lireAutoriteRetenue(QString adresse);
+    QCoro::Task<ConfianceRetenue> lireConfianceRetenue(QString adresse);
     QCoro::Task<> retenirAutorite(QString adresse);
     // La valeur de l'entrée d'un tel serveur ; une empreinte, elle, a 64 chiffres hexadécimaux.
     static const QString valeurAutorite;

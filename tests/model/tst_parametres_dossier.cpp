@@ -131,7 +131,7 @@ private slots:
         // Une largeur hors des choix reste telle que lue : elle repart ainsi au serveur.
         const SegmentNumero large = lireSegmentNumeroJson(json(R"({"type": "compteur", "chiffres": 12})"));
         QCOMPARE(large.chiffres, 12);
-        QCOMPARE(versJson(large), Json::parse(R"({"type": "compteur", "chiffres": 12})"));
+        QCOMPARE(texte(versJson(large)), QByteArray(R"({"type":"compteur","chiffres":12})"));
     }
 
     void egaliteSegments()

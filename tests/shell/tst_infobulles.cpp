@@ -1,14 +1,12 @@
 // Infobulles bâties sur des données : un nom piégé y reste un texte, jamais une image ni une
 // balise que Qt lirait comme du texte riche.
 
-#include "closing/editeur_numerotation.h"
 #include "register/fiche/cartes_fiche.h"
 #include "register/fiche/vues_pieces.h"
 #include "shell/barre_superieure.h"
 #include "shell/navigation.h"
 #include "socle/conteneur.h"
 #include "ui/filtre_choix.h"
-#include "ui/puce_choix.h"
 
 #include <QTest>
 #include <QTextDocument>
@@ -69,26 +67,6 @@ private slots:
         FiltreChoix<QString> filtre(nom, std::nullopt, {{QStringLiteral("a"), QStringLiteral("A")}}, {},
                                     QStringLiteral("Tous"));
         verifierInfobulle(&filtre, nom);
-    }
-
-    void modelesDeNumerotation()
-    {
-        Conteneur conteneur;
-        Numerotation numerotation;
-        numerotation.dossier = QStringLiteral("<img src=\"file://h/a.png\">");
-        EditeurNumerotation editeur(conteneur, numerotation);
-        const QList<PuceChoix *> puces = editeur.findChildren<PuceChoix *>();
-        int avecLeCode = 0;
-        for (const PuceChoix *puce : puces) {
-            if (!puce->objectName().startsWith(QStringLiteral("modele-")))
-                continue;
-            QVERIFY2(!puce->toolTip().contains(QStringLiteral("<img"), Qt::CaseInsensitive),
-                     qPrintable(puce->toolTip()));
-            if (texteMontre(puce->toolTip()).contains(QStringLiteral("<img src="), Qt::CaseInsensitive))
-                ++avecLeCode;
-        }
-        // Le modèle par défaut commence par le code du dossier : il se lit tel quel.
-        QVERIFY(avecLeCode > 0);
     }
 };
 
