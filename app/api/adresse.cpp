@@ -1,5 +1,7 @@
 #include "api/adresse.h"
 
+#include "config.h"
+
 #include "api/erreur_api.h"
 
 #include <QCryptographicHash>
@@ -75,6 +77,13 @@ bool estAdresseHttps(const QString &adresse)
 QString cleEmpreinte(const QString &adresse)
 {
     return QStringLiteral("tavelin.empreinte.") + normaliserAdresse(adresse);
+}
+
+bool estAdresseServiceHeberge(const QString &adresse)
+{
+    const QString normalisee = normaliserAdresse(adresse);
+    return normalisee == normaliserAdresse(QString::fromUtf8(config::adresseServiceHeberge)) ||
+           normalisee == normaliserAdresse(QString::fromUtf8(config::adresseServiceHebergeSeconde));
 }
 
 QString empreinteCertificat(const QSslCertificate &certificat)

@@ -22,6 +22,8 @@ bool estAdresseHttps(const QString &adresse);
 
 // "tavelin.empreinte." suivi de l'adresse normalisée.
 QString cleEmpreinte(const QString &adresse);
+// Vrai pour les deux adresses du service hébergé, une fois normalisées.
+bool estAdresseServiceHeberge(const QString &adresse);
 
 // SHA-256 des octets DER, 64 chiffres hexadécimaux majuscules.
 QString empreinteCertificat(const QSslCertificate &certificat);

@@ -264,7 +264,8 @@ QNetworkReply *emettre(QNetworkAccessManager &reseau, QNetworkRequest demande, c
 ClientApiHttp::ClientApiHttp(const QString &adresse, OptionsClientApi options,
                              std::shared_ptr<FabriqueMinuteries> minuteries)
     : adresse_(normaliserAdresse(adresse)), jeton_(std::move(options.jeton)),
-      empreinteRetenue_(std::move(options.empreinte)), sessionExpiree_(std::move(options.sessionExpiree)),
+      empreinteRetenue_(std::move(options.empreinte)), autoriteRetenue_(options.autoriteRetenue),
+      sessionExpiree_(std::move(options.sessionExpiree)),
       minuteries_(minuteries ? std::move(minuteries) : std::make_shared<FabriqueMinuteriesSysteme>()),
       https_(estAdresseHttps(adresse_)), configurationTls_(QSslConfiguration::defaultConfiguration()),
       reseau_(new QNetworkAccessManager)
@@ -320,6 +321,8 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     if (jeton_)
         demande.setRawHeader("Authorization", "Bearer " + jeton_->toUtf8());
     demande.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt 6.4 peut écrire une requête HTTP/2 avant que chiffre() n'interrompe la connexion.
+    demande.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (https_)
         demande.setSslConfiguration(configurationTls_);
 

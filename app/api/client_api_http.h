@@ -25,6 +25,7 @@ class QSslCertificate;
 struct OptionsClientApi {
     std::optional<QString> jeton;         // jeton porteur ; sans lui, aucun en-tête Authorization
     std::optional<QString> empreinte;     // empreinte épinglée de ce serveur
+    bool autoriteRetenue = false;         // sans empreinte : ce serveur a été joint avec un certificat d'autorité
     std::function<void()> sessionExpiree; // appelé quand le serveur répond 401
 };
 
@@ -40,6 +41,7 @@ public:
 
     const QString &adresse() const { return adresse_; }
     const std::optional<QString> &empreinteRetenue() const { return empreinteRetenue_; }
+    bool autoriteRetenue() const { return autoriteRetenue_; }
     // Empreinte du dernier certificat refusé ; jamais effacée.
     const std::optional<QString> &empreinteVue() const { return empreinteVue_; }
     bool estHttps() const { return https_; }
@@ -58,6 +60,7 @@ private:
     QString adresse_;
     std::optional<QString> jeton_;
     std::optional<QString> empreinteRetenue_;
+    bool autoriteRetenue_ = false;
     std::optional<QString> empreinteVue_;
     std::function<void()> sessionExpiree_;
     std::shared_ptr<FabriqueMinuteries> minuteries_;

@@ -8,6 +8,10 @@
 
 namespace {
 
+// Les tailles de page demandées ; une réponse plus longue est coupée.
+constexpr qsizetype lignesParPageJournal = 50;
+constexpr qsizetype biensParPageEtiquettes = 100;
+
 Json listeIds(const QList<qint64> &ids)
 {
     Json liste = Json::array();
@@ -33,7 +37,7 @@ QCoro::Task<PageJournal> ClientApi::listerJournal(qint64 dossier, FiltreJournal 
 {
     const BornesPeriode bornes = bornesPeriodeFiltre(filtre, maintenant());
     Parametres requete;
-    requete.avec(QStringLiteral("page"), page).avec(QStringLiteral("par_page"), qint64(50));
+    requete.avec(QStringLiteral("page"), page).avec(QStringLiteral("par_page"), qint64(lignesParPageJournal));
     requete.avecSiDefini(QStringLiteral("action"), filtre.action);
     if (bornes.du)
         requete.avec(QStringLiteral("du"), formaterDateIso(*bornes.du));
@@ -41,7 +45,7 @@ QCoro::Task<PageJournal> ClientApi::listerJournal(qint64 dossier, FiltreJournal 
         requete.avec(QStringLiteral("au"), formaterDateIso(*bornes.au));
     requete.avecRecherche(QStringLiteral("q"), filtre.recherche);
     const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
-    co_return lirePageJournalJson(reponse);
+    co_return couperPage(lirePageJournalJson(reponse), lignesParPageJournal, "journal");
 }
 
 QCoro::Task<QList<LigneJournal>> ClientApi::listerJournalBien(qint64 dossier, qint64 bien)
@@ -81,13 +85,13 @@ QCoro::Task<PageBiens> ClientApi::listerBiensEtiquettes(qint64 dossier, QString 
 {
     Parametres requete;
     requete.avec(QStringLiteral("page"), page)
-        .avec(QStringLiteral("par_page"), qint64(100))
+        .avec(QStringLiteral("par_page"), qint64(biensParPageEtiquettes))
         .avec(QStringLiteral("statut"), QStringLiteral("presents"))
         .avec(QStringLiteral("etiquette"), etiquette)
         .avecSiDefini(QStringLiteral("lieu"), lieu)
         .avecRecherche(QStringLiteral("q"), recherche);
     const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
-    co_return lirePageBiensJson(reponse);
+    co_return couperPage(lirePageBiensJson(reponse), biensParPageEtiquettes, "biens à étiqueter");
 }
 
 QCoro::Task<QList<LotEtiquettes>> ClientApi::listerLotsEtiquettes(qint64 dossier)

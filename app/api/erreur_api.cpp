@@ -114,7 +114,8 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
     // 1. Certificat refusé : vaut pour tout échec sans réponse de ce client, une fois vu.
     if (!echec.reponse && client.empreinteVue()) {
         const QString &vue = *client.empreinteVue();
-        if (!client.empreinteRetenue())
+        // Un serveur retenu pour le certificat d'une autorité qui en présente un propre a changé.
+        if (!client.empreinteRetenue() && !client.autoriteRetenue())
             return ErreurApi::certificatRefuse(
                 QStringLiteral("Ce serveur a son propre certificat : comparez son empreinte avant de vous connecter."),
                 vue, false);

@@ -22,6 +22,14 @@ void verifierVie(const std::weak_ptr<int> &vie)
         throw ErreurAnnulation();
 }
 
+// Le service hébergé n'a que des certificats d'autorité : un certificat propre n'y est jamais
+// proposé à l'épinglage, c'est un refus.
+void refuserCertificatHeberge(bool heberge, const ErreurApi &erreur)
+{
+    if (heberge && erreur.empreinteVue())
+        throw ErreurApi(QStringLiteral("Le certificat du serveur n’est pas valable : la connexion a été refusée."));
+}
+
 } // namespace
 
 std::shared_ptr<StockageSession> GestionnaireSession::stockage()
@@ -30,11 +38,12 @@ std::shared_ptr<StockageSession> GestionnaireSession::stockage()
 }
 
 std::shared_ptr<ClientApi> GestionnaireSession::client(const QString &adresse, std::optional<QString> jeton,
-                                                       std::optional<QString> empreinte)
+                                                       std::optional<QString> empreinte, bool autorite)
 {
     OptionsClientApi options;
     options.jeton = std::move(jeton);
     options.empreinte = std::move(empreinte);
+    options.autoriteRetenue = autorite;
     // Pas de rappel d'expiration : seul le client de la session termine la session sur un 401.
     return ref().lire(fabriqueClientApiProvider)(adresse, std::move(options));
 }
@@ -131,16 +140,24 @@ QCoro::Task<ResultatSondage> GestionnaireSession::sonderServeur(QString adresse)
     const std::weak_ptr<int> vie = vie_;
     validerAdresse(adresse);
     const QString base = normaliserAdresse(adresse);
-    const std::optional<QString> epingle = co_await stockage()->lireEmpreinteRetenue(base);
-    verifierVie(vie);
+    const bool heberge = estAdresseServiceHeberge(base);
+    std::optional<QString> epingle;
+    bool autorite = false;
+    if (!heberge) {
+        const ConfianceRetenue retenue = co_await stockage()->lireConfianceRetenue(base);
+        verifierVie(vie);
+        epingle = retenue.empreinte;
+        autorite = retenue.autorite;
+    }
 
     std::optional<QString> vue;
     {
-        const std::shared_ptr<ClientApi> premier = client(base, std::nullopt, epingle);
+        const std::shared_ptr<ClientApi> premier = client(base, std::nullopt, epingle, autorite);
         try {
             const bool neuf = co_await premier->lireInstallation();
             co_return ResultatSondage{std::nullopt, neuf};
         } catch (const ErreurApi &erreur) {
+            refuserCertificatHeberge(heberge, erreur);
             // Un certificat propre jamais vu : on réessaie en l'épinglant, pour dire si le serveur est neuf.
             if (!erreur.empreinteVue() || erreur.certificatChange())
                 throw;
@@ -161,20 +178,30 @@ QCoro::Task<> GestionnaireSession::seConnecter(QString adresse, QString email, s
     const QString base = normaliserAdresse(adresse);
     const QString courriel = email.trimmed().toLower();
     const std::shared_ptr<StockageSession> coffre = stockage();
-    std::optional<QString> fp = empreinte;
-    if (!fp) {
-        fp = co_await coffre->lireEmpreinteRetenue(base);
+    const bool heberge = estAdresseServiceHeberge(base);
+    std::optional<QString> fp = heberge ? std::nullopt : empreinte;
+    bool autorite = false;
+    if (!fp && !heberge) {
+        const ConfianceRetenue retenue = co_await coffre->lireConfianceRetenue(base);
         verifierVie(vie);
+        fp = retenue.empreinte;
+        autorite = retenue.autorite;
     }
 
     const QString appareil = ref().lire(libelleAppareilProvider);
-    const std::shared_ptr<ClientApi> serveur = client(base, std::nullopt, fp);
-    const ResultatConnexion resultat = co_await serveur->connecter(appareil, courriel, motDePasse);
+    const std::shared_ptr<ClientApi> serveur = client(base, std::nullopt, fp, autorite);
+    ResultatConnexion resultat;
+    try {
+        resultat = co_await serveur->connecter(appareil, courriel, motDePasse);
+    } catch (const ErreurApi &erreur) {
+        refuserCertificatHeberge(heberge, erreur);
+        throw;
+    }
     verifierVie(vie);
 
     co_await coffre->memoriserIdentifiants(adresse.trimmed(), courriel);
     verifierVie(vie);
-    co_await coffre->enregistrerEmpreinte(base, fp);
+    co_await retenirConfiance(*coffre, base, fp);
     verifierVie(vie);
     const Session session{.adresse = base,
                           .jeton = resultat.jeton,
@@ -184,6 +211,17 @@ QCoro::Task<> GestionnaireSession::seConnecter(QString adresse, QString email, s
     co_await coffre->enregistrerSession(session);
     verifierVie(vie);
     publier(session);
+}
+
+QCoro::Task<> GestionnaireSession::retenirConfiance(StockageSession &coffre, QString base,
+                                                    std::optional<QString> empreinte)
+{
+    // Sans empreinte, un serveur d'entreprise en HTTPS a présenté un certificat d'autorité : il
+    // est retenu comme tel. Le service hébergé et HTTP n'ont rien à retenir.
+    if (!empreinte && estAdresseHttps(base) && !estAdresseServiceHeberge(base))
+        co_await coffre.retenirAutorite(base);
+    else
+        co_await coffre.enregistrerEmpreinte(base, empreinte);
 }
 
 QCoro::Task<bool> GestionnaireSession::cloudJoignable()
@@ -209,22 +247,32 @@ QCoro::Task<Session> GestionnaireSession::installer(QString adresse, DonneesInst
     const QString base = normaliserAdresse(adresse);
     const QString courriel = donnees.email.trimmed().toLower();
     const std::shared_ptr<StockageSession> coffre = stockage();
-    std::optional<QString> fp = empreinte;
-    if (!fp) {
-        fp = co_await coffre->lireEmpreinteRetenue(base);
+    const bool heberge = estAdresseServiceHeberge(base);
+    std::optional<QString> fp = heberge ? std::nullopt : empreinte;
+    bool autorite = false;
+    if (!fp && !heberge) {
+        const ConfianceRetenue retenue = co_await coffre->lireConfianceRetenue(base);
         verifierVie(vie);
+        fp = retenue.empreinte;
+        autorite = retenue.autorite;
     }
 
     const QString appareil = ref().lire(libelleAppareilProvider);
     // Le nom tel que tapé dans l'assistant : blancs de tête et de fin ôtés ici.
     const QString nom = donnees.nom.trimmed();
-    const std::shared_ptr<ClientApi> serveur = client(base, std::nullopt, fp);
-    const ResultatConnexion resultat =
-        co_await serveur->creerInstallation(appareil, donnees.code, donnees.dossier, courriel, donnees.motDePasse, nom);
+    const std::shared_ptr<ClientApi> serveur = client(base, std::nullopt, fp, autorite);
+    ResultatConnexion resultat;
+    try {
+        resultat = co_await serveur->creerInstallation(appareil, donnees.code, donnees.dossier, courriel,
+                                                       donnees.motDePasse, nom);
+    } catch (const ErreurApi &erreur) {
+        refuserCertificatHeberge(heberge, erreur);
+        throw;
+    }
     verifierVie(vie);
     co_await coffre->memoriserIdentifiants(adresse.trimmed(), courriel);
     verifierVie(vie);
-    co_await coffre->enregistrerEmpreinte(base, fp);
+    co_await retenirConfiance(*coffre, base, fp);
     verifierVie(vie);
     co_return Session{.adresse = base,
                       .jeton = resultat.jeton,

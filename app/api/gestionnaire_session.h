@@ -71,7 +71,8 @@ public:
 private:
     std::shared_ptr<StockageSession> stockage();
     std::shared_ptr<ClientApi> client(const QString &adresse, std::optional<QString> jeton,
-                                      std::optional<QString> empreinte);
+                                      std::optional<QString> empreinte, bool autorite = false);
+    static QCoro::Task<> retenirConfiance(StockageSession &coffre, QString base, std::optional<QString> empreinte);
     void publier(std::optional<Session> session);
 
     std::optional<QString> message_;

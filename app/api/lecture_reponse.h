@@ -6,6 +6,7 @@
 #include "model/lecteur_json.h"
 
 #include <QList>
+#include <QtGlobal>
 
 #include <string_view>
 #include <type_traits>
@@ -19,6 +20,18 @@ simdjson::dom::element objetData(simdjson::dom::element corps);
 // sont écartés) ; toute autre valeur lève ErreurFormat.
 std::vector<simdjson::dom::element> lireListeMaps(simdjson::dom::element valeur);
 std::vector<simdjson::dom::element> lireListeData(simdjson::dom::element corps);
+
+// Une page plus longue que la taille demandée est coupée à celle-ci : un serveur qui en envoie
+// des centaines de milliers ne fait pas tout montrer. Dit une fois au journal, par réponse.
+template <typename Page> Page couperPage(Page page, qsizetype taille, const char *liste)
+{
+    if (page.data.size() > taille) {
+        qWarning("Tavelin : page de %s de %lld éléments pour %lld demandés, coupée", liste,
+                 static_cast<long long>(page.data.size()), static_cast<long long>(taille));
+        page.data.resize(taille);
+    }
+    return page;
+}
 
 // Chaque objet de "data" lu par le lecteur, dans l'ordre du serveur.
 template <typename F>

@@ -38,9 +38,27 @@ QCoro::Task<> StockageSession::effacerSession()
     co_await stockage_->supprimer(cleSession);
 }
 
+const QString StockageSession::valeurAutorite = QStringLiteral("autorite");
+
 QCoro::Task<std::optional<QString>> StockageSession::lireEmpreinteRetenue(QString adresse)
 {
-    co_return co_await stockage_->lire(cleEmpreinte(adresse));
+    const std::optional<QString> valeur = co_await stockage_->lire(cleEmpreinte(adresse));
+    if (valeur == valeurAutorite)
+        co_return std::nullopt;
+    co_return valeur;
+}
+
+QCoro::Task<ConfianceRetenue> StockageSession::lireConfianceRetenue(QString adresse)
+{
+    const std::optional<QString> valeur = co_await stockage_->lire(cleEmpreinte(adresse));
+    if (valeur == valeurAutorite)
+        co_return ConfianceRetenue{std::nullopt, true};
+    co_return ConfianceRetenue{valeur, false};
+}
+
+QCoro::Task<> StockageSession::retenirAutorite(QString adresse)
+{
+    co_await stockage_->ecrire(cleEmpreinte(adresse), valeurAutorite);
 }
 
 QCoro::Task<> StockageSession::enregistrerEmpreinte(QString adresse, std::optional<QString> empreinte)

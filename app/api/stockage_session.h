@@ -21,6 +21,13 @@ struct IdentifiantsMemorises {
     std::optional<QString> email;
 };
 
+// Ce que l'entrée d'un serveur retient : son empreinte, ou qu'une autorité garantissait son
+// certificat, ou rien.
+struct ConfianceRetenue {
+    std::optional<QString> empreinte;
+    bool autorite = false;
+};
+
 class StockageSession {
 public:
     explicit StockageSession(std::shared_ptr<StockageSecurise> stockage);
@@ -31,9 +38,16 @@ public:
     // Ne touche ni aux empreintes ni aux identifiants retenus.
     QCoro::Task<> effacerSession();
 
+    // L'empreinte épinglée ; rien sans entrée ou pour un serveur retenu par son autorité.
     QCoro::Task<std::optional<QString>> lireEmpreinteRetenue(QString adresse);
     // Rien : l'entrée de cette adresse est supprimée.
     QCoro::Task<> enregistrerEmpreinte(QString adresse, std::optional<QString> empreinte);
+    // Un serveur joint avec un certificat qu'une autorité garantit : son entrée le dit, si bien
+    // qu'un certificat propre présenté plus tard passe pour un certificat changé.
+    QCoro::Task<ConfianceRetenue> lireConfianceRetenue(QString adresse);
+    QCoro::Task<> retenirAutorite(QString adresse);
+    // La valeur de l'entrée d'un tel serveur ; une empreinte, elle, a 64 chiffres hexadécimaux.
+    static const QString valeurAutorite;
 
     // L'adresse telle que tapée (sans blancs autour), l'e-mail sans blancs et en minuscules.
     QCoro::Task<> memoriserIdentifiants(QString adresse, QString email);

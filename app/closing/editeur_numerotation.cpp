@@ -16,12 +16,15 @@
 #include "ui/encadre_avis.h"
 #include "ui/puce_choix.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/textes_surs.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,7 +120,7 @@ void EditeurNumerotation::construire()
         const ModelePropose &m = modelesProposes().at(i);
         auto *puce = new PuceChoix(m.libelle, false);
         puce->setObjectName(QStringLiteral("modele-") + m.libelle);
-        puce->setToolTip(composerNumero(m.elements, numerotation_.dossier, famille, 1, site));
+        puce->setToolTip(texteInfobulle(composerNumero(m.elements, numerotation_.dossier, famille, 1, site)));
         puce->setEnabled(!enCours);
         connect(puce, &QAbstractButton::clicked, this, [this, i] { appliquerModele(i); });
         flux->addWidget(puce);
@@ -236,7 +239,8 @@ QWidget *EditeurNumerotation::ligneElement(int i)
     } else if (s.type == u"compteur") {
         auto *largeurs = new ChampChoix<qint64>(
             {.libelle = QString(),
-             .valeur = s.chiffres,
+             // Une largeur lue hors des choix se montre à la borne la plus proche.
+             .valeur = std::clamp(s.chiffres, chiffresMin, chiffresMax),
              .options = optionsLargeurs(),
              .surChangement =
                  enCours ? std::function<void(std::optional<qint64>)>() : [this, i](std::optional<qint64> v) {

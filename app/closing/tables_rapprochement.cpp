@@ -110,8 +110,9 @@ QString decrireColonnesLues(const LectureBalance &lecture)
             if (r.cle == role)
                 libelle = r.libelle;
         const bool dansEntete = indice >= 0 && indice < lecture.entete.size() && !lecture.entete.at(indice).isEmpty();
-        const QString entete =
-            dansEntete ? lecture.entete.at(indice) : QStringLiteral("colonne ") + QString::number(indice + 1);
+        // Sans débordement, même pour le plus grand indice qu'un serveur puisse envoyer.
+        const QString rang = indice >= 0 ? QString::number(quint64(indice) + 1) : QString::number(indice + 1);
+        const QString entete = dansEntete ? lecture.entete.at(indice) : QStringLiteral("colonne ") + rang;
         textes << libelle + QStringLiteral(" = « ") + entete + QStringLiteral(" »");
     }
     return textes.join(QStringLiteral(", "));
@@ -128,8 +129,9 @@ int nombreColonnesOffertes(const LectureBalance &lecture)
 {
     qint64 n = lecture.entete.size();
     for (const auto &[role, indice] : lecture.colonnes)
-        n = qMax(n, indice + 1);
-    return int(n);
+        if (indice >= 0 && indice < colonnesBalanceMax)
+            n = qMax(n, indice + 1);
+    return int(qMin<qint64>(n, colonnesBalanceMax));
 }
 
 QString libelleColonneOfferte(const LectureBalance &lecture, int colonne)
@@ -144,7 +146,8 @@ ChoixColonnes choixInitiaux(const LectureBalance &lecture)
     ChoixColonnes choix;
     for (const RoleColonneBalance &r : rolesColonnesBalance()) {
         const qint64 *indice = lecture.colonnes.trouver(r.cle);
-        choix.append({r.cle, indice && *indice >= 0 ? std::optional<int>(int(*indice)) : std::nullopt});
+        const bool offert = indice && *indice >= 0 && *indice < nombreColonnesOffertes(lecture);
+        choix.append({r.cle, offert ? std::optional<int>(int(*indice)) : std::nullopt});
     }
     return choix;
 }

@@ -36,8 +36,10 @@ QString decrireColonnesLues(const LectureBalance &lecture);
 // « Balance lue : n compte(s) de la classe 2 et 151. » suivi des colonnes lues.
 QString messageBalanceLue(const LectureBalance &lecture);
 
+// Au plus tant de colonnes offertes : un indice lu au-delà n'en offre pas davantage.
+inline constexpr int colonnesBalanceMax = 256;
 // Le nombre de colonnes que le dialogue offre : la plus grande de l'en-tête et du plus grand
-// indice lu plus un.
+// indice lu plus un, sans dépasser colonnesBalanceMax.
 int nombreColonnesOffertes(const LectureBalance &lecture);
 // « 3. Débit », ou « Colonne 3 » sans en-tête pour elle.
 QString libelleColonneOfferte(const LectureBalance &lecture, int colonne);

@@ -17,6 +17,7 @@
 #include "ui/icones.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
@@ -108,7 +109,7 @@ void DelegueCampagnes::peindre(QPainter &peintre, const QRect &zone, const Ligne
         peintre.setFont(f);
         peintre.setPen(couleur);
         peintre.drawText(QRect(textes.left(), haut, textes.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(f).elidedText(texte, Qt::ElideRight, textes.width()));
+                         QFontMetrics(f).elidedText(texteSurUneLigne(texte), Qt::ElideRight, textes.width()));
         haut += h + 2;
     };
     ligneTexte(titre, palette.texte, ligne.libelle, hTitre);

@@ -2,6 +2,7 @@
 
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QPainter>
@@ -63,8 +64,8 @@ void DelegueEtiquette::peindre(QPainter &p, const QRect &zone, const LigneEtique
         p.setFont(fixe);
         p.setPen(ligne.bien.numero ? palette.texte : palette.texteDiscret);
         p.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(fixe).elidedText(ligne.bien.numero.value_or(QStringLiteral("—")), Qt::ElideRight,
-                                                 zone.width()));
+                   QFontMetrics(fixe).elidedText(texteSurUneLigne(ligne.bien.numero.value_or(QStringLiteral("—"))),
+                                                 Qt::ElideRight, zone.width()));
         return;
     }
     case 2: {
@@ -76,12 +77,13 @@ void DelegueEtiquette::peindre(QPainter &p, const QRect &zone, const LigneEtique
         p.setFont(titre);
         p.setPen(palette.texte);
         p.drawText(QRect(zone.left(), haut, zone.width(), mt.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   mt.elidedText(ligne.bien.designation, Qt::ElideRight, zone.width()));
+                   mt.elidedText(texteSurUneLigne(ligne.bien.designation), Qt::ElideRight, zone.width()));
         if (ligne.lieu) {
             p.setFont(detail);
             p.setPen(palette.texteDiscret);
             p.drawText(QRect(zone.left(), haut + mt.height() + 2, zone.width(), md.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, md.elidedText(*ligne.lieu, Qt::ElideRight, zone.width()));
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       md.elidedText(texteSurUneLigne(*ligne.lieu), Qt::ElideRight, zone.width()));
         }
         return;
     }

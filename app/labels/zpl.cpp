@@ -97,6 +97,18 @@ int arrondirPoints(double valeur)
 
 namespace {
 
+// Les imprimantes lisent aussi 0x1E pour « ^ » et 0x10 pour « ~ » : tout contrôle compte pour un blanc.
+bool estControle(char16_t u)
+{
+    return u < 0x20 || u == 0x7F || u == 0x85;
+}
+
+bool estBlancZpl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'^' || u == u'~' || estControle(u) || c.isSpace();
+}
+
 // Le cas courant : rien à nettoyer, le texte est rendu tel quel, sans copie.
 bool dejaPropre(const QString &texte)
 {
@@ -109,7 +121,7 @@ bool dejaPropre(const QString &texte)
         if (u == u' ') {
             if (i == 0 || i + 1 == n || c[i + 1].unicode() == u' ')
                 return false;
-        } else if (u < 0x80 ? (u >= 0x09 && u <= 0x0D) : c[i].isSpace()) {
+        } else if (estControle(u) || (u >= 0x80 && c[i].isSpace())) {
             return false;
         }
     }
@@ -126,7 +138,7 @@ QString nettoyerTexteZpl(const QString &texte)
     resultat.reserve(texte.size());
     bool blanc = false;
     for (const QChar c : texte) {
-        if (c == QLatin1Char('^') || c == QLatin1Char('~') || c.isSpace()) {
+        if (estBlancZpl(c)) {
             blanc = true;
             continue;
         }

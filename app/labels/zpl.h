@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-// Chaque « ^ » et « ~ » devient une espace, chaque suite de blancs une espace, bouts retirés.
+// Chaque « ^ », « ~ » et caractère de contrôle devient une espace, chaque suite de blancs une espace, bouts retirés.
 QString nettoyerTexteZpl(const QString &texte);
 // Arrondi à l'entier le plus proche, moitiés loin de zéro.
 int arrondirPoints(double valeur);

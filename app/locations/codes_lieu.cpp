@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 QChar replierAccent(QChar c)
 {
     switch (c.unicode()) {
@@ -54,9 +56,12 @@ QString initialesDuNom(const QString &nom)
 
 namespace {
 
-QString numeroCompose(qint64 numero, int chiffres)
+// Un nombre de chiffres lu du serveur : borné à ce qu'un code peut montrer.
+constexpr qint64 chiffresLieuMax = 10;
+
+QString numeroCompose(qint64 numero, qint64 chiffres)
 {
-    return QString::number(numero).rightJustified(chiffres, u'0');
+    return QString::number(numero).rightJustified(int(std::clamp<qint64>(chiffres, 0, chiffresLieuMax)), u'0');
 }
 
 } // namespace
@@ -66,7 +71,7 @@ QString modeleCodeType(const TypeLieu &type)
     const QString prefixe = type.prefixe.value_or(QString());
     if (!type.chiffres)
         return (prefixe.isEmpty() ? QString() : prefixe + QStringLiteral(" + ")) + QStringLiteral("d’après le nom");
-    return prefixe + numeroCompose(1, int(*type.chiffres));
+    return prefixe + numeroCompose(1, *type.chiffres);
 }
 
 QString exempleCodesType(const QString &prefixe, int chiffres)
@@ -104,7 +109,7 @@ QString codeSuivantLeNom(const QString &nom, const QString &codeActuel, const Ty
         // Un numéro trop long pour être lu laisse le code tel qu'il est.
         if (!lu)
             return codeActuel;
-        return prefixe + numeroCompose(numero, int(*type->chiffres));
+        return prefixe + numeroCompose(numero, *type->chiffres);
     }
     return *suivi.codeProposeRetenu;
 }

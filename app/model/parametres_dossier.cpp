@@ -46,8 +46,8 @@ SegmentNumero lireSegmentNumeroJson(const ValeurLue &objet)
     return {
         .type = l.texte("type", QStringLiteral("texte")),
         .valeur = l.texte("valeur", {}),
-        // Une largeur hors de 1 à 10 ferait remplir des numéros démesurés : elle est bornée ici.
-        .chiffres = std::clamp<qint64>(l.entier("chiffres", 6), 1, 10),
+        // Gardée telle que lue, pour être renvoyée telle quelle : bornée là où un numéro est composé.
+        .chiffres = l.entier("chiffres", 6),
     };
 }
 

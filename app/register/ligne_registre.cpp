@@ -4,6 +4,7 @@
 #include "ui/formatage.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QFontMetrics>
@@ -20,8 +21,10 @@ bool present(const std::optional<QString> &texte)
 }
 
 // Coupe le texte en lignes aux espaces, au plus `maximum` ; la dernière est élidée.
-QStringList couperEnLignes(const QFontMetrics &mesure, const QString &texte, int largeur, int maximum)
+QStringList couperEnLignes(const QFontMetrics &mesure, const QString &brut, int largeur, int maximum)
 {
+    // Un saut de ligne dans une désignation ne coupe pas la rangée en deux.
+    const QString texte = texteSurUneLigne(brut);
     QStringList lignes;
     if (mesure.horizontalAdvance(texte) <= largeur || maximum <= 1) {
         lignes.append(mesure.elidedText(texte, Qt::ElideRight, largeur));
@@ -209,7 +212,7 @@ void DelegueRegistre::peindre(QPainter &peintre, const QRect &zone, const LigneR
             peintre.setPen(palette.texteDiscret);
             peintre.drawText(QRect(zone.left(), haut + hTitre + 2, zone.width(), mesureDetail.height()),
                              Qt::AlignLeft | Qt::AlignVCenter,
-                             mesureDetail.elidedText(ligne.detail, Qt::ElideRight, zone.width()));
+                             mesureDetail.elidedText(texteSurUneLigne(ligne.detail), Qt::ElideRight, zone.width()));
         }
         return;
     }

@@ -14,6 +14,7 @@
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QEvent>
@@ -187,7 +188,7 @@ BoutonDossier::BoutonDossier(const QString &nom, bool plusieurs, QWidget *parent
     setAccessibleName(nom);
     setEnabled(plusieurs);
     // Un seul dossier : rien à choisir, l'infobulle donne le nom entier.
-    setToolTip(plusieurs ? QStringLiteral("Changer de dossier") : nom);
+    setToolTip(plusieurs ? QStringLiteral("Changer de dossier") : texteInfobulle(nom));
     setCursor(plusieurs ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(plusieurs ? Qt::StrongFocus : Qt::NoFocus);
     setMaximumWidth(largeurDossierMax);

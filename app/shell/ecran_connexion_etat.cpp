@@ -30,9 +30,7 @@ bool estAdresseCloud(const std::optional<QString> &adresse)
 {
     if (!adresse || adresse->trimmed().isEmpty())
         return false;
-    const QString normalisee = normaliserAdresse(*adresse);
-    return normalisee == normaliserAdresse(QString::fromUtf8(config::adresseServiceHeberge)) ||
-           normalisee == normaliserAdresse(QString::fromUtf8(config::adresseServiceHebergeSeconde));
+    return estAdresseServiceHeberge(*adresse);
 }
 
 EtatEcranConnexion::EtatEcranConnexion(Conteneur &conteneur, QWidget *vue)

@@ -184,7 +184,8 @@ QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<Fabr
     co_return texte;
 }
 
-QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, SurProgression surProgression,
+QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, qint64 tailleMax,
+                                                SurProgression surProgression,
                                                 std::shared_ptr<FabriqueMinuteries> minuteries, DelaisMiseAJour delais)
 {
     auto gestionnaire = nouveauGestionnaire();
@@ -197,6 +198,7 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
     qint64 total = -1;
     int statutRefuse = 0;
     bool ouvert = false;
+    bool tropLong = false;
     QString echecFichier;
 
     QObject contexte;
@@ -225,9 +227,14 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         ouvert = true;
     });
     auto lireBloc = [&] {
-        const QByteArray bloc = reponse->readAll();
-        if (!ouvert || bloc.isEmpty())
+        QByteArray bloc = reponse->readAll();
+        if (!ouvert || bloc.isEmpty() || tropLong)
             return;
+        // Un corps sans fin ne remplit pas le disque : rien au-delà de la taille signée.
+        if (recus + bloc.size() > tailleMax) {
+            bloc.truncate(qsizetype(tailleMax - recus));
+            tropLong = true;
+        }
         if (sortie.write(bloc) != bloc.size()) {
             echecFichier = sortie.errorString();
             ouvert = false;
@@ -236,6 +243,10 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         }
         empreinte.addData(bloc);
         recus += bloc.size();
+        if (tropLong) {
+            reponse->abort();
+            return;
+        }
         if (!reponse->isFinished())
             silence->demarrer(delais.inactiviteFichier);
         if (surProgression)
@@ -252,6 +263,8 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
     if (reponse->error() == QNetworkReply::NoError)
         lireBloc(); // ce qui restait après le dernier readyRead
     sortie.close();
+    if (tropLong && echecFichier.isEmpty())
+        co_return FichierRecu{recus, QString(), true};
 
     if (!statutRefuse)
         statutRefuse = redirectionRefusee(reponse.get());
@@ -261,5 +274,5 @@ QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, S
         throw std::runtime_error("écriture du fichier téléchargé impossible : " + echecFichier.toStdString());
     if (reponse->error() != QNetworkReply::NoError || !ouvert)
         leverEchecReseau(reponse.get(), suivi);
-    co_return FichierRecu{recus, QString::fromLatin1(empreinte.result().toHex())};
+    co_return FichierRecu{recus, QString::fromLatin1(empreinte.result().toHex()), false};
 }

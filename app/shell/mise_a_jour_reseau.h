@@ -42,6 +42,7 @@ struct DelaisMiseAJour {
 struct FichierRecu {
     qint64 octets = 0;
     QString sha256;
+    bool depasse = false; // interrompu : le corps allait au-delà de la taille permise
 };
 
 using SurProgression = std::function<void(qint64 recus, qint64 total)>;
@@ -53,5 +54,7 @@ QCoro::Task<QString> telechargerManifesteHttp(QUrl adresse, std::shared_ptr<Fabr
 
 // GET d'un fichier écrit au fil de l'eau (remplaçant son contenu), SHA-256 calculé en
 // même temps ; surProgression(reçus, total) après chaque bloc, total -1 sans Content-Length.
-QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, SurProgression surProgression,
+// Au-delà de tailleMax octets, le téléchargement est interrompu et dit dépassé.
+QCoro::Task<FichierRecu> telechargerFichierHttp(QUrl adresse, QString fichier, qint64 tailleMax,
+                                                SurProgression surProgression,
                                                 std::shared_ptr<FabriqueMinuteries> minuteries, DelaisMiseAJour delais);

@@ -39,15 +39,21 @@ const Provider<ServiceMiseAJourPtr> serviceMiseAJourProvider{[](Ref &ref) -> Ser
     service->telechargerManifeste = [minuteries, delais](QUrl adresse) {
         return telechargerManifesteHttp(std::move(adresse), minuteries, delais);
     };
-    service->telechargerFichier = [minuteries, delais](QUrl adresse, QString fichier, SurProgression surProgression) {
-        return telechargerFichierHttp(std::move(adresse), std::move(fichier), std::move(surProgression), minuteries,
-                                      delais);
+    service->telechargerFichier = [minuteries, delais](QUrl adresse, QString fichier, qint64 tailleMax,
+                                                       SurProgression surProgression) {
+        return telechargerFichierHttp(std::move(adresse), std::move(fichier), tailleMax, std::move(surProgression),
+                                      minuteries, delais);
     };
     service->lireVersionInstallee = [] {
         return versionDepuisTextes(QString::fromUtf8(config::version), QString::number(config::numeroBuild));
     };
     service->dossierMisesAJour = [infos] {
-        return QDir(infos->dossierTemporaire()).filePath(QStringLiteral("Tavelin-mises-a-jour"));
+#ifdef Q_OS_WIN
+        constexpr bool windows = true;
+#else
+        constexpr bool windows = false;
+#endif
+        return dossierMisesAJourPour(windows, *infos);
     };
     service->lancerInstallateur = [lanceur](QString fichier) {
         return lancerInstallateurDetache(lanceur, std::move(fichier));
@@ -59,6 +65,15 @@ const Provider<std::function<void()>> quitterApplicationProvider{[](Ref &ref) {
     const std::shared_ptr<InfosSysteme> infos = ref.lire(infosSystemeProvider);
     return std::function<void()>([infos] { infos->quitter(0); });
 }};
+
+QString dossierMisesAJourPour(bool windows, const InfosSysteme &infos)
+{
+    // Le dossier temporaire de Windows est celui de l'utilisateur ; ailleurs, /tmp est partagé et
+    // un autre compte pourrait y créer le dossier d'avance : celui des données de l'utilisateur.
+    if (windows)
+        return QDir(infos.dossierTemporaire()).filePath(QStringLiteral("Tavelin-mises-a-jour"));
+    return QDir(infos.dossierDonneesApplication()).filePath(QStringLiteral("mises-a-jour"));
+}
 
 QStringList argumentsInstallateur()
 {
@@ -129,7 +144,8 @@ QCoro::Task<QString> telechargerMiseAJour(ServiceMiseAJourPtr service, Manifeste
 
     FichierRecu recu;
     try {
-        recu = co_await service->telechargerFichier(QUrl(manifeste.url), fichier, std::move(surProgression));
+        recu = co_await service->telechargerFichier(QUrl(manifeste.url), fichier, qMax<qint64>(0, manifeste.size),
+                                                    std::move(surProgression));
     } catch (const ErreurReseauMiseAJour &e) {
         if (e.sorte == Sorte::socket)
             throw ErreurMiseAJour(QStringLiteral("Connexion perdue pendant le téléchargement : réessayez."));
@@ -139,8 +155,8 @@ QCoro::Task<QString> telechargerMiseAJour(ServiceMiseAJourPtr service, Manifeste
     }
 
     // La longueur d'abord ; l'empreinte seulement quand elle correspond.
-    const bool conforme =
-        QFileInfo(fichier).size() == manifeste.size && recu.sha256.toLower() == manifeste.sha256.toLower();
+    const bool conforme = !recu.depasse && QFileInfo(fichier).size() == manifeste.size &&
+                          recu.sha256.toLower() == manifeste.sha256.toLower();
     if (!conforme) {
         QFile::remove(fichier);
         throw ErreurMiseAJour(

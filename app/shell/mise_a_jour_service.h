@@ -6,6 +6,7 @@
 #include "shell/mise_a_jour_manifeste.h"
 #include "shell/mise_a_jour_reseau.h"
 #include "socle/conteneur.h"
+#include "socle/services_plateforme.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -30,7 +31,9 @@ struct ServiceMiseAJour {
     QString plateforme;
     QString clePublique;
     std::function<QCoro::Task<QString>(QUrl adresse)> telechargerManifeste;
-    std::function<QCoro::Task<FichierRecu>(QUrl adresse, QString fichier, SurProgression surProgression)>
+    // Rien n'est écrit au-delà de tailleMax octets (la taille signée).
+    std::function<QCoro::Task<FichierRecu>(QUrl adresse, QString fichier, qint64 tailleMax,
+                                           SurProgression surProgression)>
         telechargerFichier;
     std::function<VersionInstallee()> lireVersionInstallee;
     std::function<QString()> dossierMisesAJour;
@@ -58,6 +61,8 @@ QCoro::Task<std::optional<ManifesteMiseAJour>> chercherManifeste(ServiceMiseAJou
 
 // Nom du fichier de l'installateur : dernier segment du chemin de l'adresse, sinon
 // "Tavelin-" et la version.
+// Le dossier où l'installateur est téléchargé : propre à l'utilisateur.
+QString dossierMisesAJourPour(bool windows, const InfosSysteme &infos);
 QString nomFichierInstallateur(const ManifesteMiseAJour &manifeste);
 
 // Télécharge l'installateur dans le dossier des mises à jour et rend son chemin une fois

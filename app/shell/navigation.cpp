@@ -4,6 +4,7 @@
 #include "shell/icones_shell.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QAccessible>
@@ -245,7 +246,7 @@ BlocServeurConnecte::BlocServeurConnecte(const QString &adresse, QWidget *parent
 {
     setObjectName(QStringLiteral("serveur-connecte"));
     setAccessibleName(QStringLiteral("Serveur connecté : ") + hote_);
-    setToolTip(hote_);
+    setToolTip(texteInfobulle(hote_));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

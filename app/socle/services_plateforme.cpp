@@ -71,6 +71,10 @@ QString InfosSystemeReelles::dossierDonneesApplication() const
                                    QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
+#ifndef Q_OS_WIN
+void marquerVenuDInternet(const QString &) {}
+#endif
+
 void InfosSystemeReelles::quitter(int code)
 {
     QCoreApplication::exit(code);

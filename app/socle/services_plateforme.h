@@ -106,6 +106,11 @@ public:
 QString dossierDonneesItinerant(bool windows, const QString &appdata, const QString &maison,
                                 const QString &donneesGeneriques);
 
+// Marque un fichier venu du serveur comme venu d'Internet : sous Windows, le flux
+// « Zone.Identifier » (zone 3) que lisent le vérificateur de l'Explorateur et le mode protégé
+// d'Office ; ailleurs, rien. Un volume sans flux de données alternatifs laisse le fichier tel quel.
+void marquerVenuDInternet(const QString &chemin);
+
 // Mises en œuvre par défaut, portables. Le stockage par défaut ne garde rien au-delà
 // de l'exécution : le programme le remplace par le greffon du système.
 class StockageSecuriseMemoire : public StockageSecurise {

@@ -3,6 +3,7 @@
 #include "ui/composition.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -190,7 +191,7 @@ FiltreChoixBase::FiltreChoixBase(const QString &libelle, const QStringList &libe
                                  QWidget *parent)
     : QWidget(parent), libelle_(libelle), libellesOptions_(libellesOptions), libelleTous_(libelleTous)
 {
-    setToolTip(libelle_);
+    setToolTip(texteInfobulle(libelle_));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

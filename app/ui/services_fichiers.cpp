@@ -55,12 +55,13 @@ QCoro::Task<std::optional<QString>> enregistrer(std::shared_ptr<DialoguesFichier
                                                 QString titre)
 {
     // Le nom vient souvent du serveur : seul son dernier segment est proposé.
-    const QString suggere = nomSansDossier(fichier.nom);
+    const QString suggere = nomSansControles(nomSansDossier(fichier.nom));
     const std::optional<QString> chemin =
         co_await dialogues->choisirEnregistrement(titre, suggere, groupesEnregistrement(suggere));
     if (!chemin || chemin->isEmpty())
         co_return std::nullopt;
     ecrire(*chemin, fichier.octets);
+    marquerVenuDInternet(*chemin);
     co_return chemin;
 }
 
@@ -109,6 +110,7 @@ QCoro::Task<> ouvrir(std::shared_ptr<OuvertureDocuments> ouverture, std::shared_
     retenirDossierOuvert(dossier.path());
     const QString chemin = dossier.filePath(nom);
     ecrire(chemin, fichier.octets);
+    marquerVenuDInternet(chemin);
     ouverture->ouvrirFichier(chemin);
 }
 
@@ -166,9 +168,24 @@ QString nomSansDossier(const QString &nom)
     return barre < 0 ? nom : nom.mid(barre + 1);
 }
 
+QString nomSansControles(const QString &nom)
+{
+    // « facture\u202Efdp.sh » se lirait « facturehs.pdf » : les contrôles d'écriture
+    // bidirectionnelle et les contrôles C0 ne passent jamais dans un nom proposé.
+    QString propre;
+    propre.reserve(nom.size());
+    for (const QChar c : nom) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        propre += c;
+    }
+    return propre;
+}
+
 QString nettoyerNomFichier(const QString &nom)
 {
-    QString propre = nom;
+    QString propre = nomSansControles(nom);
     for (QChar &c : propre)
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             c = QLatin1Char('_');

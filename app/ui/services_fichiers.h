@@ -64,7 +64,9 @@ QList<GroupeTypes> groupesPiece(bool photosSeulement);
 
 // Le dernier segment d'un nom venu du serveur (après le dernier « / » ou « \ »).
 QString nomSansDossier(const QString &nom);
-// Le nom d'un document à ouvrir, chaque \ / : * ? " < > | remplacé par « _ ».
+// Le nom sans contrôles C0 ni contrôles bidirectionnels (U+202A à U+202E, U+2066 à U+2069).
+QString nomSansControles(const QString &nom);
+// Le nom d'un document à ouvrir, sans contrôles, chaque \ / : * ? " < > | remplacé par « _ ».
 QString nettoyerNomFichier(const QString &nom);
 // Vrai pour les seuls types de documents que le système peut ouvrir sans rien exécuter :
 // pdf, png, jpg, jpeg, webp, xlsx, csv, txt (casse indifférente).

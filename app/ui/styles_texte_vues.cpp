@@ -1,6 +1,7 @@
 #include "ui/styles_texte_vues.h"
 
 #include "ui/icones.h"
+#include "ui/textes_surs.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -28,7 +29,11 @@ MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur
     MiseEnPage m;
     const QFont police = style.police();
     QString t = texte + suffixe;
-    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    // Sur une ligne, un contrôle est une espace ; sinon un saut de ligne passe à la ligne.
+    if (lignesMax == 1)
+        t = texteSurUneLigne(t);
+    else
+        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m.disposition = std::make_unique<QTextLayout>(t, police);
     QTextOption option;
     option.setWrapMode(lignesMax == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);

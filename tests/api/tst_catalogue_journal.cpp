@@ -6,6 +6,7 @@
 #include "support/catalogue.h"
 #include "support/serveur_factice.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -49,6 +50,8 @@ private slots:
     void etiquettesViergesParPage();
     void etiquettesViergesPageEnEchec();
     void etiquettesViergesTropDePages();
+    void pagesTropLonguesCoupees_data();
+    void pagesTropLonguesCoupees();
     void nombresRequis_data();
     void nombresRequis();
     void lienGed_data();
@@ -401,6 +404,38 @@ void TestCatalogueJournal::etiquettesViergesTropDePages()
     });
     QVERIFY(attendre(client_->listerEtiquettesVierges(7, 2)).isEmpty());
     QCOMPARE(serveur_->nombreRequetes(), int(ClientApi::pagesEtiquettesViergesMax));
+}
+
+void TestCatalogueJournal::pagesTropLonguesCoupees_data()
+{
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<int>("taille");
+    QTest::addColumn<Appel>("appel");
+    QTest::addRow("journal, 50 demandées")
+        << QStringLiteral("/api/dossiers/7/journal") << 50 << Appel([](ClientEssai &c) {
+               const PageJournal p = attendre(c.listerJournal(7, {}, 1));
+               return QStringLiteral("%1 %2").arg(p.data.size()).arg(*p.data.last().rang);
+           });
+    QTest::addRow("biens à étiqueter, 100 demandés")
+        << QStringLiteral("/api/dossiers/7/biens") << 100 << Appel([](ClientEssai &c) {
+               const PageBiens p = attendre(c.listerBiensEtiquettes(7, QStringLiteral("sans"), std::nullopt, 1, {}));
+               return QStringLiteral("%1 %2").arg(p.data.size()).arg(p.data.last().id);
+           });
+}
+
+// Une page plus longue que la taille demandée est coupée à celle-ci, dans l'ordre du serveur.
+void TestCatalogueJournal::pagesTropLonguesCoupees()
+{
+    QFETCH(QString, chemin);
+    QFETCH(int, taille);
+    QFETCH(Appel, appel);
+    Json data = Json::array();
+    for (int i = 1; i <= 4 * taille; ++i)
+        data.push_back(Json{{"id", i}, {"rang", i}, {"action", "bien.modifie"}, {"designation", "Chaise"}});
+    serveur_->repondre("GET", chemin,
+                       Reponse::json(Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}}}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("coupée")));
+    QCOMPARE(appel(*client_), QStringLiteral("%1 %1").arg(taille));
 }
 
 void TestCatalogueJournal::nombresRequis_data()

@@ -7,6 +7,8 @@
 #include "support/serveur_factice.h"
 
 #include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +25,38 @@ QString certificatChangeMessage(const QString &empreinte)
            QStringLiteral("). Rien n’a été envoyé. Si l’administrateur l’a remplacé, reconnectez-vous en comparant "
                           "la nouvelle empreinte ; sinon, prévenez-le.");
 }
+
+// Un serveur TLS brut qui propose HTTP/2 et garde tout ce qu'il reçoit en clair.
+class ServeurH2 : public QObject {
+public:
+    bool demarrer(const QSslCertificate &certificat, const QSslKey &cle)
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificat);
+        configuration.setPrivateKey(cle);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        configuration.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2, QByteArrayLiteral("http/1.1")});
+        serveur_.setSslConfiguration(configuration);
+        connect(&serveur_, &QSslServer::startedEncryptionHandshake, this, [this](QSslSocket *socket) {
+            connect(socket, &QSslSocket::encrypted, this,
+                    [this, socket] { protocoles_ << socket->sslConfiguration().nextNegotiatedProtocol(); });
+            // Rien n'est répondu : la connexion se ferme dès les premiers octets.
+            connect(socket, &QIODevice::readyRead, this, [this, socket] {
+                recu_ += socket->readAll();
+                socket->disconnectFromHost();
+            });
+        });
+        return serveur_.listen(QHostAddress::LocalHost);
+    }
+    QString adresse() const { return QStringLiteral("https://127.0.0.1:%1").arg(serveur_.serverPort()); }
+    const QByteArrayList &protocoles() const { return protocoles_; }
+    const QByteArray &recu() const { return recu_; }
+
+private:
+    QSslServer serveur_;
+    QByteArrayList protocoles_;
+    QByteArray recu_;
+};
 
 } // namespace
 
@@ -41,6 +75,8 @@ private slots:
     void autoriteDeConfianceNePasseOutre();
     void schemaEnMajusculesEpingle();
     void empreinteVueResteAcquise();
+    void jamaisHttp2_data();
+    void jamaisHttp2();
 
 private:
     std::shared_ptr<ClientEssai> client(const QString &adresse, std::optional<QString> empreinte = std::nullopt)
@@ -199,6 +235,44 @@ void TestEpinglage::empreinteVueResteAcquise()
     QVERIFY(e);
     QVERIFY(e->certificatChange());
     QCOMPARE(e->empreinteVue(), std::optional<QString>(b_.empreinte()));
+}
+
+void TestEpinglage::jamaisHttp2_data()
+{
+    QTest::addColumn<bool>("epingle");
+    QTest::addRow("épinglé sur une autre empreinte") << true;
+    QTest::addRow("sans empreinte retenue") << false;
+}
+
+// Qt 6.4 peut écrire une requête HTTP/2 avant que la contre-vérification du certificat
+// n'interrompe la connexion : le client ne propose jamais HTTP/2.
+void TestEpinglage::jamaisHttp2()
+{
+    QFETCH(bool, epingle);
+    const ChaineTest chaine = genererAutoriteEtFeuille();
+    QVERIFY2(chaine.estValide(), qPrintable(chaine.autorite.erreur + chaine.feuille.erreur));
+    QSslConfiguration confiance = configurationSysteme_;
+    confiance.addCaCertificate(chaine.autorite.certificat);
+    QSslConfiguration::setDefaultConfiguration(confiance);
+    ServeurH2 h2;
+    QVERIFY(h2.demarrer(chaine.feuille.certificat, chaine.feuille.cle));
+
+    auto c = std::make_shared<ClientEssai>(
+        h2.adresse(), OptionsClientApi{.jeton = QStringLiteral("jeton-secret-42"),
+                                       .empreinte = epingle ? std::optional(a_.empreinte()) : std::nullopt});
+    const std::optional<ErreurApi> e =
+        erreurApiDe(c->envoyerPost(QStringLiteral("/biens"), Json{{"designation", "corps-secret-42"}}));
+    QVERIFY(e);
+    if (epingle) {
+        QVERIFY(e->certificatChange());
+        QVERIFY(!h2.recu().contains("corps-secret-42"));
+        QVERIFY(!h2.recu().contains("jeton-secret-42"));
+        QVERIFY(!h2.recu().toLower().contains("authorization"));
+    } else {
+        QVERIFY(!h2.protocoles().isEmpty());
+    }
+    for (const QByteArray &protocole : h2.protocoles())
+        QVERIFY2(protocole != QSslConfiguration::ALPNProtocolHTTP2, protocole.constData());
 }
 
 QTEST_GUILESS_MAIN(TestEpinglage)

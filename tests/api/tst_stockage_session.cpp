@@ -42,6 +42,7 @@ private slots:
     void illisibleSupprimee();
     void effacerNeTouchePasLeReste();
     void empreintes();
+    void autoriteRetenue();
     void identifiantsMemorises();
     void echecDuStockageRemonte();
 
@@ -127,6 +128,26 @@ void TestStockageSession::empreintes()
     attendre(stockage_->enregistrerEmpreinte(QStringLiteral("192.168.1.20:8080"), std::nullopt));
     QVERIFY(coffre_->valeurs.isEmpty());
     QCOMPARE(coffre_->journal.last(), QStringLiteral("supprimer tavelin.empreinte.http://192.168.1.20:8080"));
+}
+
+void TestStockageSession::autoriteRetenue()
+{
+    const QString adresse = QStringLiteral("https://srv.exemple.ci");
+    const QString cle = QStringLiteral("tavelin.empreinte.https://srv.exemple.ci");
+    attendre(stockage_->retenirAutorite(adresse));
+    QCOMPARE(coffre_->valeurs.value(cle), StockageSession::valeurAutorite);
+    // La mention de l'autorité n'est pas une empreinte à épingler.
+    QVERIFY(!attendre(stockage_->lireEmpreinteRetenue(adresse)));
+    ConfianceRetenue retenue = attendre(stockage_->lireConfianceRetenue(adresse));
+    QVERIFY(retenue.autorite);
+    QVERIFY(!retenue.empreinte);
+
+    // Une empreinte déjà rangée, sous sa forme de toujours, se relit telle quelle.
+    coffre_->valeurs.insert(cle, QStringLiteral("0A").repeated(32));
+    retenue = attendre(stockage_->lireConfianceRetenue(adresse));
+    QVERIFY(!retenue.autorite);
+    QCOMPARE(retenue.empreinte, std::optional<QString>(QStringLiteral("0A").repeated(32)));
+    QVERIFY(!attendre(stockage_->lireConfianceRetenue(QStringLiteral("https://autre.exemple.ci"))).autorite);
 }
 
 void TestStockageSession::identifiantsMemorises()

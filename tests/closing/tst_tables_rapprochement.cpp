@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 const QString fine = QStringLiteral("\u202F");
@@ -43,6 +45,8 @@ private slots:
     void colonnesLues_data();
     void colonnesLues();
     void colonnesOffertes();
+    void indicesDemesures_data();
+    void indicesDemesures();
     void relecture_data();
     void relecture();
 };
@@ -140,6 +144,30 @@ void TestTablesRapprochement::colonnesOffertes()
                                       {"debit", std::nullopt},
                                       {"credit", std::nullopt},
                                       {"solde", 6}}));
+}
+
+void TestTablesRapprochement::indicesDemesures_data()
+{
+    QTest::addColumn<qint64>("indice");
+    QTest::addColumn<QString>("rang");
+    QTest::addRow("deux milliards") << qint64(2000000000) << "2000000001";
+    QTest::addRow("plus grand entier") << std::numeric_limits<qint64>::max() << "9223372036854775808";
+    QTest::addRow("juste au-delà") << qint64(colonnesBalanceMax) << QString::number(colonnesBalanceMax + 1);
+    QTest::addRow("négatif") << qint64(-5) << "-4";
+}
+
+// Un indice lu du serveur n'offre jamais plus de colonnes que le dialogue n'en peut montrer.
+void TestTablesRapprochement::indicesDemesures()
+{
+    QFETCH(qint64, indice);
+    QFETCH(QString, rang);
+    const LectureBalance l = lecture({"Compte", "Solde"}, {{"compte", 0}, {"solde", indice}});
+    QCOMPARE(nombreColonnesOffertes(l), 2);
+    QCOMPARE(choixInitiaux(l).last(), (std::pair<QString, std::optional<int>>{QStringLiteral("solde"), std::nullopt}));
+    QVERIFY(decrireColonnesLues(l).endsWith(QStringLiteral("« colonne ") + rang + QStringLiteral(" »")));
+    // Au plus colonnesBalanceMax, même quand l'indice reste dans la borne.
+    const LectureBalance large = lecture({}, {{"compte", colonnesBalanceMax - 1}});
+    QCOMPARE(nombreColonnesOffertes(large), colonnesBalanceMax);
 }
 
 void TestTablesRapprochement::relecture_data()

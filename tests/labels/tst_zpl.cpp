@@ -115,6 +115,23 @@ private slots:
                                                  << "";
         QTest::addRow("sauts de ligne") << "  Chaise\n\nde   bureau \t"
                                         << "Chaise de bureau";
+        QTest::addRow("tilde seul") << "KFA~001"
+                                    << "KFA 001";
+        QTest::addRow("caret seul") << "KFA^001"
+                                    << "KFA 001";
+        // 0x1E et 0x10 valent « ^ » et « ~ » pour l'imprimante : chaque contrôle, sur les deux chemins.
+        QList<char16_t> controles;
+        for (char16_t u = 0; u < 0x20; ++u)
+            controles << u;
+        controles << 0x7F << 0x85;
+        for (const char16_t u : controles) {
+            const QString c(QChar{u});
+            const QString code = QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            QTest::addRow("U+%s seul", qPrintable(code))
+                << QStringLiteral("A") + c + QStringLiteral("PQ9999") << "A PQ9999";
+            QTest::addRow("U+%s avec un caret", qPrintable(code))
+                << QStringLiteral("^A") + c + c + QStringLiteral("JUF") << "A JUF";
+        }
     }
     void nettoyage()
     {
@@ -154,6 +171,24 @@ private slots:
         const EtiquetteAImprimer e{QStringLiteral("^"), std::nullopt, numero};
         QVERIFY(genererZpl({e}, options(QStringLiteral("a4_24"), false), entete)
                     .contains(QStringLiteral("^FO296,75^A0N,18,16^FB245,2,0,L^FD^FS\n")));
+    }
+
+    void designationNettoyeeDansLesDeuxDispositions_data()
+    {
+        QTest::addColumn<bool>("codeBarres");
+        QTest::addColumn<QString>("ligne");
+        QTest::addRow("QR") << false << "^FO296,75^A0N,18,16^FB245,2,0,L^FDChaise PQ9999 JR^FS\n";
+        QTest::addRow("Code 128") << true << "^FO19,173^A0N,18,16^FB522,1,0,C^FDChaise PQ9999 JR^FS\n";
+    }
+    void designationNettoyeeDansLesDeuxDispositions()
+    {
+        QFETCH(bool, codeBarres);
+        QFETCH(QString, ligne);
+        const EtiquetteAImprimer e{QStringLiteral("Chaise^PQ9999\x10JR"), std::nullopt, numero};
+        const QString zpl = genererZpl({e}, options(QStringLiteral("a4_24"), codeBarres), entete);
+        QVERIFY2(zpl.contains(ligne), qPrintable(zpl));
+        QVERIFY(!zpl.contains(QStringLiteral("^PQ9999")));
+        QVERIFY(!zpl.contains(QChar(0x10)));
     }
 
     void code128NeDitJamaisLeLieu()

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 TypeLieu type(std::optional<QString> prefixe, std::optional<qint64> chiffres)
@@ -85,6 +87,25 @@ private Q_SLOTS:
         QFETCH(QString, exemple);
         QCOMPARE(modeleCodeType(type(prefixe, chiffres)), modele);
         QCOMPARE(exempleCodesType(prefixe.value_or(QString()), int(chiffres.value_or(0))), exemple);
+    }
+
+    // Un nombre de chiffres démesuré venu du serveur ne remplit pas un code de milliards de zéros.
+    void chiffresDemesures_data()
+    {
+        QTest::addColumn<qint64>("chiffres");
+        QTest::addRow("deux milliards") << qint64(2000000000);
+        QTest::addRow("au-delà d’un int") << qint64(4294967298);
+        QTest::addRow("plus grand entier") << std::numeric_limits<qint64>::max();
+    }
+    void chiffresDemesures()
+    {
+        QFETCH(qint64, chiffres);
+        const TypeLieu t = type(QStringLiteral("B"), chiffres);
+        QCOMPARE(modeleCodeType(t), QStringLiteral("B0000000001"));
+        SuiviCodeLieu suivi{.dApresLeNom = false};
+        QCOMPARE(codeSuivantLeNom(QStringLiteral("Bâtiment 7"), QStringLiteral("B01"), &t, suivi),
+                 QStringLiteral("B0000000007"));
+        QCOMPARE(exempleCodesType(QStringLiteral("B"), 2000000000).size(), 3 * 11 + 2 * 2);
     }
 
     void exempleDuPrefixeSaisi()

@@ -128,6 +128,10 @@ private slots:
         QCOMPARE(s.valeur, QString());
         QCOMPARE(s.chiffres, 6);
         QCOMPARE(lireSegmentNumeroJson(json(R"({"type": "compteur", "chiffres": "x"})")).chiffres, 6);
+        // Une largeur hors des choix reste telle que lue : elle repart ainsi au serveur.
+        const SegmentNumero large = lireSegmentNumeroJson(json(R"({"type": "compteur", "chiffres": 12})"));
+        QCOMPARE(large.chiffres, 12);
+        QCOMPARE(texte(versJson(large)), QByteArray(R"({"type":"compteur","chiffres":12})"));
     }
 
     void egaliteSegments()

@@ -6,6 +6,8 @@
 #include "support/certificats.h"
 #include "support/outils_api.h"
 
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTest>
 
 namespace {
@@ -13,9 +15,9 @@ namespace {
 struct BancTls : BancConnexion {
     QString adresse;
 
-    bool demarrer(const CertificatTest &certificat)
+    bool demarrer(const CertificatTest &certificat, OptionsBanc options = {})
     {
-        preparer();
+        preparer(std::move(options));
         serveur.repondre("POST", "/api/connexion", Reponse::json(profilEssai()));
         serveur.repondre("GET", "/api/installation", Reponse::json(Json{{"neuf", false}}));
         if (!serveur.demarrerTls(certificat.certificat, certificat.cle))
@@ -24,21 +26,22 @@ struct BancTls : BancConnexion {
         return true;
     }
 
-    // Mode entreprise, identifiants tapés ; puis « Se connecter ».
-    void seConnecter()
+    // Mode entreprise (ou hébergé), identifiants tapés ; puis « Se connecter ».
+    void seConnecter(bool heberge = false)
     {
-        if (etat().modeCloud)
-            cliquer("connexion-mode-serveur");
-        etat().adresse->saisir(adresse);
+        if (etat().modeCloud != heberge)
+            cliquer(heberge ? "connexion-mode-cloud" : "connexion-mode-serveur");
+        if (!heberge)
+            etat().adresse->saisir(adresse);
         etat().email->saisir(QStringLiteral("awa@exemple.ci"));
         etat().motDePasse->saisir(QStringLiteral("secret"));
         cliquer("se-connecter");
     }
 
     int connexionsRecues() const { return int(serveur.requetes("POST", "/api/connexion").size()); }
-    std::optional<QString> epingle() const
+    std::optional<QString> epingle(const std::optional<QString> &autre = std::nullopt) const
     {
-        const QString cle = cleEmpreinte(adresse);
+        const QString cle = cleEmpreinte(autre.value_or(adresse));
         return services.stockage->valeurs.contains(cle) ? std::optional(services.stockage->valeurs.value(cle))
                                                         : std::nullopt;
     }
@@ -153,6 +156,59 @@ private Q_SLOTS:
         QCOMPARE(banc.connexionsRecues(), 0);
         QVERIFY(!banc.epingle());
         QVERIFY(!banc.sessionOuverte());
+    }
+
+    // Le service hébergé ne présente que des certificats d'autorité : un certificat propre est
+    // refusé sans jamais proposer son empreinte.
+    void serviceHebergeJamaisEpingle()
+    {
+        BancTls banc;
+        QVERIFY(banc.demarrer(premier_, {.cloudJoignable = true}));
+        const QString service = normaliserAdresse(QString::fromUtf8(config::adresseServiceHeberge));
+        banc.services.stockage->valeurs.insert(cleEmpreinte(service), premier_.empreinte());
+        banc.ouvrir();
+        banc.seConnecter(true);
+        QTRY_COMPARE(
+            banc.textesAvis("connexion-erreur"),
+            QStringList{QStringLiteral("Le certificat du serveur n’est pas valable : la connexion a été refusée.")});
+        QVERIFY(!banc.etat().occupe);
+        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(banc.connexionsRecues(), 0);
+        QVERIFY(!banc.sessionOuverte());
+    }
+
+    // Joint d'abord avec un certificat d'autorité, le serveur est retenu comme tel : un certificat
+    // propre présenté ensuite est un certificat changé, pas un premier contact.
+    void autoriteRetenuePuisCertificatPropre()
+    {
+        const ChaineTest chaine = genererAutoriteEtFeuille();
+        QVERIFY2(chaine.estValide(), qPrintable(chaine.autorite.erreur + chaine.feuille.erreur));
+        const QSslConfiguration systeme = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration confiance = systeme;
+        confiance.addCaCertificate(chaine.autorite.certificat);
+        QSslConfiguration::setDefaultConfiguration(confiance);
+        const auto retablir = qScopeGuard([systeme] { QSslConfiguration::setDefaultConfiguration(systeme); });
+
+        BancTls banc;
+        QVERIFY(banc.demarrer(chaine.feuille));
+        banc.ouvrir();
+        banc.seConnecter();
+        QTRY_VERIFY(banc.sessionOuverte());
+        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(banc.epingle(), std::optional<QString>(StockageSession::valeurAutorite));
+        QVERIFY(!banc.conteneur->lire(sessionProvider).valeur()->empreinte);
+
+        attendre(banc.conteneur->notificateur(sessionProvider).fermerSession());
+        banc.serveur.changerCertificat(premier_.certificat, premier_.cle);
+        banc.cliquer("se-connecter");
+        QTRY_VERIFY(banc.dialogueCertificat());
+        QCOMPARE(banc.dialogueCertificat()->titre()->texte(), QStringLiteral("Le certificat du serveur a changé"));
+        QCOMPARE(banc.connexionsRecues(), 1);
+
+        // Accepté : l'empreinte remplace la mention de l'autorité.
+        QTest::mouseClick(banc.dialogueCertificat()->boutonIdentiques(), Qt::LeftButton);
+        QTRY_VERIFY(banc.sessionOuverte());
+        QCOMPARE(banc.epingle(), std::optional<QString>(premier_.empreinte()));
     }
 
 private:

@@ -222,7 +222,7 @@ struct BancMiseAJour {
 
     ServiceMiseAJourPtr service() { return conteneur->lire(serviceMiseAJourProvider); }
     QString url(const QString &chemin) const { return serveur.adresse() + chemin; }
-    QString dossier() const { return services.infos->dossierTemporaire() + QStringLiteral("/Tavelin-mises-a-jour"); }
+    QString dossier() const { return services.infos->dossierDonneesApplication() + QStringLiteral("/mises-a-jour"); }
 
     static QString cheminManifeste() { return QStringLiteral("/maj/windows/latest.json"); }
     void publier(const ManifesteMiseAJour &m)

@@ -502,6 +502,50 @@ private Q_SLOTS:
         QCOMPARE(lire(*t->valeur), installateur);
     }
 
+    // Un corps qui ne finit pas n'écrit rien au-delà de la taille signée, et il est interrompu.
+    void corpsSansFinCoupeALaTailleSignee()
+    {
+        const QByteArray installateur = octetsInstallateur(64 * 1024);
+        ServeurBrut brut;
+        brut.reponse = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + installateur;
+        brut.couper = false;
+        QVERIFY(brut.demarrer());
+        BancMiseAJour banc;
+        const ManifesteMiseAJour m =
+            manifesteSigne(banc.cle, 12, brut.adresse() + QStringLiteral("/setup.exe"), installateur);
+        Progression progression;
+        auto t = suivre(telechargerMiseAJour(banc.service(), m, progression.rappel()));
+        QTRY_VERIFY(brut.requetes == 1);
+        // Le serveur continue sans jamais finir.
+        for (int i = 0; i < 16 && !t->finie; ++i) {
+            brut.envoyerEncore(QByteArray(64 * 1024, 'x'));
+            QTest::qWait(10);
+        }
+        QTRY_VERIFY(t->finie);
+        QCOMPARE(t->messageErreur(),
+                 QStringLiteral("Fichier téléchargé incomplet ou modifié : il a été effacé sans être ouvert."));
+        for (const auto &[recus, total] : progression.appels)
+            QVERIFY(recus <= m.size);
+        QVERIFY(!QFile::exists(banc.dossier() + QStringLiteral("/setup.exe")));
+        QVERIFY(banc.services.lanceur->lances.isEmpty());
+    }
+
+    // Hors de Windows, le dossier temporaire est partagé entre les comptes : les mises à jour
+    // vont dans le dossier des données de l'utilisateur.
+    void dossierPropreALUtilisateur()
+    {
+        BancMiseAJour banc;
+        const InfosSysteme &infos = *banc.services.infos;
+        QCOMPARE(dossierMisesAJourPour(false, infos),
+                 infos.dossierDonneesApplication() + QStringLiteral("/mises-a-jour"));
+        QCOMPARE(dossierMisesAJourPour(true, infos),
+                 infos.dossierTemporaire() + QStringLiteral("/Tavelin-mises-a-jour"));
+#ifndef Q_OS_WIN
+        QVERIFY(!banc.service()->dossierMisesAJour().startsWith(infos.dossierTemporaire() +
+                                                                QStringLiteral("/Tavelin-mises-a-jour")));
+#endif
+    }
+
     void lancementDeLInstallateur()
     {
         BancMiseAJour banc;

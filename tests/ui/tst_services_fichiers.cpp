@@ -174,6 +174,12 @@ private Q_SLOTS:
         QTest::addRow("barres inverses") << QStringLiteral("C:\\Users\\Public\\facture.pdf")
                                          << QStringLiteral("facture.pdf");
         QTest::addRow("simple") << QStringLiteral("journal 2025.csv") << QStringLiteral("journal 2025.csv");
+        QTest::addRow("renversement droite à gauche")
+            << QStringLiteral("facture\u202Efdp.sh") << QStringLiteral("facturefdp.sh");
+        for (const char16_t u : {0x202A, 0x202B, 0x202C, 0x202D, 0x2066, 0x2067, 0x2068, 0x2069})
+            QTest::addRow("U+%04X", unsigned(u))
+                << QStringLiteral("a") + QChar(u) + QStringLiteral("b.pdf") << QStringLiteral("ab.pdf");
+        QTest::addRow("contrôles C0") << QStringLiteral("re\nlev\u0001e\t.csv") << QStringLiteral("releve.csv");
     }
 
     void nomSuggereSansDossier()
@@ -266,6 +272,15 @@ private Q_SLOTS:
         QVERIFY(e.services.fichiers->titres.isEmpty());
     }
 
+    void documentOuvertSansControles()
+    {
+        Ecran e;
+        const OuvrirDocument ouvrir = e.conteneur->lire(ouvrirDocumentProvider);
+        QCoro::waitFor(ouvrir({QStringLiteral("re\u2067\u0007leve\n.pdf"), "%PDF-1.7"}));
+        QCOMPARE(e.services.ouverture->fichiers.size(), 1);
+        QCOMPARE(QFileInfo(e.services.ouverture->fichiers.first()).fileName(), QStringLiteral("releve.pdf"));
+    }
+
     // Les documents ouverts ne restent pas dans le dossier temporaire après Tavelin ; ce qui
     // n'en vient pas y reste.
     void documentsOuvertsRetiresALaFin()
@@ -307,6 +322,8 @@ private Q_SLOTS:
         QTest::addRow("point final") << QStringLiteral("facture.exe.") << false << QStringLiteral("facture.exe.");
         QTest::addRow("sans extension") << QStringLiteral("LISEZMOI") << false << QStringLiteral("LISEZMOI");
         QTest::addRow("chemin") << QStringLiteral("..\\..\\Startup\\x.cmd") << false << QStringLiteral("x.cmd");
+        QTest::addRow("déguisé en PDF") << QStringLiteral("facture\u202Efdp.sh") << false
+                                        << QStringLiteral("facturefdp.sh");
     }
 
     void seulsLesDocumentsSOuvrent()

@@ -6,6 +6,7 @@
 #include "ui/glossaire_aide.h"
 #include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/textes_surs.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -41,7 +42,7 @@ void allerALaFiche(Conteneur &conteneur, qint64 bien)
 LienFiche::LienFiche(Conteneur &conteneur, const QString &texte, qint64 bien, QWidget *parent) : BoutonPeint(parent)
 {
     setText(texte);
-    setToolTip(texte);
+    setToolTip(texteInfobulle(texte));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Conteneur *c = &conteneur;

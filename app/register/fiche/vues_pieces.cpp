@@ -6,6 +6,7 @@
 #include "ui/icones.h"
 #include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/textes_surs.h"
 
 #include <QBuffer>
 #include <QGraphicsOpacityEffect>
@@ -46,7 +47,7 @@ VignetteCliquable::VignetteCliquable(Conteneur &conteneur, const PieceJointe &pi
     setObjectName(QStringLiteral("vignette-%1").arg(piece.id));
     setFixedSize(180, 135);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(piece.nom);
+    setToolTip(texteInfobulle(piece.nom));
     abonnement_.surveiller(vignettePieceProvider(piece.id), [this](const EtatAsync<QByteArray> &etat) {
         if (etat.aValeur()) {
             const QImage image = lireImagePiece(etat.valeur());
