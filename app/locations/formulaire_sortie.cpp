@@ -45,6 +45,12 @@ bool avecIndemnite(const QString &motif)
     return motif == QLatin1String("vol") || motif == QLatin1String("perte") || motif == QLatin1String("destruction");
 }
 
+QString aidePieceSortie(const QString &motif)
+{
+    return QStringLiteral("Joignez ") + pieceRequisePourMotif(motif) +
+           QStringLiteral(" (PDF ou photo) : une sortie n’est validée qu’avec sa pièce.");
+}
+
 Json montantOuNul(const std::optional<qint64> &montant)
 {
     return montant ? Json(*montant) : Json(nullptr);
@@ -312,7 +318,7 @@ void FormulaireSortie::construire()
     rangeePiece_->setContentsMargins(0, 0, 0, 0);
     rangeePiece_->setSpacing(10);
     rangee->addWidget(fichierPiece_, 1);
-    auto *piece = new ChampLibelle(QStringLiteral("Pièce de la sortie"), ligne, QString());
+    auto *piece = new ChampLibelle(QStringLiteral("Pièce de la sortie"), ligne, aidePieceSortie(etat_.motif));
     aidePiece_ = piece->aide();
     colonne_->addWidget(piece);
     StyleTexte style = styleCorps();
@@ -366,8 +372,7 @@ void FormulaireSortie::actualiserMotif()
         legendeTaxee_->setVisible(cession);
     }
     if (aidePiece_)
-        aidePiece_->definirTexte(QStringLiteral("Joignez ") + pieceRequisePourMotif(etat_.motif) +
-                                 QStringLiteral(" (PDF ou photo) : une sortie n’est validée qu’avec sa pièce."));
+        aidePiece_->definirTexte(aidePieceSortie(etat_.motif));
 }
 
 void FormulaireSortie::actualiserPiece()

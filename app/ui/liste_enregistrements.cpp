@@ -337,6 +337,9 @@ void ListeEnregistrements::definirVide(const QString &texte, const std::optional
 
 void ListeEnregistrements::definirPagination(const QString &texte, qint64 page, qint64 derniere)
 {
+    // Une liste qui ne se pagine pas (les étiquettes d'un lot) n'a pas de ligne de pagination.
+    pagination_->setProperty("definie", true);
+    pagination_->setVisible(!estVide());
     page_ = page;
     textePagination_->definirTexte(texte);
     precedente_->setVisible(derniere > 1);
@@ -387,7 +390,7 @@ void ListeEnregistrements::actualiserEtat()
     const bool vide = estVide();
     tableau_->setVisible(!vide);
     vide_->setVisible(vide);
-    pagination_->setVisible(!vide);
+    pagination_->setVisible(!vide && pagination_->property("definie").toBool());
     delegue_->definirLigneSurvolee(-1);
     tableau_->ajuster();
 }

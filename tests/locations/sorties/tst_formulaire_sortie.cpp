@@ -318,6 +318,12 @@ void TestFormulaireSortie::refusSousUneCleNonMontree()
     QCOMPARE(*f->erreur(), message);
     QCOMPARE(f->etat().note->texte(), QStringLiteral("Vendu à M. Traoré"));
     QVERIFY(banc_->visible(QStringLiteral("note")));
+    // L'aide de la pièce suit le motif.
+    QStringList textes;
+    for (const TextePeint *t : f->findChildren<TextePeint *>())
+        textes << t->texte();
+    QVERIFY(textes.contains(QStringLiteral("Joignez ") + pieceRequisePourMotif(QStringLiteral("cession")) +
+                            QStringLiteral(" (PDF ou photo) : une sortie n’est validée qu’avec sa pièce.")));
     banc_->capturerDeuxPalettes(QStringLiteral("sortie-refus-") + cle);
 }
 
