@@ -6,8 +6,8 @@
 #include "labels/dialogue_nouveau_lot.h"
 #include "labels/etiquettes_providers.h"
 #include "labels/textes_etiquettes.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
@@ -213,7 +213,7 @@ ListeEtiquettesLot::ListeEtiquettesLot(Conteneur &conteneur, qint64 lot, const Q
     connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 cle) {
         const EtiquetteVierge *e = modele_->parCle(cle);
         if (e && e->statut == QLatin1String("posee") && e->bienId)
-            conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(*e->bienId));
+            allerFicheBien(conteneur_, *e->bienId);
     });
     suivreLecture(abonnement_, etiquettesDuLotProvider(lot), lecture_,
                   [this](const QList<EtiquetteVierge> &etiquettes) { remplir(etiquettes); });
