@@ -16,17 +16,18 @@
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
+#include "ui/tons.h"
 #include "ui/vue_lecture.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +36,13 @@ namespace {
 class Chevron : public QWidget {
 public:
     Chevron(bool ouvert, QWidget *parent) : QWidget(parent), ouvert_(ouvert) { setFixedSize(20, 20); }
+    void definirOuvert(bool ouvert)
+    {
+        if (ouvert_ != ouvert) {
+            ouvert_ = ouvert;
+            update();
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -48,155 +56,268 @@ private:
     bool ouvert_;
 };
 
-// Une ligne d'étiquette vierge ; une étiquette posée ouvre la fiche de son bien.
-class LigneVierge : public QWidget {
+const QString actionCocher = QStringLiteral("cocher");
+constexpr int largeurNumero = 130;
+constexpr int ecart = 10;
+
+QFont policeNumero()
+{
+    QFont f(famillesChasseFixe());
+    f.setPixelSize(qRound(tailleTexte(12)));
+    return f;
+}
+
+QString detailVierge(const EtiquetteVierge &e)
+{
+    if (e.statut != QLatin1String("posee"))
+        return e.motif.value_or(QString());
+    QStringList parties;
+    if (e.bienNumero)
+        parties << *e.bienNumero;
+    if (e.bienDesignation)
+        parties << *e.bienDesignation;
+    QString detail = parties.join(QStringLiteral(" · "));
+    if (e.poseePar)
+        detail += QStringLiteral(" — posée par ") + *e.poseePar;
+    return detail;
+}
+
+QRect zoneCase(const QRect &zone)
+{
+    return {zone.left(), zone.center().y() - 9, 18, 18};
+}
+
+} // namespace
+
+// Une étiquette vierge par ligne : case, numéro en chasse fixe, badge de l'état, détail.
+class DelegueVierges : public DelegueEnregistrement<EtiquetteVierge> {
 public:
-    LigneVierge(std::function<void()> ouvrir, QWidget *parent) : QWidget(parent), ouvrir_(std::move(ouvrir))
+    DelegueVierges(int hauteur, const QStringList *aAnnuler, QObject *parent)
+        : DelegueEnregistrement(hauteur, parent), aAnnuler_(aAnnuler)
     {
-        if (ouvrir_)
-            setCursor(Qt::PointingHandCursor);
+    }
+
+    QList<ActionLigne> actionsCellule(const QRect &zone, const QModelIndex &index) const override
+    {
+        const auto *modele = static_cast<const ModeleEnregistrements<EtiquetteVierge> *>(index.model());
+        bool choisissable = true;
+        badgeEtiquetteVierge(modele->enregistrement(index.row()).statut, &choisissable);
+        // La case prend aussi la marge qui la suit : un clic un peu à côté coche encore.
+        return {{actionCocher, zoneCase(zone).adjusted(-4, -6, ecart / 2, 6), choisissable}};
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *evenement) override
+    void peindre(QPainter &p, const QRect &zone, const EtiquetteVierge &e, int) const override
     {
-        if (ouvrir_ && evenement->button() == Qt::LeftButton)
-            ouvrir_();
+        const Palette &palette = paletteCourante();
+        p.setRenderHint(QPainter::Antialiasing);
+        bool choisissable = true;
+        const BadgeEtiquette badge = badgeEtiquetteVierge(e.statut, &choisissable);
+        const bool cochee = aAnnuler_->contains(e.numero);
+        const QRectF boite = QRectF(zoneCase(zone)).translated(0, 0.5);
+        p.setPen(QPen(cochee ? palette.accent : (choisissable ? palette.bordureChamp : palette.bordureDouce), 1.5));
+        p.setBrush(cochee ? palette.accent : (choisissable ? palette.surface : palette.surfaceNeutre));
+        p.drawRoundedRect(boite.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        if (cochee) {
+            p.setPen(QPen(blancSurAccent(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygonF{boite.topLeft() + QPointF(4.5, 9.5), boite.topLeft() + QPointF(7.8, 12.8),
+                                     boite.topLeft() + QPointF(13.5, 5.8)});
+        }
+        int x = zone.left() + 18 + ecart;
+        const QFont fixe = policeNumero();
+        p.setFont(fixe);
+        p.setPen(palette.texte);
+        const QRect numero(x, zone.top(), qMin(largeurNumero, zone.right() - x), zone.height());
+        p.drawText(numero, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(fixe).elidedText(e.numero, Qt::ElideRight, numero.width()));
+        x += largeurNumero + ecart;
+
+        const QFont fonte = police(12, QFont::DemiBold);
+        const QFontMetrics mesure(fonte);
+        const CouleursTon couleurs = couleursTon(badge.ton);
+        const int hauteur = mesure.height() + 6;
+        const QString texte = mesure.elidedText(badge.texte, Qt::ElideRight, qMax(0, zone.right() - x - 20));
+        const int largeur = qMin(qMax(0, zone.right() - x), mesure.horizontalAdvance(texte) + 20);
+        const QRectF pilule(x, zone.center().y() - hauteur / 2.0 + 0.5, largeur, hauteur);
+        p.setPen(Qt::NoPen);
+        p.setBrush(couleurs.fond);
+        p.drawRoundedRect(pilule, hauteur / 2.0, hauteur / 2.0);
+        p.setFont(fonte);
+        p.setPen(couleurs.texte);
+        p.drawText(pilule, Qt::AlignCenter, texte);
+        x += largeur + ecart;
+
+        const QString detail = detailVierge(e);
+        if (detail.isEmpty() || x >= zone.right())
+            return;
+        const QFont corps = police(14);
+        p.setFont(corps);
+        p.setPen(palette.texteSecondaire);
+        const QRect reste(x, zone.top(), zone.right() - x, zone.height());
+        p.drawText(reste, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(corps).elidedText(detail, Qt::ElideRight, reste.width()));
     }
 
 private:
-    std::function<void()> ouvrir_;
+    const QStringList *aAnnuler_;
 };
-
-} // namespace
 
 // --- ListeEtiquettesLot
 
 ListeEtiquettesLot::ListeEtiquettesLot(Conteneur &conteneur, qint64 lot, const QStringList &aAnnuler,
                                        std::function<void(const QString &)> basculer, std::function<void()> annuler,
                                        QWidget *parent)
-    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), aAnnuler_(aAnnuler),
-      basculer_(std::move(basculer))
+    : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), lot_(lot), aAnnuler_(aAnnuler),
+      basculer_(std::move(basculer)), annuler_(std::move(annuler))
 {
     setObjectName(QStringLiteral("etiquettes-lot-") + QString::number(lot));
     auto *colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(28, 0, 0, 8);
     colonne->setSpacing(6);
-    auto *defilement = new QScrollArea;
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidgetResizable(true);
-    defilement->setMaximumHeight(360);
-    defilement->viewport()->setAutoFillBackground(false);
-    lignes_ = new QWidget;
-    lignes_->setAutoFillBackground(false);
-    colonneLignes_ = new QVBoxLayout(lignes_);
-    colonneLignes_->setContentsMargins(0, 0, 0, 0);
-    colonneLignes_->setSpacing(2);
-    defilement->setWidget(lignes_);
-    lecture_ = new VueLecture(defilement, {.cle = QStringLiteral("etiquettes-lot-lecture"), .hauteurAttente = 80});
+    modele_ = new ModeleEnregistrements<EtiquetteVierge>(
+        1, [this](const EtiquetteVierge &e) { return attribuerCle(e.numero); },
+        [](const EtiquetteVierge &e, int) {
+            const QString detail = detailVierge(e);
+            return badgeEtiquetteVierge(e.statut).texte + QStringLiteral(" ") + e.numero +
+                   (detail.isEmpty() ? QString() : QStringLiteral(" ") + detail);
+        });
+    const int hauteur = qMax(36, QFontMetrics(police(12, QFont::DemiBold)).height() + 18);
+    delegue_ = new DelegueVierges(hauteur, &aAnnuler_, nullptr);
+    liste_ = new ListeEnregistrements({.cle = QStringLiteral("etiquettes-lot-liste"),
+                                       .colonnes = {{QString(), 1}},
+                                       .hauteurLigne = hauteur,
+                                       .hauteurMax = 360},
+                                      modele_, delegue_);
+    liste_->tableau()->horizontalHeader()->hide();
+    liste_->definirVide(QStringLiteral("Aucune étiquette dans ce lot."));
+    lecture_ = new VueLecture(liste_, {.cle = QStringLiteral("etiquettes-lot-lecture"), .hauteurAttente = 80});
     colonne->addWidget(lecture_);
 
-    auto *bouton = new BoutonTeinte(libelleAnnulation(aAnnuler.size()), QStringLiteral("texte"), QStringLiteral("ban"),
-                                    &Palette::danger);
-    bouton->setObjectName(QStringLiteral("annuler-etiquettes"));
-    bouton->setEnabled(!aAnnuler.isEmpty() && annuler);
-    connect(bouton, &QPushButton::clicked, this, [annuler] {
-        if (annuler)
-            annuler();
+    bouton_ = new BoutonTeinte(libelleAnnulation(aAnnuler.size()), QStringLiteral("texte"), QStringLiteral("ban"),
+                               &Palette::danger);
+    bouton_->setObjectName(QStringLiteral("annuler-etiquettes"));
+    connect(bouton_, &QPushButton::clicked, this, [this] {
+        if (annuler_)
+            annuler_();
     });
     auto *rangee = new QHBoxLayout;
-    rangee->addWidget(bouton);
+    rangee->addWidget(bouton_);
     rangee->addStretch(1);
     colonne->addLayout(rangee);
+    actualiserBouton();
 
+    connect(liste_, &ListeEnregistrements::actionDemandee, this, [this](qint64 cle, const QString &action) {
+        const EtiquetteVierge *e = modele_->parCle(cle);
+        if (e && action == actionCocher)
+            basculer_(e->numero);
+    });
+    connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 cle) {
+        const EtiquetteVierge *e = modele_->parCle(cle);
+        if (e && e->statut == QLatin1String("posee") && e->bienId)
+            allerFicheBien(conteneur_, *e->bienId);
+    });
     suivreLecture(abonnement_, etiquettesDuLotProvider(lot), lecture_,
                   [this](const QList<EtiquetteVierge> &etiquettes) { remplir(etiquettes); });
 }
 
+qint64 ListeEtiquettesLot::attribuerCle(const QString &numero)
+{
+    const auto it = cles_.constFind(numero);
+    if (it != cles_.constEnd())
+        return *it;
+    const qint64 cle = cles_.size() + 1;
+    cles_.insert(numero, cle);
+    return cle;
+}
+
+std::optional<qint64> ListeEtiquettesLot::cleDe(const QString &numero) const
+{
+    const auto it = cles_.constFind(numero);
+    if (it == cles_.constEnd() || !modele_->ligneDe(*it))
+        return std::nullopt;
+    return *it;
+}
+
 void ListeEtiquettesLot::remplir(const QList<EtiquetteVierge> &etiquettes)
 {
-    while (QLayoutItem *element = colonneLignes_->takeAt(0)) {
-        delete element->widget();
-        delete element;
-    }
-    const QFont fixe = [] {
-        QFont f(famillesChasseFixe());
-        f.setPixelSize(12);
-        return f;
-    }();
-    for (const EtiquetteVierge &e : etiquettes) {
-        std::function<void()> ouvrir;
-        if (e.statut == QLatin1String("posee") && e.bienId) {
-            Conteneur *c = &conteneur_;
-            ouvrir = [c, id = *e.bienId] { allerFicheBien(*c, id); };
-        }
-        auto *ligne = new LigneVierge(ouvrir, lignes_);
-        ligne->setObjectName(QStringLiteral("vierge-") + e.numero);
-        auto *rangee = new QHBoxLayout(ligne);
-        rangee->setContentsMargins(0, 4, 0, 4);
-        rangee->setSpacing(10);
-        bool choisissable = true;
-        const BadgeEtiquette badge = badgeEtiquetteVierge(e.statut, &choisissable);
-        auto *coche = new QCheckBox(ligne);
-        coche->setObjectName(QStringLiteral("annuler-") + e.numero);
-        coche->setChecked(aAnnuler_.contains(e.numero));
-        coche->setEnabled(choisissable);
-        connect(coche, &QCheckBox::clicked, this, [this, numero = e.numero] { basculer_(numero); });
-        rangee->addWidget(coche);
-        auto *numero = new QLabel(e.numero, ligne);
-        numero->setTextFormat(Qt::PlainText);
-        numero->setFont(fixe);
-        numero->setFixedWidth(130);
-        rangee->addWidget(numero);
-        rangee->addWidget(new Pastille(badge.texte, badge.ton, {}, ligne));
-        QString detail;
-        if (e.statut == QLatin1String("posee")) {
-            QStringList parties;
-            if (e.bienNumero)
-                parties << *e.bienNumero;
-            if (e.bienDesignation)
-                parties << *e.bienDesignation;
-            detail = parties.join(QStringLiteral(" · "));
-            if (e.poseePar)
-                detail += QStringLiteral(" — posée par ") + *e.poseePar;
-        } else {
-            detail = e.motif.value_or(QString());
-        }
-        auto *texte = new TextePeint(detail, styleCorpsSecondaire(), ligne);
-        texte->definirUneLigne(true);
-        rangee->addWidget(texte, 1);
-        colonneLignes_->addWidget(ligne);
-    }
-    colonneLignes_->addStretch(1);
+    modele_->remplacer(etiquettes);
+}
+
+void ListeEtiquettesLot::definirAAnnuler(const QStringList &aAnnuler, std::function<void()> annuler)
+{
+    QStringList changes;
+    for (const QString &n : aAnnuler)
+        if (!aAnnuler_.contains(n))
+            changes << n;
+    for (const QString &n : std::as_const(aAnnuler_))
+        if (!aAnnuler.contains(n))
+            changes << n;
+    aAnnuler_ = aAnnuler;
+    annuler_ = std::move(annuler);
+    for (const QString &n : std::as_const(changes))
+        if (const std::optional<qint64> cle = cleDe(n))
+            modele_->signalerCle(*cle);
+    actualiserBouton();
+}
+
+void ListeEtiquettesLot::actualiserBouton()
+{
+    bouton_->setText(libelleAnnulation(aAnnuler_.size()));
+    bouton_->setEnabled(!aAnnuler_.isEmpty() && annuler_);
 }
 
 // --- LigneLot
 
 LigneLot::LigneLot(const LotEtiquettes &lot, bool ouvert, bool occupe, std::function<void()> ouvrir,
                    std::function<void()> imprimerLibres, QWidget *parent)
-    : QWidget(parent), ouvrir_(std::move(ouvrir))
+    : QWidget(parent), lot_(lot), occupe_(occupe), ouvrir_(std::move(ouvrir))
 {
     setObjectName(QStringLiteral("lot-") + QString::number(lot.lot));
     setCursor(Qt::PointingHandCursor);
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 10, 0, 10);
     rangee->setSpacing(8);
-    rangee->addWidget(new Chevron(ouvert, this), 0, Qt::AlignTop);
+    chevron_ = new Chevron(ouvert, this);
+    rangee->addWidget(chevron_, 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(2);
-    auto *titre = new TextePeint(titreLot(lot), styleIntitule(), this);
-    titre->setObjectName(QStringLiteral("lot-titre-") + QString::number(lot.lot));
-    textes->addWidget(titre);
-    auto *detail = new TextePeint(ligneLot(lot), styleCorpsSecondaire(), this);
-    detail->setObjectName(QStringLiteral("lot-detail-") + QString::number(lot.lot));
-    textes->addWidget(detail);
+    titre_ = new TextePeint(titreLot(lot), styleIntitule(), this);
+    titre_->setObjectName(QStringLiteral("lot-titre-") + QString::number(lot.lot));
+    textes->addWidget(titre_);
+    detail_ = new TextePeint(ligneLot(lot), styleCorpsSecondaire(), this);
+    detail_->setObjectName(QStringLiteral("lot-detail-") + QString::number(lot.lot));
+    textes->addWidget(detail_);
     rangee->addLayout(textes, 1);
-    auto *bouton = new BoutonTeinte(QStringLiteral("Imprimer les libres"), QStringLiteral("contour"),
-                                    QStringLiteral("printer"), &Palette::texte, this);
-    bouton->setObjectName(QStringLiteral("imprimer-lot-") + QString::number(lot.lot));
-    bouton->setEnabled(lot.libres != 0 && !occupe);
-    connect(bouton, &QPushButton::clicked, this, [imprimerLibres] { imprimerLibres(); });
-    rangee->addWidget(bouton, 0, Qt::AlignVCenter);
+    bouton_ = new BoutonTeinte(QStringLiteral("Imprimer les libres"), QStringLiteral("contour"),
+                               QStringLiteral("printer"), &Palette::texte, this);
+    bouton_->setObjectName(QStringLiteral("imprimer-lot-") + QString::number(lot.lot));
+    connect(bouton_, &QPushButton::clicked, this, [imprimerLibres] { imprimerLibres(); });
+    rangee->addWidget(bouton_, 0, Qt::AlignVCenter);
+    actualiserBouton();
+}
+
+void LigneLot::definirLot(const LotEtiquettes &lot)
+{
+    lot_ = lot;
+    titre_->definirTexte(titreLot(lot));
+    detail_->definirTexte(ligneLot(lot));
+    actualiserBouton();
+}
+
+void LigneLot::definirOuvert(bool ouvert)
+{
+    static_cast<Chevron *>(chevron_)->definirOuvert(ouvert);
+}
+
+void LigneLot::definirOccupe(bool occupe)
+{
+    occupe_ = occupe;
+    actualiserBouton();
+}
+
+void LigneLot::actualiserBouton()
+{
+    bouton_->setEnabled(lot_.libres != 0 && !occupe_);
 }
 
 void LigneLot::mouseReleaseEvent(QMouseEvent *evenement)
@@ -251,12 +372,26 @@ void PanneauLots::remplir()
     nouveau_->setEnabled(!etat_.occupe);
     if (!lots_)
         return;
+    QList<qint64> ordre;
+    for (const LotEtiquettes &lot : std::as_const(*lots_))
+        ordre << lot.lot;
+    // Les mêmes lots relus : leurs lignes changent sur place, la liste ouverte reste.
+    if (ordre == ordre_ && !ordre.isEmpty()) {
+        for (const LotEtiquettes &lot : std::as_const(*lots_))
+            lignes_.value(lot.lot)->definirLot(lot);
+        return;
+    }
+    ordre_ = ordre;
+    lignes_.clear();
+    if (liste_)
+        colonneLots_->removeWidget(liste_);
     while (QLayoutItem *element = colonneLots_->takeAt(0)) {
         if (QWidget *vue = element->widget())
             vue->deleteLater();
         delete element;
     }
     if (lots_->isEmpty()) {
+        delete liste_;
         auto *vide = new TextePeint(QStringLiteral("Aucun lot pour l’instant."), styleCorpsSecondaire());
         vide->setObjectName(QStringLiteral("lots-vide"));
         vide->definirAlignement(Qt::AlignHCenter);
@@ -264,37 +399,79 @@ void PanneauLots::remplir()
         colonneLots_->addWidget(vide);
         return;
     }
-    for (const LotEtiquettes &lot : *lots_) {
+    for (const LotEtiquettes &lot : std::as_const(*lots_)) {
         colonneLots_->addWidget(new TraitSeparation);
-        const bool ouvert = etat_.lotOuvert == lot.lot;
-        colonneLots_->addWidget(new LigneLot(
-            lot, ouvert, etat_.occupe, [this, n = lot.lot] { ouvrirOuFermer(n); },
-            [this, lot] { selectionnerLibresDuLot(lot); }));
-        if (ouvert)
-            colonneLots_->addWidget(new ListeEtiquettesLot(
-                conteneur_, lot.lot, etat_.aAnnuler, [this](const QString &numero) { basculerAnnulation(numero); },
-                etat_.occupe || etat_.aAnnuler.isEmpty() ? std::function<void()>() : [this] { annulerEtiquettes(); }));
+        auto *ligne = new LigneLot(
+            lot, etat_.lotOuvert == lot.lot, etat_.occupe, [this, n = lot.lot] { ouvrirOuFermer(n); },
+            [this, n = lot.lot] {
+                if (!lots_)
+                    return;
+                for (const LotEtiquettes &l : std::as_const(*lots_))
+                    if (l.lot == n)
+                        selectionnerLibresDuLot(l);
+            });
+        lignes_.insert(lot.lot, ligne);
+        colonneLots_->addWidget(ligne);
     }
+    placerListe();
+}
+
+void PanneauLots::placerListe()
+{
+    LigneLot *ligne = etat_.lotOuvert ? lignes_.value(*etat_.lotOuvert) : nullptr;
+    if (liste_ && (!ligne || liste_->lot() != *etat_.lotOuvert)) {
+        colonneLots_->removeWidget(liste_);
+        liste_->deleteLater();
+        liste_ = nullptr;
+    }
+    if (!ligne)
+        return;
+    if (!liste_)
+        liste_ = new ListeEtiquettesLot(
+            conteneur_, *etat_.lotOuvert, etat_.aAnnuler, [this](const QString &numero) { basculerAnnulation(numero); },
+            actionAnnuler());
+    else
+        colonneLots_->removeWidget(liste_);
+    colonneLots_->insertWidget(colonneLots_->indexOf(ligne) + 1, liste_);
+}
+
+std::function<void()> PanneauLots::actionAnnuler()
+{
+    if (etat_.occupe || etat_.aAnnuler.isEmpty())
+        return {};
+    return [this] { annulerEtiquettes(); };
+}
+
+void PanneauLots::actualiserChoix()
+{
+    if (liste_)
+        liste_->definirAAnnuler(etat_.aAnnuler, actionAnnuler());
 }
 
 void PanneauLots::definirOccupe(bool occupe)
 {
     etat_.occupe = occupe;
-    remplir();
+    nouveau_->setEnabled(!occupe);
+    for (LigneLot *ligne : std::as_const(lignes_))
+        ligne->definirOccupe(occupe);
+    actualiserChoix();
 }
 
 void PanneauLots::ouvrirOuFermer(qint64 lot)
 {
     etat_.lotOuvert = etat_.lotOuvert == lot ? std::nullopt : std::optional<qint64>(lot);
     etat_.aAnnuler.clear();
-    remplir();
+    for (auto it = lignes_.cbegin(); it != lignes_.cend(); ++it)
+        it.value()->definirOuvert(etat_.lotOuvert == it.key());
+    placerListe();
+    actualiserChoix();
 }
 
 void PanneauLots::basculerAnnulation(const QString &numero)
 {
     if (!etat_.aAnnuler.removeOne(numero))
         etat_.aAnnuler << numero;
-    remplir();
+    actualiserChoix();
 }
 
 void PanneauLots::creerLot()
@@ -394,7 +571,7 @@ QCoro::Task<> PanneauLots::enregistrerAnnulation(QPointer<PanneauLots> panneau, 
     conteneur->invalider(etiquettesDuLotProvider);
     conteneur->invalider(compteursEtiquettesProvider);
     if (panneau) {
-        panneau->remplir();
+        panneau->actualiserChoix();
         montrerMessage(panneau, messageAnnulees(annulees));
     }
 }

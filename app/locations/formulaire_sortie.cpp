@@ -14,6 +14,7 @@
 #include "ui/champ_libelle.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
@@ -44,6 +45,12 @@ bool avecIndemnite(const QString &motif)
     return motif == QLatin1String("vol") || motif == QLatin1String("perte") || motif == QLatin1String("destruction");
 }
 
+QString aidePieceSortie(const QString &motif)
+{
+    return QStringLiteral("Joignez ") + pieceRequisePourMotif(motif) +
+           QStringLiteral(" (PDF ou photo) : une sortie n’est validée qu’avec sa pièce.");
+}
+
 Json montantOuNul(const std::optional<qint64> &montant)
 {
     return montant ? Json(*montant) : Json(nullptr);
@@ -66,12 +73,19 @@ FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *par
     for (ControleurTexte *c : {etat_.date, etat_.prix, etat_.indemnite})
         connect(c, &ControleurTexte::texteModifie, this, [this] { planifierEffetSortie(); });
     definirSurEnvoi([this] { lancer(demanderSortie()); });
+    controleur_ = new ControleurFormulaire(conteneur_, this);
+    connect(controleur_, &ControleurFormulaire::change, this, [this] {
+        etat_.enCours = controleur_->enCours();
+        etat_.erreursChamps = controleur_->erreursChamps();
+        etat_.erreur = controleur_->erreurGenerale();
+        joindre_->setEnabled(!etat_.enCours);
+    });
     champs_ = new QWidget;
     colonne_ = new QVBoxLayout(champs_);
     colonne_->setContentsMargins(0, 0, 0, 0);
     colonne_->setSpacing(16);
     ajouterChamp(champs_);
-    reconstruire();
+    construire();
     planifierEffetSortie();
 }
 
@@ -97,8 +111,13 @@ Json FormulaireSortie::champsSortie(const QDateTime &date) const
 
 void FormulaireSortie::choisirMotif(const QString &motif)
 {
-    etat_.motif = motif.isEmpty() ? QStringLiteral("cession") : motif;
-    reconstruire();
+    const QString choisi = motif.isEmpty() ? QStringLiteral("cession") : motif;
+    if (choisi == etat_.motif)
+        return;
+    etat_.motif = choisi;
+    if (montrerMotif_)
+        montrerMotif_(choisi);
+    actualiserMotif();
     planifierEffetSortie();
 }
 
@@ -146,7 +165,7 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
         etat_.apercu.reset();
         etat_.erreurApercu = erreur.message();
     }
-    reconstruire();
+    actualiserApercu();
 }
 
 QCoro::Task<> FormulaireSortie::choisirPieceSortie()
@@ -156,67 +175,57 @@ QCoro::Task<> FormulaireSortie::choisirPieceSortie()
     if (!fichier || !moi)
         co_return;
     etat_.piece = std::pair{fichier->nom, fichier->octets};
-    reconstruire();
+    actualiserPiece();
 }
 
 void FormulaireSortie::retirerPiece()
 {
     etat_.piece.reset();
-    reconstruire();
+    actualiserPiece();
 }
 
 QCoro::Task<> FormulaireSortie::demanderSortie()
 {
+    // L'envoi passe par le contrôleur : une seule fois, les erreurs sous les champs montrés, une
+    // clé qu'aucun champ ne montre (un prix caché, la TVA de la cession) sur la ligne générale.
     const std::optional<QDateTime> date = lireDateSaisie(etat_.date->texte());
+    QMap<QString, QString> erreurs;
+    Json champs = Json::object();
     if (!date) {
-        etat_.erreursChamps = {
-            {QString::fromUtf8("date_sortie"), QString::fromUtf8("Indiquez la date de sortie (jj/mm/aaaa).")}};
-        reconstruire();
-        co_return;
+        erreurs.insert(QStringLiteral("date_sortie"), QStringLiteral("Indiquez la date de sortie (jj/mm/aaaa)."));
+    } else {
+        champs = champsSortie(*date);
+        const QString note = etat_.note->texte().trimmed();
+        champs["note"] = note.isEmpty() ? Json(nullptr) : Json(versStdString(note));
     }
-    etat_.enCours = true;
-    etat_.erreur.reset();
-    etat_.erreursChamps.clear();
-    definirEnCours(true);
-    definirErreur(std::nullopt);
-    reconstruire();
-    Json champs = champsSortie(*date);
-    const QString note = etat_.note->texte().trimmed();
-    champs["note"] = note.isEmpty() ? Json(nullptr) : Json(versStdString(note));
     std::optional<FichierNomme> document;
     if (etat_.piece)
         document = FichierNomme{etat_.piece->first, etat_.piece->second};
-    const QPointer<FormulaireSortie> moi = this;
     Conteneur *c = &conteneur_;
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
     const qint64 id = bien_.id;
-    try {
-        SortieBien sortie = co_await c->lire(clientApiProvider)
-                                ->creerSortie(c->lire(dossierCourantProvider)->id, id, std::move(champs), document);
-        if (!moi)
-            co_return;
-        rafraichirBien(*c, id);
-        terminer(sortie);
-        co_return;
-    } catch (const ErreurApi &erreur) {
-        if (!moi)
-            co_return;
-        etat_.erreursChamps = erreur.erreursChamps();
-        if (etat_.erreursChamps.isEmpty())
-            etat_.erreur = erreur.message();
-    } catch (...) {
-        if (moi) {
-            etat_.enCours = false;
-            definirEnCours(false);
-        }
-        throw;
-    }
-    etat_.enCours = false;
-    definirEnCours(false);
-    definirErreur(etat_.erreur);
-    reconstruire();
+    controleur_->soumettre(
+        erreurs,
+        [c, dossier, id, champs = std::move(champs), document = std::move(document)]() {
+            return envoyerSortie(c, dossier, id, champs, document);
+        },
+        [moi = QPointer<FormulaireSortie>(this)](SortieBien sortie) {
+            if (moi)
+                moi->terminer(std::move(sortie));
+        });
+    co_return;
 }
 
-void FormulaireSortie::reconstruire()
+QCoro::Task<SortieBien> FormulaireSortie::envoyerSortie(Conteneur *conteneur, qint64 dossier, qint64 bien, Json champs,
+                                                        std::optional<FichierNomme> document)
+{
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    SortieBien sortie = co_await client->creerSortie(dossier, bien, std::move(champs), std::move(document));
+    rafraichirBien(*conteneur, bien);
+    co_return sortie;
+}
+
+void FormulaireSortie::actualiserEntete()
 {
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
     const bool valideur = possedeDroit(acces, QStringLiteral("sorties.valider"));
@@ -227,19 +236,11 @@ void FormulaireSortie::reconstruire()
                                          : QStringLiteral(" » : la demande part au valideur, qui la confirme ou la "
                                                           "refuse.")));
     definirLibelleAction(immediat ? QStringLiteral("Sortir le bien") : QStringLiteral("Envoyer la demande"));
+}
 
-    // Les champs sont refaits ; les contrôleurs gardent le texte tapé.
-    // Le panneau de l'effet reste (il garde ses écritures ouvertes) ; le reste est refait.
-    while (QLayoutItem *item = colonne_->takeAt(0)) {
-        if (QWidget *vue = item->widget(); vue && vue != effet_)
-            vue->deleteLater();
-        delete item;
-    }
-    const auto erreur = [this](const char *cle) -> std::optional<QString> {
-        const auto it = etat_.erreursChamps.constFind(QString::fromLatin1(cle));
-        return it == etat_.erreursChamps.cend() ? std::nullopt : std::optional<QString>(*it);
-    };
-    const bool montants = acces->voirMontants;
+void FormulaireSortie::construire()
+{
+    const bool montants = voirMontants();
     auto *motif =
         new ChampChoix<QString>({.libelle = QStringLiteral("Motif"),
                                  .valeur = etat_.motif,
@@ -250,77 +251,155 @@ void FormulaireSortie::reconstruire()
                                          QMetaObject::invokeMethod(
                                              this, [this, choisi] { choisirMotif(choisi); }, Qt::QueuedConnection);
                                      },
-                                 .erreur = erreur("motif"),
                                  .obligatoire = true});
     motif->setObjectName(QStringLiteral("motif"));
-    auto *date = new ChampDate({.libelle = QStringLiteral("Date de sortie"),
-                                .controleur = etat_.date,
-                                .erreur = erreur("date_sortie"),
-                                .obligatoire = true});
+    montrerMotif_ = [vue = QPointer<ChampChoix<QString>>(motif)](const QString &valeur) {
+        if (vue)
+            vue->definirValeur(valeur);
+    };
+    auto *date =
+        new ChampDate({.libelle = QStringLiteral("Date de sortie"), .controleur = etat_.date, .obligatoire = true});
     date->setObjectName(QStringLiteral("date_sortie"));
+    controleur_->ajouterChamp(QStringLiteral("motif"), motif);
+    controleur_->ajouterChamp(QStringLiteral("date_sortie"), date);
     QList<QWidget *> grille{motif, date};
-    if (montants && avecPrix(etat_.motif)) {
-        auto *prix = new ChampMontant({.libelle = etat_.motif == QLatin1String("cession")
-                                                      ? QStringLiteral("Prix de cession")
-                                                      : QStringLiteral("Prix de vente (ferraille, pièces)"),
-                                       .controleur = etat_.prix,
-                                       .erreur = erreur("prix_cession"),
-                                       .aide = QStringLiteral("Hors taxes")});
-        prix->setObjectName(QStringLiteral("prix_cession"));
-        grille << prix;
-    }
-    if (montants && avecIndemnite(etat_.motif)) {
-        auto *indemnite = new ChampMontant({.libelle = QStringLiteral("Indemnité d’assurance"),
-                                            .controleur = etat_.indemnite,
-                                            .erreur = erreur("indemnite"),
-                                            .aide = QStringLiteral("Laissez vide sans indemnité")});
-        indemnite->setObjectName(QStringLiteral("indemnite"));
-        grille << indemnite;
+    // Sans droit de voir les montants, ni prix, ni indemnité, ni TVA : leurs clés vont à la ligne
+    // générale.
+    if (montants) {
+        auto *montant = new QWidget;
+        auto *pile = new QVBoxLayout(montant);
+        pile->setContentsMargins(0, 0, 0, 0);
+        pile->setSpacing(0);
+        prix_ = new ChampMontant({.libelle = QStringLiteral("Prix de cession"),
+                                  .controleur = etat_.prix,
+                                  .aide = QStringLiteral("Hors taxes")});
+        prix_->setObjectName(QStringLiteral("prix_cession"));
+        indemnite_ = new ChampMontant({.libelle = QStringLiteral("Indemnité d’assurance"),
+                                       .controleur = etat_.indemnite,
+                                       .aide = QStringLiteral("Laissez vide sans indemnité")});
+        indemnite_->setObjectName(QStringLiteral("indemnite"));
+        pile->addWidget(prix_);
+        pile->addWidget(indemnite_);
+        controleur_->ajouterChamp(QStringLiteral("prix_cession"), prix_);
+        controleur_->ajouterChamp(QStringLiteral("indemnite"), indemnite_);
+        grille << montant;
     }
     colonne_->addWidget(new GrilleChamps(grille, 2));
-    if (montants && etat_.motif == QLatin1String("cession")) {
-        auto *taxee = new QCheckBox(QStringLiteral("Cession soumise à la TVA (facturée avec TVA)"));
-        taxee->setObjectName(QStringLiteral("cession-taxee"));
-        taxee->setChecked(etat_.cessionTaxee);
-        taxee->setToolTip(QStringLiteral("Alors la TVA déduite à l’achat n’est pas reversée."));
-        connect(taxee, &QCheckBox::toggled, this, [this](bool v) { definirCessionTaxee(v); });
-        colonne_->addWidget(taxee);
-        colonne_->addWidget(
-            new TextePeint(QStringLiteral("Alors la TVA déduite à l’achat n’est pas reversée."), styleLegende()));
+    if (montants) {
+        taxee_ = new QCheckBox(QStringLiteral("Cession soumise à la TVA (facturée avec TVA)"));
+        taxee_->setObjectName(QStringLiteral("cession-taxee"));
+        taxee_->setChecked(etat_.cessionTaxee);
+        taxee_->setToolTip(QStringLiteral("Alors la TVA déduite à l’achat n’est pas reversée."));
+        connect(taxee_, &QCheckBox::toggled, this, [this](bool v) { definirCessionTaxee(v); });
+        colonne_->addWidget(taxee_);
+        legendeTaxee_ =
+            new TextePeint(QStringLiteral("Alors la TVA déduite à l’achat n’est pas reversée."), styleLegende());
+        colonne_->addWidget(legendeTaxee_);
     }
     auto *note = new ChampTexte({.libelle = QStringLiteral("Note"),
                                  .controleur = etat_.note,
-                                 .erreur = erreur("note"),
                                  .indice = QStringLiteral("Acheteur, n° de PV de destruction, plainte…"),
                                  .lignes = 2});
     note->setObjectName(QStringLiteral("note"));
+    controleur_->ajouterChamp(QStringLiteral("note"), note);
     colonne_->addWidget(note);
 
     auto *ligne = new QWidget;
     auto *rangee = new QHBoxLayout(ligne);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(10);
-    auto *joindre = new BoutonTeinte(etat_.piece ? QStringLiteral("Changer") : QStringLiteral("Joindre la pièce…"),
-                                     QStringLiteral("contour"), QStringLiteral("paperclip"));
-    joindre->setObjectName(QStringLiteral("joindre-piece-sortie"));
-    joindre->setEnabled(!etat_.enCours);
-    connect(joindre, &QPushButton::clicked, this, [this] { lancer(choisirPieceSortie()); });
-    rangee->addWidget(joindre);
+    joindre_ =
+        new BoutonTeinte(QStringLiteral("Joindre la pièce…"), QStringLiteral("contour"), QStringLiteral("paperclip"));
+    joindre_->setObjectName(QStringLiteral("joindre-piece-sortie"));
+    connect(joindre_, &QPushButton::clicked, this, [this] { lancer(choisirPieceSortie()); });
+    rangee->addWidget(joindre_);
+    fichierPiece_ = new QWidget;
+    rangeePiece_ = new QHBoxLayout(fichierPiece_);
+    rangeePiece_->setContentsMargins(0, 0, 0, 0);
+    rangeePiece_->setSpacing(10);
+    rangee->addWidget(fichierPiece_, 1);
+    auto *piece = new ChampLibelle(QStringLiteral("Pièce de la sortie"), ligne, aidePieceSortie(etat_.motif));
+    aidePiece_ = piece->aide();
+    colonne_->addWidget(piece);
+    StyleTexte style = styleCorps();
+    style.couleur = &Palette::danger;
+    erreurPiece_ = new TextePeint(QString(), style);
+    erreurPiece_->setObjectName(QStringLiteral("erreur-piece-sortie"));
+    erreurPiece_->hide();
+    colonne_->addWidget(erreurPiece_);
+    controleur_->ajouterChamp(
+        ChampFormulaire{QStringLiteral("piece"),
+                        [vue = QPointer<TextePeint>(erreurPiece_)](const std::optional<QString> &e) {
+                            if (!vue)
+                                return;
+                            vue->definirTexte(e.value_or(QString()));
+                            vue->setVisible(e.has_value());
+                        },
+                        [bouton = QPointer<BoutonTeinte>(joindre_)](bool actif) {
+                            if (bouton)
+                                bouton->setEnabled(actif);
+                        },
+                        joindre_});
+    if (bien_.composants > 0)
+        colonne_->addWidget(
+            new EncadreAvis(Ton::info, QStringList{QStringLiteral("Ses composants sortent avec lui.")}));
+    if (montants) {
+        zoneApercu_ = new QWidget;
+        colonneApercu_ = new QVBoxLayout(zoneApercu_);
+        colonneApercu_->setContentsMargins(0, 0, 0, 0);
+        colonneApercu_->setSpacing(0);
+        colonne_->addWidget(zoneApercu_);
+    }
+    actualiserMotif();
+    actualiserPiece();
+    actualiserApercu();
+}
+
+void FormulaireSortie::actualiserMotif()
+{
+    if (prix_) {
+        prix_->setVisible(avecPrix(etat_.motif));
+        if (auto *libelle = prix_->findChild<ChampLibelle *>())
+            libelle->etiquette()->definirTexte(etat_.motif == QLatin1String("cession")
+                                                   ? QStringLiteral("Prix de cession")
+                                                   : QStringLiteral("Prix de vente (ferraille, pièces)"));
+    }
+    if (indemnite_)
+        indemnite_->setVisible(avecIndemnite(etat_.motif));
+    const bool cession = etat_.motif == QLatin1String("cession");
+    if (taxee_) {
+        taxee_->setVisible(cession);
+        legendeTaxee_->setVisible(cession);
+    }
+    if (aidePiece_)
+        aidePiece_->definirTexte(aidePieceSortie(etat_.motif));
+}
+
+void FormulaireSortie::actualiserPiece()
+{
+    actualiserEntete();
+    joindre_->setText(etat_.piece ? QStringLiteral("Changer") : QStringLiteral("Joindre la pièce…"));
+    joindre_->setEnabled(!etat_.enCours);
+    while (QLayoutItem *item = rangeePiece_->takeAt(0)) {
+        if (QWidget *vue = item->widget())
+            vue->deleteLater();
+        delete item;
+    }
     if (!etat_.piece) {
         auto *aucune = new TextePeint(QStringLiteral("Aucune pièce"), styleSecondaire());
         aucune->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
-        rangee->addWidget(aucune);
+        rangeePiece_->addWidget(aucune);
     } else {
         auto *icone = new IconePeinte(
             QStringLiteral("file"), [] { return paletteCourante().succes; }, 16);
-        rangee->addWidget(icone, 0, Qt::AlignVCenter);
+        rangeePiece_->addWidget(icone, 0, Qt::AlignVCenter);
         auto *nom = new TextePeint(etat_.piece->first, styleCorps());
         nom->setObjectName(QStringLiteral("nom-piece-sortie"));
         nom->definirUneLigne(true);
         nom->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
         // Toute sa largeur quand elle tient, coupée d'une ellipse sinon ; la croix la suit.
         nom->setMaximumWidth(int(std::ceil(TextePeint::largeurNaturelle(nom->texte(), nom->style()))) + 2);
-        rangee->addWidget(nom, 1);
+        rangeePiece_->addWidget(nom, 1);
         auto *retirer = new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("x"));
         retirer->setObjectName(QStringLiteral("retirer-piece-sortie"));
         retirer->setToolTip(QStringLiteral("Retirer"));
@@ -328,42 +407,40 @@ void FormulaireSortie::reconstruire()
             QMetaObject::invokeMethod(
                 this, [this] { retirerPiece(); }, Qt::QueuedConnection);
         });
-        rangee->addWidget(retirer);
+        rangeePiece_->addWidget(retirer);
     }
-    rangee->addStretch(1);
-    colonne_->addWidget(new ChampLibelle(QStringLiteral("Pièce de la sortie"), ligne,
-                                         QStringLiteral("Joignez ") + pieceRequisePourMotif(etat_.motif) +
-                                             QStringLiteral(" (PDF ou photo) : une sortie n’est validée "
-                                                            "qu’avec sa pièce.")));
-    if (const auto e = erreur("piece")) {
+    rangeePiece_->addStretch(1);
+}
+
+void FormulaireSortie::actualiserApercu()
+{
+    if (!zoneApercu_)
+        return;
+    // Le panneau de l'effet reste d'un aperçu à l'autre (il garde ses écritures ouvertes).
+    if (etat_.apercu && !effet_)
+        effet_ = new EffetSortie(*etat_.apercu);
+    if (!etat_.apercu && effet_) {
+        effet_->deleteLater();
+        effet_ = nullptr;
+    }
+    while (QLayoutItem *item = colonneApercu_->takeAt(0)) {
+        if (QWidget *vue = item->widget(); vue && vue != effet_)
+            vue->deleteLater();
+        delete item;
+    }
+    QWidget *zone = nullptr;
+    if (effet_) {
+        zone = effet_;
+    } else if (etat_.erreurApercu) {
         StyleTexte style = styleCorps();
         style.couleur = &Palette::danger;
-        colonne_->addWidget(new TextePeint(*e, style));
+        zone = new TextePeint(*etat_.erreurApercu, style);
+        zone->setObjectName(QStringLiteral("erreur-apercu-sortie"));
+    } else {
+        zone = new TextePeint(QStringLiteral("Calcul de l’effet de la sortie…"), styleSecondaire());
+        zone->setObjectName(QStringLiteral("attente-apercu-sortie"));
     }
-    if (bien_.composants > 0)
-        colonne_->addWidget(
-            new EncadreAvis(Ton::info, QStringList{QStringLiteral("Ses composants sortent avec lui.")}));
-    if (montants) {
-        QWidget *zone = nullptr;
-        if (etat_.apercu && !effet_)
-            effet_ = new EffetSortie(*etat_.apercu);
-        if (!etat_.apercu && effet_) {
-            effet_->deleteLater();
-            effet_ = nullptr;
-        }
-        if (effet_) {
-            zone = effet_;
-        } else if (etat_.erreurApercu) {
-            StyleTexte style = styleCorps();
-            style.couleur = &Palette::danger;
-            zone = new TextePeint(*etat_.erreurApercu, style);
-            zone->setObjectName(QStringLiteral("erreur-apercu-sortie"));
-        } else {
-            zone = new TextePeint(QStringLiteral("Calcul de l’effet de la sortie…"), styleSecondaire());
-            zone->setObjectName(QStringLiteral("attente-apercu-sortie"));
-        }
-        colonne_->addWidget(zone);
-    }
+    colonneApercu_->addWidget(zone);
 }
 
 QCoro::Task<std::optional<SortieBien>> ouvrirFormulaireSortie(QWidget *contexte, Conteneur &conteneur, Bien bien)

@@ -13,14 +13,21 @@
 #include <QCoro/QCoroTask>
 #include <QMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class BoutonTeinte;
+class ChampMontant;
 class Conteneur;
+class ControleurFormulaire;
 class EffetSortie;
 class ControleurTexte;
 class Minuterie;
+class QCheckBox;
+class QHBoxLayout;
 class QVBoxLayout;
+class TextePeint;
 struct FichierNomme;
 
 struct EtatFormulaireSortie {
@@ -58,14 +65,35 @@ public:
     QCoro::Task<> demanderSortie();
 
 private:
-    void reconstruire();
+    // Les champs sont faits une fois ; un changement (motif, pièce, aperçu, refus) met à jour sa
+    // seule partie, sans toucher au champ où l'on tape.
+    void construire();
+    void actualiserEntete();
+    void actualiserMotif();
+    void actualiserPiece();
+    void actualiserApercu();
     bool voirMontants() const;
+    static QCoro::Task<SortieBien> envoyerSortie(Conteneur *conteneur, qint64 dossier, qint64 bien, Json champs,
+                                                 std::optional<FichierNomme> document);
 
     Conteneur &conteneur_;
     Bien bien_;
     EtatFormulaireSortie etat_;
+    ControleurFormulaire *controleur_ = nullptr;
     QWidget *champs_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
+    std::function<void(const QString &)> montrerMotif_;
+    ChampMontant *prix_ = nullptr;
+    ChampMontant *indemnite_ = nullptr;
+    QCheckBox *taxee_ = nullptr;
+    QWidget *legendeTaxee_ = nullptr;
+    BoutonTeinte *joindre_ = nullptr;
+    QWidget *fichierPiece_ = nullptr;
+    QHBoxLayout *rangeePiece_ = nullptr;
+    TextePeint *aidePiece_ = nullptr;
+    TextePeint *erreurPiece_ = nullptr;
+    QWidget *zoneApercu_ = nullptr;
+    QVBoxLayout *colonneApercu_ = nullptr;
     EffetSortie *effet_ = nullptr;
 };
 

@@ -171,12 +171,18 @@ DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
     connect(totalTexte_, &ControleurTexte::texteModifie, this, [this] { actualiserParts(); });
     abonnement_.surveiller(famillesProvider, [this](const EtatAsync<QList<Famille>> &etat) {
         familles_ = etat.aValeur() ? etat.valeur() : QList<Famille>{};
-        construireLignes();
+        if (vues_.isEmpty())
+            construireLignes();
+        else
+            actualiserFamilles();
     });
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { remplirLieux(); });
     definirSurEnvoi([this] { enregistrerAchatGroupe(); });
     // Les erreurs montrées ou retirées changent la hauteur des champs.
-    connect(formulaire_, &ControleurFormulaire::change, this, [this] { replacerApresChangement(this); });
+    connect(formulaire_, &ControleurFormulaire::change, this, [this] {
+        actualiserVerrou();
+        replacerApresChangement(this);
+    });
 }
 
 void DialogueAchatGroupe::remplirLieux()
@@ -229,61 +235,87 @@ void DialogueAchatGroupe::construireLignes()
         rangee->deleteLater();
     }
     vues_.clear();
+    for (int i = 0; i < lignes_.size(); ++i)
+        construireLigne(i);
+    definirLibelleAction(libelleAction(int(lignes_.size())));
+    actualiserParts();
+    actualiserVerrou();
+    replacerApresChangement(this);
+}
+
+void DialogueAchatGroupe::construireLigne(int i)
+{
     QList<std::pair<qint64, QString>> options;
     for (const Famille &f : familles_)
         options.append({f.id, f.libelle});
-    for (int i = 0; i < lignes_.size(); ++i) {
-        while (positionsEnregistrees_ <= i)
-            enregistrerPosition(positionsEnregistrees_++);
-        auto *rangee = new QWidget;
-        rangee->setObjectName(QStringLiteral("ligne-achat-%1").arg(i));
-        auto *disposition = new QHBoxLayout(rangee);
-        disposition->setContentsMargins(0, 0, 0, 0);
-        disposition->setSpacing(10);
-        VuesLigne v{};
-        v.designation = new ChampTexte({.libelle = QStringLiteral("Bien %1").arg(i + 1),
-                                        .controleur = lignes_.at(i).designation,
-                                        .obligatoire = true});
-        v.designation->setObjectName(cleLigne(i, "designation"));
-        v.famille = new ChampChoix<qint64>({.libelle = QStringLiteral("Famille"),
-                                            .valeur = lignes_.at(i).familleId,
-                                            .options = options,
-                                            .surChangement = [this, i](std::optional<qint64> id) {
-                                                if (i < lignes_.size())
-                                                    lignes_[i].familleId = id;
-                                            }});
-        v.famille->setObjectName(QStringLiteral("famille-ligne-%1").arg(i));
-        v.estimation = new ChampMontant(
-            {.libelle = QStringLiteral("Valeur estimée"), .controleur = lignes_.at(i).estimation, .obligatoire = true});
-        v.estimation->setObjectName(cleLigne(i, "valeur_estimee"));
-        v.part = new TextePeint(QString(), styleTitreLigne());
-        v.part->setObjectName(QStringLiteral("part-%1").arg(i));
-        v.part->setFixedWidth(120);
-        v.part->definirAlignement(Qt::AlignRight);
-        v.retirer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire);
-        v.retirer->setObjectName(QStringLiteral("retirer-ligne-%1").arg(i));
-        v.retirer->setToolTip(QStringLiteral("Retirer"));
-        v.retirer->setAccessibleName(QStringLiteral("Retirer"));
-        v.retirer->setEnabled(lignes_.size() > 2);
-        connect(v.retirer, &QAbstractButton::clicked, this, [this, i] { retirerLigne(i); });
-        disposition->addWidget(v.designation, 4, Qt::AlignTop);
-        disposition->addWidget(v.famille, 3, Qt::AlignTop);
-        disposition->addWidget(v.estimation, 2, Qt::AlignTop);
-        v.estimation->setMinimumWidth(150);
-        // La part et la croix descendent au niveau des saisies, sous les libellés.
-        disposition->addLayout(decale(v.part, 34));
-        disposition->addLayout(decale(v.retirer, 26));
-        colonneLignes_->addWidget(rangee);
-        // Montrée tout de suite, pas au tour suivant de la boucle : ses erreurs se voient aussitôt.
-        rangee->show();
-        vues_.append(v);
-        connect(lignes_.at(i).estimation, &ControleurTexte::texteModifie, v.part, [this] { actualiserParts(); });
-        v.designation->definirErreur(formulaire_->erreurDe(cleLigne(i, "designation")));
-        v.estimation->definirErreur(formulaire_->erreurDe(cleLigne(i, "valeur_estimee")));
+    while (positionsEnregistrees_ <= i)
+        enregistrerPosition(positionsEnregistrees_++);
+    auto *rangee = new QWidget;
+    rangee->setObjectName(QStringLiteral("ligne-achat-%1").arg(i));
+    auto *disposition = new QHBoxLayout(rangee);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(10);
+    VuesLigne v{};
+    v.designation = new ChampTexte({.libelle = QStringLiteral("Bien %1").arg(i + 1),
+                                    .controleur = lignes_.at(i).designation,
+                                    .obligatoire = true});
+    v.designation->setObjectName(cleLigne(i, "designation"));
+    v.famille = new ChampChoix<qint64>({.libelle = QStringLiteral("Famille"),
+                                        .valeur = lignes_.at(i).familleId,
+                                        .options = options,
+                                        .surChangement = [this, i](std::optional<qint64> id) {
+                                            if (i < lignes_.size())
+                                                lignes_[i].familleId = id;
+                                        }});
+    v.famille->setObjectName(QStringLiteral("famille-ligne-%1").arg(i));
+    v.estimation = new ChampMontant(
+        {.libelle = QStringLiteral("Valeur estimée"), .controleur = lignes_.at(i).estimation, .obligatoire = true});
+    v.estimation->setObjectName(cleLigne(i, "valeur_estimee"));
+    v.part = new TextePeint(QString(), styleTitreLigne());
+    v.part->setObjectName(QStringLiteral("part-%1").arg(i));
+    v.part->setFixedWidth(120);
+    v.part->definirAlignement(Qt::AlignRight);
+    v.retirer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire);
+    v.retirer->setObjectName(QStringLiteral("retirer-ligne-%1").arg(i));
+    v.retirer->setToolTip(QStringLiteral("Retirer"));
+    v.retirer->setAccessibleName(QStringLiteral("Retirer"));
+    connect(v.retirer, &QAbstractButton::clicked, this, [this, i] { retirerLigne(i); });
+    disposition->addWidget(v.designation, 4, Qt::AlignTop);
+    disposition->addWidget(v.famille, 3, Qt::AlignTop);
+    disposition->addWidget(v.estimation, 2, Qt::AlignTop);
+    v.estimation->setMinimumWidth(150);
+    // La part et la croix descendent au niveau des saisies, sous les libellés.
+    disposition->addLayout(decale(v.part, 34));
+    disposition->addLayout(decale(v.retirer, 26));
+    colonneLignes_->addWidget(rangee);
+    // Montrée tout de suite, pas au tour suivant de la boucle : ses erreurs se voient aussitôt.
+    rangee->show();
+    vues_.append(v);
+    connect(lignes_.at(i).estimation, &ControleurTexte::texteModifie, v.part, [this] { actualiserParts(); });
+    v.designation->definirErreur(formulaire_->erreurDe(cleLigne(i, "designation")));
+    v.estimation->definirErreur(formulaire_->erreurDe(cleLigne(i, "valeur_estimee")));
+}
+
+void DialogueAchatGroupe::actualiserFamilles()
+{
+    QList<std::pair<qint64, QString>> options;
+    for (const Famille &f : familles_)
+        options.append({f.id, f.libelle});
+    for (int i = 0; i < vues_.size() && i < lignes_.size(); ++i) {
+        vues_.at(i).famille->definirOptions(options);
+        vues_.at(i).famille->definirValeur(lignes_.at(i).familleId);
     }
-    definirLibelleAction(libelleAction(int(lignes_.size())));
-    actualiserParts();
-    replacerApresChangement(this);
+}
+
+void DialogueAchatGroupe::actualiserVerrou()
+{
+    const bool libre = !formulaire_->enCours();
+    if (auto *ajouter = findChild<QAbstractButton *>(QStringLiteral("ajouter-ligne-achat")))
+        ajouter->setEnabled(libre);
+    for (const VuesLigne &v : std::as_const(vues_)) {
+        v.retirer->setEnabled(libre && lignes_.size() > 2);
+        v.famille->setEnabled(libre);
+    }
 }
 
 void DialogueAchatGroupe::actualiserParts()
@@ -298,13 +330,20 @@ void DialogueAchatGroupe::actualiserParts()
 
 void DialogueAchatGroupe::ajouterLigne()
 {
+    // Une ligne ajoutée pendant l'envoi ne partirait pas : les lignes sont figées jusqu'à la réponse.
+    if (formulaire_->enCours())
+        return;
     lignes_.append({new ControleurTexte(this), new ControleurTexte(this), std::nullopt});
-    construireLignes();
+    construireLigne(int(lignes_.size()) - 1);
+    definirLibelleAction(libelleAction(int(lignes_.size())));
+    actualiserParts();
+    actualiserVerrou();
+    replacerApresChangement(this);
 }
 
 void DialogueAchatGroupe::retirerLigne(int position)
 {
-    if (lignes_.size() <= 2 || position < 0 || position >= lignes_.size())
+    if (formulaire_->enCours() || lignes_.size() <= 2 || position < 0 || position >= lignes_.size())
         return;
     const LigneAchatGroupe ligne = lignes_.takeAt(position);
     construireLignes();

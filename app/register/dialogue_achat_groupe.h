@@ -85,6 +85,12 @@ private:
     };
 
     void construireLignes();
+    // Une ligne de plus, en bas ; les autres restent telles quelles (focus et saisie compris).
+    void construireLigne(int position);
+    // Les familles relues (F5 compris) : les choix des lignes changent sur place.
+    void actualiserFamilles();
+    // Pendant l'envoi, ni ligne ajoutée ni retirée, ni choix de famille changé.
+    void actualiserVerrou();
     void enregistrerPosition(int position);
     void actualiserParts();
     void remplirLieux();

@@ -22,6 +22,7 @@ constexpr int largeurMin = 288;
 constexpr int margeBas = 24;
 constexpr int margeH = 16;
 constexpr int margeV = 14;
+constexpr int tailleFermer = 28;
 
 BarreMessages *rapporteurInstalle = nullptr;
 
@@ -90,6 +91,12 @@ BarreMessages::BarreMessages(Conteneur &conteneur, QWidget *fenetre)
             rapporterErreur(std::current_exception());
         }
     });
+    // Tout message se ferme : un message long (un « Annuler ») ne cache plus ceux qui attendent.
+    auto *fermer = new BoutonIcone(QStringLiteral("x"), &Palette::surface, tailleFermer, 16, this);
+    fermer->setObjectName(QStringLiteral("barre-messages-fermer"));
+    fermer->setToolTip(QStringLiteral("Fermer le message"));
+    fermer->setAccessibleName(QStringLiteral("Fermer le message"));
+    connect(fermer, &QAbstractButton::clicked, this, [this] { masquer(); });
     fenetre_->installEventFilter(this);
     hide();
 
@@ -181,11 +188,11 @@ QSize BarreMessages::sizeHint() const
 {
     const int disponible = fenetre_ ? fenetre_->width() - 2 * margeH : largeurMax;
     const int plafond = qMax(120, qMin(largeurMax, disponible));
-    const int bouton = bouton_->isVisibleTo(this) ? bouton_->sizeHint().width() + 8 : 0;
+    const int bouton = (bouton_->isVisibleTo(this) ? bouton_->sizeHint().width() + 8 : 0) + tailleFermer + 4;
     const int naturelle = texte_->sizeHint().width() + 2 * margeH + bouton;
     const int largeur = qMin(plafond, qMax(qMin(largeurMin, plafond), naturelle));
     const int hauteurTexte = texte_->heightForWidth(largeur - 2 * margeH - bouton);
-    const int hauteur = qMax(hauteurTexte + 2 * margeV, bouton ? 52 : 0);
+    const int hauteur = qMax(hauteurTexte + 2 * margeV, bouton_->isVisibleTo(this) ? 52 : 0);
     return {largeur, hauteur};
 }
 
@@ -198,11 +205,14 @@ void BarreMessages::placer()
                 taille.width(), taille.height());
     const bool avecBouton = bouton_->isVisibleTo(this);
     const int bouton = avecBouton ? bouton_->sizeHint().width() : 0;
-    const int largeurTexte = taille.width() - 2 * margeH - (avecBouton ? bouton + 8 : 0);
+    const int droite = taille.width() - margeH + 6 - tailleFermer;
+    if (auto *fermer = findChild<QAbstractButton *>(QStringLiteral("barre-messages-fermer")))
+        fermer->setGeometry(droite, (taille.height() - tailleFermer) / 2, tailleFermer, tailleFermer);
+    const int largeurTexte = taille.width() - 2 * margeH - (avecBouton ? bouton + 8 : 0) - tailleFermer - 4;
     const int hauteurTexte = texte_->heightForWidth(largeurTexte);
     texte_->setGeometry(margeH, (taille.height() - hauteurTexte) / 2, largeurTexte, hauteurTexte);
     if (avecBouton)
-        bouton_->setGeometry(taille.width() - margeH + 6 - bouton, (taille.height() - 36) / 2, bouton, 36);
+        bouton_->setGeometry(droite - 4 - bouton, (taille.height() - 36) / 2, bouton, 36);
 }
 
 bool BarreMessages::eventFilter(QObject *objet, QEvent *evenement)

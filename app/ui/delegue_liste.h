@@ -5,7 +5,18 @@
 
 #include "ui/modele_enregistrements.h"
 
+#include <QList>
 #include <QStyledItemDelegate>
+
+#include <optional>
+
+// Une action peinte dans une cellule (case, bouton, menu de la ligne) : sa clé et sa zone.
+struct ActionLigne {
+    QString cle;
+    QRect zone;
+    // Éteinte : le clic ne fait rien, ni action ni ouverture de la ligne.
+    bool active = true;
+};
 
 class DelegueListeBase : public QStyledItemDelegate {
     Q_OBJECT
@@ -25,6 +36,18 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     static constexpr int margeCellule = 12;
+    // La clé de l'action qui ouvre le menu de la ligne sous son bouton.
+    static inline const QString actionMenu = QStringLiteral("menu");
+
+    // La zone de contenu d'une cellule : ses marges ôtées, le filet du bas compris.
+    static QRect zoneContenu(const QRect &cellule);
+    // Les actions que la cellule peint, dans sa zone de contenu ; aucune par défaut.
+    virtual QList<ActionLigne> actionsCellule(const QRect &zone, const QModelIndex &index) const;
+    // L'action sous ce point de la cellule (point et cellule dans le repère de la vue).
+    std::optional<ActionLigne> actionEn(const QRect &cellule, const QModelIndex &index, QPoint point) const;
+    // Le bouton « plus d'actions » d'une ligne, calé à droite de sa zone : sa place et sa peinture.
+    static QRect zoneBoutonMenu(const QRect &zone);
+    static void peindreBoutonMenu(QPainter &peintre, const QRect &zone, bool survole);
 
 protected:
     // Peint le contenu d'une cellule, marges déjà ôtées.

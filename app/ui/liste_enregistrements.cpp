@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,9 +52,14 @@ void EnteteListe::paintSection(QPainter *peintre, const QRect &rect, int section
 
 // --- TableauListe
 
+namespace {
+// Le menu ouvert au clavier se pose sous la ligne, un peu en retrait.
+constexpr int margeMenuClavier = 24;
+} // namespace
+
 TableauListe::TableauListe(const OptionsListe &options, DelegueListeBase *delegue, QWidget *parent)
     : QTableView(parent), colonnes_(options.colonnes), largeurMin_(options.largeurMin),
-      hauteurLigne_(options.hauteurLigne), delegue_(delegue)
+      hauteurLigne_(options.hauteurLigne), hauteurMax_(options.hauteurMax), delegue_(delegue)
 {
     setObjectName(options.cle.isEmpty() ? QStringLiteral("liste") : options.cle);
     setHorizontalHeader(new EnteteListe(options.colonnes, this));
@@ -69,7 +75,8 @@ TableauListe::TableauListe(const OptionsListe &options, DelegueListeBase *delegu
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBarPolicy(hauteurMax_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMouseTracking(true);
     viewport()->setCursor(Qt::PointingHandCursor);
@@ -86,7 +93,9 @@ int TableauListe::hauteurContenu() const
     const int barre = horizontalScrollBar()->isVisibleTo(this) || width() < largeurMin_
                           ? horizontalScrollBar()->sizeHint().height()
                           : 0;
-    return horizontalHeader()->sizeHint().height() + lignes * hauteurLigne_ + barre + 2 * frameWidth();
+    const int entete = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int hauteur = entete + lignes * hauteurLigne_ + barre + 2 * frameWidth();
+    return hauteurMax_ > 0 ? qMin(hauteur, hauteurMax_) : hauteur;
 }
 
 QSize TableauListe::sizeHint() const
@@ -168,9 +177,37 @@ void TableauListe::mouseMoveEvent(QMouseEvent *evenement)
 void TableauListe::mouseReleaseEvent(QMouseEvent *evenement)
 {
     QTableView::mouseReleaseEvent(evenement);
-    const int ligne = rowAt(evenement->position().toPoint().y());
-    if (evenement->button() == Qt::LeftButton && ligne >= 0)
-        Q_EMIT ligneActivee(ligne);
+    const QPoint point = evenement->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    if (evenement->button() != Qt::LeftButton || !index.isValid())
+        return;
+    // Une action de la cellule prend le clic ; éteinte, elle l'absorbe.
+    if (const std::optional<ActionLigne> action = delegue_->actionEn(visualRect(index), index, point)) {
+        if (!action->active)
+            return;
+        if (action->cle == DelegueListeBase::actionMenu)
+            Q_EMIT menuLigne(index.row(), viewport()->mapToGlobal(action->zone.bottomLeft()));
+        else
+            Q_EMIT actionLigne(index.row(), action->cle);
+        return;
+    }
+    Q_EMIT ligneActivee(index.row());
+}
+
+void TableauListe::contextMenuEvent(QContextMenuEvent *evenement)
+{
+    int ligne = -1;
+    QPoint ou = evenement->globalPos();
+    if (evenement->reason() == QContextMenuEvent::Mouse) {
+        ligne = rowAt(evenement->pos().y());
+    } else if (currentIndex().isValid()) {
+        ligne = currentIndex().row();
+        ou = viewport()->mapToGlobal(QPoint(margeMenuClavier, rowViewportPosition(ligne) + rowHeight(ligne)));
+    }
+    if (ligne < 0)
+        return;
+    setCurrentIndex(model()->index(ligne, 0));
+    Q_EMIT menuLigne(ligne, ou);
 }
 
 void TableauListe::leaveEvent(QEvent *evenement)
@@ -183,6 +220,23 @@ void TableauListe::keyPressEvent(QKeyEvent *evenement)
 {
     if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         Q_EMIT ligneActivee(currentIndex().row());
+        return;
+    }
+    // Espace : la première action active de la ligne courante (sa case, le plus souvent) ; le
+    // menu s'ouvre par la touche Menu.
+    if (evenement->key() == Qt::Key_Space && currentIndex().isValid()) {
+        const int ligne = currentIndex().row();
+        for (int c = 0; c < model()->columnCount(); ++c) {
+            const QModelIndex index = model()->index(ligne, c);
+            const QList<ActionLigne> actions =
+                delegue_->actionsCellule(DelegueListeBase::zoneContenu(visualRect(index)), index);
+            for (const ActionLigne &action : actions) {
+                if (action.active && action.cle != DelegueListeBase::actionMenu) {
+                    Q_EMIT actionLigne(ligne, action.cle);
+                    return;
+                }
+            }
+        }
         return;
     }
     QTableView::keyPressEvent(evenement);
@@ -256,7 +310,16 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     });
     connect(tableau_, &TableauListe::ligneActivee, this,
             [this](int ligne) { Q_EMIT enregistrementActive(modele_->cleDe(ligne)); });
-    connect(modele_, &QAbstractItemModel::modelReset, this, [this] { actualiserEtat(); });
+    connect(tableau_, &TableauListe::actionLigne, this,
+            [this](int ligne, const QString &action) { Q_EMIT actionDemandee(modele_->cleDe(ligne), action); });
+    connect(tableau_, &TableauListe::menuLigne, this,
+            [this](int ligne, const QPoint &ou) { Q_EMIT menuDemande(modele_->cleDe(ligne), ou); });
+    // La ligne courante est retenue par son id : une relecture qui la garde la retrouve.
+    connect(modele_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { courante_ = cleCourante(); });
+    connect(modele_, &QAbstractItemModel::modelReset, this, [this] {
+        definirCleCourante(courante_);
+        actualiserEtat();
+    });
     connect(modele_, &QAbstractItemModel::layoutChanged, this, [this] { actualiserEtat(); });
     connect(modele_, &QAbstractItemModel::rowsInserted, this, [this] { actualiserEtat(); });
     connect(modele_, &QAbstractItemModel::rowsRemoved, this, [this] { actualiserEtat(); });
@@ -274,6 +337,9 @@ void ListeEnregistrements::definirVide(const QString &texte, const std::optional
 
 void ListeEnregistrements::definirPagination(const QString &texte, qint64 page, qint64 derniere)
 {
+    // Une liste qui ne se pagine pas (les étiquettes d'un lot) n'a pas de ligne de pagination.
+    pagination_->setProperty("definie", true);
+    pagination_->setVisible(!estVide());
     page_ = page;
     textePagination_->definirTexte(texte);
     precedente_->setVisible(derniere > 1);
@@ -296,6 +362,24 @@ QRect ListeEnregistrements::zoneLigne(qint64 cle) const
     return {0, tableau_->rowViewportPosition(*ligne), tableau_->viewport()->width(), tableau_->rowHeight(*ligne)};
 }
 
+std::optional<qint64> ListeEnregistrements::cleCourante() const
+{
+    const QModelIndex index = tableau_->currentIndex();
+    if (!index.isValid())
+        return std::nullopt;
+    return modele_->cleDe(index.row());
+}
+
+void ListeEnregistrements::definirCleCourante(std::optional<qint64> cle)
+{
+    const QModelIndex index = cle ? modele_->indexDe(*cle) : QModelIndex();
+    if (index.isValid())
+        tableau_->selectionModel()->setCurrentIndex(index,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        tableau_->selectionModel()->clearCurrentIndex();
+}
+
 bool ListeEnregistrements::estVide() const
 {
     return modele_->rowCount() == 0;
@@ -306,7 +390,7 @@ void ListeEnregistrements::actualiserEtat()
     const bool vide = estVide();
     tableau_->setVisible(!vide);
     vide_->setVisible(vide);
-    pagination_->setVisible(!vide);
+    pagination_->setVisible(!vide && pagination_->property("definie").toBool());
     delegue_->definirLigneSurvolee(-1);
     tableau_->ajuster();
 }

@@ -35,6 +35,8 @@ struct OptionsListe {
     QList<ColonneListe> colonnes;
     int largeurMin = 0;
     int hauteurLigne = 56;
+    // Au-delà, la liste défile en elle-même (0 : toute sa hauteur, la page défile).
+    int hauteurMax = 0;
 };
 
 // L'en-tête des colonnes : 12 px demi-gras, calé comme sa colonne, un filet dessous.
@@ -65,8 +67,13 @@ public:
 
 Q_SIGNALS:
     void ligneActivee(int ligne);
+    // Un clic (ou Espace) sur une action active de la ligne.
+    void actionLigne(int ligne, const QString &action);
+    // Le menu de la ligne : clic droit, touche Menu, ou son bouton ; `ou` en coordonnées d'écran.
+    void menuLigne(int ligne, const QPoint &ou);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *evenement) override;
     void dataChanged(const QModelIndex &haut, const QModelIndex &bas, const QList<int> &roles) override;
     void resizeEvent(QResizeEvent *evenement) override;
     void mouseMoveEvent(QMouseEvent *evenement) override;
@@ -81,6 +88,7 @@ private:
     QList<ColonneListe> colonnes_;
     int largeurMin_;
     int hauteurLigne_;
+    int hauteurMax_;
     DelegueListeBase *delegue_;
 };
 
@@ -107,9 +115,15 @@ public:
     QRect zoneLigne(qint64 cle) const;
     bool estVide() const;
 
+    // L'enregistrement de la ligne courante (clavier ou dernier clic), gardé à la relecture.
+    std::optional<qint64> cleCourante() const;
+    void definirCleCourante(std::optional<qint64> cle);
+
 Q_SIGNALS:
     void enregistrementActive(qint64 cle);
     void pageDemandee(qint64 page);
+    void actionDemandee(qint64 cle, const QString &action);
+    void menuDemande(qint64 cle, const QPoint &ou);
 
 private:
     void actualiserEtat();
@@ -126,4 +140,5 @@ private:
     BoutonIcone *precedente_;
     BoutonIcone *suivante_;
     qint64 page_ = 1;
+    std::optional<qint64> courante_;
 };

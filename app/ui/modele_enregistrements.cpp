@@ -44,3 +44,17 @@ void ModeleEnregistrementsBase::signalerLigne(int ligne)
 {
     Q_EMIT dataChanged(index(ligne, 0), index(ligne, colonnes_ - 1));
 }
+
+void ModeleEnregistrementsBase::signalerTout()
+{
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, colonnes_ - 1));
+}
+
+bool ModeleEnregistrementsBase::signalerCle(qint64 cle)
+{
+    const std::optional<int> ligne = ligneDe(cle);
+    if (!ligne)
+        return false;
+    signalerLigne(*ligne);
+    return true;
+}

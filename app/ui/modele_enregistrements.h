@@ -29,11 +29,16 @@ public:
     std::optional<int> ligneDe(qint64 cle) const;
     QModelIndex indexDe(qint64 cle, int colonne = 0) const;
     qint64 cleDe(int ligne) const { return cles_[std::size_t(ligne)]; }
+    // Repeint la ligne de cet id dont un état tenu hors du modèle (une case cochée, un choix) a
+    // changé : un seul dataChanged ; faux quand la liste ne le montre pas.
+    bool signalerCle(qint64 cle);
 
 protected:
+    bool memesCles(const std::vector<qint64> &cles) const { return cles == cles_; }
     void definirCles(std::vector<qint64> cles);
     // Signale le changement de toutes les colonnes d'une seule ligne.
     void signalerLigne(int ligne);
+    void signalerTout();
 
 private:
     int colonnes_;
@@ -52,15 +57,23 @@ public:
     {
     }
 
+    // Une relecture qui rend les mêmes ids dans le même ordre met les lignes à jour sur place :
+    // la vue garde sa ligne courante, sa sélection et son défilement.
     void remplacer(QList<T> enregistrements)
     {
+        std::vector<qint64> cles;
+        cles.reserve(std::size_t(enregistrements.size()));
+        for (const T &e : enregistrements)
+            cles.push_back(cle_(e));
+        if (!cles.empty() && memesCles(cles)) {
+            lignes_.assign(std::make_move_iterator(enregistrements.begin()),
+                           std::make_move_iterator(enregistrements.end()));
+            signalerTout();
+            return;
+        }
         beginResetModel();
         lignes_.assign(std::make_move_iterator(enregistrements.begin()),
                        std::make_move_iterator(enregistrements.end()));
-        std::vector<qint64> cles;
-        cles.reserve(lignes_.size());
-        for (const T &e : lignes_)
-            cles.push_back(cle_(e));
         definirCles(std::move(cles));
         endResetModel();
     }

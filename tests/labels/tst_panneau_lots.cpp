@@ -10,7 +10,10 @@
 #include "ui/dialogue_motif.h"
 #include "ui/styles_texte_vues.h"
 
-#include <QCheckBox>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
 
 using namespace banc_etiquettes;
 
@@ -20,7 +23,38 @@ struct BancLots : BancEtiquettes {
     BancLots() { conteneur().notificateur(modeViergesProvider).choisir(true); }
     PanneauLots *panneau() const { return ecran->lots(); }
     QStringList vierges() { return conteneur().lire(selectionViergesProvider); }
+    ListeEtiquettesLot *ouverte() const { return banc.fenetre.findChild<ListeEtiquettesLot *>(); }
+
+    // La case d'une étiquette du lot ouvert, dans la vue de sa liste ; rien tant qu'elle n'y est pas.
+    std::optional<ActionLigne> caseDe(const QString &numero) const
+    {
+        ListeEtiquettesLot *liste = ouverte();
+        const std::optional<qint64> cle = liste ? liste->cleDe(numero) : std::nullopt;
+        if (!cle)
+            return std::nullopt;
+        const QModelIndex index = liste->liste()->modele()->indexDe(*cle);
+        const QRect cellule = liste->liste()->tableau()->visualRect(index);
+        return liste->liste()->delegue()->actionsCellule(DelegueListeBase::zoneContenu(cellule), index).value(0);
+    }
+    void cocher(const QString &numero) const
+    {
+        std::optional<ActionLigne> boite;
+        QTRY_VERIFY2((boite = caseDe(numero)), qPrintable(numero));
+        liste()->tableau()->scrollTo(liste()->modele()->indexDe(*ouverte()->cleDe(numero)));
+        boite = caseDe(numero);
+        QTest::mouseClick(liste()->tableau()->viewport(), Qt::LeftButton, {}, boite->zone.center());
+    }
+    ListeEnregistrements *liste() const { return ouverte()->liste(); }
 };
+
+Json lotDe(int n)
+{
+    Json vierges = Json::array();
+    for (int i = 0; i < n; ++i)
+        vierges.push_back({{"numero", QStringLiteral("PDP-%1-1").arg(900 + i, 6, 10, QLatin1Char('0')).toStdString()},
+                           {"statut", "libre"}});
+    return Json{{"etiquettes", vierges}, {"derniere_page", 1}};
+}
 
 } // namespace
 
@@ -109,15 +143,17 @@ private slots:
                                 Reponse::json({{"annulees", 2}}));
         QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
         QTest::mouseClick(b.banc.trouver(QStringLiteral("lot-2")), Qt::LeftButton, {}, QPoint(10, 10));
-        QCheckBox *annulee = nullptr;
-        QTRY_VERIFY((annulee = b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000902-7"))));
-        QVERIFY(!annulee->isEnabled());
+        std::optional<ActionLigne> annulee;
+        QTRY_VERIFY((annulee = b.caseDe(QStringLiteral("PDP-000902-7"))));
+        // Une étiquette annulée ne se choisit pas : sa case est éteinte et le clic n'y fait rien.
+        QVERIFY(!annulee->active);
+        b.cocher(QStringLiteral("PDP-000902-7"));
+        QVERIFY(b.panneau()->etat().aAnnuler.isEmpty());
         QVERIFY(!b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->isEnabled());
         QCOMPARE(b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->text(),
                  QStringLiteral("Annuler des étiquettes"));
-        b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000901-9"))->click(); // posée : se choisit
-        QTRY_VERIFY(b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000900-1")));
-        b.banc.trouver<QCheckBox>(QStringLiteral("annuler-PDP-000900-1"))->click();
+        b.cocher(QStringLiteral("PDP-000901-9")); // posée : se choisit
+        b.cocher(QStringLiteral("PDP-000900-1"));
         QTRY_COMPARE(b.panneau()->etat().aAnnuler, QStringList({"PDP-000901-9", "PDP-000900-1"}));
         QTRY_COMPARE(b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->text(),
                      QStringLiteral("Annuler 2 étiquettes"));
@@ -147,6 +183,56 @@ private slots:
         QCOMPARE(b.panneau()->etat().lotOuvert, std::optional<qint64>(1));
         b.panneau()->ouvrirOuFermer(1);
         QVERIFY(!b.panneau()->etat().lotOuvert);
+    }
+
+    // Une coche ne change que sa ligne : ni la liste ni le lot ne sont reconstruits, la liste
+    // défilée reste où elle est ; de même quand le panneau est occupé puis libre, et à la relecture.
+    void cocherGardeLaListeEtSonDefilement()
+    {
+        BancLots b;
+        b.banc.serveur.repondre("GET", cheminVierges, Reponse::json(lotDe(200)));
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        b.panneau()->ouvrirOuFermer(2);
+        QTableView *table = nullptr;
+        QTRY_VERIFY((table = b.banc.trouver<QTableView>(QStringLiteral("etiquettes-lot-liste"))) &&
+                    table->model()->rowCount() == 200);
+        QPointer<ListeEtiquettesLot> liste = b.ouverte();
+        QPointer<QWidget> ligneLot = b.banc.trouver(QStringLiteral("lot-2"));
+        QScrollBar *barre = table->verticalScrollBar();
+        QTRY_VERIFY(barre->maximum() > 1000);
+        barre->setValue(1200);
+        QSignalSpy changements(table->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy remises(table->model(), &QAbstractItemModel::modelReset);
+
+        b.cocher(QStringLiteral("PDP-000935-1"));
+        QCOMPARE(b.panneau()->etat().aAnnuler, QStringList{QStringLiteral("PDP-000935-1")});
+        QCOMPARE(changements.size(), 1);
+        QCOMPARE(changements[0][0].toModelIndex().row(), 35);
+        QCOMPARE(changements[0][1].toModelIndex().row(), 35);
+        QCoreApplication::processEvents();
+        QCOMPARE(barre->value(), 1200);
+        QVERIFY(liste == b.ouverte() && ligneLot == b.banc.trouver(QStringLiteral("lot-2")));
+        QCOMPARE(b.banc.trouver<QAbstractButton>(QStringLiteral("annuler-etiquettes"))->text(),
+                 QStringLiteral("Annuler 1 étiquette"));
+
+        // « Imprimer les libres » occupe puis libère le panneau, sans rien reconstruire.
+        const int lectures = int(b.banc.lectures(cheminVierges).size());
+        b.cliquer(QStringLiteral("imprimer-lot-2"));
+        QTRY_VERIFY(b.banc.lectures(cheminVierges).size() > lectures);
+        QTRY_VERIFY(b.panneau()->nouveauLot()->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(barre->value(), 1200);
+        QVERIFY(liste == b.ouverte() && ligneLot == b.banc.trouver(QStringLiteral("lot-2")));
+
+        // Les lots et les étiquettes relus, identiques : la place et la coche restent.
+        b.conteneur().invalider(lotsEtiquettesProvider);
+        b.conteneur().invalider(etiquettesDuLotProvider);
+        QTRY_VERIFY(remises.isEmpty() && changements.size() >= 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(barre->value(), 1200);
+        QVERIFY(liste == b.ouverte() && ligneLot == b.banc.trouver(QStringLiteral("lot-2")));
+        QCOMPARE(b.panneau()->etat().aAnnuler, QStringList{QStringLiteral("PDP-000935-1")});
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-lot-defile"));
     }
 
     void refusDuServeurMontre()

@@ -4,18 +4,23 @@
 
 #include "banc_formulaires.h"
 
+#include "locations/familles_provider.h"
 #include "register/dialogue_achat_groupe.h"
 #include "register/dialogue_acomptes.h"
 #include "register/dialogue_imputation_acompte.h"
 #include "register/entrees_formulaires_bien.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
+#include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/dialogue_motif.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 using namespace banc_formulaires;
@@ -291,6 +296,66 @@ private Q_SLOTS:
                      R"({"designation":"Bureau direction","famille_id":null,"lieu_id":2,"valeur_estimee":900000},)"
                      R"({"designation":"Fauteuil","famille_id":4,"lieu_id":2,"valeur_estimee":300000},)"
                      R"({"designation":"Armoire","famille_id":null,"lieu_id":2,"valeur_estimee":300000}]})"));
+    }
+
+    // Les familles relues (F5) changent les choix sur place : la ligne où l'on tape reste, avec
+    // son focus et sa saisie.
+    void famillesRelues()
+    {
+        BancFormulaires b;
+        b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        QTRY_VERIFY(dialogue->champFamille(0)->libellesMenu().size() >= 2);
+        QPointer<ChampTexte> champ = dialogue->champDesignation(1);
+        QPointer<QLineEdit> saisie = champ->findChild<QLineEdit *>();
+        saisie->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), saisie.data());
+        QTest::keyClicks(saisie, QStringLiteral("Cais"));
+        dialogue->champFamille(0)->choisirEntree(1);
+        const int lectures = int(b.banc.lectures(d + QStringLiteral("familles")).size());
+        b.conteneur().invalider(famillesProvider);
+        QTRY_VERIFY(b.banc.lectures(d + QStringLiteral("familles")).size() > lectures);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(champ && saisie);
+        QCOMPARE(dialogue->champDesignation(1), champ.data());
+        QCOMPARE(QApplication::focusWidget(), saisie.data());
+        QTest::keyClicks(saisie, QStringLiteral("se"));
+        QCOMPARE(dialogue->lignes().at(1).designation->texte(), QStringLiteral("Caisse"));
+        QCOMPARE(dialogue->lignes().at(0).familleId, std::optional<qint64>(dialogue->champFamille(0)->valeur()));
+        QVERIFY(dialogue->champFamille(0)->valeur().has_value());
+    }
+
+    // Pendant l'envoi, les lignes sont figées : rien à ajouter, retirer ni changer de famille, et le
+    // bouton compte les lignes envoyées.
+    void lignesFigeesPendantLEnvoi()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("POST", d + QStringLiteral("achats-groupes"), Reponse::jamais());
+        b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        auto *ajouter = dialogue->findChild<QPushButton *>(QStringLiteral("ajouter-ligne-achat"));
+        QTest::mouseClick(ajouter, Qt::LeftButton);
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("900 000"));
+        for (int i = 0; i < 3; ++i) {
+            dialogue->lignes().at(i).designation->saisir(QStringLiteral("Chaise %1").arg(i + 1));
+            dialogue->lignes().at(i).estimation->saisir(QStringLiteral("300 000"));
+        }
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(b.envois("POST", QStringLiteral("achats-groupes")).size(), 1);
+        QVERIFY(dialogue->formulaire().enCours());
+        QVERIFY(!ajouter->isEnabled());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!dialogue->boutonRetirer(i)->isEnabled());
+            QVERIFY(!dialogue->champFamille(i)->isEnabled());
+        }
+        dialogue->ajouterLigne();
+        dialogue->retirerLigne(0);
+        QCOMPARE(dialogue->nombreLignes(), 3);
+        QCOMPARE(dialogue->boutonAction()->text(), QStringLiteral("Inscrire 3 biens"));
+        QCOMPARE(dialogue->lignes().at(0).designation->texte(), QStringLiteral("Chaise 1"));
     }
 
     void erreursDuServeurParLigne()

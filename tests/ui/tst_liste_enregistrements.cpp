@@ -3,6 +3,8 @@
 #include "ui/liste_enregistrements.h"
 #include "ui/theme.h"
 
+#include <QAbstractItemModelTester>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -36,6 +38,59 @@ void peindreCeQuiEstDu()
         QCoreApplication::processEvents();
     }
 }
+
+// Le registre avec une case en première colonne (éteinte pour l'id 30) et le bouton du menu en
+// dernière ; les cases cochées sont tenues ici, hors du modèle.
+class DelegueAvecActions : public DelegueRegistre {
+public:
+    QSet<qint64> cochees;
+
+    QList<ActionLigne> actionsCellule(const QRect &zone, const QModelIndex &index) const override
+    {
+        const qint64 id = index.data(ModeleEnregistrementsBase::RoleCle).toLongLong();
+        if (index.column() == 0)
+            return {{QStringLiteral("cocher"), QRect(zone.left(), zone.center().y() - 9, 18, 18), id != 30}};
+        if (index.column() == 7)
+            return {{DelegueListeBase::actionMenu, zoneBoutonMenu(zone)}};
+        return {};
+    }
+};
+
+struct BancActions {
+    QWidget fenetre;
+    ModeleRegistre *modele = creerModeleRegistre();
+    DelegueAvecActions *delegue = new DelegueAvecActions;
+    ListeEnregistrements *liste = nullptr;
+
+    BancActions()
+    {
+        fenetre.resize(1300, 900);
+        auto *colonne = new QVBoxLayout(&fenetre);
+        liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
+                                          .colonnes = colonnesRegistre(),
+                                          .largeurMin = largeurMinRegistre,
+                                          .hauteurLigne = hauteurLigneRegistre},
+                                         modele, delegue);
+        colonne->addWidget(liste);
+        colonne->addStretch(1);
+        modele->remplacer(lignes({10, 20, 30, 40}));
+        QObject::connect(liste, &ListeEnregistrements::actionDemandee, liste, [this](qint64 cle, const QString &) {
+            if (!delegue->cochees.remove(cle))
+                delegue->cochees.insert(cle);
+            modele->signalerCle(cle);
+        });
+        fenetre.show();
+    }
+
+    QWidget *vue() const { return liste->tableau()->viewport(); }
+    // Le centre de la case ou du bouton de menu de la ligne de cet id, dans la vue.
+    QPoint point(qint64 id, int colonne) const
+    {
+        const QModelIndex index = modele->indexDe(id, colonne);
+        const QRect cellule = liste->tableau()->visualRect(index);
+        return delegue->actionsCellule(DelegueListeBase::zoneContenu(cellule), index).first().zone.center();
+    }
+};
 
 } // namespace
 
@@ -113,6 +168,132 @@ private Q_SLOTS:
         // Une ligne de huit colonnes, rien d'autre.
         QCOMPARE(liste->delegue()->cellulesPeintes() - avant, qint64(8));
         QCOMPARE(modele->ligneDe(40), std::optional<int>(3));
+    }
+
+    void modeleConformeAuxRegles()
+    {
+        std::unique_ptr<ModeleRegistre> modele(creerModeleRegistre());
+        QAbstractItemModelTester testeur(modele.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        modele->remplacer(lignes({3, 1, 2}));
+        modele->remplacer(lignes({3, 1, 2}));
+        QVERIFY(modele->mettreAJour(ligne(1, QStringLiteral("Table"))));
+        QVERIFY(modele->signalerCle(2));
+        QVERIFY(!modele->signalerCle(9));
+        modele->remplacer(lignes({7}));
+        modele->remplacer({});
+        modele->remplacer(lignes({4, 4, 5}));
+        QCOMPARE(modele->rowCount(), 3);
+    }
+
+    // Une relecture qui rend les mêmes lignes les met à jour sur place ; une autre liste garde la
+    // ligne courante tant qu'elle y est encore.
+    void relectureGardeLaLigneCourante_data()
+    {
+        QTest::addColumn<QList<qint64>>("relue");
+        QTest::addColumn<bool>("surPlace");
+        QTest::addColumn<int>("courante");
+        QTest::addRow("mêmes lignes") << QList<qint64>{10, 20, 30, 40} << true << 2;
+        QTest::addRow("une ligne ajoutée avant") << QList<qint64>{5, 10, 20, 30, 40} << false << 3;
+        QTest::addRow("la ligne courante partie") << QList<qint64>{10, 20, 40} << false << -1;
+    }
+    void relectureGardeLaLigneCourante()
+    {
+        QFETCH(QList<qint64>, relue);
+        QFETCH(bool, surPlace);
+        QFETCH(int, courante);
+        BancActions b;
+        QVERIFY(QTest::qWaitForWindowExposed(&b.fenetre));
+        b.liste->definirCleCourante(30);
+        QSignalSpy remises(b.modele, &QAbstractItemModel::modelReset);
+        QSignalSpy changements(b.modele, &QAbstractItemModel::dataChanged);
+        QList<LigneRegistre> nouvelles = lignes(relue);
+        nouvelles.last().designation = QStringLiteral("Coffre");
+        b.modele->remplacer(nouvelles);
+        QCOMPARE(remises.size(), surPlace ? 0 : 1);
+        QCOMPARE(changements.size(), surPlace ? 1 : 0);
+        QCOMPARE(b.liste->tableau()->currentIndex().row(), courante);
+        QCOMPARE(b.modele->index(int(relue.size()) - 1, 1).data().toString(), QStringLiteral("Coffre"));
+    }
+
+    void actionsTesteesAuClic_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<int>("colonne");
+        QTest::addColumn<bool>("horsAction");
+        QTest::addColumn<QString>("attendu");
+        QTest::addRow("la case") << qint64(20) << 0 << false << QStringLiteral("action 20");
+        QTest::addRow("une case éteinte n'ouvre rien") << qint64(30) << 0 << false << QString();
+        QTest::addRow("le bouton du menu") << qint64(40) << 7 << false << QStringLiteral("menu 40");
+        QTest::addRow("à côté de la case : la ligne s'ouvre")
+            << qint64(20) << 0 << true << QStringLiteral("ouverte 20");
+    }
+    void actionsTesteesAuClic()
+    {
+        QFETCH(qint64, id);
+        QFETCH(int, colonne);
+        QFETCH(bool, horsAction);
+        QFETCH(QString, attendu);
+        BancActions b;
+        QVERIFY(QTest::qWaitForWindowExposed(&b.fenetre));
+        QStringList vu;
+        QObject::connect(b.liste, &ListeEnregistrements::actionDemandee, b.liste,
+                         [&vu](qint64 cle, const QString &) { vu << QStringLiteral("action %1").arg(cle); });
+        QObject::connect(b.liste, &ListeEnregistrements::menuDemande, b.liste,
+                         [&vu](qint64 cle, const QPoint &) { vu << QStringLiteral("menu %1").arg(cle); });
+        QObject::connect(b.liste, &ListeEnregistrements::enregistrementActive, b.liste,
+                         [&vu](qint64 cle) { vu << QStringLiteral("ouverte %1").arg(cle); });
+        const QPoint point = b.point(id, colonne) + (horsAction ? QPoint(40, 0) : QPoint());
+        QTest::mouseClick(b.vue(), Qt::LeftButton, {}, point);
+        QCOMPARE(vu, attendu.isEmpty() ? QStringList() : QStringList{attendu});
+    }
+
+    void menuAuClicDroitEtAuClavier()
+    {
+        BancActions b;
+        QVERIFY(QTest::qWaitForWindowExposed(&b.fenetre));
+        QList<qint64> menus;
+        QObject::connect(b.liste, &ListeEnregistrements::menuDemande, b.liste,
+                         [&menus](qint64 cle, const QPoint &) { menus << cle; });
+        const QRect ligne = b.liste->zoneLigne(20);
+        QContextMenuEvent souris(QContextMenuEvent::Mouse, ligne.center(), b.vue()->mapToGlobal(ligne.center()));
+        QCoreApplication::sendEvent(b.vue(), &souris);
+        QCOMPARE(menus, QList<qint64>{20});
+        b.liste->definirCleCourante(40);
+        QContextMenuEvent clavier(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(b.vue(), &clavier);
+        QCOMPARE(menus, (QList<qint64>{20, 40}));
+    }
+
+    // Cocher une ligne ne touche que sa ligne : un dataChanged, une ligne repeinte ; Espace coche
+    // la ligne courante.
+    void cocherChangeUneLigne()
+    {
+        BancActions b;
+        QVERIFY(QTest::qWaitForWindowExposed(&b.fenetre));
+        QTRY_VERIFY(b.delegue->cellulesPeintes() >= 4 * 8);
+        // La ligne est déjà la courante : le clic ne repeint que ce que la coche change.
+        b.liste->definirCleCourante(20);
+        peindreCeQuiEstDu();
+        const qint64 avant = b.delegue->cellulesPeintes();
+        QSignalSpy changements(b.modele, &QAbstractItemModel::dataChanged);
+        QSignalSpy remises(b.modele, &QAbstractItemModel::modelReset);
+        QTest::mouseClick(b.vue(), Qt::LeftButton, {}, b.point(20, 0));
+        QCOMPARE(b.delegue->cochees, QSet<qint64>{20});
+        QCOMPARE(changements.size(), 1);
+        QCOMPARE(changements[0][0].toModelIndex().row(), 1);
+        QCOMPARE(changements[0][1].toModelIndex().row(), 1);
+        QCOMPARE(remises.size(), 0);
+        peindreCeQuiEstDu();
+        QCOMPARE(b.delegue->cellulesPeintes() - avant, qint64(8));
+
+        b.liste->tableau()->setFocus();
+        b.liste->definirCleCourante(40);
+        QTest::keyClick(b.liste->tableau(), Qt::Key_Space);
+        QCOMPARE(b.delegue->cochees, (QSet<qint64>{20, 40}));
+        // Espace sur une case éteinte ne coche rien.
+        b.liste->definirCleCourante(30);
+        QTest::keyClick(b.liste->tableau(), Qt::Key_Space);
+        QCOMPARE(b.delegue->cochees, (QSet<qint64>{20, 40}));
     }
 };
 

@@ -206,6 +206,35 @@ private Q_SLOTS:
         QCOMPARE(annulations, 1);
     }
 
+    // Un message qui dure (un « Annuler » de 24 h) se ferme à la main : le message qui attendait
+    // passe aussitôt, et fermer n'appelle pas l'action.
+    void fermerUnMessage()
+    {
+        Ecran e;
+        QVERIFY(e.pret());
+        int annulations = 0;
+        e.barre->afficher({QStringLiteral("Lieu déplacé."), false, 24h, QStringLiteral("Annuler"),
+                           [&annulations] { ++annulations; }});
+        afficherMessageEnFile(e.page, QStringLiteral("Suppression refusée."), true);
+        auto *fermer = e.barre->findChild<QAbstractButton *>(QStringLiteral("barre-messages-fermer"));
+        QVERIFY(fermer);
+        QVERIFY(fermer->isVisible());
+        QCOMPARE(fermer->accessibleName(), QStringLiteral("Fermer le message"));
+        const QRect zone(fermer->mapTo(e.barre, QPoint()), fermer->size());
+        QVERIFY(e.barre->rect().contains(zone));
+        // Ni le texte ni le bouton d'action ne passent sous la croix.
+        const QRect action(e.barre->boutonAction()->mapTo(e.barre, QPoint()), e.barre->boutonAction()->size());
+        QVERIFY(!action.intersects(zone));
+        QTest::mouseClick(fermer, Qt::LeftButton);
+        QCOMPARE(e.barre->texteCourant(), QStringLiteral("Suppression refusée."));
+        QVERIFY(e.barre->erreurCourante());
+        QCOMPARE(annulations, 0);
+        QVERIFY(fermer->isVisible());
+        QTest::mouseClick(fermer, Qt::LeftButton);
+        QVERIFY(!e.barre->isVisible());
+        QCOMPARE(annulations, 0);
+    }
+
     void rapporteurDesTachesEchouees()
     {
         {

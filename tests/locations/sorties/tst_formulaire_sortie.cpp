@@ -5,13 +5,17 @@
 #include "locations/formulaire_sortie.h"
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
+#include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
+#include "ui/saisie.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -67,6 +71,9 @@ private slots:
     void effetLu_data();
     void effetLu();
     void ecrituresGardeesDUnApercuALAutre();
+    void focusGardeQuandLApercuArrive();
+    void refusSousUneCleNonMontree_data();
+    void refusSousUneCleNonMontree();
 
 private:
     FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true);
@@ -257,6 +264,67 @@ void TestFormulaireSortie::ecrituresGardeesDUnApercuALAutre()
     QCOMPARE(effet->findChild<QAbstractButton *>(QStringLiteral("voir-ecritures-sortie"))->text(),
              QStringLiteral("Masquer les écritures"));
     QVERIFY(effet->isVisible());
+}
+
+// L'aperçu qui arrive pendant la frappe met à jour son panneau seul : le champ du prix reste le
+// même, garde le focus, et les touches suivantes y vont.
+void TestFormulaireSortie::focusGardeQuandLApercuArrive()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    QPointer<QLineEdit> ligne = banc_->trouver<QWidget>(QStringLiteral("prix_cession"))->findChild<QLineEdit *>();
+    QVERIFY(ligne);
+    ligne->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), ligne.data());
+    QTest::keyClicks(ligne, QStringLiteral("12"));
+    const int avant = int(apercus().size());
+    banc_->horloge->avancer(350ms);
+    QTRY_COMPARE(int(apercus().size()), avant + 1);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("apercu-sortie")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(ligne);
+    QCOMPARE(QApplication::focusWidget(), ligne.data());
+    QTest::keyClicks(ligne, QStringLiteral("5"));
+    QCOMPARE(lireMontantSaisi(f->etat().prix->texte()), std::optional<qint64>(125));
+}
+
+void TestFormulaireSortie::refusSousUneCleNonMontree_data()
+{
+    QTest::addColumn<bool>("voirMontants");
+    QTest::addColumn<QString>("cle");
+    QTest::addRow("un prix sans droit de voir les montants") << false << QStringLiteral("prix_cession");
+    QTest::addRow("la TVA de la cession, sans champ") << true << QStringLiteral("cession_taxee");
+}
+
+// Un refus rangé sous une clé qu'aucun champ ne montre se lit sur la ligne générale ; ce qui
+// est tapé reste.
+void TestFormulaireSortie::refusSousUneCleNonMontree()
+{
+    QFETCH(bool, voirMontants);
+    QFETCH(QString, cle);
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")}, voirMontants);
+    QVERIFY(f);
+    const QString message = QStringLiteral("Ce bien ne peut pas sortir ainsi.");
+    banc_->serveur.repondre(
+        "POST", cheminSortie,
+        Reponse::json(
+            Json{{"message", message.toStdString()}, {"errors", {{cle.toStdString(), {message.toStdString()}}}}}, 422));
+    f->etat().note->saisir(QStringLiteral("Vendu à M. Traoré"));
+    f->envoyer();
+    QTRY_COMPARE(banc_->serveur.requetes("POST", cheminSortie).size(), 1);
+    QTRY_VERIFY(!f->etat().enCours);
+    QTRY_VERIFY(f->erreur().has_value());
+    QCOMPARE(*f->erreur(), message);
+    QCOMPARE(f->etat().note->texte(), QStringLiteral("Vendu à M. Traoré"));
+    QVERIFY(banc_->visible(QStringLiteral("note")));
+    // L'aide de la pièce suit le motif.
+    QStringList textes;
+    for (const TextePeint *t : f->findChildren<TextePeint *>())
+        textes << t->texte();
+    QVERIFY(textes.contains(QStringLiteral("Joignez ") + pieceRequisePourMotif(QStringLiteral("cession")) +
+                            QStringLiteral(" (PDF ou photo) : une sortie n’est validée qu’avec sa pièce.")));
+    banc_->capturerDeuxPalettes(QStringLiteral("sortie-refus-") + cle);
 }
 
 QTEST_MAIN(TestFormulaireSortie)
