@@ -560,8 +560,10 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
         try {
             reponse = gestionnaire(requete);
         } catch (const std::exception &e) {
-            reponse =
-                Reponse::erreur(500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
+            reponse = enFaute_
+                          ? enFaute_(requete, e)
+                          : Reponse::erreur(
+                                500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
         }
     }
 
@@ -645,5 +647,6 @@ void ServeurFactice::reinitialiser()
     journal_.clear();
     routes_.clear();
     parDefaut_ = nullptr;
+    enFaute_ = nullptr;
     ++generation_;
 }

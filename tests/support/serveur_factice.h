@@ -17,6 +17,7 @@
 #include <QSslKey>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -126,6 +127,9 @@ public:
     // Réponse à toute requête sans réponse prévue ; par défaut un 404 JSON {"message": ...}.
     void definirReponseParDefaut(const Reponse &reponse);
     void definirReponseParDefaut(Gestionnaire gestionnaire);
+    // Réponse quand un gestionnaire lève ; sans elle, un 500 qui porte le texte de l'exception.
+    using GestionnaireFaute = std::function<Reponse(const RequeteRecue &, const std::exception &)>;
+    void definirReponseEnFaute(GestionnaireFaute gestionnaire) { enFaute_ = std::move(gestionnaire); }
 
     // Journal.
     QList<RequeteRecue> requetes() const { return journal_; }
@@ -163,6 +167,7 @@ private:
 
     QList<Route> routes_;
     Gestionnaire parDefaut_;
+    GestionnaireFaute enFaute_;
     QList<RequeteRecue> journal_;
     QHostAddress hote_;
     quint16 port_ = 0;
