@@ -8,6 +8,11 @@
 #include "model/enumerations.h"
 #include "model/journal_audit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -125,6 +130,178 @@ void faireLaJournee(ClientEssai &c, Journee &j)
               << "exercice.ouvert";
 }
 
+// Le catalogue du client lu dans ses sources : chaque appel d'une primitive d'envoi, son chemin
+// reconstitué depuis les littéraux (les fonctions de chemin des fichiers dépliées, chaque
+// identifiant numérique valant 1).
+struct Appel {
+    QByteArray methode;
+    QString chemin;
+    QString source;
+};
+
+// Du texte à la parenthèse fermante qui répond à celle d'indice debut : les arguments, découpés.
+QStringList arguments(const QString &texte, qsizetype debut, qsizetype *fin = nullptr)
+{
+    QStringList liste;
+    QString courant;
+    int profondeur = 0;
+    bool chaine = false;
+    for (qsizetype i = debut + 1; i < texte.size(); ++i) {
+        const QChar c = texte[i];
+        if (chaine) {
+            courant += c;
+            if (c == u'\\' && i + 1 < texte.size())
+                courant += texte[++i];
+            else if (c == u'"')
+                chaine = false;
+            continue;
+        }
+        if (c == u'"')
+            chaine = true;
+        if (c == u'(' || c == u'{')
+            ++profondeur;
+        if ((c == u')' || c == u'}') && profondeur == 0) {
+            if (!courant.trimmed().isEmpty())
+                liste << courant.trimmed();
+            if (fin)
+                *fin = i;
+            return liste;
+        }
+        if (c == u')' || c == u'}')
+            --profondeur;
+        if (c == u',' && profondeur == 0) {
+            liste << courant.trimmed();
+            courant.clear();
+            continue;
+        }
+        courant += c;
+    }
+    return liste;
+}
+
+struct Fonction {
+    QStringList parametres;
+    QStringList defauts;
+    QString retour;
+};
+
+QString evaluer(const QString &expression, const QHash<QString, QString> &liees,
+                const QHash<QString, Fonction> &fonctions)
+{
+    static const QRegularExpression identifiant(QStringLiteral("^[A-Za-z_][A-Za-z_0-9]*(::[A-Za-z_][A-Za-z_0-9]*)*"));
+    QString resultat;
+    for (qsizetype i = 0; i < expression.size();) {
+        const QChar c = expression[i];
+        if (c == u'"') {
+            qsizetype j = i + 1;
+            for (; j < expression.size() && expression[j] != u'"'; ++j)
+                if (expression[j] == u'\\')
+                    ++j;
+            resultat += expression.mid(i + 1, j - i - 1);
+            i = j + 1;
+        } else if (c == u'.') {
+            // Une méthode (.arg, .data…) : ses arguments ne font pas le chemin.
+            const QRegularExpressionMatch m = identifiant.match(expression.mid(i + 1));
+            i += 1 + (m.hasMatch() ? m.capturedLength() : 0);
+            if (i < expression.size() && expression[i] == u'(') {
+                qsizetype fin = i;
+                arguments(expression, i, &fin);
+                i = fin + 1;
+            }
+        } else if (const QRegularExpressionMatch m = identifiant.match(expression.mid(i)); m.hasMatch()) {
+            const QString nom = m.captured(0);
+            i += m.capturedLength();
+            if (i < expression.size() && expression[i] == u'(') {
+                qsizetype fin = i;
+                const QStringList args = arguments(expression, i, &fin);
+                i = fin + 1;
+                if (nom == u"QString::number") {
+                    resultat += QStringLiteral("1");
+                } else if (fonctions.contains(nom)) {
+                    const Fonction &f = fonctions[nom];
+                    QHash<QString, QString> parametres;
+                    for (qsizetype k = 0; k < f.parametres.size(); ++k)
+                        parametres.insert(f.parametres[k], k < args.size() ? evaluer(args[k], liees, fonctions)
+                                                                           : evaluer(f.defauts[k], {}, fonctions));
+                    resultat += evaluer(f.retour, parametres, fonctions);
+                } else if (!args.isEmpty()) {
+                    resultat += evaluer(args.first(), liees, fonctions); // QStringLiteral, QLatin1String…
+                }
+            } else {
+                resultat += liees.value(nom);
+            }
+        } else {
+            ++i;
+        }
+    }
+    return resultat;
+}
+
+QList<Appel> catalogueDuClient(QString &erreur)
+{
+    const QDir dossier(QString::fromLocal8Bit(qgetenv("TAVELIN_SOURCES")) + QStringLiteral("/app/api"));
+    QHash<QString, QString> textes;
+    for (const QString &nom : dossier.entryList({QStringLiteral("client_api*.cpp")}, QDir::Files)) {
+        QFile f(dossier.filePath(nom));
+        if (f.open(QIODevice::ReadOnly))
+            textes.insert(nom, QString::fromUtf8(f.readAll()));
+    }
+    // Les fonctions qui font un chemin : « QString nom(paramètres) { return …; } ».
+    // Chaque fichier voit ses fonctions et celles de client_api.cpp.
+    QHash<QString, QHash<QString, Fonction>> fonctionsDe;
+    static const QRegularExpression definition(
+        QStringLiteral("QString\\s+(?:ClientApi::)?(\\w+)\\(([^)]*)\\)\\s*\\{\\s*return\\s+([^;]*);\\s*\\}"));
+    for (auto t = textes.cbegin(); t != textes.cend(); ++t)
+        for (const QRegularExpressionMatch &m : definition.globalMatch(*t)) {
+            Fonction f;
+            for (const QString &p : m.captured(2).split(u',', Qt::SkipEmptyParts)) {
+                const QString sansDefaut = p.section(u'=', 0, 0).trimmed();
+                f.parametres << sansDefaut.section(QRegularExpression(QStringLiteral("[\\s&*]+")), -1);
+                f.defauts << (p.contains(u'=') ? p.section(u'=', 1).trimmed() : QString());
+            }
+            f.retour = m.captured(3);
+            fonctionsDe[t.key()].insert(m.captured(1), f);
+        }
+    static const QRegularExpression appel(QStringLiteral(
+        "\\b(envoyerGet|envoyerPost|envoyerPatch|envoyerPut|envoyerDelete|envoyerFichier|envoyerFormulaire|"
+        "envoyerImportRegistre|telechargerOctets)\\("));
+    QList<Appel> appels;
+    for (auto it = textes.cbegin(); it != textes.cend(); ++it) {
+        if (it.key() == u"client_api.cpp" || it.key() == u"client_api_http.cpp")
+            continue; // les primitives elles-mêmes
+        const QString &texte = *it;
+        QHash<QString, Fonction> fonctions = fonctionsDe.value(QStringLiteral("client_api.cpp"));
+        fonctions.insert(fonctionsDe.value(it.key()));
+        for (const QRegularExpressionMatch &m : appel.globalMatch(texte)) {
+            const QStringList args = arguments(texte, m.capturedEnd() - 1);
+            QString expression = args.value(0);
+            // Une variable locale : sa définition la plus proche avant l'appel.
+            if (QRegularExpression(QStringLiteral("^\\w+$")).match(expression).hasMatch()) {
+                const QRegularExpression locale(QStringLiteral("QString\\s+%1\\s*=\\s*([^;]*);").arg(expression));
+                QString trouvee;
+                for (const QRegularExpressionMatch &d : locale.globalMatch(texte.left(m.capturedStart())))
+                    trouvee = d.captured(1);
+                expression = trouvee;
+            }
+            QString chemin = evaluer(expression, {}, fonctions);
+            chemin.replace(QRegularExpression(QStringLiteral("%\\d")), QStringLiteral("1"));
+            const QString nom = m.captured(1);
+            const QByteArray methode = nom == u"envoyerGet" || nom == u"telechargerOctets" ? "GET"
+                                       : nom == u"envoyerPatch"                            ? "PATCH"
+                                       : nom == u"envoyerPut"                              ? "PUT"
+                                       : nom == u"envoyerDelete"                           ? "DELETE"
+                                                                                           : "POST";
+            const QString source = it.key() + u':' + QString::number(texte.left(m.capturedStart()).count(u'\n') + 1);
+            if (!chemin.startsWith(u'/')) {
+                erreur = QStringLiteral("chemin illisible en %1 : « %2 »").arg(source, args.value(0));
+                return {};
+            }
+            appels.append({methode, QStringLiteral("/api") + chemin, source});
+        }
+    }
+    return appels;
+}
+
 } // namespace
 
 class TestCoherenceEssai : public QObject {
@@ -135,6 +312,7 @@ private slots:
     void codesConnusDuClient();
     void apercuDeSortieSansFacture();
     void clotureRefuseeSiUnBienNeSeCalculePas();
+    void chaqueOperationDuCatalogueASaRoute();
 };
 
 void TestCoherenceEssai::uneJourneeVueDePartout()
@@ -327,6 +505,37 @@ void TestCoherenceEssai::clotureRefuseeSiUnBienNeSeCalculePas()
     QVERIFY(refus);
     QCOMPARE(refus->statut(), 422);
     QVERIFY(!attendre(c->listerExercices(1)).at(0).estCloture());
+}
+
+void TestCoherenceEssai::chaqueOperationDuCatalogueASaRoute()
+{
+    QString erreur;
+    const QList<Appel> catalogue = catalogueDuClient(erreur);
+    QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
+    QVERIFY(!catalogue.isEmpty());
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const QString jeton = [&] {
+        auto anonyme = std::make_shared<ClientEssai>(essai->adresse);
+        return attendre(anonyme->connecter(QStringLiteral("essai"), QStringLiteral("awa@exemple.ci"),
+                                           QStringLiteral("Awa-Essai-2026")))
+            .jeton;
+    }();
+    QNetworkAccessManager reseau;
+    QStringList sansRoute;
+    for (const Appel &a : catalogue) {
+        QNetworkRequest requete(QUrl(essai->adresse + a.chemin));
+        requete.setRawHeader("Authorization", "Bearer " + jeton.toUtf8());
+        requete.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reponse = reseau.sendCustomRequest(requete, a.methode, QByteArrayLiteral("{}"));
+        QEventLoop boucle;
+        QObject::connect(reponse, &QNetworkReply::finished, &boucle, &QEventLoop::quit);
+        boucle.exec();
+        if (QString::fromUtf8(reponse->readAll()).contains(QStringLiteral("Aucune route d’essai")))
+            sansRoute << QString::fromLatin1(a.methode) + u' ' + a.chemin + QStringLiteral(" (") + a.source + u')';
+        reponse->deleteLater();
+    }
+    QVERIFY2(sansRoute.isEmpty(), qPrintable(sansRoute.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCoherenceEssai)
