@@ -320,7 +320,7 @@ void TestCoherenceEssai::uneJourneeVueDePartout()
     const std::optional<Essai> essai = demarrer();
     QVERIFY(essai);
     auto c = client(*essai);
-    const qint64 lignesAvant = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/journal")))["meta"]["total"];
+    const qint64 lignesAvant = entier(attendre(c->envoyerGet(QStringLiteral("/dossiers/1/journal")))["meta"], "total");
     const qint64 sortisAvant = attendre(c->lireStatistiquesBiens(1)).sortis;
 
     Journee j;
@@ -339,8 +339,8 @@ void TestCoherenceEssai::uneJourneeVueDePartout()
         QVERIFY2(libelleActionJournal(texte(l, "action")) != texte(l, "action"), qPrintable(texte(l, "action")));
     const Json &qualification = journal.at(j.actions.size() - 2);
     QCOMPARE(entier(qualification, "objet_id"), j.bienNeuf);
-    QCOMPARE(qualification["avant"]["statut"], Json("brouillon"));
-    QCOMPARE(qualification["apres"]["statut"], Json("actif"));
+    QVERIFY(qualification["avant"]["statut"] == Json("brouillon"));
+    QVERIFY(qualification["apres"]["statut"] == Json("actif"));
     QCOMPARE(attendre(c->verifierJournal(1)).integre, true);
 
     // L'historique des mouvements : l'entrée du bien neuf, son transfert reçu, la sortie.
@@ -470,7 +470,7 @@ void TestCoherenceEssai::apercuDeSortieSansFacture()
     const Json apercu =
         attendre(c->envoyerPost(QStringLiteral("/dossiers/1/biens/%1/sortie/apercu").arg(cree.data.id),
                                 Json{{"motif", "cession"}, {"date_sortie", "2024-12-01"}, {"prix_cession", 100000}}));
-    QCOMPARE(apercu["data"]["tva"]["deduite"], Json(false));
+    QVERIFY(apercu["data"]["tva"]["deduite"] == Json(false));
     QCOMPARE(entier(apercu["data"]["comptable"], "valeur_origine"), qint64(1200000));
 
     // Une vraie faute du serveur répond en français, sans le texte de l'exception.

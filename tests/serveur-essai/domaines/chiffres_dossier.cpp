@@ -69,7 +69,9 @@ ChiffresDossier chiffresDossier(ContexteEssai &contexte, qint64 dossier)
     // Les lignes mêmes du tableau d'amortissement et des notes de l'exercice.
     for (const LigneBienExercice &l : calculerExercice(*registre, *courant).biens) {
         c.dotations += l.dotation;
-        if (l.sortie)
+        const Json *fiche = registre->bien(l.id);
+        // Un bien sorti du registre n'y compte plus, même sorti après la fin de l'exercice.
+        if (l.sortie || (fiche && chaineDe(*fiche, "statut") == "sorti"))
             continue;
         const qint64 vnc = l.brut - l.cumulFin;
         c.valeurOrigine += l.brut;
