@@ -438,16 +438,19 @@ void TestCoherenceEssai::codesConnusDuClient()
         Parametres p;
         if (QByteArray(termines) == "1")
             p.avec(QStringLiteral("statut"), QStringLiteral("termines"));
-        for (const Json &bon : attendre(c->envoyerGet(QStringLiteral("/dossiers/1/transferts"), p))["data"])
+        const Json bons = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/transferts"), p));
+        for (const Json &bon : bons["data"])
             QVERIFY2(statutsBon.contains(texte(bon, "statut")), qPrintable(texte(bon, "statut")));
     }
     for (const Json &l : toutesLesPages(*c, QStringLiteral("/dossiers/1/journal")))
         QVERIFY2(libelleActionJournal(texte(l, "action")) != texte(l, "action"), qPrintable(texte(l, "action")));
-    for (const Json &a : attendre(c->envoyerGet(QStringLiteral("/dossiers/1/tableau-de-bord")))["activite"])
+    const Json tableau = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/tableau-de-bord")));
+    for (const Json &a : tableau["activite"])
         QVERIFY2(libelleActionJournal(texte(a, "action")) != texte(a, "action"), qPrintable(texte(a, "action")));
 
     // Les écarts de chaque campagne : catégories et décisions que le client sait dire.
-    for (const Json &campagne : attendre(c->envoyerGet(QStringLiteral("/dossiers/1/campagnes")))["data"]) {
+    const Json campagnes = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/campagnes")));
+    for (const Json &campagne : campagnes["data"]) {
         for (const Ecart &e : attendre(c->listerEcarts(1, entier(campagne, "id")))) {
             QVERIFY2(libelleCategorieEcart(e.categorie), qPrintable(e.categorie));
             for (const QString &d : e.decisionsPossibles)
@@ -523,7 +526,11 @@ void TestCoherenceEssai::chaqueOperationDuCatalogueASaRoute()
     }();
     QNetworkAccessManager reseau;
     QStringList sansRoute;
+    // Installer un serveur et créer un dossier restent hors du serveur d'essai, qui sert un dossier déjà là.
+    const QSet<QString> horsEssai{QStringLiteral("POST /api/installation"), QStringLiteral("POST /api/dossiers")};
     for (const Appel &a : catalogue) {
+        if (horsEssai.contains(QString::fromLatin1(a.methode) + u' ' + a.chemin))
+            continue;
         QNetworkRequest requete(QUrl(essai->adresse + a.chemin));
         requete.setRawHeader("Authorization", "Bearer " + jeton.toUtf8());
         requete.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

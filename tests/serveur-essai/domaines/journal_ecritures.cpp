@@ -160,6 +160,9 @@ void noterEcriture(ContexteEssai &contexte, const RequeteDossier &r, const Avant
     const Json *bien = surBien && registre && objetId ? registre->bien(objetId) : nullptr;
 
     std::string action = t->action ? t->action : "";
+    // Demandée par qui la valide, pièce jointe : la sortie est faite aussitôt.
+    if (action == "sortie.demandee" && bien && chaineDe(*bien, "statut") == "sorti")
+        action = "sortie.validee";
     // La qualification d'un bien déjà en service en corrige la valeur.
     if (action == "bien.qualifie" && chaineDe(avant.bien, "statut") == "actif")
         action = "bien.comptabilite_modifiee";
