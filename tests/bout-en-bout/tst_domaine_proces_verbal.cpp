@@ -42,7 +42,7 @@ void TestDomaineProcesVerbal::etablirEtSigner()
     QVERIFY(!attendre(c->lirePv(1, 1)));
     for (const Ecart &e : attendre(c->listerEcarts(1, 1)))
         attendre(
-            c->enregistrerDecisionEcart(1, 1, e.id, QStringLiteral("ignorer"), QStringLiteral("Essai"), std::nullopt));
+            c->enregistrerDecisionEcart(1, 1, e.id, QStringLiteral("laisser"), QStringLiteral("Essai"), std::nullopt));
     attendre(c->validerCampagne(1, 1));
 
     const ApercuProcesVerbal apercu = attendre(c->lireApercuPv(1, 1));

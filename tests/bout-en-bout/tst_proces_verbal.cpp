@@ -50,7 +50,7 @@ void TestProcesVerbal::etablirSignerImprimerArchiver()
     {
         const auto c = clientInventaire(app_.serveur->adresse());
         for (const Ecart &e : attendre(c->listerEcarts(1, 1)))
-            attendre(c->enregistrerDecisionEcart(1, 1, e.id, QStringLiteral("ignorer"), QStringLiteral("Essai"),
+            attendre(c->enregistrerDecisionEcart(1, 1, e.id, QStringLiteral("laisser"), QStringLiteral("Essai"),
                                                  std::nullopt));
         attendre(c->validerCampagne(1, 1));
         attendre(c->envoyerPost(QStringLiteral("/dossiers/1/ged"),

@@ -1,4 +1,6 @@
 #include "contexte_essai.h"
+#include "domaines/journal_ecritures.h"
+#include "domaines/lecture_json.h"
 
 #include "sessions_essai.h"
 
@@ -27,15 +29,23 @@ void RoutesDomaine::poser(const QByteArray &methode, const QString &chemin, QStr
                           Gestionnaire gestionnaire)
 {
     ContexteEssai *contexte = &contexte_;
-    contexte_.serveur().repondreAvec(
-        methode, chemin,
-        [contexte, nom = nom_, permissions = std::move(permissions),
-         gestionnaire = std::move(gestionnaire)](const RequeteRecue &requete) {
-            AccesEssai acces;
-            if (std::optional<Reponse> refus = contexte->verifier(requete, permissions, acces))
-                return refus->avecEntete("X-Essai-Domaine", nom);
-            return gestionnaire(RequeteDossier{requete, acces}).avecEntete("X-Essai-Domaine", nom);
-        });
+    contexte_.serveur().repondreAvec(methode, chemin,
+                                     [contexte, nom = nom_, permissions = std::move(permissions),
+                                      gestionnaire = std::move(gestionnaire)](const RequeteRecue &requete) {
+                                         AccesEssai acces;
+                                         if (std::optional<Reponse> refus =
+                                                 contexte->verifier(requete, permissions, acces))
+                                             return refus->avecEntete("X-Essai-Domaine", nom);
+                                         const RequeteDossier r{requete, acces};
+                                         if (requete.methode == "GET")
+                                             return gestionnaire(r).avecEntete("X-Essai-Domaine", nom);
+                                         // Toute écriture réussie laisse sa trace au journal et, pour un mouvement, à
+                                         // l'historique.
+                                         const AvantEcriture avant = avantEcriture(*contexte, r);
+                                         const Reponse reponse = gestionnaire(r);
+                                         noterEcriture(*contexte, r, avant, reponse);
+                                         return reponse.avecEntete("X-Essai-Domaine", nom);
+                                     });
 }
 
 ContexteEssai::ContexteEssai(ServeurFactice &serveur, const SessionsEssai &sessions, QString dossierDonnees)

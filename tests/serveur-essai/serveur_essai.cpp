@@ -6,6 +6,8 @@
 #include "sessions_essai.h"
 #include "support/serveur_factice.h"
 
+#include <QDebug>
+
 ServeurEssai::ServeurEssai(QString dossierDonnees)
     : dossierDonnees_(std::move(dossierDonnees)), serveur_(std::make_unique<ServeurFactice>()),
       sessions_(std::make_unique<SessionsEssai>(dossierDonnees_)),
@@ -14,6 +16,13 @@ ServeurEssai::ServeurEssai(QString dossierDonnees)
     serveur_->definirReponseParDefaut([](const RequeteRecue &requete) {
         return Reponse::erreur(404, QStringLiteral("Aucune route d’essai pour %1 %2.")
                                         .arg(QString::fromLatin1(requete.methode), requete.chemin));
+    });
+    // Une faute du serveur se journalise ; l'utilisateur lit un message, jamais le texte de l'exception.
+    serveur_->definirReponseEnFaute([](const RequeteRecue &requete, const std::exception &faute) {
+        qWarning().noquote() << "Faute du serveur d'essai sur" << QString::fromLatin1(requete.methode) << requete.chemin
+                             << ":" << faute.what();
+        return Reponse::erreur(500, QStringLiteral("Le serveur n’a pas pu traiter cette demande. Réessayez ; "
+                                                   "si l’erreur revient, signalez-la."));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "sessions_essai.h"
+#include "domaines/lecture_json.h"
 
 #include "support/serveur_factice.h"
 
@@ -55,15 +56,15 @@ std::optional<Json> SessionsEssai::lireCompte(const QString &email) const
     if (!comptes.is_object() || !comptes.contains("comptes") || !comptes["comptes"].is_array())
         return std::nullopt;
     for (const Json &compte : comptes["comptes"])
-        if (compte.is_object() && compte.value("email", std::string()) == versStdString(email))
+        if (compte.is_object() && chaineDe(compte, "email") == versStdString(email))
             return compte;
     return std::nullopt;
 }
 
 QString SessionsEssai::motDePasse(const Json &compte) const
 {
-    const QString email = versQString(compte.value("email", std::string()));
-    return motsDePasseChanges_.value(email, versQString(compte.value("mot_de_passe", std::string())));
+    const QString email = versQString(chaineDe(compte, "email"));
+    return motsDePasseChanges_.value(email, versQString(chaineDe(compte, "mot_de_passe")));
 }
 
 std::optional<Json> SessionsEssai::compteDuJeton(const RequeteRecue &requete, QString *jeton) const
@@ -118,7 +119,7 @@ void SessionsEssai::poserRoutes(ServeurFactice &serveur)
         const QString nouveau = texteDe(requete, "nouveau");
         if (nouveau.size() < 10)
             return erreurChamp("nouveau", QStringLiteral("Au moins 10 caractères."));
-        motsDePasseChanges_.insert(versQString(compte->value("email", std::string())), nouveau);
+        motsDePasseChanges_.insert(versQString(chaineDe(*compte, "email")), nouveau);
         Json profil = compte->value("profil", Json::object());
         if (profil.contains("utilisateur") && profil["utilisateur"].is_object())
             profil["utilisateur"]["mot_de_passe_provisoire"] = false;

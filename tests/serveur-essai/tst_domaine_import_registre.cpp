@@ -7,7 +7,11 @@
 #include "essai_domaine.h"
 #include "support/serveur_factice.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <xlsxwriter.h>
 
 #include <memory>
 
@@ -21,6 +25,49 @@ const FichierNomme fichierReprise{
                "A-102;Photocopieur;Matériel informatique;900000;01/07/2023;0\n"
                "A-103;Table basse;Mobilier de bureau;;01/01/2021;\n"
                "A-104;Armoire forte;Mobilier de bureau;500000;01/01/2022;150000\n")};
+
+// Le même registre enregistré par un tableur : chaînes partagées, nombres, vraies dates, une ligne
+// de titre au-dessus des colonnes laissée vide plus bas.
+FichierNomme classeurReprise()
+{
+    QTemporaryDir dossier;
+    const QByteArray chemin = QFile::encodeName(dossier.filePath(QStringLiteral("reprise.xlsx")));
+    lxw_workbook *classeur = workbook_new(chemin.constData());
+    lxw_worksheet *feuille = workbook_add_worksheet(classeur, "Immobilisations");
+    lxw_format *date = workbook_add_format(classeur);
+    format_set_num_format(date, "dd/mm/yyyy");
+    const char *titres[] = {
+        "N° ancien", "Désignation", "Famille", "Valeur d'origine", "Date de mise en service", "Cumul amortissements"};
+    for (int c = 0; c < 6; ++c)
+        worksheet_write_string(feuille, 0, lxw_col_t(c), titres[c], nullptr);
+    struct Ligne {
+        const char *numero, *designation, *famille;
+        double valeur;
+        int annee, mois;
+        double cumul;
+    };
+    const Ligne lignes[] = {{"A-101", "Bureau d'accueil; angle", "Mobilier de bureau", 1200000, 2020, 1, 600000},
+                            {"A-102", "Photocopieur", "Matériel informatique", 900000, 2023, 7, 0},
+                            {"A-103", "Table basse", "Mobilier de bureau", -1, 2021, 1, -1},
+                            {"A-104", "Armoire forte", "Mobilier de bureau", 500000, 2022, 1, 150000}};
+    for (int r = 0; r < 4; ++r) {
+        const Ligne &l = lignes[r];
+        const lxw_row_t ligne = lxw_row_t(r + 1);
+        worksheet_write_string(feuille, ligne, 0, l.numero, nullptr);
+        worksheet_write_string(feuille, ligne, 1, l.designation, nullptr);
+        worksheet_write_string(feuille, ligne, 2, l.famille, nullptr);
+        if (l.valeur >= 0)
+            worksheet_write_number(feuille, ligne, 3, l.valeur, nullptr);
+        lxw_datetime jour{l.annee, uint8_t(l.mois), 1, 0, 0, 0};
+        worksheet_write_datetime(feuille, ligne, 4, &jour, date);
+        if (l.cumul >= 0)
+            worksheet_write_number(feuille, ligne, 5, l.cumul, nullptr);
+    }
+    workbook_close(classeur);
+    QFile fichier(QFile::decodeName(chemin));
+    return {QStringLiteral("Ancien registre.xlsx"),
+            fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray()};
+}
 
 ParametresImport parametresDe(const LectureImport &lecture, bool ignorer)
 {
@@ -47,6 +94,7 @@ class TestDomaineImportRegistre : public QObject {
 private slots:
     void lectureProposeLesColonnes();
     void analyseSansRienGarderPuisImport();
+    void classeurLuCommeSonCsv();
     void fichiersRefuses_data();
     void fichiersRefuses();
 };
@@ -103,10 +151,31 @@ void TestDomaineImportRegistre::analyseSansRienGarderPuisImport()
     QVERIFY(trouves.data.first().numero.has_value());
 }
 
+void TestDomaineImportRegistre::classeurLuCommeSonCsv()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const FichierNomme classeur = classeurReprise();
+    QVERIFY(!classeur.octets.isEmpty());
+    const LectureImport lecture = attendre(c->lireFichierImport(1, classeur));
+    QCOMPARE(lecture.lignes, 4);
+    QCOMPARE(lecture.entete.value(1), QStringLiteral("Désignation"));
+    QCOMPARE(lecture.colonnes.valeur(QStringLiteral("date_mise_en_service")), 4);
+    QCOMPARE(lecture.apercu.value(0).value(1), QStringLiteral("Bureau d'accueil; angle"));
+    QCOMPARE(lecture.apercu.value(0).value(3), QStringLiteral("1200000"));
+    QCOMPARE(lecture.apercu.value(1).value(4), QStringLiteral("2023-07-01"));
+    const AnalyseImport analyse = attendre(c->analyserImportRegistre(1, classeur, parametresDe(lecture, false)));
+    QCOMPARE(analyse.aImporter, 3);
+    QCOMPARE(analyse.enErreur, 1);
+    QCOMPARE(analyse.valeurOrigine, 2'600'000);
+    QCOMPARE(analyse.ecartsCumul, 1);
+}
+
 void TestDomaineImportRegistre::fichiersRefuses_data()
 {
     QTest::addColumn<FichierNomme>("fichier");
-    QTest::addRow("classeur") << FichierNomme{QStringLiteral("Registre.xlsx"), QByteArray("PK\x03\x04")};
+    QTest::addRow("classeur illisible") << FichierNomme{QStringLiteral("Registre.xlsx"), QByteArray("PK\x03\x04")};
     QTest::addRow("vide") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray()};
     QTest::addRow("titres seuls") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray("Désignation;Valeur\n")};
 }

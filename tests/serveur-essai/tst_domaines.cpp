@@ -115,8 +115,11 @@ void TestDomainesEssai::pageDuCatalogue_data()
     const auto statut = [](const char *s) {
         return [s](const Json &b) { return texte(b, "statut") == QLatin1String(s); };
     };
-    QTest::addRow("par défaut : en service, racines")
-        << FiltreRegistre{} << Critere([=](const Json &b) { return racine(b) && statut("actif")(b); });
+    // En service : ni immobilisation en cours ni bien sans date de mise en service.
+    QTest::addRow("par défaut : en service, racines") << FiltreRegistre{} << Critere([=](const Json &b) {
+        return racine(b) && statut("actif")(b) && b.value("en_cours", false) != true &&
+               b.value("date_mise_en_service", Json()).is_string();
+    });
     QTest::addRow("tous les statuts") << FiltreRegistre{.statut = std::nullopt} << Critere(racine);
     QTest::addRow("à compléter") << FiltreRegistre{.statut = QStringLiteral("brouillon")}
                                  << Critere([=](const Json &b) { return racine(b) && statut("brouillon")(b); });
@@ -270,7 +273,7 @@ void TestDomainesEssai::refusDesEcritures_data()
     QTest::addRow("inscription sans date") << 2 << QStringLiteral("comptabilite.date_mise_en_service");
     QTest::addRow("plan de zéro mois") << 3 << QStringLiteral("plans.comptable.duree_mois");
     QTest::addRow("numéro déjà pris") << 4 << QStringLiteral("numero");
-    QTest::addRow("qualifier un bien inscrit") << 5 << QString();
+    QTest::addRow("qualifier un bien sorti") << 5 << QString();
     QTest::addRow("supprimer un bien inscrit") << 6 << QString();
 }
 
@@ -304,9 +307,13 @@ void TestDomainesEssai::refusDesEcritures()
         valorisation["numero"] = "EXE-000001";
         erreur = erreurApiDe(c->qualifierBien(1, 4, valorisation));
         break;
-    case 5:
-        erreur = erreurApiDe(c->qualifierBien(1, 1, valorisation));
+    case 5: {
+        // Un bien en service se corrige ; un bien sorti ne se qualifie ni ne se corrige plus.
+        const PageBiens sortis = attendre(c->listerBiens(1, FiltreRegistre{.statut = QStringLiteral("sorti")}));
+        QVERIFY(!sortis.data.isEmpty());
+        erreur = erreurApiDe(c->qualifierBien(1, sortis.data.first().id, valorisation));
         break;
+    }
     case 6:
         erreur = erreurApiDe(c->supprimerBien(1, 1));
         break;

@@ -359,7 +359,10 @@ void TestProgrammeEssai::dossierCoherent()
         else {
             ++actifs;
             composants += !bien.at("parent_id").is_null();
-            if (bien.at("composants").get<int>() == 0) {
+            // Les valeurs sont celles des biens en service à la fin de l'exercice, comme les états.
+            const bool enService = bien.at("en_cours") != true && bien.at("date_mise_en_service").is_string() &&
+                                   bien.at("date_mise_en_service").get<std::string>() <= "2024-12-31";
+            if (bien.at("composants").get<int>() == 0 && enService) {
                 valeurOrigine += bien.at("valeur_origine").get<qint64>();
                 valeurNette += bien.at("vnc").get<qint64>();
             }

@@ -569,8 +569,10 @@ void ServeurFactice::repondreA(const QHttpServerRequest &request, QTcpSocket *so
         try {
             reponse = gestionnaire(requete);
         } catch (const std::exception &e) {
-            reponse =
-                Reponse::erreur(500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
+            reponse = enFaute_
+                          ? enFaute_(requete, e)
+                          : Reponse::erreur(
+                                500, QStringLiteral("Gestionnaire en échec : %1").arg(QString::fromUtf8(e.what())));
         }
     }
 
@@ -681,5 +683,6 @@ void ServeurFactice::reinitialiser()
     parDefaut_ = nullptr;
     retenues_.clear();
     coupe_ = false;
+    enFaute_ = nullptr;
     ++generation_;
 }

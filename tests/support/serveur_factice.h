@@ -19,6 +19,7 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -131,6 +132,9 @@ public:
     // Réponse à toute requête sans réponse prévue ; par défaut un 404 JSON {"message": ...}.
     void definirReponseParDefaut(const Reponse &reponse);
     void definirReponseParDefaut(Gestionnaire gestionnaire);
+    // Réponse quand un gestionnaire lève ; sans elle, un 500 qui porte le texte de l'exception.
+    using GestionnaireFaute = std::function<Reponse(const RequeteRecue &, const std::exception &)>;
+    void definirReponseEnFaute(GestionnaireFaute gestionnaire) { enFaute_ = std::move(gestionnaire); }
 
     // Journal.
     QList<RequeteRecue> requetes() const { return journal_; }
@@ -186,6 +190,7 @@ private:
     QList<Route> routes_;
     QList<Retenue> retenues_;
     Gestionnaire parDefaut_;
+    GestionnaireFaute enFaute_;
     QList<RequeteRecue> journal_;
     QHostAddress hote_;
     quint16 port_ = 0;

@@ -1,4 +1,5 @@
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ const Json *planDeNature(const Json &bien, const char *nature)
     if (plans == bien.end() || !plans->is_array())
         return nullptr;
     for (const Json &plan : *plans)
-        if (plan.is_object() && plan.value("nature", std::string()) == nature)
+        if (plan.is_object() && chaineDe(plan, "nature") == nature)
             return &plan;
     return nullptr;
 }
@@ -56,9 +57,9 @@ const Json *planDeNature(const Json &bien, const char *nature)
 qint64 amortissementCumule(const Json &bien, const Json *plan, int annee)
 {
     const std::optional<QDate> service = dateDe(bien, "date_mise_en_service");
-    if (!plan || !service || bien.value("en_cours", false) || bien.value("statut", std::string()) == "brouillon")
+    if (!plan || !service || vraiDe(bien, "en_cours", false) || chaineDe(bien, "statut") == "brouillon")
         return 0;
-    const std::string methode = plan->value("methode", std::string("lineaire"));
+    const std::string methode = chaineDe(*plan, "methode", "lineaire");
     const int duree = int(entier(*plan, "duree_mois"));
     const qint64 base = entier(bien, "valeur_origine") - entier(bien, "valeur_residuelle");
     if (methode == "non_amortissable" || duree <= 0 || base <= 0 || annee < service->year())
@@ -78,7 +79,7 @@ qint64 amortissementCumule(const Json &bien, const Json *plan, int annee)
 
 void recalculerBien(Json &bien, const QDate &finExercice)
 {
-    if (bien.value("statut", std::string()) == "brouillon" || !bien.value("valeur_origine", Json()).is_number()) {
+    if (chaineDe(bien, "statut") == "brouillon" || !bien.value("valeur_origine", Json()).is_number()) {
         bien["vnc"] = nullptr;
         return;
     }
@@ -92,7 +93,7 @@ Json echeancierBien(const Json &bien)
 {
     Json lignes = Json::array();
     Json avertissements = Json::array();
-    const bool brouillon = bien.value("statut", std::string()) == "brouillon";
+    const bool brouillon = chaineDe(bien, "statut") == "brouillon";
     const Json *comptable = planDeNature(bien, "comptable");
     const Json *fiscal = planDeNature(bien, "fiscal");
     if (!fiscal)
@@ -100,9 +101,9 @@ Json echeancierBien(const Json &bien)
     const std::optional<QDate> service = dateDe(bien, "date_mise_en_service");
     if (brouillon) {
         avertissements.push_back("Bien à qualifier : pas encore de plan d’amortissement.");
-    } else if (bien.value("en_cours", false)) {
+    } else if (vraiDe(bien, "en_cours", false)) {
         avertissements.push_back("Immobilisation en cours : pas d’amortissement avant la mise en service.");
-    } else if (!comptable || comptable->value("methode", std::string()) == "non_amortissable") {
+    } else if (!comptable || chaineDe(*comptable, "methode") == "non_amortissable") {
         avertissements.push_back("Bien non amortissable : aucune dotation.");
     } else if (service) {
         const qint64 vo = entier(bien, "valeur_origine");

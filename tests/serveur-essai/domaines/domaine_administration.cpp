@@ -5,12 +5,14 @@
 #include "contexte_essai.h"
 #include "domaines/domaines.h"
 #include "domaines/etat_administration.h"
+#include "domaines/lecture_json.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QUrl>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -150,7 +152,7 @@ void poserAcces(ContexteEssai &contexte)
                        {"utilisateur", *compte},
                        {"role", versStdString(role)},
                        {"role_libelle", versStdString(libelleRole(role))},
-                       {"voir_montants", corps.value("voir_montants", false) == true},
+                       {"voir_montants", vraiDe(corps, "voir_montants", false) == true},
                        {"perimetre", perimetre}};
             liste.append(acces);
             noterJournal(
@@ -282,8 +284,8 @@ void poserComptesEtAppareils(ContexteEssai &contexte)
                                  if (entier(etat.appareils[i], "id") != id)
                                      continue;
                                  // Avec l'ordre d'effacement, l'appareil reste listé jusqu'à sa reconnexion.
-                                 if (corps.value("effacer", false) == true &&
-                                     etat.appareils[i].value("signe", true) != false)
+                                 if (vraiDe(corps, "effacer", false) == true &&
+                                     vraiDe(etat.appareils[i], "signe", true) != false)
                                      etat.appareils[i]["etat"] = "effacer";
                                  else
                                      etat.appareils.removeAt(i);
@@ -318,8 +320,66 @@ void poserComptesEtAppareils(ContexteEssai &contexte)
 
 } // namespace
 
+// Une sauvegarde ou un essai de restauration, fait aussitôt sur le disque du serveur : un passage
+// de plus, la destination et les dossiers datés de maintenant.
+Reponse passerSauvegarde(EtatAdministration &etat, const Json &compte, const char *type, const Json &corps)
+{
+    Json &s = etat.sauvegardes;
+    if (!s.is_object())
+        return introuvable();
+    const std::string destination = chaineDe(corps, "destination", "local");
+    Json *cible = nullptr;
+    for (Json &d : s["destinations"])
+        if (chaineDe(d, "destination") == destination)
+            cible = &d;
+    if (!cible || !vraiDe(*cible, "disponible"))
+        return Reponse::erreur(422, QStringLiteral("Cette destination de sauvegarde n’est pas disponible."));
+    const std::string maintenant = versStdString(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    const bool essai = std::string_view(type) == "essai";
+    (*cible)[essai ? "dernier_essai" : "derniere_reussie"] = maintenant;
+    if (!essai)
+        for (Json &d : s["dossiers"])
+            if (d.is_object())
+                d[destination == "local" ? "local" : "en_ligne"] = maintenant;
+    qint64 id = 0;
+    for (const Json &p : s["passages"])
+        id = std::max<qint64>(id, entierOu(p, "id"));
+    Json passage{
+        {"id", id + 1},
+        {"destination", destination},
+        {"type", type},
+        {"statut", "ok"},
+        {"debut", maintenant},
+        {"octets_ajoutes", essai ? 0 : 4096},
+        {"message", essai ? Json("Restauration essayée dans un dossier temporaire : archive lisible.") : Json()},
+        {"demande_par",
+         compte.value("profil", Json::object()).value("utilisateur", Json::object()).value("nom", Json())}};
+    s["passages"].insert(s["passages"].begin(), std::move(passage));
+    return Reponse::json(s);
+}
+
+void poserSauvegardes(ContexteEssai &contexte)
+{
+    ServeurFactice &serveur = contexte.serveur();
+    ContexteEssai *c = &contexte;
+    serveur.repondreAvec("GET", QStringLiteral("/api/sauvegardes"),
+                         garde(c, true, [c](const RequeteRecue &, const Json &, const Json &) {
+                             const Json &s = etatAdministration(*c).sauvegardes;
+                             return s.is_object() ? Reponse::json(s) : introuvable();
+                         }));
+    serveur.repondreAvec("POST", QStringLiteral("/api/sauvegardes/lancement"),
+                         garde(c, true, [c](const RequeteRecue &, const Json &compte, const Json &) {
+                             return passerSauvegarde(etatAdministration(*c), compte, "sauvegarde", Json::object());
+                         }));
+    serveur.repondreAvec("POST", QStringLiteral("/api/sauvegardes/essai"),
+                         garde(c, true, [c](const RequeteRecue &, const Json &compte, const Json &corps) {
+                             return passerSauvegarde(etatAdministration(*c), compte, "essai", corps);
+                         }));
+}
+
 void poserDomaineAdministration(ContexteEssai &contexte)
 {
     poserAcces(contexte);
     poserComptesEtAppareils(contexte);
+    poserSauvegardes(contexte);
 }

@@ -3,6 +3,7 @@
 
 #include "domaines/domaines.h"
 #include "domaines/etiquettes_biens.h"
+#include "domaines/lecture_json.h"
 #include "domaines/registre_outils.h"
 
 #include <QDateTime>
@@ -107,7 +108,7 @@ bool renseigne(const Json &etiquette, const char *cle)
 
 bool present(const Json &bien)
 {
-    return bien.value("statut", std::string()) != "sorti";
+    return chaineDe(bien, "statut") != "sorti";
 }
 
 std::string maintenant()
@@ -127,7 +128,7 @@ Reponse compteurs(ContexteEssai &contexte, const RequeteDossier &requete)
         const Json &e = etatEtiquette(bien);
         ++etiquetables;
         aImprimer += bienDuFiltreEtiquette(bien, QStringLiteral("a_imprimer"));
-        aRefaire += e.value("a_refaire", false) == true;
+        aRefaire += vraiDe(e, "a_refaire", false) == true;
         imprimees += renseigne(e, "imprimee_le");
         nonLues += bienDuFiltreEtiquette(bien, QStringLiteral("non_lues"));
         lues += renseigne(e, "lue_le");
@@ -268,7 +269,7 @@ Reponse listerVierges(ContexteEssai &contexte, const RequeteDossier &requete)
 Reponse annulerVierges(ContexteEssai &contexte, const RequeteDossier &requete)
 {
     const Json corps = requete.corps();
-    const QString motif = versQString(corps.value("motif", std::string())).trimmed();
+    const QString motif = versQString(chaineDe(corps, "motif")).trimmed();
     if (motif.isEmpty())
         return erreurChamps(QStringLiteral("Le motif manque."), {{"motif", "Le motif manque."}});
     EtiquettesDossier &etat = etiquettesDe(contexte, requete.dossier());
@@ -297,7 +298,7 @@ Reponse poserVierge(ContexteEssai &contexte, const RequeteDossier &requete)
     const Json corps = requete.corps();
     EtiquettesDossier &etat = etiquettesDe(contexte, requete.dossier());
     RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
-    const auto it = etat.vierges.find(versQString(corps.value("numero", std::string())));
+    const auto it = etat.vierges.find(versQString(chaineDe(corps, "numero")));
     const Json idBien = corps.value("bien_id", Json());
     Json *bien = registre && idBien.is_number_integer() ? registre->bien(idBien.get<qint64>()) : nullptr;
     if (it == etat.vierges.end() || it->second.statut != QLatin1String("libre"))
@@ -317,7 +318,7 @@ Reponse poserVierge(ContexteEssai &contexte, const RequeteDossier &requete)
 bool bienDuFiltreEtiquette(const Json &bien, const QString &filtre)
 {
     const Json &e = etatEtiquette(bien);
-    const bool aRefaire = e.value("a_refaire", false) == true;
+    const bool aRefaire = vraiDe(e, "a_refaire", false) == true;
     if (filtre == QLatin1String("a_imprimer"))
         return aRefaire || !renseigne(e, "imprimee_le");
     if (filtre == QLatin1String("a_refaire"))

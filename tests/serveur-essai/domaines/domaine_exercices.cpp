@@ -3,10 +3,12 @@
 // format demandé ("format" = "xlsx", ou "csv" pour les écritures).
 
 #include "contexte_essai.h"
+#include "domaines/chiffres_dossier.h"
 #include "domaines/classeur_essai.h"
 #include "domaines/domaines.h"
 #include "domaines/etat_exercices.h"
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -141,6 +143,7 @@ Reponse ouvrir(ContexteEssai &contexte, const RequeteDossier &requete)
     e.libelle = debut.month() == 1 && debut.day() == 1 ? QString::number(debut.year())
                                                        : QStringLiteral("%1-%2").arg(debut.year()).arg(e.fin.year());
     c.dossier->exercices.append(e);
+    suivreExerciceCourant(contexte, requete.dossier());
     return Reponse::json(Json{{"data", e.enJson()}}, 201);
 }
 
@@ -150,7 +153,7 @@ Reponse recalculer(ContexteEssai &contexte, const RequeteDossier &requete)
     const Cible c = trouver(contexte, requete, false);
     if (c.erreur)
         return *c.erreur;
-    const bool simulation = requete.corps().value("simulation", false) == true;
+    const bool simulation = vraiDe(requete.corps(), "simulation", false) == true;
     Json changements = Json::array(), totaux = Json::array(), ecarts = Json::array();
     qint64 nombre = 0, biens = 0;
     Json anomalies = Json::array();
@@ -222,13 +225,22 @@ Reponse cloturerExercice(ContexteEssai &contexte, const RequeteDossier &requete)
         if (e.debut < c.exercice->debut && !e.clos)
             return Reponse::erreur(
                 422, QStringLiteral("L’exercice %1 est encore ouvert : clôturez-le d’abord.").arg(e.libelle));
-    // Dernier calcul, puis les dotations sont figées.
+    // Dernier calcul, puis les dotations sont figées ; un bien qui ne se calcule pas l'empêche.
     const CalculExercice calcul = calculerExercice(*c.registre, *c.exercice);
+    if (!calcul.anomalies.empty())
+        return Reponse::json(
+            Json{{"message", versStdString(QStringLiteral("%1 bien(s) ne se calculent pas : corrigez-les avant de "
+                                                          "clôturer l’exercice %2.")
+                                               .arg(calcul.anomalies.size())
+                                               .arg(c.exercice->libelle))},
+                 {"anomalies", calcul.anomalies}},
+            422);
     c.exercice->enregistrees.clear();
     for (const LigneBienExercice &l : calcul.biens)
         c.exercice->enregistrees[l.id] = l.dotation;
     c.exercice->clos = true;
     c.exercice->clotureLe = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    suivreExerciceCourant(contexte, requete.dossier());
     return Reponse::json(Json{{"data", c.exercice->enJson()}});
 }
 
@@ -357,7 +369,7 @@ Reponse rapprochement(ContexteEssai &contexte, const RequeteDossier &requete)
                     lignesDe(corps["lignes"], {"compte", "nature", "registre", "balance", "ecart"}));
 }
 
-// Une balance CSV : en-tête sur la première ligne, colonnes reconnues à leur nom ou données.
+// Une balance CSV ou Excel : en-tête sur la première ligne, colonnes reconnues à leur nom ou données.
 Reponse importerBalance(ContexteEssai &contexte, const RequeteDossier &requete)
 {
     const Cible c = trouver(contexte, requete);
@@ -368,15 +380,24 @@ Reponse importerBalance(ContexteEssai &contexte, const RequeteDossier &requete)
         return erreurChamps(QStringLiteral("Aucun fichier reçu."),
                             {{QStringLiteral("fichier"), QStringLiteral("Choisissez la balance à importer.")}});
     const QString nom = fichier->nomFichier.value_or(QStringLiteral("balance.csv"));
-    if (nom.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return erreurChamps(QStringLiteral("Le serveur d’essai ne lit que les balances CSV."),
-                            {{QStringLiteral("fichier"), QStringLiteral("Enregistrez la balance en CSV.")}});
-    QString contenu = QString::fromUtf8(fichier->octets);
-    if (contenu.startsWith(QChar(0xFEFF)))
-        contenu.remove(0, 1);
-    const QStringList lignes = contenu.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    const QChar separateur = lignes.value(0).count(u';') >= lignes.value(0).count(u',') ? u';' : u',';
-    const QStringList entete = lignes.value(0).split(separateur);
+    // Les lignes du fichier, cellule par cellule : CSV (séparateur deviné) ou première feuille d'un classeur.
+    QList<QStringList> lignes;
+    if (nom.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        const std::optional<QList<QStringList>> classeur = lireClasseur(fichier->octets);
+        if (!classeur)
+            return erreurChamps(QStringLiteral("Ce classeur ne se lit pas."),
+                                {{QStringLiteral("fichier"), QStringLiteral("Choisissez un classeur Excel (.xlsx).")}});
+        lignes = *classeur;
+    } else {
+        QString contenu = QString::fromUtf8(fichier->octets);
+        if (contenu.startsWith(QChar(0xFEFF)))
+            contenu.remove(0, 1);
+        const QStringList textes = contenu.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+        const QChar separateur = textes.value(0).count(u';') >= textes.value(0).count(u',') ? u';' : u',';
+        for (const QString &t : textes)
+            lignes.append(t.split(separateur));
+    }
+    const QStringList entete = lignes.value(0);
     Json colonnes = Json::object();
     const QStringList roles{"compte", "libelle", "debit", "credit", "solde"};
     for (const QString &role : roles)
@@ -398,7 +419,7 @@ Reponse importerBalance(ContexteEssai &contexte, const RequeteDossier &requete)
     Json soldes = Json::object();
     qint64 comptes = 0;
     for (int i = 1; i < lignes.size(); ++i) {
-        const QStringList cellules = lignes[i].split(separateur);
+        const QStringList cellules = lignes[i];
         const QString compte = cellules.value(colonne("compte")).trimmed();
         if (!compte.startsWith(u'2') && !compte.startsWith(QStringLiteral("151")))
             continue;

@@ -6,6 +6,7 @@
 #include "domaines/domaines.h"
 #include "domaines/etat_administration.h"
 #include "domaines/historique_bien.h"
+#include "domaines/lecture_json.h"
 #include "domaines/registre_outils.h"
 
 #include <QDateTime>
@@ -120,7 +121,7 @@ void noterHistorique(ContexteEssai &contexte, const RequeteDossier &requete, con
                {"action", action},
                {"objet_type", "Bien"},
                {"objet_id", bien.at("id")},
-               {"objet", bien.value("numero", Json(bien.value("designation", std::string())))},
+               {"objet", bien.value("numero", Json(chaineDe(bien, "designation")))},
                {"avant", std::move(avant)},
                {"apres", std::move(apres)},
                {"appareil", nullptr},
@@ -150,7 +151,7 @@ Reponse fichierPiece(ContexteEssai &contexte, const RequeteDossier &requete)
     if (!registre || !ok || !registre->pieces.count(id))
         return introuvable();
     const Json &piece = registre->pieces.at(id);
-    const QByteArray type = QByteArray::fromStdString(piece.value("mime", std::string("application/octet-stream")));
+    const QByteArray type = QByteArray::fromStdString(chaineDe(piece, "mime", "application/octet-stream"));
     const bool vignette = requete.parametre(QStringLiteral("vignette")) == QStringLiteral("1");
     if (vignette && !type.startsWith("image/"))
         return Reponse::erreur(404, QStringLiteral("Ce document n’a pas de vignette."));
@@ -169,7 +170,7 @@ Reponse ajouterPiece(ContexteEssai &contexte, const RequeteDossier &requete)
     if (cible.erreur)
         return *cible.erreur;
     const AccesEssai &acces = requete.acces;
-    const bool brouillon = cible.bien->value("statut", std::string()) == "brouillon";
+    const bool brouillon = chaineDe(*cible.bien, "statut") == "brouillon";
     const bool peut = acces.possede(QStringLiteral("biens.modifier")) ||
                       acces.possede(QStringLiteral("biens.qualifier")) ||
                       (brouillon && acces.possede(QStringLiteral("biens.proposer")));
@@ -224,7 +225,7 @@ Reponse retirerPiece(ContexteEssai &contexte, const RequeteDossier &requete)
     if (!registre || !ok || !registre->pieces.count(id))
         return introuvable();
     Json &piece = registre->pieces.at(id);
-    const bool sortie = piece.value("origine", std::string()) == "sortie";
+    const bool sortie = chaineDe(piece, "origine") == "sortie";
     const AccesEssai &acces = requete.acces;
     const bool peut =
         sortie ? acces.possede(QStringLiteral("sorties.valider"))
@@ -233,7 +234,7 @@ Reponse retirerPiece(ContexteEssai &contexte, const RequeteDossier &requete)
         return Reponse::erreur(403, QStringLiteral("Votre rôle ne permet pas de retirer cette pièce."));
     if (!piece.value("retiree_le", Json()).is_null())
         return Reponse::erreur(422, QStringLiteral("Cette pièce est déjà retirée."));
-    const QString motif = versQString(requete.corps().value("motif", std::string())).trimmed();
+    const QString motif = versQString(chaineDe(requete.corps(), "motif")).trimmed();
     if (motif.isEmpty())
         return erreurChamps(QStringLiteral("Indiquez le motif du retrait."),
                             {{QStringLiteral("motif"), QStringLiteral("Indiquez le motif du retrait.")}});
@@ -241,7 +242,7 @@ Reponse retirerPiece(ContexteEssai &contexte, const RequeteDossier &requete)
     piece["retiree_par"] = versStdString(acces.nom);
     piece["motif_retrait"] = versStdString(motif);
     if (const Json *bien = registre->bien(piece.value("bien_id", qint64(0))))
-        noterHistorique(contexte, requete, *bien, "piece.retiree", Json{{"nom", piece.value("nom", std::string())}},
+        noterHistorique(contexte, requete, *bien, "piece.retiree", Json{{"nom", chaineDe(piece, "nom")}},
                         Json{{"motif", versStdString(motif)}});
     return Reponse::json(Json{{"data", vuePieceFiche(piece)}});
 }

@@ -3,8 +3,10 @@
 // Rien n'est gardé entre deux appels : chaque appel renvoie le fichier.
 
 #include "contexte_essai.h"
+#include "domaines/classeur_essai.h"
 #include "domaines/domaines.h"
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -85,17 +87,25 @@ std::optional<Reponse> lireFichier(const RequeteDossier &requete, Fichier &fichi
         return erreurChamps(QStringLiteral("Aucun fichier reçu."),
                             {{QStringLiteral("fichier"), QStringLiteral("Choisissez le fichier à reprendre.")}});
     fichier.nom = partie->nomFichier.value_or(QStringLiteral("registre.csv"));
-    if (fichier.nom.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return erreurChamps(QStringLiteral("Le serveur d’essai ne lit que les registres CSV."),
-                            {{QStringLiteral("fichier"), QStringLiteral("Enregistrez le registre en CSV.")}});
-    QString contenu = QString::fromUtf8(partie->octets);
-    if (contenu.startsWith(QChar(0xFEFF)))
-        contenu.remove(0, 1);
-    const QStringList lignes = contenu.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    const QString premiere = lignes.value(0);
-    const QChar separateur = premiere.count(u';') >= premiere.count(u',') ? u';' : u',';
-    for (const QString &ligne : lignes)
-        fichier.lignes.append(cellulesCsv(ligne, separateur));
+    if (fichier.nom.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        // La première feuille du classeur, ses lignes vides écartées comme celles d'un CSV.
+        const std::optional<QList<QStringList>> classeur = lireClasseur(partie->octets);
+        if (!classeur)
+            return erreurChamps(QStringLiteral("Ce classeur ne se lit pas."),
+                                {{QStringLiteral("fichier"), QStringLiteral("Choisissez un classeur Excel (.xlsx).")}});
+        for (const QStringList &ligne : *classeur)
+            if (!ligne.join(QString()).trimmed().isEmpty())
+                fichier.lignes.append(ligne);
+    } else {
+        QString contenu = QString::fromUtf8(partie->octets);
+        if (contenu.startsWith(QChar(0xFEFF)))
+            contenu.remove(0, 1);
+        const QStringList lignes = contenu.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+        const QString premiere = lignes.value(0);
+        const QChar separateur = premiere.count(u';') >= premiere.count(u',') ? u';' : u',';
+        for (const QString &ligne : lignes)
+            fichier.lignes.append(cellulesCsv(ligne, separateur));
+    }
     if (fichier.lignes.size() < 2)
         return erreurChamps(
             QStringLiteral("Le fichier n’a pas de ligne sous ses titres."),
@@ -208,8 +218,8 @@ struct LigneAnalysee {
 const Json *familleDe(const RegistreDossier &registre, const QString &texte)
 {
     for (const Json &f : registre.familles)
-        if (versQString(f.value("libelle", std::string())).compare(texte, Qt::CaseInsensitive) == 0 ||
-            versQString(f.value("code", std::string())).compare(texte, Qt::CaseInsensitive) == 0)
+        if (versQString(chaineDe(f, "libelle")).compare(texte, Qt::CaseInsensitive) == 0 ||
+            versQString(chaineDe(f, "code")).compare(texte, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }
@@ -235,8 +245,7 @@ LigneAnalysee analyserLigne(const RegistreDossier &registre, const Parametres &p
     const Json *famille = familleDe(registre, cellule("famille"));
     if (!cellule("famille").isEmpty() && !famille)
         avertissements.push_back(s(QStringLiteral("Famille inconnue : ") + cellule("famille") + u'.'));
-    l.compte = cellule("compte").isEmpty() && famille ? versQString(famille->value("compte", std::string()))
-                                                      : cellule("compte");
+    l.compte = cellule("compte").isEmpty() && famille ? versQString(chaineDe(*famille, "compte")) : cellule("compte");
     if (l.compte.isEmpty())
         erreurs.push_back("Ni compte ni famille connue.");
     const std::optional<qint64> annees = nombre(cellule("duree"));

@@ -4,9 +4,11 @@
 
 #include "contexte_essai.h"
 #include "domaines/domaines.h"
+#include "domaines/etat_administration.h"
 #include "domaines/etat_inventaire.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -74,7 +76,6 @@ void semer(ContexteEssai &contexte, EtatInventaire &etat)
     for (const qint64 dossier : contexte.dossiers()) {
         const QString base = QStringLiteral("dossiers/%1/").arg(dossier);
         InventaireDossier inventaire;
-        inventaire.agents = listeDe(contexte.lireDonnee(base + QStringLiteral("campagnes-agents.json")));
         for (const Json &resumee : listeDe(contexte.lireDonnee(base + QStringLiteral("campagnes.json")))) {
             const qint64 id = entier(resumee, "id");
             const Json fiche = contexte.lireDonnee(base + QStringLiteral("campagnes/%1.json").arg(id));
@@ -235,7 +236,7 @@ Reponse creer(ContexteEssai &contexte, const RequeteDossier &r)
     // Les zones d'inventaire du dossier sont proposées d'office.
     if (LieuxDossier *lieux = lieuxDuDossier(contexte, r.dossier()))
         for (const Json &lieu : lieux->lieux)
-            if (lieu.value("zone_inventaire", false) && lieu.value("actif", true))
+            if (vraiDe(lieu, "zone_inventaire", false) && vraiDe(lieu, "actif", true))
                 c.zones.append(Json{{"id", inventaire->prochaineZone++},
                                     {"lieu_id", lieu.at("id")},
                                     {"libelle", nullptr},
@@ -349,15 +350,19 @@ Reponse releverZone(ContexteEssai &contexte, const RequeteDossier &r)
     Json *zone = c.zone(entier(corps, "zone_id"));
     if (!zone)
         return refus(QStringLiteral("Cette zone n’est pas dans la campagne."));
-    const bool contreComptage = zone->value("recomptage", false) && !zone->value("recompte_le", Json()).is_string();
+    const bool contreComptage = vraiDe(*zone, "recomptage", false) && !zone->value("recompte_le", Json()).is_string();
     QList<Json> &releves = c.releves[entier(*zone, "id")];
     for (const Json &releve : corps.value("releves", Json::array()))
         if (releve.is_object() && releve.value("code", Json()).is_string())
             releves.append(Json{{"code", releve.at("code")},
                                 {"etat", releve.value("etat", Json(""))},
                                 {"passage", contreComptage ? 2 : 1}});
-    (*zone)["statut"] = corps.value("close", true) ? "close" : "en_cours";
-    if (contreComptage && corps.value("close", true))
+    (*zone)["statut"] = vraiDe(corps, "close", true) ? "close" : "en_cours";
+    if (vraiDe(corps, "close", true)) {
+        (*zone)["close_par"] = versStdString(r.acces.nom);
+        (*zone)["close_le"] = maintenant();
+    }
+    if (contreComptage && vraiDe(corps, "close", true))
         (*zone)["recompte_le"] = maintenant();
     return campagneRelue(contexte, r, c);
 }
@@ -383,7 +388,7 @@ Reponse recompter(ContexteEssai &contexte, const RequeteDossier &r)
         return *t.erreur;
     CampagneEssai &c = *t.campagne;
     Json *zone = t.element;
-    if (c.statut() != u"ouverte" || texte(*zone, "statut") != u"close" || zone->value("recomptage", false))
+    if (c.statut() != u"ouverte" || texte(*zone, "statut") != u"close" || vraiDe(*zone, "recomptage", false))
         return refus(QStringLiteral("Cette zone ne peut pas être contre-comptée."));
     const qint64 utilisateur = entier(r.corps(), "user_id");
     for (const Json &m : zone->at("equipe"))
@@ -509,7 +514,17 @@ InventaireDossier *inventaireDuDossier(ContexteEssai &contexte, qint64 dossier)
     if (!etat.seme)
         semer(contexte, etat);
     const auto it = etat.dossiers.find(dossier);
-    return it == etat.dossiers.end() ? nullptr : &*it;
+    if (it == etat.dossiers.end())
+        return nullptr;
+    // Les personnes qui comptent sont les utilisateurs du dossier, tels que ses accès les donnent.
+    it->agents.clear();
+    for (const Json &acces : etatAdministration(contexte).acces.value(dossier)) {
+        const Json utilisateur = acces.value("utilisateur", Json::object());
+        it->agents.append(Json{{"id", utilisateur.value("id", Json())},
+                               {"nom", utilisateur.value("nom", Json())},
+                               {"role", acces.value("role_libelle", Json())}});
+    }
+    return &*it;
 }
 
 void poserDomaineInventaire(ContexteEssai &contexte)

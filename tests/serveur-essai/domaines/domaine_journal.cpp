@@ -79,6 +79,24 @@ void poserDomaineJournal(ContexteEssai &contexte)
             Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}});
     });
 
+    // L'export pour le commissaire aux comptes : tout le journal en CSV, la plus récente d'abord.
+    routes.lecture(QStringLiteral("/api/dossiers/{dossier}/journal/export"), [c](const RequeteDossier &r) {
+        QString csv = QStringLiteral("id;quand;utilisateur;action;objet;motif;rang;empreinte\r\n");
+        for (const Json &l : etatAdministration(*c).journaux[r.dossier()]) {
+            QStringList cellules;
+            for (const char *cle :
+                 {"id", "quand", "utilisateur_nom", "action", "objet", "motif", "rang", "empreinte"}) {
+                const Json &v = l.value(cle, Json());
+                cellules << (v.is_string()           ? versQString(v.get<std::string>()).replace(u';', u',')
+                             : v.is_number_integer() ? QString::number(v.get<qint64>())
+                                                     : QString());
+            }
+            csv += cellules.join(u';') + QStringLiteral("\r\n");
+        }
+        return Reponse::octets(csv.toUtf8(), "text/csv; charset=utf-8")
+            .avecNomFichier(QStringLiteral("Journal d’audit.csv"));
+    });
+
     routes.lecture(QStringLiteral("/api/dossiers/{dossier}/journal/verification"), [c](const RequeteDossier &r) {
         EtatAdministration &etat = etatAdministration(*c);
         const QList<Json> &journal = etat.journaux[r.dossier()];

@@ -5,6 +5,7 @@
 #include "domaines/domaines.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include <QStringList>
 
@@ -43,11 +44,11 @@ Reponse listerLieux(ContexteEssai &contexte, const RequeteDossier &requete)
     if (avecBiens)
         if (const RegistreDossier *registre = registreDuDossier(contexte, requete.dossier()))
             for (const auto &[id, bien] : registre->biens)
-                if (bien.value("statut", std::string()) != "sorti" && bien.value("lieu_id", Json()).is_number_integer())
+                if (chaineDe(bien, "statut") != "sorti" && bien.value("lieu_id", Json()).is_number_integer())
                     ++biensParLieu[bien.at("lieu_id").get<qint64>()];
     Json data = Json::array();
     for (const Json &lieu : lieux->lieux) {
-        if (!inactifs && !lieu.value("actif", true))
+        if (!inactifs && !vraiDe(lieu, "actif", true))
             continue;
         Json copie = lieu;
         if (avecBiens)
@@ -104,7 +105,7 @@ QSet<qint64> LieuxDossier::sousArbre(qint64 id) const
 QList<qint64> idsChemin(const Json &lieu)
 {
     QList<qint64> ids;
-    const QString chemin = versQString(lieu.value("chemin", std::string()));
+    const QString chemin = versQString(chaineDe(lieu, "chemin"));
     for (const QString &partie : chemin.split(u'/', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint64 id = partie.toLongLong(&ok);

@@ -6,6 +6,7 @@
 #include "domaines/domaines.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include <QRegularExpression>
 
@@ -139,7 +140,7 @@ std::optional<Reponse> parentValable(const LieuxDossier &lieux, std::optional<qi
     const Json *p = lieux.lieu(*parent);
     if (!p)
         return refus({{QStringLiteral("parent_id"), QStringLiteral("Ce lieu parent n’existe pas.")}});
-    if (!p->value("actif", true))
+    if (!vraiDe(*p, "actif", true))
         return refus({{QStringLiteral("parent_id"), QStringLiteral("Ce lieu parent est fermé.")}});
     return std::nullopt;
 }
@@ -195,7 +196,7 @@ Reponse modifierLieu(ContexteEssai &contexte, const RequeteDossier &requete)
     const bool deplace = corps.contains("parent_id");
     if (deplace) {
         parent = entier(corps.at("parent_id"));
-        if (!lieu.value("actif", true))
+        if (!vraiDe(lieu, "actif", true))
             return Reponse::erreur(422, QStringLiteral("Un lieu fermé ne se déplace pas."));
         if (parent && lieux->sousArbre(id).contains(*parent))
             return Reponse::erreur(422, QStringLiteral("Un lieu ne peut pas aller dans un lieu qu’il contient."));
@@ -215,7 +216,7 @@ Reponse modifierLieu(ContexteEssai &contexte, const RequeteDossier &requete)
         const bool actif = !corps.at("actif").is_boolean() || corps.at("actif").get<bool>();
         if (actif) {
             const Json *p = parent ? lieux->lieu(*parent) : nullptr;
-            if (p && !p->value("actif", true))
+            if (p && !vraiDe(*p, "actif", true))
                 return Reponse::erreur(422, QStringLiteral("Rouvrez d’abord le lieu qui le contient."));
             lieu["actif"] = true;
         } else {
@@ -389,7 +390,7 @@ Reponse ajouterProposes(ContexteEssai &contexte, const RequeteDossier &requete)
     for (Json propose : proposes) {
         bool present = false;
         for (const Json &type : lieux->types)
-            present = present || type.value("libelle", std::string()) == propose.at("libelle").get<std::string>();
+            present = present || chaineDe(type, "libelle") == propose.at("libelle").get<std::string>();
         if (present)
             continue;
         propose["id"] = prochainType(*lieux);

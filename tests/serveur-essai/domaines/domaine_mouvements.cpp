@@ -9,12 +9,14 @@
 #include "domaines/etat_administration.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/etat_registre.h"
+#include "domaines/journal_ecritures.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -427,4 +429,30 @@ void poserDomaineMouvements(ContexteEssai &contexte)
         return Reponse::json(
             Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}});
     });
+}
+
+void noterMouvementBien(ContexteEssai &contexte, const RequeteDossier &r, const Json &bien, const char *type,
+                        const Json &source)
+{
+    MouvementsDossier &d = dossierMouvements(contexte, r.dossier());
+    const Json lieu{{"lieu_id", bien.value("lieu_id", Json())},
+                    {"lieu", texteOuNul(nomLieu(contexte, r.dossier(), bien.value("lieu_id", Json())))},
+                    {"detenteur", bien.value("detenteur", Json())}};
+    const bool entree = std::string_view(type) == "entree";
+    const Json date = bien.value(entree ? "date_mise_en_service" : "date_sortie", Json());
+    d.mouvements.prepend(
+        Json{{"id", d.prochainMouvement++},
+             {"type", type},
+             {"quand", maintenantIso()},
+             {"par", versStdString(r.acces.nom)},
+             {"bien",
+              {{"id", bien.value("id", Json())},
+               {"numero", bien.value("numero", Json())},
+               {"designation", bien.value("designation", Json())}}},
+             {"de", entree ? Json::object() : lieu},
+             {"vers", entree ? lieu : Json::object()},
+             {"date", date.is_string() ? date : Json(versStdString(QDate::currentDate().toString(Qt::ISODate)))},
+             {"motif", entree ? Json() : bien.value("motif_sortie", Json())},
+             {"montant", bien.value(entree ? "valeur_origine" : "prix_cession", Json())},
+             {"source", source}});
 }

@@ -4,12 +4,15 @@
 
 #include "contexte_essai.h"
 #include "domaines/domaines.h"
+#include "domaines/etat_administration.h"
 #include "domaines/etat_inventaire.h"
 #include "domaines/etat_reglages.h"
+#include "domaines/lecture_json.h"
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 
 #include <map>
 
@@ -85,7 +88,7 @@ Json vuePv(ContexteEssai &contexte, const RequeteDossier &r, const Json &pv)
     vue["integre"] = texte(pv, "empreinte").toStdString() == empreinteDe(pv.value("contenu", Json::object()));
     Json signatures = Json::array();
     for (Json s : pv.value("signatures", Json::array())) {
-        s["moi"] = texte(s, "nom") == r.acces.nom && s.value("compte", false);
+        s["moi"] = texte(s, "nom") == r.acces.nom && vraiDe(s, "compte", false);
         signatures.push_back(std::move(s));
     }
     vue["signatures"] = std::move(signatures);
@@ -104,34 +107,122 @@ Reponse refus(const QString &message)
     return Reponse::erreur(422, message);
 }
 
+// Ce que dit une décision, en clair, comme la commission l'a prise.
+std::string libelleDecision(const Json &ecart)
+{
+    static const std::pair<const char *, const char *> libelles[] = {
+        {"transferer", "Transféré à la zone où il a été vu"},
+        {"laisser", "Laissé tel quel"},
+        {"reinscrire", "Réinscrit : fiche nouvelle à qualifier"},
+        {"corriger_fiche", "Fiche corrigée selon le relevé"},
+        {"mettre_a_jour", "Passé hors service"},
+        {"demander_sortie", "Sortie du registre"},
+        {"maintenir_en_recherche", "Recherche maintenue"},
+        {"inscrire", "Fiche gardée, à compléter"},
+        {"ecarter", "Écarté"},
+        {"reetiqueter", "Étiquette à refaire"},
+        {"rapprocher", "Rapproché d’un manquant"},
+        {"retrouve", "Retrouvé par rapprochement"},
+    };
+    const std::string code = chaineDe(ecart, "decision");
+    for (const auto &[cle, libelle] : libelles)
+        if (code == cle)
+            return libelle;
+    return code;
+}
+
+// Le contenu que lit le procès-verbal, tiré de l'état de la campagne et du journal du dossier.
 Json contenuDe(ContexteEssai &contexte, const RequeteDossier &r, const CampagneEssai &c)
 {
     const Json vue = vueCampagne(c, true);
+    Json dossier = Json::object();
+    if (const std::optional<Json> compte = contexte.compteDuJeton(r.requete))
+        for (const Json &d : compte->value("profil", Json::object()).value("dossiers", Json::array()))
+            if (entierOu(d, "id") == r.dossier())
+                dossier = Json{{"nom", d.value("nom", Json())}, {"code", d.value("code", Json())}};
+
     Json zones = Json::array();
-    Json equipe = Json::array();
+    QMap<QString, std::pair<QStringList, qint64>> equipe; // nom → zones, comptages
+    qint64 attendus = 0, trouves = 0;
     for (const Json &z : c.zones) {
-        zones.push_back(Json{{"libelle", z.value("libelle", Json())},
-                             {"attendus", z.value("attendus", Json(0))},
-                             {"trouves", z.value("trouves", Json(0))}});
-        for (const Json &m : z.value("equipe", Json::array()))
-            equipe.push_back(Json{{"nom", m.value("nom", Json())}, {"zone", z.value("libelle", Json())}});
+        const qint64 id = entierOu(z, "id");
+        const qint64 comptages = c.releves.value(id).size();
+        attendus += entierOu(z, "attendus");
+        trouves += entierOu(z, "trouves");
+        zones.push_back(
+            Json{{"libelle", z.value("libelle", Json())},
+                 {"attendus", entierOu(z, "attendus")},
+                 {"trouves", entierOu(z, "trouves")},
+                 {"manquants", entierOu(z, "manquants")},
+                 {"entrants", entierOu(z, "entrants")},
+                 {"nouveaux", entierOu(z, "nouveaux")},
+                 {"comptages", comptages},
+                 {"close_par", z.value("close_par", Json())},
+                 {"close_le", z.value("close_le", Json())},
+                 {"contre_comptage", z.value("recompte_le", Json()).is_string() ? Json("concordant") : Json()}});
+        const QString libelle = texte(z, "libelle").section(QStringLiteral(" › "), -1);
+        for (const Json &m : z.value("equipe", Json::array())) {
+            auto &membre = equipe[texte(m, "nom")];
+            membre.first.append(libelle);
+            membre.second += comptages;
+        }
     }
+    Json personnes = Json::array();
+    for (auto it = equipe.cbegin(); it != equipe.cend(); ++it) {
+        Json liste = Json::array();
+        for (const QString &z : it->first)
+            liste.push_back(versStdString(z));
+        personnes.push_back(Json{{"nom", versStdString(it.key())}, {"zones", liste}, {"comptages", it->second}});
+    }
+
+    // Le constat : les attendus et les trouvés des zones, un compte par catégorie d'écart.
+    Json constat{{"attendus", attendus}, {"conformes", trouves}};
+    for (const char *cle : {"deplace", "degrade", "non_inscrit", "non_trouve", "doublon", "etiquette"})
+        constat[cle] = 0;
+    constat["biens_de_tiers"] = 0;
     Json ecarts = Json::array();
-    for (const Json &e : c.ecarts)
-        ecarts.push_back(Json{{"numero", e.value("bien", Json::object()).value("numero", Json())},
+    for (const Json &e : c.ecarts) {
+        const std::string categorie = chaineDe(e, "categorie");
+        constat[categorie] = entierOu(constat, categorie.c_str()) + 1;
+        ecarts.push_back(Json{{"libelle", e.value("libelle", Json())},
+                              {"numero", e.value("bien", Json::object()).value("numero", Json())},
                               {"designation", e.value("bien", Json::object()).value("designation", Json())},
-                              {"libelle", e.value("libelle", Json())},
-                              {"decision", e.value("decision", Json())}});
-    (void)contexte;
-    (void)r;
-    return Json{{"campagne",
+                              {"zone", e.value("zone", Json())},
+                              {"constat", e.value("libelle", Json())},
+                              {"decision", e.value("decision", Json()).is_string() ? Json(libelleDecision(e)) : Json()},
+                              {"motif", e.value("motif", Json())},
+                              {"decide_par", e.value("decide_par", Json())},
+                              {"decide_le", e.value("decide_le", Json())}});
+    }
+    constat["conformes"] = std::max<qint64>(0, trouves - entierOu(constat, "degrade") - entierOu(constat, "etiquette"));
+
+    // Le bilan de la validation, tel que le journal l'a gardé.
+    Json bilan;
+    for (const Json &l : etatAdministration(contexte).journaux.value(r.dossier()))
+        if (chaineDe(l, "action") == "campagne.validee" && chaineDe(l, "objet_type") == "Campagne" &&
+            entierOu(l, "objet_id") == entierOu(vue, "id") && l.value("apres", Json()).is_object()) {
+            bilan = l["apres"];
+            break;
+        }
+    return Json{{"dossier", dossier},
+                {"campagne",
                  {{"id", vue.value("id", Json())},
                   {"libelle", vue.value("libelle", Json())},
-                  {"date_arrete", vue.value("date_arrete", Json())}}},
-                {"constat", vue.value("resume", Json::object())},
+                  {"type", vue.value("type", Json())},
+                  {"date_arrete", vue.value("date_arrete", Json())},
+                  {"etiquetage", chaineDe(vue, "etiquetage") == "avant"   ? Json("Posées pendant le comptage")
+                                 : chaineDe(vue, "etiquetage") == "apres" ? Json("Posées après la validation")
+                                                                          : vue.value("etiquetage", Json())},
+                  {"ouverte_le", vue.value("ouverte_le", Json())},
+                  {"terrain_clos_le", vue.value("terrain_clos_le", Json())},
+                  {"validee_le", vue.value("validee_le", Json())},
+                  {"validee_par", vue.value("validee_par", Json())}}},
+                {"constat", constat},
                 {"zones", std::move(zones)},
-                {"equipe", std::move(equipe)},
-                {"ecarts", std::move(ecarts)}};
+                {"equipe", std::move(personnes)},
+                {"ecarts", std::move(ecarts)},
+                {"biens_de_tiers", Json::array()},
+                {"bilan", bilan}};
 }
 
 Reponse etablir(ContexteEssai &contexte, const RequeteDossier &r)
@@ -207,7 +298,7 @@ Reponse signer(ContexteEssai &contexte, const RequeteDossier &r)
         return introuvable();
     if (!signataire->value("signe_le", Json()).is_null())
         return refus(QStringLiteral("Ce signataire a déjà signé."));
-    const bool papier = corps.value("papier", false) == true;
+    const bool papier = vraiDe(corps, "papier", false) == true;
     if (papier) {
         if (!r.acces.possede(QStringLiteral("inventaires.valider")))
             return Reponse::erreur(403, QStringLiteral("Seul un valideur enregistre une signature sur papier."));
@@ -218,7 +309,7 @@ Reponse signer(ContexteEssai &contexte, const RequeteDossier &r)
         (*signataire)["mode"] = "papier";
         (*signataire)["enregistre_par"] = versStdString(r.acces.nom);
     } else {
-        if (!signataire->value("compte", false) || texte(*signataire, "nom") != r.acces.nom)
+        if (!vraiDe(*signataire, "compte", false) || texte(*signataire, "nom") != r.acces.nom)
             return Reponse::erreur(403, QStringLiteral("Seul ce signataire signe dans Tavelin."));
         (*signataire)["signe_le"] = maintenant();
         (*signataire)["mode"] = "tavelin";

@@ -1,10 +1,13 @@
 // Le registre en mémoire : page filtrée comme le client la demande, fiche, échéancier, pièces,
 // statistiques ; les écritures (registre_ecritures.cpp) changent ce que lisent les suivantes.
 
+#include "domaines/chiffres_dossier.h"
 #include "domaines/classeur_essai.h"
 #include "domaines/domaines.h"
+#include "domaines/etat_inventaire.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/etiquettes_biens.h"
+#include "domaines/lecture_json.h"
 #include "domaines/registre_outils.h"
 
 #include <QDir>
@@ -76,13 +79,15 @@ QList<const Json *> retenirBiens(ContexteEssai &contexte, const RegistreDossier 
 
     QList<const Json *> retenus;
     for (const auto &[id, bien] : registre->biens) {
-        const QString statutBien = versQString(bien.value("statut", std::string()));
+        const QString statutBien = versQString(chaineDe(bien, "statut"));
         if (statut) {
             const bool present = *statut == QStringLiteral("presents") && statutBien != QStringLiteral("sorti");
-            if (!present && statutBien != *statut)
+            // « En service » : ni en cours ni sans date de mise en service.
+            const bool horsService = *statut == QStringLiteral("actif") && !estEnService(bien);
+            if ((!present && statutBien != *statut) || horsService)
                 continue;
         }
-        if (etat && versQString(bien.value("etat", std::string())) != *etat)
+        if (etat && versQString(chaineDe(bien, "etat")) != *etat)
             continue;
         if (lieu && !lieux.contains(entierDe(bien, "lieu_id").value_or(-1)))
             continue;
@@ -153,24 +158,9 @@ Reponse statistiques(ContexteEssai &contexte, const RequeteDossier &requete)
     RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
     if (!registre)
         return introuvable();
-    qint64 biens = 0, composants = 0, aQualifier = 0, sortis = 0, valeurOrigine = 0, valeurNette = 0;
-    for (const auto &[id, bien] : registre->biens) {
-        const std::string statut = bien.value("statut", std::string());
-        if (statut == "brouillon") {
-            ++aQualifier;
-        } else if (statut == "sorti") {
-            ++sortis;
-        } else {
-            ++biens;
-            if (entierDe(bien, "parent_id"))
-                ++composants;
-            // Un bien découpé vaut la somme de ses composants : on ne compte que les feuilles.
-            if (bien.value("composants", 0) == 0) {
-                valeurOrigine += entierDe(bien, "valeur_origine").value_or(0);
-                valeurNette += entierDe(bien, "vnc").value_or(0);
-            }
-        }
-    }
+    const ChiffresDossier chiffres = chiffresDossier(contexte, requete.dossier());
+    const qint64 biens = chiffres.biens, composants = chiffres.composants, aQualifier = chiffres.aQualifier,
+                 sortis = chiffres.sortis;
     Json corps{{"exercice", std::to_string(registre->finExercice.year())},
                {"fin_exercice", versStdString(registre->finExercice.toString(Qt::ISODate))},
                {"biens", biens},
@@ -178,10 +168,15 @@ Reponse statistiques(ContexteEssai &contexte, const RequeteDossier &requete)
                {"a_qualifier", aQualifier},
                {"sortis", sortis}};
     if (requete.acces.voirMontants) {
-        corps["valeur_origine"] = valeurOrigine;
-        corps["valeur_nette"] = valeurNette;
+        corps["valeur_origine"] = chiffres.valeurOrigine;
+        corps["valeur_nette"] = chiffres.valeurNette;
     }
-    corps["inventaire"] = nullptr;
+    const Json campagne = campagneEnCours(contexte, requete.dossier());
+    corps["inventaire"] = campagne.is_object() ? Json{{"id", campagne["id"]},
+                                                      {"libelle", campagne["libelle"]},
+                                                      {"attendus", campagne["attendus"]},
+                                                      {"trouves", campagne["trouves"]}}
+                                               : Json();
     return Reponse::json(corps);
 }
 
@@ -226,10 +221,10 @@ Reponse fichierPiece(ContexteEssai &contexte, const RequeteDossier &requete)
     if (!registre || !ok || !registre->pieces.count(id))
         return introuvable();
     const Json &piece = registre->pieces.at(id);
-    const QByteArray type = QByteArray::fromStdString(piece.value("mime", std::string("application/octet-stream")));
+    const QByteArray type = QByteArray::fromStdString(chaineDe(piece, "mime", "application/octet-stream"));
     if (const auto envoye = registre->octetsPieces.find(id); envoye != registre->octetsPieces.end())
         return Reponse::octets(envoye->second, type);
-    QFile fichier(QDir(contexte.dossierDonnees()).filePath(versQString(piece.value("fichier", std::string()))));
+    QFile fichier(QDir(contexte.dossierDonnees()).filePath(versQString(chaineDe(piece, "fichier"))));
     if (!fichier.open(QIODevice::ReadOnly))
         return introuvable();
     return Reponse::octets(fichier.readAll(), type);

@@ -9,6 +9,7 @@
 #include "domaines/etat_lieux.h"
 #include "domaines/etat_registre.h"
 #include "domaines/etat_reglages.h"
+#include "domaines/lecture_json.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -104,7 +105,7 @@ Reponse modifierReglages(ContexteEssai &contexte, const RequeteDossier &requete)
     }
     if (corps.contains("prorata")) {
         const QString prorata = texte(corps, "prorata");
-        if (!r->reglages.value("prorata_modifiable", false))
+        if (!vraiDe(r->reglages, "prorata_modifiable", false))
             erreurs.append({QStringLiteral("prorata"), QStringLiteral("Ne change plus : un exercice est clôturé.")});
         else if (prorata != u"mois" && prorata != u"jours")
             erreurs.append({QStringLiteral("prorata"), QStringLiteral("« mois » ou « jours ».")});
@@ -113,7 +114,7 @@ Reponse modifierReglages(ContexteEssai &contexte, const RequeteDossier &requete)
     }
     if (corps.contains("mois_ouverture_exercice")) {
         const Json &mois = corps.at("mois_ouverture_exercice");
-        if (!r->reglages.value("mois_modifiable", false))
+        if (!vraiDe(r->reglages, "mois_modifiable", false))
             erreurs.append({QStringLiteral("mois_ouverture_exercice"),
                             QStringLiteral("Ne change plus : un exercice est déjà ouvert.")});
         else if (!mois.is_number_integer() || mois.get<qint64>() < 1 || mois.get<qint64>() > 12)
@@ -124,7 +125,7 @@ Reponse modifierReglages(ContexteEssai &contexte, const RequeteDossier &requete)
     if (corps.contains("numerotation")) {
         const Json &n = corps.at("numerotation");
         Json numerotation = suivant.value("numerotation", Json::object());
-        if (n.is_object() && n.value("defaut", false) == true) {
+        if (n.is_object() && vraiDe(n, "defaut", false) == true) {
             numerotation["defaut"] = true;
             numerotation["segments"] = segmentsParDefaut();
             numerotation["compteur"] = "dossier";
@@ -186,7 +187,7 @@ Json familleDuCorps(const Json &corps, qint64 id)
                 // Sans durée fiscale, la comptable vaut.
                 {"duree_mois_fiscale", fiscale.is_null() ? comptable : fiscale},
                 {"coefficient", corps.value("coefficient", Json())},
-                {"tva_deductible", corps.value("tva_deductible", true)}};
+                {"tva_deductible", vraiDe(corps, "tva_deductible", true)}};
 }
 
 Reponse listerFamilles(ContexteEssai &contexte, const RequeteDossier &requete)

@@ -5,6 +5,7 @@
 
 #include "domaines/domaines.h"
 #include "domaines/etat_lieux.h"
+#include "domaines/lecture_json.h"
 #include "domaines/registre_outils.h"
 
 #include <QDate>
@@ -139,7 +140,7 @@ Reponse imputerAcompte(ContexteEssai &contexte, const RequeteDossier &requete)
     Json *bien = idBien.is_number_integer() ? registre->bien(idBien.get<qint64>()) : nullptr;
     if (!bien)
         return refus({{QStringLiteral("bien_id"), QStringLiteral("Bien inconnu.")}});
-    if (bien->value("statut", std::string()) == "sorti")
+    if (chaineDe(*bien, "statut") == "sorti")
         return Reponse::erreur(422, QStringLiteral("Un bien sorti ne reçoit plus d’acompte."));
     (*acompte)["bien"] = Json{{"id", bien->at("id")},
                               {"numero", bien->value("numero", Json())},

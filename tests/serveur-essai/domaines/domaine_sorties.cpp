@@ -3,6 +3,7 @@
 // coup, validation qui sort le bien, refus qui le laisse au registre.
 
 #include "domaines/domaines.h"
+#include "domaines/lecture_json.h"
 #include "domaines/registre_outils.h"
 
 #include <QDate>
@@ -57,9 +58,9 @@ qint64 entier(const Json &objet, const char *cle)
 // le produit, au compte d'amortissement du compte du bien (2451 → 2845).
 Json ecrituresSortie(const Json &bien, const std::string &date, qint64 origine, qint64 vnc, qint64 produit)
 {
-    const std::string compte = bien.value("compte", std::string("2441"));
+    const std::string compte = chaineDe(bien, "compte", "2441");
     const bool incorporel = compte.rfind("21", 0) == 0;
-    const std::string numero = bien.value("numero", std::string());
+    const std::string numero = chaineDe(bien, "numero");
     auto ligne = [](const std::string &c, qint64 debit, qint64 credit) {
         return Json{{"compte", c}, {"debit", debit}, {"credit", credit}};
     };
@@ -80,16 +81,16 @@ Json apercu(const Json &bien, const Json &champs)
 {
     const qint64 origine = entier(bien, "valeur_origine");
     const qint64 vnc = bien.contains("vnc") && bien["vnc"].is_number_integer() ? bien["vnc"].get<qint64>() : origine;
-    const std::string motif = champs.value("motif", std::string("cession"));
+    const std::string motif = chaineDe(champs, "motif", "cession");
     const bool prix = motif == "cession" || motif == "mise_au_rebut";
     const qint64 produit = entier(champs, prix ? "prix_cession" : "indemnite");
-    const std::string date = champs.value("date_sortie", std::string());
+    const std::string date = chaineDe(champs, "date_sortie");
     const QDate jour = QDate::fromString(versQString(date), Qt::ISODate);
     Json p = Json::object();
     if (prix || motif == "vol" || motif == "perte" || motif == "destruction")
         p = Json{{"nature", prix ? "prix" : "indemnite"}, {"montant", produit}};
-    const bool deduite = bien.value("tva_deductible", false) == true;
-    const bool taxee = motif == "cession" && champs.value("cession_taxee", false) == true;
+    const bool deduite = vraiDe(bien, "tva_deductible", false) == true;
+    const bool taxee = motif == "cession" && vraiDe(champs, "cession_taxee", false) == true;
     const char *raison = !deduite ? "TVA non déduite à l’achat : rien à reverser."
                          : taxee  ? "Cession soumise à la TVA : la TVA déduite reste acquise."
                                   : "TVA déduite à l’achat : le serveur d’essai ne calcule pas de reversement.";
@@ -133,10 +134,10 @@ Reponse demanderSortie(ContexteEssai &c, const RequeteDossier &r)
     if (cible.erreur)
         return *cible.erreur;
     Json &bien = *cible.bien;
-    if (bien.value("statut", std::string()) != "actif" || enAttente(bien))
+    if (chaineDe(bien, "statut") != "actif" || enAttente(bien))
         return erreurChamps(QStringLiteral("Ce bien ne peut pas sortir du registre."), {});
     const Json champs = champsDemande(r);
-    const QString date = versQString(champs.value("date_sortie", std::string()));
+    const QString date = versQString(chaineDe(champs, "date_sortie"));
     if (!QDate::fromString(date, Qt::ISODate).isValid())
         return erreurChamps(QStringLiteral("La date de sortie est obligatoire."),
                             {{"date_sortie", "Indiquez la date de sortie."}});
@@ -144,7 +145,7 @@ Reponse demanderSortie(ContexteEssai &c, const RequeteDossier &r)
     const qint64 id = etat.prochaine++;
     const bool piece = r.requete.partie(QStringLiteral("piece")) != nullptr;
     Json sortie{{"id", id},
-                {"motif", champs.value("motif", std::string("cession"))},
+                {"motif", chaineDe(champs, "motif", "cession")},
                 {"statut", "en_attente"},
                 {"date_sortie", versStdString(date)},
                 {"prix_cession", champs.value("prix_cession", Json())},
@@ -197,11 +198,11 @@ Reponse decider(ContexteEssai &c, const RequeteDossier &r,
     Json *bien = sortie && registre ? registre->bien(sortie->bien) : nullptr;
     if (!bien)
         return introuvable();
-    if (sortie->json.value("statut", std::string()) != "en_attente")
+    if (chaineDe(sortie->json, "statut") != "en_attente")
         return erreurChamps(QStringLiteral("Cette sortie n’est plus en attente."), {});
     if (auto refus = agir(*sortie, *bien))
         return *refus;
-    if (sortie->json.value("statut", std::string()) == "en_attente")
+    if (chaineDe(sortie->json, "statut") == "en_attente")
         (*bien)["sortie_en_attente"] = sortie->json;
     return Reponse::json(Json{{"sortie", sortie->json}});
 }
@@ -220,7 +221,7 @@ void poserDomaineSorties(ContexteEssai &contexte)
     routes.lecture(sorties + QStringLiteral("/apercu"), [c](const RequeteDossier &r) { return apercuSortie(*c, r); });
     routes.ecriture("POST", sorties + QStringLiteral("/validation"), valider, [c](const RequeteDossier &r) {
         return decider(*c, r, [](SortieEssai &sortie, Json &bien) -> std::optional<Reponse> {
-            if (sortie.json.value("a_une_piece", false) != true)
+            if (vraiDe(sortie.json, "a_une_piece", false) != true)
                 return erreurChamps(QStringLiteral("Une sortie n’est validée qu’avec sa pièce."), {});
             sortie.json["statut"] = "validee";
             sortirBien(bien, sortie.json);
@@ -228,7 +229,7 @@ void poserDomaineSorties(ContexteEssai &contexte)
         });
     });
     routes.ecriture("POST", sorties + QStringLiteral("/refus"), valider, [c](const RequeteDossier &r) {
-        const std::string motif = r.corps().value("motif_refus", std::string());
+        const std::string motif = chaineDe(r.corps(), "motif_refus");
         return decider(*c, r, [motif](SortieEssai &sortie, Json &bien) -> std::optional<Reponse> {
             if (QString::fromStdString(motif).trimmed().isEmpty())
                 return erreurChamps(QStringLiteral("Indiquez le motif du refus."),

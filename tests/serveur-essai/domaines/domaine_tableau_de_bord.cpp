@@ -3,68 +3,31 @@
 // que ses droits montrent : sans montants, aucun montant n'est envoyé.
 
 #include "contexte_essai.h"
+#include "domaines/chiffres_dossier.h"
 #include "domaines/domaines.h"
+#include "domaines/etat_administration.h"
+#include "domaines/etat_exercices.h"
+#include "domaines/etat_inventaire.h"
 #include "domaines/etat_lieux.h"
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
+#include "model/journal_audit.h"
 
 #include <QMap>
 
 namespace {
 
-bool estFeuilleActive(const Json &bien)
+Json chiffres(const ChiffresDossier &c, bool montants)
 {
-    return bien.value("statut", std::string()) == "actif" && bien.value("composants", 0) == 0;
-}
-
-qint64 montant(const Json &bien, const char *cle)
-{
-    const Json &valeur = bien.value(cle, Json());
-    return valeur.is_number() ? valeur.get<qint64>() : 0;
-}
-
-Json chiffres(const RegistreDossier &registre, bool montants)
-{
-    struct Rubrique {
-        QString libelle;
-        qint64 biens = 0, brut = 0, vnc = 0;
-    };
-    QMap<QString, Rubrique> rubriques;
-    qint64 biens = 0, composants = 0, aQualifier = 0, sortis = 0, valeur = 0, nette = 0, dotations = 0, amortis = 0;
-    const int annee = registre.finExercice.year();
-    for (const auto &[id, bien] : registre.biens) {
-        const std::string statut = bien.value("statut", std::string());
-        aQualifier += statut == "brouillon";
-        sortis += statut == "sorti";
-        if (statut != "actif")
-            continue;
-        ++biens;
-        composants += !bien.value("parent_id", Json()).is_null();
-        if (!estFeuilleActive(bien))
-            continue;
-        const Json *plan = planDeNature(bien, "comptable");
-        valeur += montant(bien, "valeur_origine");
-        nette += montant(bien, "vnc");
-        dotations += amortissementCumule(bien, plan, annee) - amortissementCumule(bien, plan, annee - 1);
-        const bool amortissable = plan && plan->value("methode", std::string()) != "non_amortissable";
-        amortis += amortissable && !bien.value("en_cours", false) && montant(bien, "vnc") == 0;
-        const Json &compte = bien.value("compte", Json());
-        const auto [code, libelle] =
-            rubriqueDuCompte(compte.is_string() ? versQString(compte.get<std::string>()) : QString());
-        Rubrique &r = rubriques[code];
-        r.libelle = libelle;
-        ++r.biens;
-        r.brut += montant(bien, "valeur_origine");
-        r.vnc += montant(bien, "vnc");
-    }
-    Json corps{{"biens", biens}, {"composants", composants}, {"a_qualifier", aQualifier}, {"sortis", sortis}};
+    Json corps{{"biens", c.biens}, {"composants", c.composants}, {"a_qualifier", c.aQualifier}, {"sortis", c.sortis}};
     if (montants) {
-        corps["valeur_origine"] = valeur;
-        corps["valeur_nette"] = nette;
-        corps["dotations"] = dotations;
-        corps["totalement_amortis"] = amortis;
+        corps["valeur_origine"] = c.valeurOrigine;
+        corps["valeur_nette"] = c.valeurNette;
+        corps["dotations"] = c.dotations;
+        corps["totalement_amortis"] = c.totalementAmortis;
     }
     Json postes = Json::array();
-    for (auto it = rubriques.cbegin(); it != rubriques.cend(); ++it) {
+    for (auto it = c.postes.cbegin(); it != c.postes.cend(); ++it) {
         Json poste{{"code", versStdString(it.key())}, {"libelle", versStdString(it->libelle)}, {"biens", it->biens}};
         if (montants) {
             poste["brut"] = it->brut;
@@ -90,7 +53,7 @@ Json aFaire(ContexteEssai &contexte, const RequeteDossier &requete, const Regist
     qint64 brouillons = 0, etiquettes = 0;
     Json elementsBrouillons = Json::array(), elementsEtiquettes = Json::array();
     for (const auto &[id, bien] : registre.biens) {
-        const std::string statut = bien.value("statut", std::string());
+        const std::string statut = chaineDe(bien, "statut");
         if (statut == "brouillon") {
             if (++brouillons <= 5) {
                 const Json &lieu = bien.value("lieu_id", Json());
@@ -102,16 +65,16 @@ Json aFaire(ContexteEssai &contexte, const RequeteDossier &requete, const Regist
         } else if (statut == "actif" && bien.value("parent_id", Json()).is_null() &&
                    bien.value("etiquette", Json::object()).value("imprimee_le", Json()).is_null()) {
             if (++etiquettes <= 5)
-                elementsEtiquettes.push_back(Json{
-                    {"texte", bien.value("numero", std::string()) + " · " + bien.value("designation", std::string())},
-                    {"detail", nullptr},
-                    {"cible", {{"ecran", "bien"}, {"id", id}}}});
+                elementsEtiquettes.push_back(
+                    Json{{"texte", chaineDe(bien, "numero") + " · " + chaineDe(bien, "designation")},
+                         {"detail", nullptr},
+                         {"cible", {{"ecran", "bien"}, {"id", id}}}});
         }
     }
     // Chaque tâche ne va qu'à qui peut la faire.
     Json liste = Json::array();
     for (const Json &t : seme.value("a_faire", Json::array())) {
-        const std::string cle = t.value("cle", std::string());
+        const std::string cle = chaineDe(t, "cle");
         if (cle == "biens_a_qualifier") {
             if (requete.acces.possede(QStringLiteral("biens.qualifier")) && brouillons > 0)
                 liste.push_back(tache(t, brouillons, elementsBrouillons));
@@ -125,6 +88,34 @@ Json aFaire(ContexteEssai &contexte, const RequeteDossier &requete, const Regist
     return liste;
 }
 
+// Les dernières lignes du journal, telles quelles : l'activité récente est celle du journal.
+Json activite(ContexteEssai &contexte, qint64 dossier)
+{
+    Json lignes = Json::array();
+    for (const Json &l : etatAdministration(contexte).journaux.value(dossier)) {
+        if (lignes.size() >= 8)
+            break;
+        const std::string type = chaineDe(l, "objet_type");
+        const char *ecran = type == "Bien"       ? "bien"
+                            : type == "Campagne" ? "campagne"
+                            : type == "Lieu"     ? "lieux"
+                                                 : nullptr;
+        Json cible = ecran ? Json{{"ecran", ecran}} : Json();
+        if (ecran && type != "Lieu")
+            cible["id"] = l.value("objet_id", Json());
+        const QString action = versQString(chaineDe(l, "action"));
+        lignes.push_back(Json{{"id", l.value("id", Json())},
+                              {"action", versStdString(action)},
+                              {"libelle", versStdString(libelleActionJournal(action))},
+                              {"quand", l.value("quand", Json())},
+                              {"par", l.value("utilisateur_nom", Json())},
+                              {"objet", l.value("objet", Json()).is_string()
+                                            ? Json{{"texte", l["objet"]}, {"detail", nullptr}, {"cible", cible}}
+                                            : Json()}});
+    }
+    return lignes;
+}
+
 Reponse tableauDeBord(ContexteEssai &contexte, const RequeteDossier &requete)
 {
     const RegistreDossier *registre = registreDuDossier(contexte, requete.dossier());
@@ -132,9 +123,18 @@ Reponse tableauDeBord(ContexteEssai &contexte, const RequeteDossier &requete)
     if (!registre || !seme.is_object())
         return introuvable();
     Json corps = seme;
-    corps["chiffres"] = chiffres(*registre, requete.acces.voirMontants);
+    if (ExercicesDossier *exercices = exercicesDuDossier(contexte, requete.dossier()))
+        if (const ExerciceEssai *courant = exerciceCourant(*exercices)) {
+            const Json e = courant->enJson();
+            corps["exercice"] =
+                Json{{"libelle", e["libelle"]}, {"debut", e["debut"]}, {"fin", e["fin"]}, {"statut", e["statut"]}};
+        }
+    corps["chiffres"] = chiffres(chiffresDossier(contexte, requete.dossier()), requete.acces.voirMontants);
+    corps["inventaire"] = campagneEnCours(contexte, requete.dossier());
     corps["a_faire"] = aFaire(contexte, requete, *registre, seme);
-    if (!requete.acces.possede(QStringLiteral("journal.voir")))
+    if (requete.acces.possede(QStringLiteral("journal.voir")))
+        corps["activite"] = activite(contexte, requete.dossier());
+    else
         corps.erase("activite");
     return Reponse::json(corps);
 }

@@ -1,4 +1,5 @@
 #include "domaines/etat_administration.h"
+#include "domaines/lecture_json.h"
 
 #include "contexte_essai.h"
 
@@ -31,13 +32,13 @@ qint64 entier(const Json &objet, const char *cle)
 
 void semer(ContexteEssai &contexte, EtatAdministration &etat)
 {
+    etat.sauvegardes = contexte.lireDonnee(QStringLiteral("sauvegardes.json"));
     const Json comptes = contexte.lireDonnee(QStringLiteral("comptes.json"));
     for (const Json &compte : comptes.value("comptes", Json::array())) {
         const Json utilisateur = compte.value("profil", Json::object()).value("utilisateur", Json::object());
         const qint64 id = entier(utilisateur, "id");
-        etat.comptes.append(Json{{"id", id},
-                                 {"nom", utilisateur.value("nom", std::string())},
-                                 {"email", compte.value("email", std::string())}});
+        etat.comptes.append(
+            Json{{"id", id}, {"nom", chaineDe(utilisateur, "nom")}, {"email", chaineDe(compte, "email")}});
         etat.prochainCompte = qMax(etat.prochainCompte, id + 1);
     }
     for (qint64 dossier : contexte.dossiers()) {
@@ -90,7 +91,7 @@ void noterJournal(EtatAdministration &etat, qint64 dossier, Json ligne)
     for (const Json &l : journal)
         if (l.value("rang", Json()).is_number_integer()) {
             rang = l["rang"].get<qint64>();
-            precedente = versQString(l.value("empreinte", std::string()));
+            precedente = versQString(chaineDe(l, "empreinte"));
             break;
         }
     ligne["id"] = etat.prochaineLigne++;

@@ -19,6 +19,7 @@ struct EtatAdministration {
     QMap<qint64, QList<Json>> journaux; // par dossier, la plus récente d'abord
     QMap<qint64, qint64> rangsSemes;    // le dernier rang venu des fichiers, pris tel quel
     QList<Json> appareils;
+    Json sauvegardes; // l'état des sauvegardes du serveur, semé depuis "sauvegardes.json"
     qint64 prochainCompte = 1;
     qint64 prochainAcces = 1;
     qint64 prochaineLigne = 1;

@@ -1,4 +1,5 @@
 #include "domaines/etat_exercices.h"
+#include "domaines/lecture_json.h"
 
 #include "domaines/etat_registre.h"
 
@@ -163,20 +164,29 @@ CalculExercice calculerExercice(const RegistreDossier &registre, const ExerciceE
     const QDate fin = au.value_or(exercice.fin);
     for (const auto &[id, bien] : registre.biens) {
         const std::string statut = texte(bien, "statut");
-        if (statut == "brouillon") {
-            calcul.anomalies.push_back(Json{{"bien", id},
-                                            {"numero", bien.value("numero", Json())},
-                                            {"message", "Bien à qualifier : ni famille ni valeur d’origine."}});
+        // Une fiche à compléter n'est pas encore au registre : elle n'entre pas dans les états.
+        if (statut == "brouillon")
             continue;
-        }
         // Les ensembles se calculent par leurs composants.
-        if (entier(bien, "composants") > 0 || bien.value("en_cours", false))
+        if (entier(bien, "composants") > 0 || vraiDe(bien, "en_cours", false))
             continue;
         const std::optional<QDate> service = date(bien, "date_mise_en_service");
         const std::optional<QDate> sortie = date(bien, "date_sortie");
+        const Json *comptable = planDeNature(bien, "comptable");
+        // Un bien du registre qui ne se calcule pas : signalé, et la clôture le refuse.
+        const char *anomalie = !bien.value("valeur_origine", Json()).is_number() ? "Valeur d’origine manquante."
+                               : !service                                        ? "Date de mise en service manquante."
+                               : !comptable || (texte(*comptable, "methode") != "non_amortissable" &&
+                                                entier(*comptable, "duree_mois") <= 0)
+                                   ? "Plan d’amortissement incomplet : méthode ou durée manquante."
+                                   : nullptr;
+        if (anomalie && !(sortie && *sortie < exercice.debut)) {
+            calcul.anomalies.push_back(
+                Json{{"bien", id}, {"numero", bien.value("numero", Json())}, {"message", anomalie}});
+            continue;
+        }
         if (!service || *service > exercice.fin || (sortie && *sortie < exercice.debut))
             continue;
-        const Json *comptable = planDeNature(bien, "comptable");
         const Json *fiscal = planDeNature(bien, "fiscal");
         if (!fiscal)
             fiscal = comptable;

@@ -2,7 +2,8 @@
 
 // L'état du domaine des inventaires : les campagnes de chaque dossier avec leurs zones, leurs
 // équipes, les relevés reçus du terrain et les écarts posés à la clôture du terrain. Semé depuis
-// "campagnes.json", "campagnes/<id>.json", "campagnes/<id>/ecarts.json" et "campagnes-agents.json".
+// "campagnes.json", "campagnes/<id>.json" et "campagnes/<id>/ecarts.json" ;
+// les agents sont les utilisateurs du dossier (ses accès).
 
 #include "socle/json.h"
 
@@ -46,3 +47,6 @@ void poserEcarts(ContexteEssai &contexte, qint64 dossier, InventaireDossier &inv
 Json appliquerDecisions(ContexteEssai &contexte, qint64 dossier, CampagneEssai &campagne);
 // La campagne telle que le client la lit.
 Json vueCampagne(const CampagneEssai &campagne, bool avecZones);
+// La campagne en cours (ouverte ou au terrain clos, la plus récente) comme le tableau de bord et
+// les statistiques la montrent, comptée sur ses zones et ses écarts ; null sans campagne en cours.
+Json campagneEnCours(ContexteEssai &contexte, qint64 dossier);

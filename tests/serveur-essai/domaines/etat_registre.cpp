@@ -1,4 +1,5 @@
 #include "domaines/etat_registre.h"
+#include "domaines/lecture_json.h"
 
 #include "contexte_essai.h"
 #include "domaines/etat_lieux.h"
@@ -97,7 +98,7 @@ RegistreDossier *registreDuDossier(ContexteEssai &contexte, qint64 dossier)
             QList<qint64> ouverts;
             if (const LieuxDossier *lieux = lieuxDuDossier(contexte, id))
                 for (const Json &lieu : lieux->lieux)
-                    if (lieu.value("actif", true))
+                    if (vraiDe(lieu, "actif", true))
                         ouverts.append(lieu.at("id").get<qint64>());
             if (!registre.familles.isEmpty() && !ouverts.isEmpty())
                 engendrerBiens(registre, ouverts, biensEngendres);

@@ -297,3 +297,35 @@ Json vueCampagne(const CampagneEssai &c, bool avecZones)
     }
     return vue;
 }
+
+Json campagneEnCours(ContexteEssai &contexte, qint64 dossier)
+{
+    InventaireDossier *inventaire = inventaireDuDossier(contexte, dossier);
+    if (!inventaire)
+        return nullptr;
+    // La plus récente des campagnes ouvertes ou au terrain clos.
+    for (auto it = inventaire->campagnes.rbegin(); it != inventaire->campagnes.rend(); ++it) {
+        const CampagneEssai &c = it->second;
+        if (c.statut() != u"ouverte" && c.statut() != u"terrain_clos")
+            continue;
+        qint64 attendus = 0, trouves = 0, closes = 0, aDecider = 0;
+        for (const Json &z : c.zones) {
+            attendus += entier(z, "attendus");
+            trouves += entier(z, "trouves");
+            closes += texte(z, "statut") == u"close";
+        }
+        for (const Json &e : c.ecarts)
+            aDecider += e.value("decision", Json()).is_null();
+        return Json{{"id", it->first},
+                    {"libelle", c.donnees.value("libelle", Json(""))},
+                    {"statut", versStdString(c.statut())},
+                    {"date_arrete", c.donnees.value("date_arrete", Json())},
+                    {"zones", c.zones.size()},
+                    {"zones_closes", closes},
+                    {"attendus", attendus},
+                    {"trouves", trouves},
+                    {"ecarts_a_decider", c.statut() == u"terrain_clos" ? aDecider : 0},
+                    {"pv", c.donnees.value("pv", Json())}};
+    }
+    return nullptr;
+}

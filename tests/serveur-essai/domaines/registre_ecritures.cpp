@@ -4,6 +4,7 @@
 
 #include "domaines/etat_lieux.h"
 #include "domaines/historique_bien.h"
+#include "domaines/lecture_json.h"
 #include "domaines/registre_outils.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ const QStringList clesValorisation{"compte",
 
 bool estBrouillon(const Json &bien)
 {
-    return bien.value("statut", std::string()) == "brouillon";
+    return chaineDe(bien, "statut") == "brouillon";
 }
 
 std::string cle(const QString &texte)
@@ -66,7 +67,7 @@ void appliquerIdentite(ContexteEssai &contexte, const RequeteDossier &requete, R
         const LieuxDossier *lieux = lieuxDuDossier(contexte, requete.dossier());
         const Json *lieu =
             lieux && corps.at("lieu_id").is_number_integer() ? lieux->lieu(corps.at("lieu_id").get<qint64>()) : nullptr;
-        if (!lieu || !lieu->value("actif", true))
+        if (!lieu || !vraiDe(*lieu, "actif", true))
             erreurs.append({QStringLiteral("lieu_id"), QStringLiteral("Lieu inconnu ou fermé.")});
     }
     if (corps.contains("quantite") &&
@@ -92,7 +93,7 @@ std::optional<Json> lirePlan(const Json &plan, const char *nature, const QString
 {
     if (!plan.is_object())
         return std::nullopt;
-    const std::string methode = plan.value("methode", std::string("lineaire"));
+    const std::string methode = chaineDe(plan, "methode", "lineaire");
     static const QStringList methodes{"lineaire", "degressif", "accelere", "non_amortissable"};
     if (!methodes.contains(versQString(methode)))
         erreurs.append({prefixe + QStringLiteral(".methode"), QStringLiteral("Méthode inconnue.")});
@@ -146,8 +147,8 @@ Json plansDuCorps(const RegistreDossier &registre, const Json &bien, const Json 
 void appliquerValorisation(RegistreDossier &registre, Json &bien, const Json &v, const QString &prefixe,
                            Erreurs &erreurs)
 {
-    const bool enCours = v.value("en_cours", false);
-    const QDate service = QDate::fromString(versQString(v.value("date_mise_en_service", std::string())), Qt::ISODate);
+    const bool enCours = vraiDe(v, "en_cours", false);
+    const QDate service = QDate::fromString(versQString(chaineDe(v, "date_mise_en_service")), Qt::ISODate);
     if (!enCours && !service.isValid())
         erreurs.append({prefixe + QStringLiteral("date_mise_en_service"),
                         QStringLiteral("Indiquez la date de mise en service (jj/mm/aaaa).")});
@@ -155,8 +156,8 @@ void appliquerValorisation(RegistreDossier &registre, Json &bien, const Json &v,
     if (!valeur.is_number_integer() && v.value("montant_ht", Json()).is_number_integer())
         valeur = v.at("montant_ht");
     if (!valeur.is_number_integer() && v.value("valeur_a_neuf", Json()).is_number_integer())
-        valeur = v.at("valeur_a_neuf").get<qint64>() * (100 - v.value("taux_vetuste", 0)) / 100;
-    if (!enCours && !v.value("compose", false) && !valeur.is_number_integer())
+        valeur = v.at("valeur_a_neuf").get<qint64>() * (100 - entierOu(v, "taux_vetuste")) / 100;
+    if (!enCours && !vraiDe(v, "compose", false) && !valeur.is_number_integer())
         erreurs.append({prefixe + QStringLiteral("valeur_origine"),
                         QStringLiteral("Indiquez la valeur d’origine (prix d’achat HT et frais).")});
     static const QRegularExpression compte(QStringLiteral("^2[1-4]\\d{1,6}$"));
@@ -204,7 +205,7 @@ void recalculerParent(RegistreDossier &registre, qint64 parent)
     qint64 valeur = 0, nette = 0;
     int combien = 0;
     for (const auto &[id, autre] : registre.biens)
-        if (autre.value("parent_id", Json()) == parent && autre.value("statut", std::string()) != "sorti") {
+        if (autre.value("parent_id", Json()) == parent && chaineDe(autre, "statut") != "sorti") {
             ++combien;
             valeur += autre.value("valeur_origine", Json(0)).is_number() ? autre.at("valeur_origine").get<qint64>() : 0;
             nette += autre.value("vnc", Json(0)).is_number() ? autre.at("vnc").get<qint64>() : 0;
@@ -250,11 +251,11 @@ Reponse creerBien(RegistreDossier &registre, ContexteEssai &contexte, const Requ
     appliquerIdentite(contexte, requete, registre, bien, corps, erreurs);
     if (comptabilite.is_object() && erreurs.isEmpty()) {
         Json v = comptabilite;
-        if (corps.value("compose", false))
+        if (vraiDe(corps, "compose", false))
             v["compose"] = true;
         appliquerValorisation(registre, bien, v, QStringLiteral("comptabilite."), erreurs);
         numeroter(registre, bien, comptabilite, QStringLiteral("comptabilite.numero"), erreurs);
-        if (!corps.value("compose", false) && !bien.value("en_cours", false))
+        if (!vraiDe(corps, "compose", false) && !vraiDe(bien, "en_cours", false))
             bien["plans"] = plansDuCorps(registre, bien, corps, erreurs);
         bien["statut"] = "actif";
     }
@@ -305,14 +306,18 @@ Reponse modifierBien(RegistreDossier &registre, Json &bien, ContexteEssai &conte
 
 Reponse qualifierBien(RegistreDossier &registre, Json &bien, const RequeteDossier &requete)
 {
-    if (!estBrouillon(bien))
-        return refusMessage(QStringLiteral("Ce bien n’est plus à compléter."));
+    // Sur un bien en service, le même formulaire corrige la valeur et l'amortissement : ni numéro
+    // ni statut ne changent.
+    const bool correction = chaineDe(bien, "statut") == "actif";
+    if (!estBrouillon(bien) && !correction)
+        return refusMessage(QStringLiteral("Un bien sorti du registre ne se corrige plus."));
     const Json corps = requete.corps();
     Json copie = bien;
     Erreurs erreurs;
     appliquerValorisation(registre, copie, corps, QString(), erreurs);
-    numeroter(registre, copie, corps, QStringLiteral("numero"), erreurs);
-    if (!corps.value("compose", false) && !copie.value("en_cours", false))
+    if (!correction)
+        numeroter(registre, copie, corps, QStringLiteral("numero"), erreurs);
+    if (!vraiDe(corps, "compose", false) && !vraiDe(copie, "en_cours", false))
         copie["plans"] = plansDuCorps(registre, copie, corps, erreurs);
     if (!erreurs.isEmpty())
         return refus(erreurs);
@@ -357,10 +362,10 @@ Reponse creerComposant(RegistreDossier &registre, Json &parent, const RequeteDos
 
 Reponse mettreEnService(RegistreDossier &registre, Json &bien, const RequeteDossier &requete)
 {
-    if (!bien.value("en_cours", false))
+    if (!vraiDe(bien, "en_cours", false))
         return refusMessage(QStringLiteral("Ce bien n’est pas une immobilisation en cours."));
     const Json corps = requete.corps();
-    const QDate date = QDate::fromString(versQString(corps.value("date_mise_en_service", std::string())), Qt::ISODate);
+    const QDate date = QDate::fromString(versQString(chaineDe(corps, "date_mise_en_service")), Qt::ISODate);
     if (!date.isValid())
         return refus({{QStringLiteral("date_mise_en_service"),
                        QStringLiteral("Indiquez la date de mise en service (jj/mm/aaaa).")}});
@@ -388,13 +393,13 @@ qint64 totalDepenses(const Json &bien)
 
 Reponse ajouterDepense(RegistreDossier &registre, Json &bien, const RequeteDossier &requete)
 {
-    if (!bien.value("en_cours", false))
+    if (!vraiDe(bien, "en_cours", false))
         return refusMessage(QStringLiteral("Seule une immobilisation en cours reçoit des dépenses."));
     const Json corps = requete.corps();
     Erreurs erreurs;
-    if (!QDate::fromString(versQString(corps.value("date", std::string())), Qt::ISODate).isValid())
+    if (!QDate::fromString(versQString(chaineDe(corps, "date")), Qt::ISODate).isValid())
         erreurs.append({QStringLiteral("date"), QStringLiteral("Indiquez la date de la dépense (jj/mm/aaaa).")});
-    if (versQString(corps.value("libelle", std::string())).trimmed().isEmpty())
+    if (versQString(chaineDe(corps, "libelle")).trimmed().isEmpty())
         erreurs.append({QStringLiteral("libelle"), QStringLiteral("Indiquez le libellé de la dépense.")});
     if (!corps.value("montant_ht", Json()).is_number_integer() || corps.at("montant_ht").get<qint64>() <= 0)
         erreurs.append({QStringLiteral("montant_ht"), QStringLiteral("Indiquez le montant hors taxes.")});
@@ -414,7 +419,7 @@ Reponse ajouterDepense(RegistreDossier &registre, Json &bien, const RequeteDossi
 
 Reponse supprimerDepense(RegistreDossier &registre, Json &bien, const RequeteDossier &requete)
 {
-    if (versQString(requete.corps().value("motif", std::string())).trimmed().isEmpty())
+    if (versQString(chaineDe(requete.corps(), "motif")).trimmed().isEmpty())
         return refus({{QStringLiteral("motif"), QStringLiteral("Indiquez le motif de la suppression.")}});
     bool ok = false;
     const qint64 id = requete.variable(QStringLiteral("depense")).toLongLong(&ok);
@@ -473,7 +478,7 @@ Reponse retirerPiece(RegistreDossier &registre, const RequeteDossier &requete)
     Json &piece = registre.pieces.at(id);
     if (!piece.value("retiree_le", Json()).is_null())
         return refusMessage(QStringLiteral("Cette pièce est déjà retirée."));
-    const QString motif = versQString(requete.corps().value("motif", std::string())).trimmed();
+    const QString motif = versQString(chaineDe(requete.corps(), "motif")).trimmed();
     if (motif.isEmpty())
         return refus({{QStringLiteral("motif"), QStringLiteral("Indiquez le motif du retrait.")}});
     piece["retiree_le"] = versStdString(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
