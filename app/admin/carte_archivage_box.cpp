@@ -8,16 +8,17 @@
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_occupe.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/ligne_libelle_valeur.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

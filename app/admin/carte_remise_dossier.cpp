@@ -12,7 +12,7 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>

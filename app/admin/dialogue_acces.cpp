@@ -8,12 +8,12 @@
 #include "socle/taches.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,13 +7,17 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/etape_numerotee.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

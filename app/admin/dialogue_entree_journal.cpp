@@ -3,10 +3,14 @@
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -23,7 +23,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/saisie_iconee.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>

@@ -7,15 +7,17 @@
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/entete_page.h"
 #include "ui/entete_tableau_admin.h"
 #include "ui/page_ecran.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

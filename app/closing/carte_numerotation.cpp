@@ -5,9 +5,9 @@
 #include "closing/reglages_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/ligne_info.h"
 

@@ -13,7 +13,7 @@
 #include "ui/palette.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

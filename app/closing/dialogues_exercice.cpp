@@ -8,16 +8,17 @@
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
-#include "ui/champ_elements.h"
+#include "ui/blocs_rapport.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
 #include "ui/ligne_verification.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,15 +7,18 @@
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/disposition_flux.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -7,10 +7,10 @@
 #include "closing/proposer_code_dossier.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/grille_champs.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -5,9 +5,10 @@
 #include "api/session_providers.h"
 #include "inventory/resume_contenu_pv.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/chargement.h"
@@ -16,7 +17,8 @@
 #include "ui/grille_champs.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -4,15 +4,16 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

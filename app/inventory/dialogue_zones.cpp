@@ -5,8 +5,9 @@
 #include "api/session_providers.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -10,15 +10,16 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>

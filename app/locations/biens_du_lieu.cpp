@@ -3,13 +3,14 @@
 #include "locations/lieux_provider.h"
 #include "model/filtre_registre.h"
 #include "socle/ui/navigation.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -11,10 +11,11 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_titre_section.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
@@ -25,7 +26,10 @@
 #include "ui/ligne_info.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

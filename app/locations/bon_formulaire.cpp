@@ -8,9 +8,10 @@
 #include "model/filtres.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_peint.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/chargement.h"
@@ -18,10 +19,13 @@
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/puce_choix.h"
 #include "ui/saisie.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

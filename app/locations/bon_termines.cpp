@@ -3,7 +3,7 @@
 #include "locations/bon_carte.h"
 #include "locations/bons_provider.h"
 #include "ui/carte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>

@@ -7,15 +7,17 @@
 #include "model/lectures_bien.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_motif.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -2,12 +2,14 @@
 
 #include "locations/ecritures_sortie.h"
 #include "locations/ligne_effet_sortie.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

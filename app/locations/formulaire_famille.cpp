@@ -6,12 +6,12 @@
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/placement_dialogue.h"
 #include "ui/saisie.h"
 
 #include <QLineEdit>

@@ -7,11 +7,12 @@
 #include "socle/attente_provider.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

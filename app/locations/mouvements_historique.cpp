@@ -6,14 +6,16 @@
 #include "locations/mouvements_textes.h"
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_icone.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/disposition_flux.h"
 #include "ui/filtre_choix.h"
+#include "ui/palette.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>

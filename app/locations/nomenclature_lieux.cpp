@@ -9,13 +9,15 @@
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

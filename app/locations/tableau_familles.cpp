@@ -5,11 +5,14 @@
 #include "locations/familles_provider.h"
 #include "locations/formulaire_famille.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>

@@ -8,18 +8,20 @@
 #include "register/avis_enregistrement_bien.h"
 #include "register/ventilation_achat_groupe.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
+#include "ui/palette.h"
 #include "ui/saisie.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -5,8 +5,8 @@
 #include "api/session_providers.h"
 #include "register/import_registre_pieces.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
 
 #include <QVBoxLayout>

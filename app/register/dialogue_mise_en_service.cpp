@@ -16,7 +16,7 @@
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/saisie.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 QMap<QString, QString> erreursMiseEnService(const ValeursMiseEnService &v)
 {

@@ -7,7 +7,7 @@
 #include "register/entrees_formulaires_bien.h"
 #include "register/section_identite.h"
 #include "ui/controleur_formulaire.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 namespace {
 

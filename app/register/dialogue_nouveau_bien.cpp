@@ -8,11 +8,14 @@
 #include "register/section_identite.h"
 #include "register/section_valorisation.h"
 #include "socle/taches.h"
+#include "socle/ui/hote_dialogues.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/trait_separation.h"
+
+#include <QFont>
 
 namespace {
 

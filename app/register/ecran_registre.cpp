@@ -11,15 +11,16 @@
 #include "register/nouveau_bien.h"
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 
 #include <QHash>

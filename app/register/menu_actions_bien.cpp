@@ -13,7 +13,7 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/icones.h"
 #include "ui/palette.h"

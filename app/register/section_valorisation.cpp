@@ -12,7 +12,8 @@
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QVBoxLayout>
 

@@ -14,7 +14,8 @@
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QFocusEvent>

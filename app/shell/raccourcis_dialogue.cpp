@@ -4,7 +4,7 @@
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QGridLayout>

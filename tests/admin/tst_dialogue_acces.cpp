@@ -8,11 +8,10 @@
 #include "socle/taches.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

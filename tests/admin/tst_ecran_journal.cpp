@@ -8,7 +8,7 @@
 #include "dossier_admin.h"
 #include "ui/filtre_choix.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

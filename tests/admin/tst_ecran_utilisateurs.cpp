@@ -9,9 +9,8 @@
 #include "admin/utilisateurs_lignes.h"
 #include "dossier_admin.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 

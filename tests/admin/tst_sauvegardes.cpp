@@ -15,11 +15,10 @@
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QFile>

@@ -11,7 +11,6 @@
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
@@ -19,6 +18,7 @@
 #include "ui/mot_de_passe.h"
 #include "ui/mot_de_passe_dialogue.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

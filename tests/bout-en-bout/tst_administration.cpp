@@ -24,7 +24,7 @@
 #include "ui/champ_choix.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -22,7 +22,7 @@
 #include "ui/barre_messages.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

@@ -36,7 +36,7 @@
 #include "ui/champ_texte.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

@@ -20,12 +20,11 @@
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/palette.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

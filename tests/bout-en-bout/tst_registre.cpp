@@ -16,10 +16,9 @@
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/filtre_choix.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

@@ -15,7 +15,7 @@
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QPushButton>

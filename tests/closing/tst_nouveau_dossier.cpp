@@ -6,12 +6,11 @@
 
 #include "closing/formulaire_nouveau_dossier.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -16,7 +16,7 @@
 #include "ui/carte_chiffre.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>

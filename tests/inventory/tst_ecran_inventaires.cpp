@@ -14,7 +14,7 @@
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/liste_enregistrements.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "ui/cadre_dialogue.h"
 #include "ui/encadre_avis.h"
 #include "ui/menu_barre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QApplication>

@@ -6,7 +6,6 @@
 #include "support/capture.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/palette.h"
 #include "ui/theme.h"

@@ -17,15 +17,15 @@
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
 #include "ui/encadre_avis.h"
+#include "ui/icone_peinte.h"
 #include "ui/pastille.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 

@@ -7,11 +7,10 @@
 #include "locations/nomenclature_lieux.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/dialogue_confirmation.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 

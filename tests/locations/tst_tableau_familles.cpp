@@ -12,7 +12,7 @@
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QPushButton>

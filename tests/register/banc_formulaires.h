@@ -12,7 +12,7 @@
 #include "ui/champ_date.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QCoro/QCoroTask>

@@ -10,12 +10,14 @@
 #include "register/entrees_formulaires_bien.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/dialogue_motif.h"
+#include "ui/texte_peint.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace banc_formulaires;

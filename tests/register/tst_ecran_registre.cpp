@@ -5,11 +5,10 @@
 #include "register/ligne_registre.h"
 #include "shell/routes.h"
 #include "support/banc_ecran.h"
-#include "ui/champ_elements.h"
 #include "ui/entete_page.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>

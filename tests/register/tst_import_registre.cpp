@@ -6,10 +6,9 @@
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
 #include "ui/champ_choix.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QPushButton>

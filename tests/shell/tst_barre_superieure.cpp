@@ -16,7 +16,7 @@
 #include "ui/composition.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

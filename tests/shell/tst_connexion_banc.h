@@ -14,11 +14,10 @@
 #include "support/services_factices.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "support/services_factices.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
 

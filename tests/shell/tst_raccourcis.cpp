@@ -12,7 +12,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "support/dossier_ouvert.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

@@ -6,10 +6,12 @@
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/bouton_peint.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -10,11 +10,12 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 #include "register/fiche/onglet_pieces_fiche.h"
 #include "register/menu_actions_bien.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 

@@ -7,11 +7,10 @@
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QTest>
 

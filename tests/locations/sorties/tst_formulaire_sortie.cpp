@@ -8,7 +8,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -20,7 +20,8 @@
 #include "ui/ligne_info.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>

@@ -11,7 +11,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QFile>
