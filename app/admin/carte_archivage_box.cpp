@@ -19,6 +19,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -136,14 +137,7 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
 
 void CarteArchivageBox::afficher(const EtatAsync<std::optional<LiaisonBoite>> &etat)
 {
-    while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(corps_, RetraitVues::detachees);
     const std::optional<LiaisonBoite> *valeur = etat.valeurOuNul();
     relier_->setVisible(!(valeur && valeur->has_value()) && !etat.enChargement());
     if (etat.aErreur() && !valeur) {

@@ -13,6 +13,7 @@
 #include "ui/encadre_avis.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
@@ -49,14 +50,7 @@ void CarteRemiseDossier::definirOccupe(bool occupe)
 
 void CarteRemiseDossier::construireCorps()
 {
-    while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(corps_, RetraitVues::detachees);
     if (!etat_.resultat) {
         auto *avis = new EncadreAvis(
             Ton::neutre,

@@ -18,6 +18,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -37,21 +38,6 @@ constexpr int largeurMax = 720;
 StyleTexte stylePin()
 {
     return StyleTexte{40, QFont::ExtraBold, &Palette::texte, 1.1, 4};
-}
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        } else if (QLayout *sous = element->layout()) {
-            vider(sous);
-        }
-        delete element;
-    }
 }
 
 // Une vue ajoutée à un parent déjà montré ne l'est qu'au tour suivant, et d'ici là ne compte
@@ -181,7 +167,7 @@ void DialogueEnrolement::actualiserDecompte()
         construire();
         return;
     }
-    vider(emplacementPastille_);
+    viderDisposition(emplacementPastille_, RetraitVues::detachees);
     const Ton ton = etat_.expire() ? Ton::err : tonDecompte(etat_.restant);
     auto *pastille = new Pastille(texteDecompteAffiche(), ton, QStringLiteral("clock"));
     pastille->setObjectName(QStringLiteral("enrolement-decompte"));
@@ -195,7 +181,7 @@ void DialogueEnrolement::construire()
     emplacementPastille_ = nullptr;
     pin_ = nullptr;
     qr_ = nullptr;
-    vider(colonne_);
+    viderDisposition(colonne_, RetraitVues::detachees);
     expireAffiche_ = etat_.expire();
 
     if (etat_.erreur) {

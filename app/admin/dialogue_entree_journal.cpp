@@ -11,6 +11,7 @@
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -146,15 +147,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
 
 void DialogueEntreeJournal::construireCorps()
 {
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_, RetraitVues::detachees);
     const LigneJournal &l = ligne_;
     colonne_->addWidget(ligneDetailJournal(QStringLiteral("Quand"), formaterDateHeure(l.quand), false, corps_));
     colonne_->addWidget(

@@ -14,6 +14,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -141,14 +142,7 @@ void DialogueLienBox::actualiser()
 
 void DialogueLienBox::construireSonde()
 {
-    while (QLayoutItem *element = colonneSonde_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneSonde_, RetraitVues::detachees);
     case_ = nullptr;
     zoneSonde_->setVisible(etat_.sonde.has_value());
     if (etat_.sonde) {

@@ -18,6 +18,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -25,17 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
-}
 
 QWidget *chargement(const char *nom, QWidget *parent)
 {
@@ -140,7 +130,7 @@ void EcranUtilisateurs::construire()
     puceAppareils_->updateGeometry();
     pucePersonnes_->setChecked(!ongletAppareils_);
     puceAppareils_->setChecked(ongletAppareils_);
-    vider(colonneContenu_);
+    viderDisposition(colonneContenu_);
     if (ongletAppareils_)
         construireAppareils();
     else

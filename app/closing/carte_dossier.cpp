@@ -11,6 +11,7 @@
 #include "ui/carte_reglages.h"
 #include "ui/formatage.h"
 #include "ui/ligne_libelle_valeur.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
@@ -65,14 +66,7 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
 void CarteDossier::remplir(const ReglagesDossier &reglages)
 {
     reglages_ = reglages;
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(lignes_, RetraitVues::detachees);
     const LignesDossier l = lignesDossier(reglages);
     const std::pair<QString, QString> lignes[] = {
         {QStringLiteral("Raison sociale"), l.raisonSociale},

@@ -10,6 +10,7 @@
 #include "ui/carte_reglages.h"
 #include "ui/chargement.h"
 #include "ui/ligne_info.h"
+#include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>
 
@@ -60,14 +61,7 @@ void CarteNumerotation::afficher(const EtatAsync<ReglagesDossier> &etat)
     setVisible(!(reglages && !reglages->numerotation));
     numerotation_ = reglages ? reglages->numerotation : std::nullopt;
     modifier_->setVisible(numerotation_.has_value());
-    while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(corps_, RetraitVues::detachees);
     if (!numerotation_) {
         // L'erreur de lecture, la carte du dossier la montre à côté ; ici la roue reste.
         auto *boite = new QWidget;

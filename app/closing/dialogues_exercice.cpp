@@ -19,6 +19,7 @@
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/tons.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -160,13 +161,7 @@ void DialoguePremierExercice::choisir(int index)
 
 void DialoguePremierExercice::afficher()
 {
-    while (QLayoutItem *element = liste_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(liste_);
     tuiles_.clear();
     if (!exercices_) {
         liste_->addWidget(new Chargement, 0, Qt::AlignCenter);

@@ -19,6 +19,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/puce_choix.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -102,14 +103,7 @@ QString EditeurNumerotation::texteApercu() const
 
 void EditeurNumerotation::construire()
 {
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_, RetraitVues::detachees);
     const bool enCours = formulaire_->enCours();
     const auto [famille, site] = codesExemple(conteneur_);
 

@@ -19,6 +19,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/placement_dialogue.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -35,15 +36,6 @@ std::optional<qint64> idUtilisateurConnecte(Conteneur &conteneur)
     if (!courante || !*courante || !(*courante)->profil)
         return std::nullopt;
     return (*courante)->profil->utilisateur.id;
-}
-
-void viderColonne(QVBoxLayout *colonne)
-{
-    while (QLayoutItem *element = colonne->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
 }
 
 // Les vues ajoutées à un dialogue déjà montré ne se montrent qu'au prochain tour : tout de suite,
@@ -179,7 +171,7 @@ void DialogueEtablissementPv::choisirCompte(int indice, std::optional<qint64> co
 
 void DialogueEtablissementPv::reconstruire()
 {
-    viderColonne(colonne_);
+    viderDisposition(colonne_);
     if (!etat_.apercu) {
         definirSurEnvoi({});
         if (etat_.erreurChargement) {

@@ -20,6 +20,7 @@
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>
@@ -115,10 +116,7 @@ ListeEtiquettesLot::ListeEtiquettesLot(Conteneur &conteneur, qint64 lot, const Q
 
 void ListeEtiquettesLot::remplir(const QList<EtiquetteVierge> &etiquettes)
 {
-    while (QLayoutItem *element = colonneLignes_->takeAt(0)) {
-        delete element->widget();
-        delete element;
-    }
+    viderDisposition(colonneLignes_, RetraitVues::immediat);
     const QFont fixe = [] {
         QFont f(QStringList{QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("monospace")});
         f.setPixelSize(12);
@@ -251,11 +249,7 @@ void PanneauLots::remplir()
     nouveau_->setEnabled(!etat_.occupe);
     if (!lots_)
         return;
-    while (QLayoutItem *element = colonneLots_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
+    viderDisposition(colonneLots_);
     if (lots_->isEmpty()) {
         auto *vide = new TextePeint(QStringLiteral("Aucun lot pour l’instant."), styleCorpsSecondaire());
         vide->setObjectName(QStringLiteral("lots-vide"));

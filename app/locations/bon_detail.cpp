@@ -30,6 +30,7 @@
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -114,17 +115,6 @@ protected:
 private:
     static StyleTexte style() { return styleIntitule().avecCouleur(&Palette::danger); }
 };
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
-}
 
 } // namespace
 
@@ -211,7 +201,7 @@ void DetailBon::construire()
 
 void DetailBon::construireCorps()
 {
-    vider(colonneCorps_);
+    viderDisposition(colonneCorps_);
     const BonTransfert &bon = etat_.bon;
     if (etat_.erreur) {
         auto *avis = new EncadreAvis(Ton::err, QStringList{*etat_.erreur}, {}, corps_);

@@ -26,6 +26,7 @@
 #include "ui/saisie_iconee.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -37,17 +38,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-void vider(QVBoxLayout *colonne)
-{
-    while (QLayoutItem *element = colonne->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
-}
 
 // Le chemin du lieu du bien et son détenteur ; le lieu attend l'index des lieux.
 QString situationBien(const Bien &bien, const IndexLieux *index)
@@ -292,7 +282,7 @@ void FormulaireBon::redessinerNature()
         formulaire_ ? formulaire_->erreurDe(QStringLiteral("lieu_id")) : std::nullopt;
     const std::optional<QString> erreurDetenteur =
         formulaire_ ? formulaire_->erreurDe(QStringLiteral("detenteur")) : std::nullopt;
-    vider(static_cast<QVBoxLayout *>(grilleDestination_->layout()));
+    viderDisposition(static_cast<QVBoxLayout *>(grilleDestination_->layout()));
 
     lieu_ = new ChampChoix<qint64>(
         {.libelle = a ? QStringLiteral("Lieu, s’il change") : QStringLiteral("Lieu de destination"),
@@ -405,7 +395,7 @@ void FormulaireBon::redessinerBiens()
     const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
     const IndexLieux *index = lieux.aErreur() ? nullptr : lieux.valeurOuNul();
 
-    vider(colonneResultats_);
+    viderDisposition(colonneResultats_);
     for (const Bien &bien : etat_.resultats) {
         const QString titre =
             bien.numero.value_or(QStringLiteral("Sans numéro")) + QStringLiteral(" · ") + bien.designation;
@@ -421,7 +411,7 @@ void FormulaireBon::redessinerBiens()
     aucunResultat_->setVisible(etat_.resultats.isEmpty() && etat_.recherche->texte().trimmed().size() >= 2 &&
                                !etat_.recherche_enCours && !etat_.minuterie->active());
 
-    vider(colonneChoisis_);
+    viderDisposition(colonneChoisis_);
     for (const Bien &bien : etat_.biens) {
         auto *boite = new BoiteBon(true, choisis_);
         boite->setObjectName(QStringLiteral("bon-bien-") + QString::number(bien.id));

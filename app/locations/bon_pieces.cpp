@@ -14,6 +14,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -89,13 +90,7 @@ PiecesBon::PiecesBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
 
 void PiecesBon::remplir(const QList<PieceJointe> &pieces)
 {
-    while (QLayoutItem *element = colonneListe_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneListe_);
     int montrees = 0;
     for (const PieceJointe &piece : pieces) {
         if (piece.retireeLe)

@@ -18,6 +18,7 @@
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -277,10 +278,7 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
         vue->setObjectName(QStringLiteral("erreur-effet-sortie"));
     }
     auto *zone = zoneEffet_->layout();
-    while (QLayoutItem *item = zone->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderDisposition(zone, RetraitVues::immediat);
     zone->addWidget(vue);
     // Montrée tout de suite (et non au tour suivant) pour compter dans la taille du dialogue.
     vue->show();

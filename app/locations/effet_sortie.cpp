@@ -10,6 +10,7 @@
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,10 +40,7 @@ void EffetSortie::basculerEcritures()
 void EffetSortie::remplir()
 {
     // Défaites tout de suite : jamais appelé depuis un signal d'une des vues du panneau.
-    while (QLayoutItem *item = colonne_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderDisposition(colonne_, RetraitVues::immediat);
     const ApercuSortie &a = apercu_;
     QVBoxLayout *colonne = colonne_;
     StyleTexte titre = styleCorps();

@@ -16,6 +16,7 @@
 #include "ui/saisie_iconee.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -31,18 +32,6 @@ template <class T> std::vector<std::pair<T, QString>> options(const QList<QPair<
     for (const auto &[valeur, texte] : table)
         resultat.emplace_back(valeur, texte);
     return resultat;
-}
-
-void viderColonne(QVBoxLayout *colonne)
-{
-    // Les anciennes vues peuvent porter le clic en cours : détachées tout de suite, détruites plus tard.
-    while (QLayoutItem *element = colonne->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
 }
 
 } // namespace
@@ -171,7 +160,7 @@ void HistoriqueMouvements::effacerRecherche()
 
 void HistoriqueMouvements::remplir(const PageMouvements &page)
 {
-    viderColonne(colonneCorps_);
+    viderDisposition(colonneCorps_);
     if (page.data.isEmpty()) {
         auto *boite = new QWidget(corps_);
         auto *marge = new QVBoxLayout(boite);

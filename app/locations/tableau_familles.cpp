@@ -13,6 +13,7 @@
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -99,14 +100,7 @@ TableauFamilles::TableauFamilles(Conteneur &conteneur, QWidget *parent)
 
 void TableauFamilles::remplir(const QList<Famille> &familles)
 {
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(lignes_, RetraitVues::detachees);
     const bool modifiable = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("biens.qualifier"));
     QList<QWidget *> tetes;
     for (const Colonne &c : colonnes)

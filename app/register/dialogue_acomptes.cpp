@@ -24,6 +24,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/saisie.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -283,13 +284,7 @@ QCoro::Task<> DialogueAcomptes::chargerAcomptes()
 
 void DialogueAcomptes::afficherListe()
 {
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(lignes_);
     chargement_->setVisible(!lu_);
     if (!lu_)
         return;

@@ -8,6 +8,7 @@
 #include "ui/formatage.h"
 #include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
+#include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>
 
@@ -77,13 +78,7 @@ QWidget *DialogueImportRegistre::bloquerPendantAppel(QWidget *vue)
 void DialogueImportRegistre::afficher()
 {
     bloques_.clear();
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_);
     sectionNumeros_ = numeroMappe(etat_);
     QWidget *vue = nullptr;
     switch (etat_.etape) {

@@ -12,6 +12,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -170,11 +171,7 @@ QCoro::Task<> DialogueRattacherElement::chercher(QPointer<DialogueRattacherEleme
 
 void DialogueRattacherElement::afficherResultats()
 {
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
+    viderDisposition(lignes_);
     for (const Bien &bien : resultats_) {
         auto *ligne = new LigneResultat(bien);
         connect(ligne, &QAbstractButton::clicked, this, [this, bien] { terminer(bien); });

@@ -15,6 +15,7 @@
 #include "ui/page_ecran.h"
 #include "ui/texte_peint.h"
 #include "ui/tons.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
@@ -163,10 +164,7 @@ void EcranFicheBien::afficher(bool refaireCorps)
         avis_->remplacer(bloc);
     }
 
-    while (QLayoutItem *item = demandeSortie_->layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderDisposition(demandeSortie_->layout(), RetraitVues::immediat);
     if (bien->sortieEnAttente)
         demandeSortie_->layout()->addWidget(new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente));
 
