@@ -46,12 +46,11 @@ QString cleCompte(const QString &email)
 
 ArgumentsCadre argumentsCadre(const std::optional<AccesDossier> &acces, Conteneur &conteneur)
 {
-    ArgumentsCadre a;
-    a.titre = acces ? QStringLiteral("Accès de ") + acces->utilisateurNom : QStringLiteral("Donner un accès");
-    a.sousTitre = acces ? acces->utilisateurEmail : conteneur.lire(dossierCourantProvider)->nom;
-    a.libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès");
-    a.largeurMax = 620;
-    return a;
+    return ArgumentsCadre{.titre = acces ? QStringLiteral("Accès de ") + acces->utilisateurNom
+                                         : QStringLiteral("Donner un accès"),
+                          .sousTitre = acces ? acces->utilisateurEmail : conteneur.lire(dossierCourantProvider)->nom,
+                          .libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès"),
+                          .largeurMax = 620};
 }
 
 } // namespace

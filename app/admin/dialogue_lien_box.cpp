@@ -64,15 +64,12 @@ bool sondeReliable(const std::optional<SondeBoite> &sonde, bool empreinteConfirm
 
 DialogueLienBox::DialogueLienBox(Conteneur &conteneur, QWidget *parent)
     : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Relier Dossivo");
-              a.sousTitre = QStringLiteral(
-                  "Le serveur Tavelin dépose les PV signés dans la Box ; la Box ne reçoit rien d’autre de lui.");
-              a.libelleAction = QStringLiteral("Relier");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{
+              .titre = QStringLiteral("Relier Dossivo"),
+              .sousTitre = QStringLiteral(
+                  "Le serveur Tavelin dépose les PV signés dans la Box ; la Box ne reçoit rien d’autre de lui."),
+              .libelleAction = QStringLiteral("Relier"),
+              .largeurMax = largeur},
           parent),
       conteneur_(conteneur)
 {

@@ -50,15 +50,11 @@ QCoro::Task<FichierNomme> chargerEcritures(std::shared_ptr<ClientApi> client, qi
 
 DialogueExportEcritures::DialogueExportEcritures(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
     : DialogueResultat(
-          [&exercice] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Exporter les écritures");
-              a.sousTitre = QStringLiteral("Exercice ") + exercice.libelle +
-                            QStringLiteral(" · dotations et sorties, à importer dans le logiciel comptable");
-              a.libelleAction = QStringLiteral("Exporter");
-              a.largeurMax = 620;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Exporter les écritures"),
+                         .sousTitre = QStringLiteral("Exercice ") + exercice.libelle +
+                                      QStringLiteral(" · dotations et sorties, à importer dans le logiciel comptable"),
+                         .libelleAction = QStringLiteral("Exporter"),
+                         .largeurMax = 620},
           parent),
       conteneur_(conteneur), exercice_(exercice), choix_(conteneur.lire(derniersReglagesExportProvider)),
       texteJournal_(new ControleurTexte(choix_.journal, this)), texteDu_(new ControleurTexte(this)),

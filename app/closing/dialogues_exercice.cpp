@@ -103,16 +103,12 @@ void TuileExerciceOuvrable::keyPressEvent(QKeyEvent *evenement)
 }
 
 DialoguePremierExercice::DialoguePremierExercice(Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Ouvrir le premier exercice");
-              a.sousTitre = QStringLiteral("Choisissez l’exercice à partir duquel Tavelin tient ce registre.");
-              a.libelleAction = QStringLiteral("Ouvrir");
-              a.largeurMax = 560;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Ouvrir le premier exercice"),
+                                      .sousTitre = QStringLiteral(
+                                          "Choisissez l’exercice à partir duquel Tavelin tient ce registre."),
+                                      .libelleAction = QStringLiteral("Ouvrir"),
+                                      .largeurMax = 560},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-premier-exercice"));
     boutonAction()->setObjectName(QStringLiteral("ouvrir-exercice-choisi"));
@@ -198,15 +194,10 @@ QCoro::Task<std::optional<ExerciceOuvrable>> demanderPremierExercice(QWidget *co
 // --- Simulation et résultat du recalcul
 
 DialogueSimulationRecalcul::DialogueSimulationRecalcul(const RecalculDotations &s, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Recalculer les dotations ?");
-              a.libelleAction = QStringLiteral("Appliquer le recalcul");
-              a.largeurMax = 620;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Recalculer les dotations ?"),
+                                      .libelleAction = QStringLiteral("Appliquer le recalcul"),
+                                      .largeurMax = 620},
+                       parent)
 {
     setObjectName(QStringLiteral("simulation-calcul"));
     boutonAction()->setObjectName(QStringLiteral("appliquer-calcul"));
@@ -288,15 +279,10 @@ private:
 } // namespace
 
 DialogueResultatRecalcul::DialogueResultatRecalcul(const RecalculDotations &r, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Dotations recalculées");
-              a.libelleAction = QStringLiteral("Fermer");
-              a.largeurMax = 560;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Dotations recalculées"),
+                                      .libelleAction = QStringLiteral("Fermer"),
+                                      .largeurMax = 560},
+                       parent)
 {
     setObjectName(QStringLiteral("resultat-calcul"));
     boutonAnnuler()->hide();
@@ -353,17 +339,12 @@ QCoro::Task<> afficherResultatRecalcul(QWidget *contexte, Conteneur &conteneur, 
 DialogueClotureExercice::DialogueClotureExercice(Conteneur &conteneur, const Exercice &exercice,
                                                  const QList<Exercice> &exercices, const QList<Anomalie> &anomalies,
                                                  QWidget *parent)
-    : DialogueResultat(
-          [&exercice] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Clôturer l’exercice ") + exercice.libelle;
-              a.sousTitre = QStringLiteral("Du ") + formaterDate(exercice.debut) + QStringLiteral(" au ") +
-                            formaterDate(exercice.fin);
-              a.libelleAction = QStringLiteral("Clôturer l’exercice ") + exercice.libelle;
-              a.largeurMax = 560;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Clôturer l’exercice ") + exercice.libelle,
+                                      .sousTitre = QStringLiteral("Du ") + formaterDate(exercice.debut) +
+                                                   QStringLiteral(" au ") + formaterDate(exercice.fin),
+                                      .libelleAction = QStringLiteral("Clôturer l’exercice ") + exercice.libelle,
+                                      .largeurMax = 560},
+                       parent),
       conteneur_(conteneur), exercice_(exercice)
 {
     setObjectName(QStringLiteral("dialogue-cloture-exercice"));

@@ -63,17 +63,13 @@ QString apercuNumerotation(const QList<SegmentNumero> &elements, const QString &
 }
 
 EditeurNumerotation::EditeurNumerotation(Conteneur &conteneur, Numerotation numerotation, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Numérotation des biens");
-              a.sousTitre = QStringLiteral("Composez le numéro d’inventaire avec des éléments. Le changement vaut "
-                                           "pour les biens qui passent au registre ensuite.");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Numérotation des biens"),
+                                      .sousTitre = QStringLiteral(
+                                          "Composez le numéro d’inventaire avec des éléments. Le changement vaut "
+                                          "pour les biens qui passent au registre ensuite."),
+                                      .libelleAction = QStringLiteral("Enregistrer"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), abonnement_(conteneur), numerotation_(std::move(numerotation))
 {
     setObjectName(QStringLiteral("editeur-numerotation"));

@@ -235,15 +235,10 @@ QCoro::Task<> PanneauRapprochement::ouvrirColonnesLues()
 // --- DialogueColonnesBalance
 
 DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Colonnes de la balance");
-              a.libelleAction = QStringLiteral("Relire le fichier");
-              a.largeurMax = 520;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Colonnes de la balance"),
+                                      .libelleAction = QStringLiteral("Relire le fichier"),
+                                      .largeurMax = 520},
+                       parent),
       choix_(choixInitiaux(lecture))
 {
     setObjectName(QStringLiteral("dialogue-colonnes-balance"));

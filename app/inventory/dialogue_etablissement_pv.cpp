@@ -84,16 +84,11 @@ std::optional<QString> erreurSignataires(const QList<BrouillonSignataire> &signa
 }
 
 DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne campagne, QWidget *parent)
-    : DialogueResultat(
-          [&campagne] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Établir le procès-verbal");
-              a.sousTitre = campagne.libelle;
-              a.libelleAction = QStringLiteral("Établir et figer");
-              a.largeurMax = 1000;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Établir le procès-verbal"),
+                                      .sousTitre = campagne.libelle,
+                                      .libelleAction = QStringLiteral("Établir et figer"),
+                                      .largeurMax = 1000},
+                       parent),
       conteneur_(conteneur), campagne_(std::move(campagne))
 {
     setObjectName(QStringLiteral("dialogue-etablissement-pv"));

@@ -29,17 +29,14 @@ QString grouperEmpreinte(const QString &empreinte)
 
 DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne, ProcesVerbal pv,
                                          Signataire signataire, bool papier, QWidget *parent)
-    : DialogueResultat(
-          [&] {
-              ArgumentsCadre a;
-              a.titre = papier ? QStringLiteral("Signature sur papier") : QStringLiteral("Signer le procès-verbal");
-              a.sousTitre =
-                  pv.numero + QStringLiteral(" · ") + signataire.nom + QStringLiteral(", ") + signataire.qualite;
-              a.libelleAction = papier ? QStringLiteral("Enregistrer la signature") : QStringLiteral("Signer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = papier ? QStringLiteral("Signature sur papier")
+                                                      : QStringLiteral("Signer le procès-verbal"),
+                                      .sousTitre = pv.numero + QStringLiteral(" · ") + signataire.nom +
+                                                   QStringLiteral(", ") + signataire.qualite,
+                                      .libelleAction = papier ? QStringLiteral("Enregistrer la signature")
+                                                              : QStringLiteral("Signer"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), campagne_(std::move(campagne)), pv_(std::move(pv)), signataire_(std::move(signataire)),
       papier_(papier)
 {

@@ -41,15 +41,10 @@ QList<std::pair<Lieu, int>> arbreLieuxZones(const IndexLieux &lieux)
 }
 
 DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux lieux, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Zones à compter");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = 600;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Zones à compter"),
+                                      .libelleAction = QStringLiteral("Enregistrer"),
+                                      .largeurMax = 600},
+                       parent),
       conteneur_(conteneur), campagne_(std::move(campagne))
 {
     setObjectName(QStringLiteral("dialogue-zones"));

@@ -244,15 +244,10 @@ QCoro::Task<std::optional<qint64>> choisirManquant(QWidget *contexte, QList<Ecar
 }
 
 DialogueSortieManquant::DialogueSortieManquant(const QString &nom, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Sortir du registre");
-              a.libelleAction = QStringLiteral("Décider la sortie");
-              a.largeurMax = 480;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Sortir du registre"),
+                                      .libelleAction = QStringLiteral("Décider la sortie"),
+                                      .largeurMax = 480},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-sortie-manquant"));
     boutonAction()->setObjectName(QStringLiteral("decider-sortie"));

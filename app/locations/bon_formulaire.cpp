@@ -135,17 +135,13 @@ QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bo
 }
 
 FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affectation, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Nouveau bon");
-              a.sousTitre = QStringLiteral("Une autre personne l’approuve ; les biens changent de lieu ou de détenteur "
-                                           "quand la réception est enregistrée.");
-              a.libelleAction = QStringLiteral("Demander l’approbation");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Nouveau bon"),
+                                      .sousTitre = QStringLiteral(
+                                          "Une autre personne l’approuve ; les biens changent de lieu ou de détenteur "
+                                          "quand la réception est enregistrée."),
+                                      .libelleAction = QStringLiteral("Demander l’approbation"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("formulaire-bon"));

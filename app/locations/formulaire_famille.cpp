@@ -59,15 +59,12 @@ std::optional<Json> corpsFamille(const EtatFormulaireFamille &e, QMap<QString, Q
 
 FormulaireFamille::FormulaireFamille(Conteneur &conteneur, std::optional<Famille> famille, QWidget *parent)
     : DialogueResultat(
-          [&famille] {
-              ArgumentsCadre a;
-              a.titre = famille ? QStringLiteral("Famille ") + famille->libelle : QStringLiteral("Nouvelle famille");
-              a.sousTitre =
-                  QStringLiteral("Proposée à la saisie d’un bien ; chaque bien garde ensuite son propre plan.");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{
+              .titre = famille ? QStringLiteral("Famille ") + famille->libelle : QStringLiteral("Nouvelle famille"),
+              .sousTitre =
+                  QStringLiteral("Proposée à la saisie d’un bien ; chaque bien garde ensuite son propre plan."),
+              .libelleAction = QStringLiteral("Enregistrer"),
+              .largeurMax = largeur},
           parent),
       conteneur_(conteneur), famille_(std::move(famille))
 {

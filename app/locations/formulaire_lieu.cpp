@@ -45,16 +45,11 @@ QString sousTitreFormulaire(const IndexLieux &index, const std::optional<Lieu> &
 
 FormulaireLieu::FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::optional<Lieu> parent,
                                std::optional<Lieu> edite, QWidget *parentVue)
-    : DialogueResultat(
-          [&] {
-              ArgumentsCadre a;
-              a.titre = titreFormulaire(edite.has_value(), parent.has_value());
-              a.sousTitre = sousTitreFormulaire(index, parent, edite);
-              a.libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parentVue),
+    : DialogueResultat(ArgumentsCadre{.titre = titreFormulaire(edite.has_value(), parent.has_value()),
+                                      .sousTitre = sousTitreFormulaire(index, parent, edite),
+                                      .libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer"),
+                                      .largeurMax = largeur},
+                       parentVue),
       conteneur_(conteneur), index_(std::move(index)), parent_(std::move(parent)), edite_(std::move(edite))
 {
     setObjectName(QStringLiteral("formulaire-lieu"));

@@ -34,15 +34,12 @@ QList<std::pair<int, QString>> optionsChiffresTypeLieu()
 
 FormulaireTypeLieu::FormulaireTypeLieu(Conteneur &conteneur, std::optional<TypeLieu> edite, QWidget *parent)
     : DialogueResultat(
-          [&] {
-              ArgumentsCadre a;
-              a.titre = edite ? QStringLiteral("Modifier « ") + edite->libelle + QStringLiteral(" »")
-                              : QStringLiteral("Nouveau type de lieu");
-              a.sousTitre = QStringLiteral("Le modèle sert aux lieux créés ensuite ; les codes donnés restent.");
-              a.libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = edite ? QStringLiteral("Modifier « ") + edite->libelle + QStringLiteral(" »")
+                                        : QStringLiteral("Nouveau type de lieu"),
+                         .sousTitre =
+                             QStringLiteral("Le modèle sert aux lieux créés ensuite ; les codes donnés restent."),
+                         .libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer"),
+                         .largeurMax = largeur},
           parent),
       conteneur_(conteneur), edite_(std::move(edite))
 {

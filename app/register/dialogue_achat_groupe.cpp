@@ -97,16 +97,12 @@ Json corpsAchatGroupe(const EnteteAchatGroupe &entete, const QList<LigneSaisieAc
 
 DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
     : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Achat groupé");
-              a.sousTitre =
-                  QStringLiteral("Une facture pour plusieurs biens : le prix se ventile au prorata des valeurs "
-                                 "estimées de chacun (méthode gardée pour l’annexe).");
-              a.libelleAction = libelleAction(2);
-              a.largeurMax = 820;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Achat groupé"),
+                         .sousTitre = QStringLiteral(
+                             "Une facture pour plusieurs biens : le prix se ventile au prorata des valeurs "
+                             "estimées de chacun (méthode gardée pour l’annexe)."),
+                         .libelleAction = libelleAction(2),
+                         .largeurMax = 820},
           parent),
       conteneur_(conteneur), abonnement_(conteneur)
 {

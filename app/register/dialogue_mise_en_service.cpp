@@ -49,17 +49,14 @@ Json corpsMiseEnService(const ValeursMiseEnService &v, const std::optional<Famil
 DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, std::optional<Famille> famille,
                                              QWidget *parent)
     : DialogueResultat(
-          [&bien] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Mettre en service");
-              a.sousTitre = QStringLiteral("« ") + bien.designation + QStringLiteral(" » quitte le compte ") +
-                            bien.compte.value_or(QStringLiteral("—")) +
-                            QStringLiteral(" pour son compte définitif, pour ") + formaterMontant(bien.valeurOrigine) +
-                            QStringLiteral(" : l’amortissement part de la date de mise en service.");
-              a.libelleAction = QStringLiteral("Mettre en service");
-              a.largeurMax = 620;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Mettre en service"),
+                         .sousTitre = QStringLiteral("« ") + bien.designation + QStringLiteral(" » quitte le compte ") +
+                                      bien.compte.value_or(QStringLiteral("—")) +
+                                      QStringLiteral(" pour son compte définitif, pour ") +
+                                      formaterMontant(bien.valeurOrigine) +
+                                      QStringLiteral(" : l’amortissement part de la date de mise en service."),
+                         .libelleAction = QStringLiteral("Mettre en service"),
+                         .largeurMax = 620},
           parent),
       conteneur_(conteneur), bien_(std::move(bien)), famille_(std::move(famille))
 {

@@ -30,14 +30,7 @@ bool peutInscrireDans(Conteneur &conteneur)
 } // namespace
 
 DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Nouveau bien");
-              a.largeurMax = 720;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Nouveau bien"), .largeurMax = 720}, parent),
       conteneur_(conteneur), peutInscrire_(peutInscrireDans(conteneur)), inscrire_(peutInscrire_), identite_(this),
       valorisation_(this), numero_(new ControleurTexte(this))
 {

@@ -84,15 +84,10 @@ ChampTexte *champMotDePasse(const QString &cle, const QString &libelle, Controle
 }
 
 DialogueMotDePasse::DialogueMotDePasse(Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Changer mon mot de passe");
-              a.libelleAction = QStringLiteral("Changer le mot de passe");
-              a.largeurMax = largeurContenu + margesCadre;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Changer mon mot de passe"),
+                                      .libelleAction = QStringLiteral("Changer le mot de passe"),
+                                      .largeurMax = largeurContenu + margesCadre},
+                       parent),
       conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-mot-de-passe"));
