@@ -12,6 +12,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/banc_ecran.h"
 #include "support/capture.h"
+#include "support/enregistrements_json.h"
 #include "ui/barre_messages.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
@@ -34,8 +35,7 @@ const QString cheminEtat = QStringLiteral("/api/sauvegardes");
 
 Json profilJson(bool administrateur)
 {
-    return Json{{"utilisateur", {{"id", 3}, {"nom", "Admin"}, {"administrateur", administrateur}}},
-                {"dossiers", Json::array()}};
+    return ::profilJson({.id = 3, .nom = "Admin", .administrateur = administrateur});
 }
 
 Json donneesEssai()
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QFETCH(bool, toujoursEnCours);
         QFETCH(int, tours);
         banc_->serveur.repondreSuite("GET", cheminEtat,
-                                {Reponse::json(etatSimple(false)), Reponse::json(etatSimple(toujoursEnCours))});
+                                     {Reponse::json(etatSimple(false)), Reponse::json(etatSimple(toujoursEnCours))});
         banc_->serveur.repondre("POST", QStringLiteral("/api/sauvegardes/lancement"), Reponse::json(etatSimple(true)));
         ouvrirSession(true);
         auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
@@ -430,7 +430,7 @@ private Q_SLOTS:
     {
         banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etatSimple()));
         banc_->serveur.repondre("POST", QStringLiteral("/api/sauvegardes/lancement"),
-                           Reponse::erreur(409, QStringLiteral("Une sauvegarde tourne déjà.")));
+                                Reponse::erreur(409, QStringLiteral("Une sauvegarde tourne déjà.")));
         ouvrirSession(true);
         auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
         banc_->colonne()->addWidget(ecran);

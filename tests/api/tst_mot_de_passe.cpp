@@ -7,6 +7,7 @@
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
 #include "support/capture.h"
+#include "support/enregistrements_json.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_libelle.h"
@@ -35,10 +36,7 @@ const QString messageSucces = QStringLiteral(
 
 Json profilJson(qint64 id, bool provisoire)
 {
-    return Json{
-        {"utilisateur",
-         {{"id", id}, {"nom", "Awa Koné"}, {"email", "awa@exemple.ci"}, {"mot_de_passe_provisoire", provisoire}}},
-        {"dossiers", Json::array()}};
+    return ::profilJson({.id = id, .nom = "Awa Koné", .email = "awa@exemple.ci", .motDePasseProvisoire = provisoire});
 }
 
 struct Resultat {
@@ -212,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, ligneErreur);
         QFETCH(QString, focus);
         banc_->serveur.repondre("POST", QStringLiteral("/api/mot-de-passe"),
-                           Reponse::octets(corps, "application/json", statut));
+                                Reponse::octets(corps, "application/json", statut));
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         Resultat resultat;
