@@ -33,3 +33,23 @@ inline Json profilJson(const UtilisateurEssai &u, Json dossiers = Json::array())
         utilisateur["mot_de_passe_provisoire"] = *u.motDePasseProvisoire;
     return Json{{"utilisateur", std::move(utilisateur)}, {"dossiers", std::move(dossiers)}};
 }
+
+// Une page d'une liste du serveur.
+inline Json pageJson(Json donnees)
+{
+    return Json{{"data", std::move(donnees)}};
+}
+
+// Un lieu, à la racine sans `parent` ; `plus` y ajoute ses autres clés.
+inline Json lieuJson(qint64 id, const std::string &libelle, const std::string &chemin,
+                     std::optional<qint64> parent = std::nullopt, const Json &plus = Json::object())
+{
+    Json lieu{{"id", id}};
+    if (parent)
+        lieu["parent_id"] = *parent;
+    lieu["libelle"] = libelle;
+    lieu["chemin"] = chemin;
+    for (const auto &[cle, valeur] : plus.items())
+        lieu[cle] = valeur;
+    return lieu;
+}
