@@ -6,6 +6,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

@@ -3,6 +3,7 @@
 #include "socle/conteneur.h"
 #include "socle/services_plateforme.h"
 #include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/ligne_info.h"
 #include "ui/palette.h"

@@ -11,6 +11,7 @@
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -24,6 +25,7 @@
 #include "ui/saisie_iconee.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 

@@ -7,6 +7,7 @@
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/chargement.h"

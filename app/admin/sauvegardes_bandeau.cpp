@@ -7,6 +7,7 @@
 #include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
 #include "ui/icone_peinte.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

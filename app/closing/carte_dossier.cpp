@@ -11,6 +11,7 @@
 #include "ui/carte_reglages.h"
 #include "ui/formatage.h"
 #include "ui/ligne_libelle_valeur.h"
+#include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 

@@ -10,6 +10,7 @@
 #include "ui/carte_reglages.h"
 #include "ui/chargement.h"
 #include "ui/ligne_info.h"
+#include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>

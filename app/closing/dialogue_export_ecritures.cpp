@@ -5,6 +5,7 @@
 #include "closing/choix_etats.h"
 #include "closing/tables_ecritures.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"

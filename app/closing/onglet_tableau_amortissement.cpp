@@ -7,6 +7,7 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/blocs_rapport.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
@@ -16,6 +17,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
 #include "ui/tons.h"
 #include "ui/vue_lecture.h"
 

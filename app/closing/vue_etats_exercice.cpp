@@ -18,6 +18,7 @@
 #include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
 #include "ui/tons.h"
 #include "ui/vue_lecture.h"
 

@@ -5,6 +5,7 @@
 #include "ui/bouton_teinte.h"
 #include "ui/carte_chiffre.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones_navigation.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"

@@ -6,6 +6,7 @@
 #include "model/filtre_registre.h"
 #include "socle/ui/navigation.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones_navigation.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"

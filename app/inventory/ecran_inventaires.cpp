@@ -10,6 +10,7 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/disposition_flux.h"

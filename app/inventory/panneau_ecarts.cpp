@@ -11,6 +11,7 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/disposition_flux.h"

@@ -13,6 +13,7 @@
 #include "ui/interrupteur_titre.h"
 #include "ui/placement_dialogue.h"
 #include "ui/saisie.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

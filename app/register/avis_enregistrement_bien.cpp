@@ -1,5 +1,6 @@
 #include "register/avis_enregistrement_bien.h"
 
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"

@@ -8,6 +8,7 @@
 #include "ui/formatage.h"
 #include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>

@@ -9,6 +9,7 @@
 #include "register/saisie_valorisation.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
 #include "ui/champ_texte.h"

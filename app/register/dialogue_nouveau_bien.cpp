@@ -13,6 +13,7 @@
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
 
 #include <QFont>

@@ -11,6 +11,7 @@
 #include "register/nouveau_bien.h"
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -20,6 +21,7 @@
 #include "ui/menu_barre.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 

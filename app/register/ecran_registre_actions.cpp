@@ -20,6 +20,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/menu_barre.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
 
 #include <chrono>
 

@@ -1,6 +1,7 @@
 // Les corps des trois étapes de l'assistant de reprise d'un registre.
 #include "register/dialogue_import_registre.h"
 #include "register/import_registre_pieces.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"

@@ -17,6 +17,7 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

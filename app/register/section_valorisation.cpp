@@ -2,6 +2,7 @@
 
 #include "locations/editeur_plan.h"
 #include "register/saisie_valorisation.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"

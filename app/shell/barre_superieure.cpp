@@ -7,6 +7,7 @@
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_teinte.h"
 #include "ui/glossaire_dialogue.h"
 #include "ui/icones.h"
 #include "ui/icones_navigation.h"

@@ -2,6 +2,7 @@
 
 #include "socle/taches.h"
 #include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/icones.h"
 #include "ui/palette.h"

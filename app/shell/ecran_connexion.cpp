@@ -7,6 +7,8 @@
 #include "shell/mise_a_jour_pied.h"
 #include "socle/taches.h"
 #include "ui/bloc_marque.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"

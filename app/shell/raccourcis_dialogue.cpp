@@ -1,6 +1,7 @@
 #include "shell/raccourcis_dialogue.h"
 
 #include "shell/raccourcis.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"

@@ -3,6 +3,7 @@
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/tableau_rapport.h"
+#include "ui/texte_peint.h"
 
 #include <QFont>
 #include <QVBoxLayout>

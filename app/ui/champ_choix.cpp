@@ -5,6 +5,7 @@
 #include "ui/composition.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractItemView>
 #include <QFont>

@@ -8,6 +8,7 @@
 #include "ui/icone_peinte.h"
 #include "ui/mot_de_passe_dialogue.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

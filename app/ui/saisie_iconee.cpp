@@ -7,6 +7,7 @@
 #include "ui/chargement.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QPainter>
 

@@ -3,6 +3,7 @@
 #include "socle/taches.h"
 #include "ui/glossaire_dialogue.h"
 
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"

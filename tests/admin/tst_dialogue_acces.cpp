@@ -6,6 +6,7 @@
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "dossier_admin.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

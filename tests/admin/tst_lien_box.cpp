@@ -9,6 +9,7 @@
 #include "admin/lien_box_provider.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"

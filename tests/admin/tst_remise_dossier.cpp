@@ -8,6 +8,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_occupe.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/texte_peint.h"

@@ -10,6 +10,7 @@
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/texte_peint.h"
 

@@ -21,6 +21,8 @@
 #include "support/frappe.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"

@@ -24,6 +24,7 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

@@ -28,6 +28,8 @@
 #include "support/outils_api.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"

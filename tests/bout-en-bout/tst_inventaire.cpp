@@ -26,8 +26,10 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/emplacement.h"
 #include "ui/menu_barre.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

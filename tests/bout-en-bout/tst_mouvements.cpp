@@ -26,6 +26,7 @@
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/saisie_iconee.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

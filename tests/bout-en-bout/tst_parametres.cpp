@@ -21,6 +21,7 @@
 #include "support/outils_api.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"

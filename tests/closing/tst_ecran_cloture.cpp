@@ -9,9 +9,11 @@
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/ligne_verification.h"
 #include "ui/puce_choix.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QTest>

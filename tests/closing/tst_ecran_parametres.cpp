@@ -9,6 +9,7 @@
 #include "closing/formulaire_reglages_dossier.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"

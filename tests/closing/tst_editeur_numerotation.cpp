@@ -15,6 +15,7 @@
 #include "ui/champ_choix.h"
 #include "ui/ligne_info.h"
 #include "ui/puce_choix.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -8,6 +8,8 @@
 #include "inventory/ecran_inventaires.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
 #include "ui/champ_texte.h"

@@ -8,6 +8,7 @@
 #include "labels/panneau_impression.h"
 #include "labels/zpl.h"
 #include "support/capture.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_choix.h"

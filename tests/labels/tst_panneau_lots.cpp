@@ -3,6 +3,7 @@
 
 #include "banc_etiquettes.h"
 #include "labels/panneau_lots.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

@@ -8,6 +8,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 #include "locations/mouvements_ligne.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
+#include "ui/bouton_teinte.h"
 #include "ui/pastille.h"
 #include "ui/puce_choix.h"
 #include "ui/saisie_iconee.h"

@@ -7,6 +7,7 @@
 #include "locations/ecran_mouvements.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"

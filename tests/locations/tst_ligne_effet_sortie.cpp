@@ -1,7 +1,7 @@
 // Une ligne de l'effet d'une sortie : sa valeur, son poids, sa couleur et son aide.
 #include "locations/ligne_effet_sortie.h"
 #include "ui/glossaire_aide.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QTest>

@@ -8,6 +8,7 @@
 #include "locations/lieux_provider.h"
 #include "model/filtre_registre.h"
 #include "shell/routes.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/menu_barre.h"

@@ -8,6 +8,7 @@
 #include "locations/tableau_familles.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"

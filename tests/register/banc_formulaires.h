@@ -9,6 +9,7 @@
 #include "support/banc_ecran.h"
 #include "support/enregistrements_json.h"
 #include "support/frappe.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_date.h"
 #include "ui/champ_montant.h"

@@ -8,6 +8,8 @@
 #include "register/dialogue_acomptes.h"
 #include "register/dialogue_imputation_acompte.h"
 #include "register/entrees_formulaires_bien.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/controleur_formulaire.h"

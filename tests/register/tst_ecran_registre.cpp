@@ -6,6 +6,8 @@
 #include "shell/routes.h"
 #include "support/banc_ecran.h"
 #include "support/enregistrements_json.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/panneau_erreur.h"

@@ -11,6 +11,7 @@
 #include "socle/taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"

@@ -12,6 +12,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/encadre_avis.h"

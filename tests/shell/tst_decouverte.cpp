@@ -8,6 +8,7 @@
 #include "support/horloge_manuelle.h"
 #include "support/mdns_factice.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"

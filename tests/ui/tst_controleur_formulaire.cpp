@@ -3,6 +3,7 @@
 #include "api/erreur_api.h"
 #include "socle/taches.h"
 #include "support/dossier_ouvert.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

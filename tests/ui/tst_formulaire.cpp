@@ -1,5 +1,6 @@
 // Cadre des dialogues de formulaire et grille de champs.
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

@@ -1,6 +1,7 @@
 // Champs du kit de formulaires : filtres de saisie (tapée ou collée), contrôleurs, choix,
 // calendrier, interrupteur.
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"

@@ -5,6 +5,7 @@
 #include "ui/glossaire.h"
 #include "ui/glossaire_aide.h"
 #include "ui/glossaire_dialogue.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>

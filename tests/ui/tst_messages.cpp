@@ -4,6 +4,7 @@
 #include "support/horloge_manuelle.h"
 #include "ui/barre_messages.h"
 #include "ui/barre_messages_selecteurs.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"

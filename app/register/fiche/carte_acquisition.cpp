@@ -8,6 +8,7 @@
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"

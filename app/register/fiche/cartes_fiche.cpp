@@ -2,6 +2,7 @@
 
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
+#include "ui/bouton_peint.h"
 #include "ui/carte.h"
 #include "ui/glossaire_aide.h"
 #include "ui/palette.h"

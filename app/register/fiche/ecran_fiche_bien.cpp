@@ -10,6 +10,7 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 #include "register/fiche/onglet_pieces_fiche.h"
 #include "register/menu_actions_bien.h"
+#include "ui/bouton_teinte.h"
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"

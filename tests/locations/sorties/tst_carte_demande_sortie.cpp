@@ -6,6 +6,7 @@
 #include "socle/abonnement.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"

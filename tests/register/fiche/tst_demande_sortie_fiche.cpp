@@ -5,6 +5,7 @@
 #include "banc_fiche.h"
 #include "locations/carte_demande_sortie.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/texte_peint.h"
