@@ -53,8 +53,7 @@ private Q_SLOTS:
                                                 lieu(1, std::nullopt, "1/")}
                                  << 3;
         // Deux lieux parents l'un de l'autre n'ont pas de racine : ils ne se montrent pas.
-        QTest::addRow("cycle") << QList<Lieu>{lieu(1, std::nullopt, "1/"), lieu(2, 3, "3/2/"), lieu(3, 2, "2/3/")}
-                               << 1;
+        QTest::addRow("cycle") << QList<Lieu>{lieu(1, std::nullopt, "1/"), lieu(2, 3, "3/2/"), lieu(3, 2, "2/3/")} << 1;
     }
 
     void contrat()
