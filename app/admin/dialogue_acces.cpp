@@ -7,6 +7,7 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

@@ -6,6 +6,7 @@
 #include "closing/tables_ecritures.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"

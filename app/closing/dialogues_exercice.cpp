@@ -9,6 +9,7 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/blocs_rapport.h"
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"

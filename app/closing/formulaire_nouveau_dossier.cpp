@@ -6,6 +6,7 @@
 #include "closing/mois.h"
 #include "closing/proposer_code_dossier.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"

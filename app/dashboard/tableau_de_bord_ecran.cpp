@@ -6,6 +6,7 @@
 #include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/texte_peint.h"

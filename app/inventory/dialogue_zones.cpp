@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"

@@ -10,6 +10,7 @@
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/formatage.h"
 #include "ui/menu_barre.h"
 #include "ui/palette.h"

@@ -7,6 +7,7 @@
 #include "labels/textes_etiquettes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_chiffre.h"

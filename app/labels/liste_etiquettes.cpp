@@ -3,6 +3,7 @@
 #include "labels/etiquettes_providers.h"
 #include "locations/index_lieux.h"
 #include "locations/lieux_provider.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"

@@ -10,6 +10,7 @@
 #include "socle/temps.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
 #include "ui/champ_texte.h"

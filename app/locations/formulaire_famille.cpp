@@ -5,6 +5,7 @@
 #include "locations/familles_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"

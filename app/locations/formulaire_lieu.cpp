@@ -6,6 +6,7 @@
 #include "locations/lieux_provider.h"
 #include "socle/attente_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"

@@ -4,6 +4,7 @@
 #include "api/session_providers.h"
 #include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"

@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "register/import_registre_pieces.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
 #include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"

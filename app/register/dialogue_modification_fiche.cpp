@@ -6,6 +6,7 @@
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "register/section_identite.h"
+#include "ui/bouton_teinte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/texte_peint.h"
 

@@ -9,6 +9,7 @@
 #include "register/section_valorisation.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"

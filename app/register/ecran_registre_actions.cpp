@@ -16,6 +16,7 @@
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/menu_barre.h"

@@ -9,6 +9,7 @@
 #include "support/capture.h"
 #include "support/enregistrements_json.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"

@@ -17,6 +17,7 @@
 #include "support/capture.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"

@@ -5,6 +5,7 @@
 #include "tst_choix_dossier_banc.h"
 
 #include "closing/formulaire_nouveau_dossier.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"

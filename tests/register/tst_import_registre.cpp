@@ -5,6 +5,7 @@
 #include "register/import_registre_pieces.h"
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"

@@ -5,6 +5,7 @@
 #include "locations/formulaire_sortie.h"
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
