@@ -2,9 +2,12 @@
 
 #include "socle/conteneur.h"
 #include "socle/services_plateforme.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/icone_peinte.h"
+#include "ui/palette.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/tons.h"
 
 #include <QHBoxLayout>

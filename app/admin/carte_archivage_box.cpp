@@ -8,16 +8,18 @@
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_occupe.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/ligne_libelle_valeur.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -135,14 +137,7 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
 
 void CarteArchivageBox::afficher(const EtatAsync<std::optional<LiaisonBoite>> &etat)
 {
-    while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(corps_, RetraitVues::detachees);
     const std::optional<LiaisonBoite> *valeur = etat.valeurOuNul();
     relier_->setVisible(!(valeur && valeur->has_value()) && !etat.enChargement());
     if (etat.aErreur() && !valeur) {

@@ -6,13 +6,16 @@
 #include "socle/services_plateforme.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
@@ -49,14 +52,7 @@ void CarteRemiseDossier::definirOccupe(bool occupe)
 
 void CarteRemiseDossier::construireCorps()
 {
-    while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(corps_, RetraitVues::detachees);
     if (!etat_.resultat) {
         auto *avis = new EncadreAvis(
             Ton::neutre,

@@ -2,8 +2,11 @@
 
 #include "admin/avatar_personne.h"
 #include "admin/utilisateurs_calculs.h"
-#include "ui/champ_elements.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/bouton_teinte.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

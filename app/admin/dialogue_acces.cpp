@@ -6,14 +6,16 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,12 +48,11 @@ QString cleCompte(const QString &email)
 
 ArgumentsCadre argumentsCadre(const std::optional<AccesDossier> &acces, Conteneur &conteneur)
 {
-    ArgumentsCadre a;
-    a.titre = acces ? QStringLiteral("Accès de ") + acces->utilisateurNom : QStringLiteral("Donner un accès");
-    a.sousTitre = acces ? acces->utilisateurEmail : conteneur.lire(dossierCourantProvider)->nom;
-    a.libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès");
-    a.largeurMax = 620;
-    return a;
+    return ArgumentsCadre{.titre = acces ? QStringLiteral("Accès de ") + acces->utilisateurNom
+                                         : QStringLiteral("Donner un accès"),
+                          .sousTitre = acces ? acces->utilisateurEmail : conteneur.lire(dossierCourantProvider)->nom,
+                          .libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès"),
+                          .largeurMax = 620};
 }
 
 } // namespace

@@ -7,13 +7,18 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/etape_numerotee.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -33,21 +38,6 @@ constexpr int largeurMax = 720;
 StyleTexte stylePin()
 {
     return StyleTexte{40, QFont::ExtraBold, &Palette::texte, 1.1, 4};
-}
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        } else if (QLayout *sous = element->layout()) {
-            vider(sous);
-        }
-        delete element;
-    }
 }
 
 // Une vue ajoutée à un parent déjà montré ne l'est qu'au tour suivant, et d'ici là ne compte
@@ -177,7 +167,7 @@ void DialogueEnrolement::actualiserDecompte()
         construire();
         return;
     }
-    vider(emplacementPastille_);
+    viderDisposition(emplacementPastille_, RetraitVues::detachees);
     const Ton ton = etat_.expire() ? Ton::err : tonDecompte(etat_.restant);
     auto *pastille = new Pastille(texteDecompteAffiche(), ton, QStringLiteral("clock"));
     pastille->setObjectName(QStringLiteral("enrolement-decompte"));
@@ -191,7 +181,7 @@ void DialogueEnrolement::construire()
     emplacementPastille_ = nullptr;
     pin_ = nullptr;
     qr_ = nullptr;
-    vider(colonne_);
+    viderDisposition(colonne_, RetraitVues::detachees);
     expireAffiche_ = etat_.expire();
 
     if (etat_.erreur) {

@@ -3,10 +3,15 @@
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,15 +147,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
 
 void DialogueEntreeJournal::construireCorps()
 {
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        // Détachées tout de suite : seules les vues à jour restent dans le dialogue.
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_, RetraitVues::detachees);
     const LigneJournal &l = ligne_;
     colonne_->addWidget(ligneDetailJournal(QStringLiteral("Quand"), formaterDateHeure(l.quand), false, corps_));
     colonne_->addWidget(

@@ -5,11 +5,16 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/icone_peinte.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -59,15 +64,12 @@ bool sondeReliable(const std::optional<SondeBoite> &sonde, bool empreinteConfirm
 
 DialogueLienBox::DialogueLienBox(Conteneur &conteneur, QWidget *parent)
     : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Relier Dossivo");
-              a.sousTitre = QStringLiteral(
-                  "Le serveur Tavelin dépose les PV signés dans la Box ; la Box ne reçoit rien d’autre de lui.");
-              a.libelleAction = QStringLiteral("Relier");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{
+              .titre = QStringLiteral("Relier Dossivo"),
+              .sousTitre = QStringLiteral(
+                  "Le serveur Tavelin dépose les PV signés dans la Box ; la Box ne reçoit rien d’autre de lui."),
+              .libelleAction = QStringLiteral("Relier"),
+              .largeurMax = largeur},
           parent),
       conteneur_(conteneur)
 {
@@ -137,14 +139,7 @@ void DialogueLienBox::actualiser()
 
 void DialogueLienBox::construireSonde()
 {
-    while (QLayoutItem *element = colonneSonde_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneSonde_, RetraitVues::detachees);
     case_ = nullptr;
     zoneSonde_->setVisible(etat_.sonde.has_value());
     if (etat_.sonde) {

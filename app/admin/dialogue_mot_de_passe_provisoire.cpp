@@ -2,10 +2,13 @@
 
 #include "socle/conteneur.h"
 #include "socle/services_plateforme.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/ligne_info.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

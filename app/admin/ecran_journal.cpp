@@ -11,6 +11,7 @@
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -23,7 +24,9 @@
 #include "ui/panneau_erreur.h"
 #include "ui/saisie_iconee.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -212,13 +215,7 @@ void EcranJournal::effacerRecherche()
 void EcranJournal::remplirCorps(const PageJournal &page)
 {
     // Les anciennes vues peuvent porter le clic en cours : détachées tout de suite, détruites plus tard.
-    while (QLayoutItem *element = colonneCorps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneCorps_);
     if (!page.data.isEmpty()) {
         for (qsizetype i = 0; i < page.data.size(); ++i) {
             if (i > 0)
@@ -279,13 +276,7 @@ void EcranJournal::remplirCorps(const PageJournal &page)
 
 void EcranJournal::construireBandeau()
 {
-    while (QLayoutItem *element = colonneBandeau_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneBandeau_);
     if (!etat_.verification) {
         zoneBandeau_->hide();
         return;

@@ -1,11 +1,13 @@
 #include "admin/ecran_sauvegardes_lignes.h"
 
 #include "admin/sauvegardes_provider.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

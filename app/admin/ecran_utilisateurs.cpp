@@ -7,15 +7,19 @@
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/entete_page.h"
 #include "ui/entete_tableau_admin.h"
 #include "ui/page_ecran.h"
+#include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -23,17 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
-}
 
 QWidget *chargement(const char *nom, QWidget *parent)
 {
@@ -138,7 +131,7 @@ void EcranUtilisateurs::construire()
     puceAppareils_->updateGeometry();
     pucePersonnes_->setChecked(!ongletAppareils_);
     puceAppareils_->setChecked(ongletAppareils_);
-    vider(colonneContenu_);
+    viderDisposition(colonneContenu_);
     if (ongletAppareils_)
         construireAppareils();
     else

@@ -4,9 +4,10 @@
 #include "admin/ecran_sauvegardes_lignes.h"
 #include "admin/sauvegardes_provider.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/icone_peinte.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,8 @@
 #include "admin/ecran_sauvegardes.h"
 
 #include "socle/ui/hote_dialogues.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
+#include "ui/placement_dialogue.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -3,11 +3,14 @@
 #include "admin/avatar_personne.h"
 #include "admin/enrolement_calculs.h"
 #include "admin/utilisateurs_calculs.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QFontMetricsF>

@@ -6,11 +6,13 @@
 #include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/ligne_libelle_valeur.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
@@ -65,14 +67,7 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
 void CarteDossier::remplir(const ReglagesDossier &reglages)
 {
     reglages_ = reglages;
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(lignes_, RetraitVues::detachees);
     const LignesDossier l = lignesDossier(reglages);
     const std::pair<QString, QString> lignes[] = {
         {QStringLiteral("Raison sociale"), l.raisonSociale},

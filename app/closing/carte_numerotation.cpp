@@ -5,11 +5,13 @@
 #include "closing/reglages_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/ligne_info.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>
 
@@ -60,14 +62,7 @@ void CarteNumerotation::afficher(const EtatAsync<ReglagesDossier> &etat)
     setVisible(!(reglages && !reglages->numerotation));
     numerotation_ = reglages ? reglages->numerotation : std::nullopt;
     modifier_->setVisible(numerotation_.has_value());
-    while (QLayoutItem *element = corps_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(corps_, RetraitVues::detachees);
     if (!numerotation_) {
         // L'erreur de lecture, la carte du dossier la montre à côté ; ici la roue reste.
         auto *boite = new QWidget;

@@ -5,6 +5,8 @@
 #include "closing/choix_etats.h"
 #include "closing/tables_ecritures.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
@@ -13,7 +15,7 @@
 #include "ui/palette.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -50,15 +52,11 @@ QCoro::Task<FichierNomme> chargerEcritures(std::shared_ptr<ClientApi> client, qi
 
 DialogueExportEcritures::DialogueExportEcritures(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
     : DialogueResultat(
-          [&exercice] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Exporter les écritures");
-              a.sousTitre = QStringLiteral("Exercice ") + exercice.libelle +
-                            QStringLiteral(" · dotations et sorties, à importer dans le logiciel comptable");
-              a.libelleAction = QStringLiteral("Exporter");
-              a.largeurMax = 620;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Exporter les écritures"),
+                         .sousTitre = QStringLiteral("Exercice ") + exercice.libelle +
+                                      QStringLiteral(" · dotations et sorties, à importer dans le logiciel comptable"),
+                         .libelleAction = QStringLiteral("Exporter"),
+                         .largeurMax = 620},
           parent),
       conteneur_(conteneur), exercice_(exercice), choix_(conteneur.lire(derniersReglagesExportProvider)),
       texteJournal_(new ControleurTexte(choix_.journal, this)), texteDu_(new ControleurTexte(this)),

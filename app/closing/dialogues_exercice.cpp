@@ -8,16 +8,19 @@
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
-#include "ui/champ_elements.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
 #include "ui/ligne_verification.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,16 +104,12 @@ void TuileExerciceOuvrable::keyPressEvent(QKeyEvent *evenement)
 }
 
 DialoguePremierExercice::DialoguePremierExercice(Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Ouvrir le premier exercice");
-              a.sousTitre = QStringLiteral("Choisissez l’exercice à partir duquel Tavelin tient ce registre.");
-              a.libelleAction = QStringLiteral("Ouvrir");
-              a.largeurMax = 560;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Ouvrir le premier exercice"),
+                                      .sousTitre = QStringLiteral(
+                                          "Choisissez l’exercice à partir duquel Tavelin tient ce registre."),
+                                      .libelleAction = QStringLiteral("Ouvrir"),
+                                      .largeurMax = 560},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-premier-exercice"));
     boutonAction()->setObjectName(QStringLiteral("ouvrir-exercice-choisi"));
@@ -159,13 +158,7 @@ void DialoguePremierExercice::choisir(int index)
 
 void DialoguePremierExercice::afficher()
 {
-    while (QLayoutItem *element = liste_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(liste_);
     tuiles_.clear();
     if (!exercices_) {
         liste_->addWidget(new Chargement, 0, Qt::AlignCenter);
@@ -202,15 +195,10 @@ QCoro::Task<std::optional<ExerciceOuvrable>> demanderPremierExercice(QWidget *co
 // --- Simulation et résultat du recalcul
 
 DialogueSimulationRecalcul::DialogueSimulationRecalcul(const RecalculDotations &s, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Recalculer les dotations ?");
-              a.libelleAction = QStringLiteral("Appliquer le recalcul");
-              a.largeurMax = 620;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Recalculer les dotations ?"),
+                                      .libelleAction = QStringLiteral("Appliquer le recalcul"),
+                                      .largeurMax = 620},
+                       parent)
 {
     setObjectName(QStringLiteral("simulation-calcul"));
     boutonAction()->setObjectName(QStringLiteral("appliquer-calcul"));
@@ -292,15 +280,10 @@ private:
 } // namespace
 
 DialogueResultatRecalcul::DialogueResultatRecalcul(const RecalculDotations &r, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Dotations recalculées");
-              a.libelleAction = QStringLiteral("Fermer");
-              a.largeurMax = 560;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Dotations recalculées"),
+                                      .libelleAction = QStringLiteral("Fermer"),
+                                      .largeurMax = 560},
+                       parent)
 {
     setObjectName(QStringLiteral("resultat-calcul"));
     boutonAnnuler()->hide();
@@ -357,17 +340,12 @@ QCoro::Task<> afficherResultatRecalcul(QWidget *contexte, Conteneur &conteneur, 
 DialogueClotureExercice::DialogueClotureExercice(Conteneur &conteneur, const Exercice &exercice,
                                                  const QList<Exercice> &exercices, const QList<Anomalie> &anomalies,
                                                  QWidget *parent)
-    : DialogueResultat(
-          [&exercice] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Clôturer l’exercice ") + exercice.libelle;
-              a.sousTitre = QStringLiteral("Du ") + formaterDate(exercice.debut) + QStringLiteral(" au ") +
-                            formaterDate(exercice.fin);
-              a.libelleAction = QStringLiteral("Clôturer l’exercice ") + exercice.libelle;
-              a.largeurMax = 560;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Clôturer l’exercice ") + exercice.libelle,
+                                      .sousTitre = QStringLiteral("Du ") + formaterDate(exercice.debut) +
+                                                   QStringLiteral(" au ") + formaterDate(exercice.fin),
+                                      .libelleAction = QStringLiteral("Clôturer l’exercice ") + exercice.libelle,
+                                      .largeurMax = 560},
+                       parent),
       conteneur_(conteneur), exercice_(exercice)
 {
     setObjectName(QStringLiteral("dialogue-cloture-exercice"));

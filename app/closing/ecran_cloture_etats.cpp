@@ -7,15 +7,18 @@
 #include "closing/textes_exercice.h"
 #include "closing/vue_etats_exercice.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_en_cours.h"
+#include "ui/bouton_teinte.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -10,6 +10,7 @@
 #include "locations/tableau_familles.h"
 #include "ui/entete_page.h"
 #include "ui/page_ecran.h"
+#include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>
 
@@ -58,14 +59,7 @@ void EcranParametres::construire()
         montrees_->remise == c.remise)
         return;
     montrees_ = c;
-    while (QLayoutItem *element = cartes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(cartes_, RetraitVues::detachees);
     if (c.dossier)
         cartes_->addWidget(new CarteDossier(conteneur_));
     if (c.numerotation)

@@ -7,16 +7,20 @@
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/disposition_flux.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/textes_surs.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -62,17 +66,13 @@ QString apercuNumerotation(const QList<SegmentNumero> &elements, const QString &
 }
 
 EditeurNumerotation::EditeurNumerotation(Conteneur &conteneur, Numerotation numerotation, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Numérotation des biens");
-              a.sousTitre = QStringLiteral("Composez le numéro d’inventaire avec des éléments. Le changement vaut "
-                                           "pour les biens qui passent au registre ensuite.");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Numérotation des biens"),
+                                      .sousTitre = QStringLiteral(
+                                          "Composez le numéro d’inventaire avec des éléments. Le changement vaut "
+                                          "pour les biens qui passent au registre ensuite."),
+                                      .libelleAction = QStringLiteral("Enregistrer"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), abonnement_(conteneur), numerotation_(std::move(numerotation))
 {
     setObjectName(QStringLiteral("editeur-numerotation"));
@@ -102,14 +102,7 @@ QString EditeurNumerotation::texteApercu() const
 
 void EditeurNumerotation::construire()
 {
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_, RetraitVues::detachees);
     const bool enCours = formulaire_->enCours();
     const auto [famille, site] = codesExemple(conteneur_);
 

@@ -6,11 +6,12 @@
 #include "closing/mois.h"
 #include "closing/proposer_code_dossier.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/grille_champs.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -30,17 +31,13 @@ QMap<QString, QString> erreursNouveauDossier(const QString &nom, const QString &
 
 FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<DossierAutorisePtr> dossiers,
                                                    QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Nouveau dossier");
-              a.sousTitre = QStringLiteral("Une entreprise suivie, avec sa propre base : registre, lieux, exercices. "
-                                           "Vous en serez l’administrateur.");
-              a.libelleAction = QStringLiteral("Créer le dossier");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Nouveau dossier"),
+                                      .sousTitre = QStringLiteral(
+                                          "Une entreprise suivie, avec sa propre base : registre, lieux, exercices. "
+                                          "Vous en serez l’administrateur."),
+                                      .libelleAction = QStringLiteral("Créer le dossier"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-nouveau-dossier"));

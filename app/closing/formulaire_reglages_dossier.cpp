@@ -26,15 +26,10 @@ Json corpsReglagesDossier(const ReglagesDossier &reglages, const QString &raison
 }
 
 FormulaireReglagesDossier::FormulaireReglagesDossier(Conteneur &conteneur, ReglagesDossier reglages, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Réglages du dossier");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Réglages du dossier"),
+                                      .libelleAction = QStringLiteral("Enregistrer"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), reglages_(std::move(reglages))
 {
     setObjectName(QStringLiteral("dialogue-reglages-dossier"));

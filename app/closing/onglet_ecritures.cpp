@@ -4,15 +4,17 @@
 #include "closing/choix_etats.h"
 #include "closing/etats_exercice_providers.h"
 #include "closing/tables_ecritures.h"
+#include "ui/blocs_rapport.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -7,9 +7,12 @@
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_en_cours.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
-#include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
@@ -17,9 +20,9 @@
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -232,15 +235,10 @@ QCoro::Task<> PanneauRapprochement::ouvrirColonnesLues()
 // --- DialogueColonnesBalance
 
 DialogueColonnesBalance::DialogueColonnesBalance(const LectureBalance &lecture, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Colonnes de la balance");
-              a.libelleAction = QStringLiteral("Relire le fichier");
-              a.largeurMax = 520;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Colonnes de la balance"),
+                                      .libelleAction = QStringLiteral("Relire le fichier"),
+                                      .largeurMax = 520},
+                       parent),
       choix_(choixInitiaux(lecture))
 {
     setObjectName(QStringLiteral("dialogue-colonnes-balance"));

@@ -9,15 +9,18 @@
 #include "closing/tables_notes.h"
 #include "closing/textes_exercice.h"
 #include "socle/taches.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte_chiffre.h"
-#include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 

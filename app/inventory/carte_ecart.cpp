@@ -1,10 +1,13 @@
 #include "inventory/carte_ecart.h"
 
 #include "inventory/textes_ecarts.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/disposition_flux.h"
+#include "ui/icone_peinte.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -5,9 +5,10 @@
 #include "api/session_providers.h"
 #include "inventory/resume_contenu_pv.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/chargement.h"
@@ -16,7 +17,9 @@
 #include "ui/grille_champs.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -33,15 +36,6 @@ std::optional<qint64> idUtilisateurConnecte(Conteneur &conteneur)
     if (!courante || !*courante || !(*courante)->profil)
         return std::nullopt;
     return (*courante)->profil->utilisateur.id;
-}
-
-void viderColonne(QVBoxLayout *colonne)
-{
-    while (QLayoutItem *element = colonne->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
 }
 
 // Les vues ajoutées à un dialogue déjà montré ne se montrent qu'au prochain tour : tout de suite,
@@ -90,16 +84,11 @@ std::optional<QString> erreurSignataires(const QList<BrouillonSignataire> &signa
 }
 
 DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne campagne, QWidget *parent)
-    : DialogueResultat(
-          [&campagne] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Établir le procès-verbal");
-              a.sousTitre = campagne.libelle;
-              a.libelleAction = QStringLiteral("Établir et figer");
-              a.largeurMax = 1000;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Établir le procès-verbal"),
+                                      .sousTitre = campagne.libelle,
+                                      .libelleAction = QStringLiteral("Établir et figer"),
+                                      .largeurMax = 1000},
+                       parent),
       conteneur_(conteneur), campagne_(std::move(campagne))
 {
     setObjectName(QStringLiteral("dialogue-etablissement-pv"));
@@ -177,7 +166,7 @@ void DialogueEtablissementPv::choisirCompte(int indice, std::optional<qint64> co
 
 void DialogueEtablissementPv::reconstruire()
 {
-    viderColonne(colonne_);
+    viderDisposition(colonne_);
     if (!etat_.apercu) {
         definirSurEnvoi({});
         if (etat_.erreurChargement) {

@@ -43,15 +43,11 @@ QString avisZonesNouvelleCampagne(const IndexLieux &lieux)
 
 DialogueNouvelleCampagne::DialogueNouvelleCampagne(Conteneur &conteneur, IndexLieux lieux, QWidget *parent)
     : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Nouvelle campagne d’inventaire");
-              a.sousTitre =
-                  QStringLiteral("Préparez-la ici ; les agents la verront sur leur appareil une fois ouverte.");
-              a.libelleAction = QStringLiteral("Créer la campagne");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Nouvelle campagne d’inventaire"),
+                         .sousTitre = QStringLiteral(
+                             "Préparez-la ici ; les agents la verront sur leur appareil une fois ouverte."),
+                         .libelleAction = QStringLiteral("Créer la campagne"),
+                         .largeurMax = largeur},
           parent),
       conteneur_(conteneur)
 {

@@ -4,15 +4,17 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -28,17 +30,14 @@ QString grouperEmpreinte(const QString &empreinte)
 
 DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne, ProcesVerbal pv,
                                          Signataire signataire, bool papier, QWidget *parent)
-    : DialogueResultat(
-          [&] {
-              ArgumentsCadre a;
-              a.titre = papier ? QStringLiteral("Signature sur papier") : QStringLiteral("Signer le procès-verbal");
-              a.sousTitre =
-                  pv.numero + QStringLiteral(" · ") + signataire.nom + QStringLiteral(", ") + signataire.qualite;
-              a.libelleAction = papier ? QStringLiteral("Enregistrer la signature") : QStringLiteral("Signer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = papier ? QStringLiteral("Signature sur papier")
+                                                      : QStringLiteral("Signer le procès-verbal"),
+                                      .sousTitre = pv.numero + QStringLiteral(" · ") + signataire.nom +
+                                                   QStringLiteral(", ") + signataire.qualite,
+                                      .libelleAction = papier ? QStringLiteral("Enregistrer la signature")
+                                                              : QStringLiteral("Signer"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), campagne_(std::move(campagne)), pv_(std::move(pv)), signataire_(std::move(signataire)),
       papier_(papier)
 {

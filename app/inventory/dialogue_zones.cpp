@@ -5,8 +5,10 @@
 #include "api/session_providers.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -40,15 +42,10 @@ QList<std::pair<Lieu, int>> arbreLieuxZones(const IndexLieux &lieux)
 }
 
 DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux lieux, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Zones à compter");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = 600;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Zones à compter"),
+                                      .libelleAction = QStringLiteral("Enregistrer"),
+                                      .largeurMax = 600},
+                       parent),
       conteneur_(conteneur), campagne_(std::move(campagne))
 {
     setObjectName(QStringLiteral("dialogue-zones"));

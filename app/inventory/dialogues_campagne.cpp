@@ -2,12 +2,17 @@
 
 #include "inventory/textes_campagne.h"
 #include "inventory/textes_ecarts.h"
+#include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -239,15 +244,10 @@ QCoro::Task<std::optional<qint64>> choisirManquant(QWidget *contexte, QList<Ecar
 }
 
 DialogueSortieManquant::DialogueSortieManquant(const QString &nom, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Sortir du registre");
-              a.libelleAction = QStringLiteral("Décider la sortie");
-              a.largeurMax = 480;
-              return a;
-          }(),
-          parent)
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Sortir du registre"),
+                                      .libelleAction = QStringLiteral("Décider la sortie"),
+                                      .largeurMax = 480},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-sortie-manquant"));
     boutonAction()->setObjectName(QStringLiteral("decider-sortie"));

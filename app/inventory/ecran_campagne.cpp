@@ -11,13 +11,16 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

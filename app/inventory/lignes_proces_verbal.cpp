@@ -1,10 +1,11 @@
 #include "inventory/lignes_proces_verbal.h"
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

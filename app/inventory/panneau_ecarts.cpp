@@ -11,13 +11,17 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/disposition_flux.h"
+#include "ui/palette.h"
 #include "ui/puce_choix.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 
+#include <QAbstractButton>
 #include <QVBoxLayout>
 
 PanneauEcarts::PanneauEcarts(Conteneur &conteneur, Campagne campagne, bool modifiable, QWidget *parent)

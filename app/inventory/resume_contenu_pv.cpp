@@ -6,7 +6,7 @@
 #include "ui/formatage.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

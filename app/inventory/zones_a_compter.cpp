@@ -6,12 +6,17 @@
 #include "inventory/dialogues_campagne.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/formatage.h"
 #include "ui/menu_barre.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

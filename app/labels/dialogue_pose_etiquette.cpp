@@ -1,10 +1,11 @@
 #include "labels/dialogue_pose_etiquette.h"
 
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -7,10 +7,11 @@
 #include "labels/textes_etiquettes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/disposition_flux.h"
@@ -18,7 +19,7 @@
 #include "ui/grille_cartes.h"
 #include "ui/page_ecran.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>

@@ -3,9 +3,10 @@
 #include "labels/etiquettes_providers.h"
 #include "locations/index_lieux.h"
 #include "locations/lieux_provider.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/disposition_flux.h"
 #include "ui/formatage.h"
@@ -13,7 +14,8 @@
 #include "ui/palette.h"
 #include "ui/puce_choix.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>

@@ -7,14 +7,15 @@
 #include "locations/index_lieux.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -10,8 +10,8 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/chasse_fixe.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
@@ -20,9 +20,11 @@
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/tons.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>

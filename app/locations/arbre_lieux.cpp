@@ -4,7 +4,8 @@
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/tons.h"
 
 #include <QDrag>

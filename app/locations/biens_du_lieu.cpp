@@ -3,13 +3,15 @@
 #include "locations/lieux_provider.h"
 #include "model/filtre_registre.h"
 #include "socle/ui/navigation.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -29,19 +31,6 @@ Ton tonEtat(EtatBien etat)
         return Ton::err;
     }
     return Ton::ok;
-}
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        // Hors de l'arbre des vues tout de suite : une recherche par nom ne trouve que la liste neuve.
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
 }
 
 } // namespace
@@ -147,7 +136,7 @@ BiensDuLieu::BiensDuLieu(Conteneur &conteneur, Lieu lieu, IndexLieux index, QWid
 
 void BiensDuLieu::afficher(const EtatAsync<PageBiens> &etat)
 {
-    vider(corps_);
+    viderDisposition(corps_, RetraitVues::detachees);
     remplir(etat);
     for (int i = 0; i < corps_->count(); ++i)
         if (QWidget *vue = corps_->itemAt(i)->widget())

@@ -1,12 +1,14 @@
 #include "locations/bon_carte.h"
 
 #include "locations/bon_textes.h"
+#include "ui/bouton_peint.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QPainter>
 #include <QPainterPath>

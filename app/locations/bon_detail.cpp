@@ -11,10 +11,11 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_titre_section.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
@@ -25,7 +26,11 @@
 #include "ui/ligne_info.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -110,17 +115,6 @@ protected:
 private:
     static StyleTexte style() { return styleIntitule().avecCouleur(&Palette::danger); }
 };
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
-}
 
 } // namespace
 
@@ -207,7 +201,7 @@ void DetailBon::construire()
 
 void DetailBon::construireCorps()
 {
-    vider(colonneCorps_);
+    viderDisposition(colonneCorps_);
     const BonTransfert &bon = etat_.bon;
     if (etat_.erreur) {
         auto *avis = new EncadreAvis(Ton::err, QStringList{*etat_.erreur}, {}, corps_);

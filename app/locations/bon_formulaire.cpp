@@ -8,9 +8,11 @@
 #include "model/filtres.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/chargement.h"
@@ -18,10 +20,14 @@
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/puce_choix.h"
 #include "ui/saisie.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,17 +39,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-void vider(QVBoxLayout *colonne)
-{
-    while (QLayoutItem *element = colonne->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
-}
 
 // Le chemin du lieu du bien et son détenteur ; le lieu attend l'index des lieux.
 QString situationBien(const Bien &bien, const IndexLieux *index)
@@ -141,17 +136,13 @@ QMap<QString, QString> erreursFormulaireBon(bool affectation, bool aDesBiens, bo
 }
 
 FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affectation, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Nouveau bon");
-              a.sousTitre = QStringLiteral("Une autre personne l’approuve ; les biens changent de lieu ou de détenteur "
-                                           "quand la réception est enregistrée.");
-              a.libelleAction = QStringLiteral("Demander l’approbation");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Nouveau bon"),
+                                      .sousTitre = QStringLiteral(
+                                          "Une autre personne l’approuve ; les biens changent de lieu ou de détenteur "
+                                          "quand la réception est enregistrée."),
+                                      .libelleAction = QStringLiteral("Demander l’approbation"),
+                                      .largeurMax = largeur},
+                       parent),
       conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("formulaire-bon"));
@@ -288,7 +279,7 @@ void FormulaireBon::redessinerNature()
         formulaire_ ? formulaire_->erreurDe(QStringLiteral("lieu_id")) : std::nullopt;
     const std::optional<QString> erreurDetenteur =
         formulaire_ ? formulaire_->erreurDe(QStringLiteral("detenteur")) : std::nullopt;
-    vider(static_cast<QVBoxLayout *>(grilleDestination_->layout()));
+    viderDisposition(static_cast<QVBoxLayout *>(grilleDestination_->layout()));
 
     lieu_ = new ChampChoix<qint64>(
         {.libelle = a ? QStringLiteral("Lieu, s’il change") : QStringLiteral("Lieu de destination"),
@@ -401,7 +392,7 @@ void FormulaireBon::redessinerBiens()
     const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
     const IndexLieux *index = lieux.aErreur() ? nullptr : lieux.valeurOuNul();
 
-    vider(colonneResultats_);
+    viderDisposition(colonneResultats_);
     for (const Bien &bien : etat_.resultats) {
         const QString titre =
             bien.numero.value_or(QStringLiteral("Sans numéro")) + QStringLiteral(" · ") + bien.designation;
@@ -417,7 +408,7 @@ void FormulaireBon::redessinerBiens()
     aucunResultat_->setVisible(etat_.resultats.isEmpty() && etat_.recherche->texte().trimmed().size() >= 2 &&
                                !etat_.recherche_enCours && !etat_.minuterie->active());
 
-    vider(colonneChoisis_);
+    viderDisposition(colonneChoisis_);
     for (const Bien &bien : etat_.biens) {
         auto *boite = new BoiteBon(true, choisis_);
         boite->setObjectName(QStringLiteral("bon-bien-") + QString::number(bien.id));

@@ -6,12 +6,15 @@
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_titre_section.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -87,13 +90,7 @@ PiecesBon::PiecesBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
 
 void PiecesBon::remplir(const QList<PieceJointe> &pieces)
 {
-    while (QLayoutItem *element = colonneListe_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneListe_);
     int montrees = 0;
     for (const PieceJointe &piece : pieces) {
         if (piece.retireeLe)

@@ -3,7 +3,8 @@
 #include "locations/bon_carte.h"
 #include "locations/bons_provider.h"
 #include "ui/carte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
@@ -24,13 +25,7 @@ ListeBonsTermines::ListeBonsTermines(Conteneur &conteneur, QWidget *parent) : QW
 
 void ListeBonsTermines::remplir(const QList<BonTransfert> &bons)
 {
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_);
     if (bons.isEmpty()) {
         auto *texte = new TextePeint(QStringLiteral("Aucun bon terminé pour l’instant."), styleCorpsSecondaire());
         texte->setObjectName(QStringLiteral("bons-termines-vide"));

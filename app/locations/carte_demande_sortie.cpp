@@ -7,15 +7,18 @@
 #include "model/lectures_bien.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_motif.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -275,10 +278,7 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
         vue->setObjectName(QStringLiteral("erreur-effet-sortie"));
     }
     auto *zone = zoneEffet_->layout();
-    while (QLayoutItem *item = zone->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderDisposition(zone, RetraitVues::immediat);
     zone->addWidget(vue);
     // Montrée tout de suite (et non au tour suivant) pour compter dans la taille du dialogue.
     vue->show();

@@ -1,10 +1,11 @@
 #include "locations/dialogue_deplacer_lieu.h"
 
 #include "ui/bouton_peint.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

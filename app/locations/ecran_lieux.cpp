@@ -11,12 +11,12 @@
 #include "locations/panneau_lieu.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QBoxLayout>

@@ -11,13 +11,14 @@
 #include "locations/mouvements_historique.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -89,11 +90,7 @@ EcranMouvements::EcranMouvements(Conteneur &conteneur, QWidget *parent)
                   [this](const QList<BonTransfert> &bons) { remplirBons(bons); });
     abonnement_.surveiller(bonsProvider(false), [this](const EtatAsync<QList<BonTransfert>> &etat) {
         // Le nombre ne se montre que pour une liste lue et non vide.
-        while (QLayoutItem *element = rangeeCompte_->takeAt(0)) {
-            if (QWidget *vue = element->widget())
-                vue->deleteLater();
-            delete element;
-        }
+        viderDisposition(rangeeCompte_);
         compte_ = nullptr;
         if (etat.aValeur() && !etat.aErreur() && !etat.valeur().isEmpty()) {
             auto *compte = new Pastille(QString::number(etat.valeur().size()), Ton::marque);
@@ -116,13 +113,7 @@ void EcranMouvements::actualiserEntete()
 
 void EcranMouvements::remplirBons(const QList<BonTransfert> &bons)
 {
-    while (QLayoutItem *element = colonneBons_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneBons_);
     if (bons.isEmpty()) {
         colonneBons_->addWidget(new AideEtapesBon(bons_));
         return;
@@ -146,13 +137,7 @@ void EcranMouvements::placerBas()
 {
     historique_->definirChoisie(!etat_.bonsTermines);
     termines_->definirChoisie(etat_.bonsTermines);
-    while (QLayoutItem *element = colonneBas_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonneBas_);
     if (etat_.bonsTermines) {
         auto *liste = new ListeBonsTermines(conteneur_, bas_);
         connect(liste, &ListeBonsTermines::bonActive, this,

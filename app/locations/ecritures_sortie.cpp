@@ -2,7 +2,7 @@
 
 #include "ui/formatage.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,12 +2,15 @@
 
 #include "locations/ecritures_sortie.h"
 #include "locations/ligne_effet_sortie.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -37,10 +40,7 @@ void EffetSortie::basculerEcritures()
 void EffetSortie::remplir()
 {
     // Défaites tout de suite : jamais appelé depuis un signal d'une des vues du panneau.
-    while (QLayoutItem *item = colonne_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderDisposition(colonne_, RetraitVues::immediat);
     const ApercuSortie &a = apercu_;
     QVBoxLayout *colonne = colonne_;
     StyleTexte titre = styleCorps();

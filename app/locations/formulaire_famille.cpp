@@ -5,14 +5,16 @@
 #include "locations/familles_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/placement_dialogue.h"
 #include "ui/saisie.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -59,15 +61,12 @@ std::optional<Json> corpsFamille(const EtatFormulaireFamille &e, QMap<QString, Q
 
 FormulaireFamille::FormulaireFamille(Conteneur &conteneur, std::optional<Famille> famille, QWidget *parent)
     : DialogueResultat(
-          [&famille] {
-              ArgumentsCadre a;
-              a.titre = famille ? QStringLiteral("Famille ") + famille->libelle : QStringLiteral("Nouvelle famille");
-              a.sousTitre =
-                  QStringLiteral("Proposée à la saisie d’un bien ; chaque bien garde ensuite son propre plan.");
-              a.libelleAction = QStringLiteral("Enregistrer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{
+              .titre = famille ? QStringLiteral("Famille ") + famille->libelle : QStringLiteral("Nouvelle famille"),
+              .sousTitre =
+                  QStringLiteral("Proposée à la saisie d’un bien ; chaque bien garde ensuite son propre plan."),
+              .libelleAction = QStringLiteral("Enregistrer"),
+              .largeurMax = largeur},
           parent),
       conteneur_(conteneur), famille_(std::move(famille))
 {

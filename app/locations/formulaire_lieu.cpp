@@ -6,12 +6,14 @@
 #include "locations/lieux_provider.h"
 #include "socle/attente_provider.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,16 +46,11 @@ QString sousTitreFormulaire(const IndexLieux &index, const std::optional<Lieu> &
 
 FormulaireLieu::FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::optional<Lieu> parent,
                                std::optional<Lieu> edite, QWidget *parentVue)
-    : DialogueResultat(
-          [&] {
-              ArgumentsCadre a;
-              a.titre = titreFormulaire(edite.has_value(), parent.has_value());
-              a.sousTitre = sousTitreFormulaire(index, parent, edite);
-              a.libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
-          parentVue),
+    : DialogueResultat(ArgumentsCadre{.titre = titreFormulaire(edite.has_value(), parent.has_value()),
+                                      .sousTitre = sousTitreFormulaire(index, parent, edite),
+                                      .libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer"),
+                                      .largeurMax = largeur},
+                       parentVue),
       conteneur_(conteneur), index_(std::move(index)), parent_(std::move(parent)), edite_(std::move(edite))
 {
     setObjectName(QStringLiteral("formulaire-lieu"));

@@ -7,10 +7,11 @@
 #include "model/lectures_bien.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
@@ -18,11 +19,12 @@
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/saisie.h"
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

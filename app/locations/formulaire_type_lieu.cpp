@@ -4,12 +4,13 @@
 #include "api/session_providers.h"
 #include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/grille_champs.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -34,15 +35,12 @@ QList<std::pair<int, QString>> optionsChiffresTypeLieu()
 
 FormulaireTypeLieu::FormulaireTypeLieu(Conteneur &conteneur, std::optional<TypeLieu> edite, QWidget *parent)
     : DialogueResultat(
-          [&] {
-              ArgumentsCadre a;
-              a.titre = edite ? QStringLiteral("Modifier « ") + edite->libelle + QStringLiteral(" »")
-                              : QStringLiteral("Nouveau type de lieu");
-              a.sousTitre = QStringLiteral("Le modèle sert aux lieux créés ensuite ; les codes donnés restent.");
-              a.libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer");
-              a.largeurMax = largeur;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = edite ? QStringLiteral("Modifier « ") + edite->libelle + QStringLiteral(" »")
+                                        : QStringLiteral("Nouveau type de lieu"),
+                         .sousTitre =
+                             QStringLiteral("Le modèle sert aux lieux créés ensuite ; les codes donnés restent."),
+                         .libelleAction = edite ? QStringLiteral("Enregistrer") : QStringLiteral("Créer"),
+                         .largeurMax = largeur},
           parent),
       conteneur_(conteneur), edite_(std::move(edite))
 {

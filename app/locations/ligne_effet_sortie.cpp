@@ -2,7 +2,7 @@
 
 #include "ui/glossaire_aide.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 

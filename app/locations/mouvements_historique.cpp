@@ -6,14 +6,17 @@
 #include "locations/mouvements_textes.h"
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_icone.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/disposition_flux.h"
 #include "ui/filtre_choix.h"
+#include "ui/palette.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -29,18 +32,6 @@ template <class T> std::vector<std::pair<T, QString>> options(const QList<QPair<
     for (const auto &[valeur, texte] : table)
         resultat.emplace_back(valeur, texte);
     return resultat;
-}
-
-void viderColonne(QVBoxLayout *colonne)
-{
-    // Les anciennes vues peuvent porter le clic en cours : détachées tout de suite, détruites plus tard.
-    while (QLayoutItem *element = colonne->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
 }
 
 } // namespace
@@ -169,7 +160,7 @@ void HistoriqueMouvements::effacerRecherche()
 
 void HistoriqueMouvements::remplir(const PageMouvements &page)
 {
-    viderColonne(colonneCorps_);
+    viderDisposition(colonneCorps_);
     if (page.data.isEmpty()) {
         auto *boite = new QWidget(corps_);
         auto *marge = new QVBoxLayout(boite);

@@ -9,13 +9,16 @@
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -27,19 +30,6 @@ constexpr int marge = 24;
 QString pluriel(qint64 n, const QString &singulier, const QString &marque)
 {
     return QString::number(n) + singulier + (n >= 2 ? marque : QString());
-}
-
-void vider(QLayout *disposition)
-{
-    while (QLayoutItem *element = disposition->takeAt(0)) {
-        // Hors de l'arbre des vues tout de suite : une recherche par nom ne trouve que la liste neuve.
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
 }
 
 } // namespace
@@ -119,7 +109,7 @@ void EcranNomenclature::afficher()
     const bool gerer = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("lieux.gerer"));
     // Une lecture échouée se montre comme un dossier sans nomenclature.
     const QList<TypeLieu> types = etat.aValeur() && !etat.aErreur() ? etat.valeur() : QList<TypeLieu>();
-    vider(liste_);
+    viderDisposition(liste_, RetraitVues::detachees);
     if (etat.enChargement() && types.isEmpty()) {
         auto *roue = new Chargement;
         roue->setObjectName(QStringLiteral("nomenclature-chargement"));

@@ -5,11 +5,15 @@
 #include "locations/familles_provider.h"
 #include "locations/formulaire_famille.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -96,14 +100,7 @@ TableauFamilles::TableauFamilles(Conteneur &conteneur, QWidget *parent)
 
 void TableauFamilles::remplir(const QList<Famille> &familles)
 {
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->setParent(nullptr);
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(lignes_, RetraitVues::detachees);
     const bool modifiable = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("biens.qualifier"));
     QList<QWidget *> tetes;
     for (const Colonne &c : colonnes)

@@ -6,6 +6,7 @@
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/grille_cartes.h"
+#include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>
 
@@ -78,11 +79,7 @@ BandeauChiffresRegistre::BandeauChiffresRegistre(QWidget *parent) : QWidget(pare
 void BandeauChiffresRegistre::vider()
 {
     cartes_.clear();
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
+    viderDisposition(colonne_);
 }
 
 void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants)

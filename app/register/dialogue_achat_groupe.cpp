@@ -8,18 +8,20 @@
 #include "register/avis_enregistrement_bien.h"
 #include "register/ventilation_achat_groupe.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
+#include "ui/palette.h"
 #include "ui/saisie.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -95,16 +97,12 @@ Json corpsAchatGroupe(const EnteteAchatGroupe &entete, const QList<LigneSaisieAc
 
 DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
     : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Achat groupé");
-              a.sousTitre =
-                  QStringLiteral("Une facture pour plusieurs biens : le prix se ventile au prorata des valeurs "
-                                 "estimées de chacun (méthode gardée pour l’annexe).");
-              a.libelleAction = libelleAction(2);
-              a.largeurMax = 820;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Achat groupé"),
+                         .sousTitre = QStringLiteral(
+                             "Une facture pour plusieurs biens : le prix se ventile au prorata des valeurs "
+                             "estimées de chacun (méthode gardée pour l’annexe)."),
+                         .libelleAction = libelleAction(2),
+                         .largeurMax = 820},
           parent),
       conteneur_(conteneur), abonnement_(conteneur)
 {

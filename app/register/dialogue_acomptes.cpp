@@ -7,11 +7,12 @@
 #include "register/avis_enregistrement_bien.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/chargement.h"
@@ -19,8 +20,11 @@
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/saisie.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -280,13 +284,7 @@ QCoro::Task<> DialogueAcomptes::chargerAcomptes()
 
 void DialogueAcomptes::afficherListe()
 {
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(lignes_);
     chargement_->setVisible(!lu_);
     if (!lu_)
         return;

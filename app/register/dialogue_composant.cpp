@@ -16,13 +16,11 @@ namespace {
 
 ArgumentsCadre argumentsComposant(const Bien &parent)
 {
-    ArgumentsCadre a;
-    a.titre = QStringLiteral("Ajouter un composant");
-    a.sousTitre = QStringLiteral("« ") + parent.designation +
-                  QStringLiteral(" » · chaque composant s’amortit sur sa propre durée.");
-    a.libelleAction = QStringLiteral("Ajouter");
-    a.largeurMax = 720;
-    return a;
+    return ArgumentsCadre{.titre = QStringLiteral("Ajouter un composant"),
+                          .sousTitre = QStringLiteral("« ") + parent.designation +
+                                       QStringLiteral(" » · chaque composant s’amortit sur sa propre durée."),
+                          .libelleAction = QStringLiteral("Ajouter"),
+                          .largeurMax = 720};
 }
 
 } // namespace

@@ -54,15 +54,12 @@ Json corpsDepense(const ValeursDepense &v)
 
 DialogueDepense::DialogueDepense(Conteneur &conteneur, Bien bien, QWidget *parent)
     : DialogueResultat(
-          [&bien] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Ajouter une dépense");
-              a.sousTitre = QStringLiteral("« ") + bien.designation +
-                            QStringLiteral(" » est en cours : la dépense s’ajoute à sa valeur, sans amortissement.");
-              a.libelleAction = QStringLiteral("Ajouter");
-              a.largeurMax = 620;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Ajouter une dépense"),
+                         .sousTitre =
+                             QStringLiteral("« ") + bien.designation +
+                             QStringLiteral(" » est en cours : la dépense s’ajoute à sa valeur, sans amortissement."),
+                         .libelleAction = QStringLiteral("Ajouter"),
+                         .largeurMax = 620},
           parent),
       conteneur_(conteneur), bien_(std::move(bien))
 {

@@ -5,9 +5,12 @@
 #include "api/session_providers.h"
 #include "register/import_registre_pieces.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
+#include "ui/placement_dialogue.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QVBoxLayout>
 
@@ -77,13 +80,7 @@ QWidget *DialogueImportRegistre::bloquerPendantAppel(QWidget *vue)
 void DialogueImportRegistre::afficher()
 {
     bloques_.clear();
-    while (QLayoutItem *element = colonne_->takeAt(0)) {
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
+    viderDisposition(colonne_);
     sectionNumeros_ = numeroMappe(etat_);
     QWidget *vue = nullptr;
     switch (etat_.etape) {

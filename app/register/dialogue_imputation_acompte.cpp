@@ -7,11 +7,14 @@
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -9,6 +9,8 @@
 #include "register/saisie_valorisation.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
 #include "ui/champ_texte.h"
@@ -16,7 +18,7 @@
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/saisie.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 QMap<QString, QString> erreursMiseEnService(const ValeursMiseEnService &v)
 {
@@ -49,17 +51,14 @@ Json corpsMiseEnService(const ValeursMiseEnService &v, const std::optional<Famil
 DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, std::optional<Famille> famille,
                                              QWidget *parent)
     : DialogueResultat(
-          [&bien] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Mettre en service");
-              a.sousTitre = QStringLiteral("« ") + bien.designation + QStringLiteral(" » quitte le compte ") +
-                            bien.compte.value_or(QStringLiteral("—")) +
-                            QStringLiteral(" pour son compte définitif, pour ") + formaterMontant(bien.valeurOrigine) +
-                            QStringLiteral(" : l’amortissement part de la date de mise en service.");
-              a.libelleAction = QStringLiteral("Mettre en service");
-              a.largeurMax = 620;
-              return a;
-          }(),
+          ArgumentsCadre{.titre = QStringLiteral("Mettre en service"),
+                         .sousTitre = QStringLiteral("« ") + bien.designation + QStringLiteral(" » quitte le compte ") +
+                                      bien.compte.value_or(QStringLiteral("—")) +
+                                      QStringLiteral(" pour son compte définitif, pour ") +
+                                      formaterMontant(bien.valeurOrigine) +
+                                      QStringLiteral(" : l’amortissement part de la date de mise en service."),
+                         .libelleAction = QStringLiteral("Mettre en service"),
+                         .largeurMax = 620},
           parent),
       conteneur_(conteneur), bien_(std::move(bien)), famille_(std::move(famille))
 {

@@ -6,8 +6,9 @@
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "register/section_identite.h"
+#include "ui/bouton_teinte.h"
 #include "ui/controleur_formulaire.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 namespace {
 

@@ -8,11 +8,16 @@
 #include "register/section_identite.h"
 #include "register/section_valorisation.h"
 #include "socle/taches.h"
+#include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
+
+#include <QFont>
 
 namespace {
 
@@ -27,14 +32,7 @@ bool peutInscrireDans(Conteneur &conteneur)
 } // namespace
 
 DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Nouveau bien");
-              a.largeurMax = 720;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Nouveau bien"), .largeurMax = 720}, parent),
       conteneur_(conteneur), peutInscrire_(peutInscrireDans(conteneur)), inscrire_(peutInscrire_), identite_(this),
       valorisation_(this), numero_(new ControleurTexte(this))
 {

@@ -16,10 +16,12 @@
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/menu_barre.h"
 #include "ui/services_fichiers.h"
+#include "ui/texte_peint.h"
 
 #include <chrono>
 

@@ -1,19 +1,21 @@
 // Les corps des trois étapes de l'assistant de reprise d'un registre.
 #include "register/dialogue_import_registre.h"
 #include "register/import_registre_pieces.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_titre_section.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/tons.h"
 
 #include <QCheckBox>

@@ -3,9 +3,10 @@
 #include "register/import_registre_etat.h"
 #include "ui/carte.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -13,10 +13,11 @@
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -2,6 +2,7 @@
 
 #include "locations/editeur_plan.h"
 #include "register/saisie_valorisation.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
@@ -12,7 +13,8 @@
 #include "ui/formatage.h"
 #include "ui/grille_champs.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QVBoxLayout>
 

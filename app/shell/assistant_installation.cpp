@@ -7,10 +7,12 @@
 #include "socle/conteneur.h"
 #include "socle/taches.h"
 #include "ui/bloc_marque.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -3,16 +3,16 @@
 #include "closing/mois.h"
 #include "closing/proposer_code_dossier.h"
 #include "shell/assistant_installation_etat.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/grille_champs.h"
 #include "ui/palette.h"
 #include "ui/saisie_iconee.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>

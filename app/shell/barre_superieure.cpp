@@ -3,17 +3,18 @@
 #include "api/session_providers.h"
 #include "closing/exercices_provider.h"
 #include "shell/dialogue_affichage.h"
-#include "shell/icones_shell.h"
 #include "shell/raccourcis.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_teinte.h"
 #include "ui/glossaire_dialogue.h"
 #include "ui/icones.h"
+#include "ui/icones_navigation.h"
 #include "ui/mot_de_passe.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/textes_surs.h"
 #include "ui/theme.h"
 
@@ -141,15 +142,15 @@ QList<EntreeMenu> menuCompte(const Profil &profil)
     email.libelle = profil.utilisateur.email;
     entrees << email << trait();
     if (profil.dossiers.size() >= 2 || profil.utilisateur.administrateur)
-        entrees << action(QStringLiteral("Tous mes dossiers"), "dossiers", icones_shell::tousMesDossiers);
-    entrees << action(QStringLiteral("Affichage (thème, taille du texte)"), "affichage", icones_shell::affichage,
+        entrees << action(QStringLiteral("Tous mes dossiers"), "dossiers", icones_navigation::tousMesDossiers);
+    entrees << action(QStringLiteral("Affichage (thème, taille du texte)"), "affichage", icones_navigation::affichage,
                       "menu-affichage")
-            << action(QStringLiteral("Glossaire"), "glossaire", icones_shell::glossaire, "menu-glossaire", "F1")
-            << action(QStringLiteral("Raccourcis clavier"), "raccourcis", icones_shell::raccourcis, "menu-raccourcis",
-                      "Ctrl+/")
-            << action(QStringLiteral("Changer mon mot de passe"), "mot-de-passe", icones_shell::motDePasse,
+            << action(QStringLiteral("Glossaire"), "glossaire", icones_navigation::glossaire, "menu-glossaire", "F1")
+            << action(QStringLiteral("Raccourcis clavier"), "raccourcis", icones_navigation::raccourcis,
+                      "menu-raccourcis", "Ctrl+/")
+            << action(QStringLiteral("Changer mon mot de passe"), "mot-de-passe", icones_navigation::motDePasse,
                       "menu-mot-de-passe")
-            << trait() << action(QStringLiteral("Se déconnecter"), "deconnexion", icones_shell::deconnexion);
+            << trait() << action(QStringLiteral("Se déconnecter"), "deconnexion", icones_navigation::deconnexion);
     return entrees;
 }
 

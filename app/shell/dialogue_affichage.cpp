@@ -1,12 +1,14 @@
 #include "shell/dialogue_affichage.h"
 
 #include "socle/taches.h"
+#include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 

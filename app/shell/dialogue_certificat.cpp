@@ -1,10 +1,11 @@
 #include "shell/dialogue_certificat.h"
 
 #include "api/adresse.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,10 @@
 #include "shell/dialogue_serveurs_decouverts.h"
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_peint.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QKeyEvent>

@@ -7,9 +7,9 @@
 #include "closing/formulaire_nouveau_dossier.h"
 #include "shell/ecran_choix_dossier_tuile.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
@@ -17,7 +17,7 @@
 #include "ui/mot_de_passe.h"
 #include "ui/palette.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

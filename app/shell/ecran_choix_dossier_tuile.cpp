@@ -3,7 +3,7 @@
 #include "ui/icones.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -7,6 +7,8 @@
 #include "shell/mise_a_jour_pied.h"
 #include "socle/taches.h"
 #include "ui/bloc_marque.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -14,7 +16,8 @@
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -2,10 +2,11 @@
 
 #include "shell/mise_a_jour_progression.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

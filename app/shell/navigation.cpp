@@ -1,8 +1,8 @@
 #include "shell/navigation.h"
 
 #include "api/session_providers.h"
-#include "shell/icones_shell.h"
 #include "ui/icones.h"
+#include "ui/icones_navigation.h"
 #include "ui/palette.h"
 #include "ui/textes_surs.h"
 #include "ui/theme.h"
@@ -77,19 +77,20 @@ void installerAccessibilite()
 const QList<EntreeNavigation> &entreesNavigation()
 {
     static const QList<EntreeNavigation> entrees{
-        {QStringLiteral("Tableau de bord"), icones_shell::tableauDeBord, QStringLiteral("/tableau"), std::nullopt},
-        {QStringLiteral("Registre des biens"), icones_shell::registre, QStringLiteral("/registre"),
+        {QStringLiteral("Tableau de bord"), icones_navigation::tableauDeBord, QStringLiteral("/tableau"), std::nullopt},
+        {QStringLiteral("Registre des biens"), icones_navigation::registre, QStringLiteral("/registre"),
          QStringLiteral("biens.voir")},
-        {QStringLiteral("Lieux"), icones_shell::lieux, QStringLiteral("/lieux"), QStringLiteral("biens.voir")},
-        {QStringLiteral("Mouvements"), icones_shell::mouvements, QStringLiteral("/mouvements"),
+        {QStringLiteral("Lieux"), icones_navigation::lieux, QStringLiteral("/lieux"), QStringLiteral("biens.voir")},
+        {QStringLiteral("Mouvements"), icones_navigation::mouvements, QStringLiteral("/mouvements"),
          QStringLiteral("biens.voir")},
-        {QStringLiteral("Inventaires"), icones_shell::inventaires, QStringLiteral("/inventaires"),
+        {QStringLiteral("Inventaires"), icones_navigation::inventaires, QStringLiteral("/inventaires"),
          QStringLiteral("inventaires.gerer|inventaires.valider|inventaires.compter")},
-        {QStringLiteral("Clôture et états"), icones_shell::cloture, QStringLiteral("/cloture"),
+        {QStringLiteral("Clôture et états"), icones_navigation::cloture, QStringLiteral("/cloture"),
          QStringLiteral("etats.voir")},
-        {QStringLiteral("Étiquettes"), icones_shell::etiquettes, QStringLiteral("/etiquettes"),
+        {QStringLiteral("Étiquettes"), icones_navigation::etiquettes, QStringLiteral("/etiquettes"),
          QStringLiteral("etiquettes.gerer")},
-        {QStringLiteral("Journal"), icones_shell::journal, QStringLiteral("/journal"), QStringLiteral("journal.voir")},
+        {QStringLiteral("Journal"), icones_navigation::journal, QStringLiteral("/journal"),
+         QStringLiteral("journal.voir")},
     };
     return entrees;
 }
@@ -97,9 +98,9 @@ const QList<EntreeNavigation> &entreesNavigation()
 const QList<EntreeNavigation> &entreesNavigationBas()
 {
     static const QList<EntreeNavigation> entrees{
-        {QStringLiteral("Utilisateurs et droits"), icones_shell::utilisateurs, QStringLiteral("/utilisateurs"),
+        {QStringLiteral("Utilisateurs et droits"), icones_navigation::utilisateurs, QStringLiteral("/utilisateurs"),
          QStringLiteral("acces.gerer")},
-        {QStringLiteral("Paramètres"), icones_shell::parametres, QStringLiteral("/parametres"),
+        {QStringLiteral("Paramètres"), icones_navigation::parametres, QStringLiteral("/parametres"),
          QStringLiteral("dossier.regler|biens.qualifier")},
     };
     return entrees;

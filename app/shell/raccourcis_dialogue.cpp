@@ -1,10 +1,11 @@
 #include "shell/raccourcis_dialogue.h"
 
 #include "shell/raccourcis.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QGridLayout>

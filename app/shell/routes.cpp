@@ -5,6 +5,7 @@
 #include "api/session_providers.h"
 #include "closing/ecran_cloture_etats.h"
 #include "closing/ecran_parametres.h"
+#include "dashboard/tableau_de_bord_ecran.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/ecran_inventaires.h"
 #include "labels/ecran_etiquettes.h"
@@ -17,7 +18,6 @@
 #include "shell/ecran_demarrage.h"
 #include "shell/mise_en_page.h"
 #include "shell/redirection.h"
-#include "shell/tableau_de_bord_ecran.h"
 
 std::vector<Route> routesPrincipales()
 {

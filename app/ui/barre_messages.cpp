@@ -3,8 +3,8 @@
 
 #include "socle/taches.h"
 #include "socle/temps.h"
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>

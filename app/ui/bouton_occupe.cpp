@@ -1,5 +1,6 @@
 #include "ui/bouton_occupe.h"
 
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/icones.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,13 +1,16 @@
 #include "ui/cadre_dialogue.h"
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/trait_separation.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

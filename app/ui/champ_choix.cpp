@@ -1,12 +1,14 @@
 #include "ui/champ_choix.h"
 
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/composition.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractItemView>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QLayout>

@@ -1,13 +1,16 @@
 #include "ui/champ_date.h"
 
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
 #include "ui/saisie.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QCalendarWidget>

@@ -1,6 +1,8 @@
 #include "ui/champ_libelle.h"
 
-#include "ui/champ_elements.h"
+#include "ui/palette.h"
+#include "ui/retouches_style.h"
+#include "ui/texte_peint.h"
 
 #include <QVBoxLayout>
 

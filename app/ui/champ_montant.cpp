@@ -1,10 +1,11 @@
 #include "ui/champ_montant.h"
 
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
+#include "ui/palette.h"
 #include "ui/saisie.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QLineEdit>

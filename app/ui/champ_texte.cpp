@@ -1,8 +1,10 @@
 #include "ui/champ_texte.h"
 
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
+#include "ui/palette.h"
+#include "ui/retouches_style.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "ui/champ_titre_section.h"
 
-#include "ui/champ_elements.h"
+#include "ui/texte_peint.h"
 
 #include <QVBoxLayout>
 

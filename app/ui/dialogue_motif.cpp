@@ -1,9 +1,10 @@
 #include "ui/dialogue_motif.h"
 
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

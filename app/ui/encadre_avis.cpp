@@ -1,6 +1,8 @@
 #include "ui/encadre_avis.h"
 
-#include "ui/styles_texte_vues.h"
+#include "ui/icone_peinte.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>

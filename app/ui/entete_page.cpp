@@ -1,7 +1,8 @@
 #include "ui/entete_page.h"
 
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 

@@ -1,7 +1,8 @@
 #include "ui/etape_numerotee.h"
 
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QEvent>

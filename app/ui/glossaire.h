@@ -1,7 +1,8 @@
 #pragma once
 
 // Le glossaire intégré : les mots comptables SYSCOHADA qu'emploient les écrans, expliqués en
-// français. Une table constante ; rien n'en vient du serveur.
+// français. Une table lue une fois dans les ressources de l'application (glossaire.json) ;
+// rien n'en vient du serveur.
 
 #include <QList>
 #include <QString>

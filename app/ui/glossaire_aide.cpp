@@ -1,8 +1,10 @@
 #include "ui/glossaire_aide.h"
 
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
 #include "ui/glossaire.h"
 #include "ui/glossaire_dialogue.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 

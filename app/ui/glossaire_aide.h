@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QWidget>
 

@@ -1,12 +1,15 @@
 #include "ui/glossaire_dialogue.h"
 #include "ui/bouton_peint.h"
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/glossaire.h"
 #include "ui/icones.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/trait_separation.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -1,6 +1,8 @@
 #include "ui/interrupteur_titre.h"
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_peint.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

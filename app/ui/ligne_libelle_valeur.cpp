@@ -1,7 +1,7 @@
 #include "ui/ligne_libelle_valeur.h"
 
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 

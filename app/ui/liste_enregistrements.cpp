@@ -1,10 +1,13 @@
 #include "ui/liste_enregistrements.h"
 
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/trait_separation.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>

@@ -3,7 +3,8 @@
 #include "ui/composition.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QEvent>

@@ -3,10 +3,12 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
+#include "ui/icone_peinte.h"
 #include "ui/mot_de_passe_dialogue.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

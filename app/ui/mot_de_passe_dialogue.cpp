@@ -3,12 +3,13 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -83,15 +84,10 @@ ChampTexte *champMotDePasse(const QString &cle, const QString &libelle, Controle
 }
 
 DialogueMotDePasse::DialogueMotDePasse(Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(
-          [] {
-              ArgumentsCadre a;
-              a.titre = QStringLiteral("Changer mon mot de passe");
-              a.libelleAction = QStringLiteral("Changer le mot de passe");
-              a.largeurMax = largeurContenu + margesCadre;
-              return a;
-          }(),
-          parent),
+    : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Changer mon mot de passe"),
+                                      .libelleAction = QStringLiteral("Changer le mot de passe"),
+                                      .largeurMax = largeurContenu + margesCadre},
+                       parent),
       conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-mot-de-passe"));

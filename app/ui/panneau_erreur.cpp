@@ -1,9 +1,10 @@
 #include "ui/panneau_erreur.h"
 
 #include "socle/taches.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,12 +1,13 @@
 #include "ui/saisie_iconee.h"
 
+#include "ui/bouton_peint.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/chargement.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 
 #include <QPainter>
 

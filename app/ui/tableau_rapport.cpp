@@ -3,9 +3,11 @@
 #include "socle/taches.h"
 #include "ui/glossaire_dialogue.h"
 
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QEvent>

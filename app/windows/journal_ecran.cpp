@@ -1,6 +1,6 @@
 #include "journal_ecran.h"
 
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QLabel>

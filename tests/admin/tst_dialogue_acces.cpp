@@ -6,13 +6,14 @@
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "dossier_admin.h"
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "socle/taches.h"
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 

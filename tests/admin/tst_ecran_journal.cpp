@@ -6,9 +6,10 @@
 #include "admin/journal_providers.h"
 #include "admin/ligne_journal_vue.h"
 #include "dossier_admin.h"
+#include "ui/bouton_icone.h"
 #include "ui/filtre_choix.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QListWidget>

@@ -9,10 +9,11 @@
 #include "admin/ecran_utilisateurs.h"
 #include "admin/utilisateurs_lignes.h"
 #include "dossier_admin.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 

@@ -8,10 +8,10 @@
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_occupe.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCryptographicHash>
 #include <QFile>

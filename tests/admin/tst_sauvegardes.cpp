@@ -10,16 +10,14 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "support/banc_ecran.h"
 #include "support/capture.h"
-#include "support/horloge_manuelle.h"
-#include "support/serveur_factice.h"
-#include "support/services_factices.h"
+#include "support/enregistrements_json.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QFile>
@@ -37,8 +35,7 @@ const QString cheminEtat = QStringLiteral("/api/sauvegardes");
 
 Json profilJson(bool administrateur)
 {
-    return Json{{"utilisateur", {{"id", 3}, {"nom", "Admin"}, {"administrateur", administrateur}}},
-                {"dossiers", Json::array()}};
+    return ::profilJson({.id = 3, .nom = "Admin", .administrateur = administrateur});
 }
 
 Json donneesEssai()
@@ -103,27 +100,12 @@ private Q_SLOTS:
 
     void init()
     {
-        services_ = ServicesFactices{};
-        horloge_ = std::make_shared<HorlogeManuelle>();
-        serveur_ = std::make_unique<ServeurFactice>();
-        QVERIFY(serveur_->demarrer());
-        std::vector<Surcharge> surcharges = services_.surcharges();
-        for (Surcharge &s : HorlogeManuelle::surcharges(horloge_))
-            surcharges.push_back(std::move(s));
-        conteneur_ = std::make_unique<Conteneur>(std::move(surcharges));
-        fenetre_ = std::make_unique<QWidget>();
-        fenetre_->resize(1000, 900);
-        colonne_ = new QVBoxLayout(fenetre_.get());
-        colonne_->setContentsMargins(0, 0, 0, 0);
-        new BarreMessages(*conteneur_, fenetre_.get());
+        banc_ = std::make_unique<BancEcran>(
+            OptionsBanc{.session = SessionBanc::aucune, .fenetreMontree = false, .taille = {1000, 900}});
+        QVERIFY(banc_->pret());
     }
 
-    void cleanup()
-    {
-        fenetre_.reset();
-        conteneur_.reset();
-        serveur_.reset();
-    }
+    void cleanup() { banc_.reset(); }
 
     void taille_data()
     {
@@ -274,33 +256,33 @@ private Q_SLOTS:
     // Pour qui n'administre pas le serveur : aucune requête, l'avis neutre, pas de bandeau.
     void nonAdministrateur()
     {
-        serveur_->repondre("GET", cheminEtat, Reponse::json(donneesEssai()));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(donneesEssai()));
         ouvrirSession(false);
-        auto *ecran = new EcranSauvegardes(*conteneur_, false);
-        auto *bandeau = new BandeauSauvegardes(*conteneur_, QMargins(16, 16, 16, 0));
-        colonne_->addWidget(bandeau);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
+        auto *bandeau = new BandeauSauvegardes(*banc_->conteneur, QMargins(16, 16, 16, 0));
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addWidget(ecran);
         montrer();
         QTRY_VERIFY(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-indisponibles")));
         QCOMPARE(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-indisponibles"))->ton(), Ton::neutre);
         QVERIFY(bandeau->isHidden());
-        QVERIFY(!estAdministrateurServeur(conteneur_->lire(sessionProvider)));
-        QVERIFY(serveur_->requetes().isEmpty());
+        QVERIFY(!estAdministrateurServeur(banc_->conteneur->lire(sessionProvider)));
+        QVERIFY(banc_->serveur.requetes().isEmpty());
     }
 
     // Un refus du serveur : rien, donc l'avis neutre et pas de bandeau.
     void refusDeLecture()
     {
-        serveur_->repondre("GET", cheminEtat, Reponse::erreur(404, QStringLiteral("Route inconnue.")));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::erreur(404, QStringLiteral("Route inconnue.")));
         ouvrirSession(true);
-        auto *ecran = new EcranSauvegardes(*conteneur_, false);
-        auto *bandeau = new BandeauSauvegardes(*conteneur_, QMargins());
-        colonne_->addWidget(bandeau);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
+        auto *bandeau = new BandeauSauvegardes(*banc_->conteneur, QMargins());
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addWidget(ecran);
         montrer();
-        QTRY_VERIFY(!serveur_->requetes("GET", cheminEtat).isEmpty());
+        QTRY_VERIFY(!banc_->serveur.requetes("GET", cheminEtat).isEmpty());
         QTRY_VERIFY(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-indisponibles")));
-        const auto etat = conteneur_->lire(sauvegardesProvider);
+        const auto etat = banc_->conteneur->lire(sauvegardesProvider);
         QVERIFY(etat.aValeur() && !etat.valeur().has_value());
         QVERIFY(bandeau->isHidden());
         QVERIFY(!ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant")));
@@ -322,11 +304,11 @@ private Q_SLOTS:
         Json etat = etatSimple();
         etat["alerte"] = "Aucune sauvegarde depuis 3 jours.";
         etat["destinations"][0]["reglee"] = reglee;
-        serveur_->repondre("GET", cheminEtat, Reponse::json(etat));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etat));
         ouvrirSession(true);
-        auto *bandeau = new BandeauSauvegardes(*conteneur_, QMargins(16, 16, 16, 0));
-        colonne_->addWidget(bandeau);
-        colonne_->addStretch(1);
+        auto *bandeau = new BandeauSauvegardes(*banc_->conteneur, QMargins(16, 16, 16, 0));
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addStretch(1);
         montrer();
         QTRY_VERIFY(bandeau->isVisible());
         auto *encadre = bandeau->findChild<EncadreAvis *>(QStringLiteral("bandeau-sauvegardes"));
@@ -336,7 +318,7 @@ private Q_SLOTS:
                  QStringLiteral("Aucune sauvegarde depuis 3 jours."));
         QTest::mouseClick(bandeau->findChild<QPushButton *>(QStringLiteral("ouvrir-sauvegardes")), Qt::LeftButton);
         QWidget *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = HoteDialogues::dessus(fenetre_.get())));
+        QTRY_VERIFY((dialogue = HoteDialogues::dessus(&banc_->fenetre)));
         auto *ecran = dialogue->findChild<EcranSauvegardes *>();
         QVERIFY(ecran && ecran->dansDialogue());
         QTRY_VERIFY(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-alerte")));
@@ -344,7 +326,7 @@ private Q_SLOTS:
         // Sans destination réglée, rien à lancer.
         QCOMPARE(ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))->isEnabled(), reglee);
         QTest::mouseClick(dialogue->findChild<QPushButton *>(QStringLiteral("fermer-sauvegardes")), Qt::LeftButton);
-        QTRY_COMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
     }
 
     // Après une demande acceptée : une relecture toutes les 5 s, arrêt au 2e tour quand plus
@@ -361,12 +343,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, toujoursEnCours);
         QFETCH(int, tours);
-        serveur_->repondreSuite("GET", cheminEtat,
-                                {Reponse::json(etatSimple(false)), Reponse::json(etatSimple(toujoursEnCours))});
-        serveur_->repondre("POST", QStringLiteral("/api/sauvegardes/lancement"), Reponse::json(etatSimple(true)));
+        banc_->serveur.repondreSuite("GET", cheminEtat,
+                                     {Reponse::json(etatSimple(false)), Reponse::json(etatSimple(toujoursEnCours))});
+        banc_->serveur.repondre("POST", QStringLiteral("/api/sauvegardes/lancement"), Reponse::json(etatSimple(true)));
         ouvrirSession(true);
-        auto *ecran = new EcranSauvegardes(*conteneur_, false);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
+        banc_->colonne()->addWidget(ecran);
         montrer();
         QPushButton *bouton = nullptr;
         QTRY_VERIFY((bouton = ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))) &&
@@ -376,20 +358,20 @@ private Q_SLOTS:
         QVERIFY(!ecran->etat().occupe);
         QCOMPARE(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-information"))->ton(), Ton::info);
         // La lecture initiale, puis celle qui suit la demande acceptée.
-        QTRY_COMPARE(serveur_->requetes("GET", cheminEtat).size(), 2);
-        QTRY_VERIFY(!conteneur_->lire(sauvegardesProvider).enChargement());
+        QTRY_COMPARE(banc_->serveur.requetes("GET", cheminEtat).size(), 2);
+        QTRY_VERIFY(!banc_->conteneur->lire(sauvegardesProvider).enChargement());
         for (int tour = 1; tour <= tours; ++tour) {
             QVERIFY2(ecran->etat().minuterieSuivi && ecran->etat().minuterieSuivi->active(),
                      qPrintable(QStringLiteral("tour %1").arg(tour)));
-            horloge_->avancer(5s);
-            QTRY_COMPARE(serveur_->requetes("GET", cheminEtat).size(), 2 + tour);
-            QTRY_VERIFY(!conteneur_->lire(sauvegardesProvider).enChargement());
+            banc_->horloge->avancer(5s);
+            QTRY_COMPARE(banc_->serveur.requetes("GET", cheminEtat).size(), 2 + tour);
+            QTRY_VERIFY(!banc_->conteneur->lire(sauvegardesProvider).enChargement());
             QCOMPARE(ecran->etat().tours, tour);
         }
-        QTRY_COMPARE(horloge_->minuteriesActives(), 0);
-        horloge_->avancer(5s);
-        QVERIFY(!conteneur_->lire(sauvegardesProvider).enChargement());
-        QCOMPARE(serveur_->requetes("GET", cheminEtat).size(), 2 + tours);
+        QTRY_COMPARE(banc_->horloge->minuteriesActives(), 0);
+        banc_->horloge->avancer(5s);
+        QVERIFY(!banc_->conteneur->lire(sauvegardesProvider).enChargement());
+        QCOMPARE(banc_->serveur.requetes("GET", cheminEtat).size(), 2 + tours);
         QCOMPARE(ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))->text(),
                  toujoursEnCours ? QStringLiteral("Sauvegarde en cours…") : QStringLiteral("Sauvegarder maintenant"));
     }
@@ -400,18 +382,18 @@ private Q_SLOTS:
         Json etat = etatSimple();
         etat["destinations"] = Json::array(
             {destination("en_ligne", "En ligne", true, false), destination("local", "Disque DU serveur", true, true)});
-        serveur_->repondre("GET", cheminEtat, Reponse::json(etat));
-        serveur_->repondre("POST", QStringLiteral("/api/sauvegardes/essai"), Reponse::json(etat));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etat));
+        banc_->serveur.repondre("POST", QStringLiteral("/api/sauvegardes/essai"), Reponse::json(etat));
         ouvrirSession(true);
-        auto *ecran = new EcranSauvegardes(*conteneur_, true);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, true);
+        banc_->colonne()->addWidget(ecran);
         montrer();
         QPushButton *essai = nullptr;
         QTRY_VERIFY((essai = ecran->findChild<QPushButton *>(QStringLiteral("essai-ABC"))));
         QVERIFY(essai->isEnabled());
         QTest::mouseClick(essai, Qt::LeftButton);
-        QTRY_VERIFY(!serveur_->requetes("POST", QStringLiteral("/api/sauvegardes/essai")).isEmpty());
-        COMPARER_JSON(*serveur_->requetes("POST", QStringLiteral("/api/sauvegardes/essai")).first().json,
+        QTRY_VERIFY(!banc_->serveur.requetes("POST", QStringLiteral("/api/sauvegardes/essai")).isEmpty());
+        COMPARER_JSON(*banc_->serveur.requetes("POST", QStringLiteral("/api/sauvegardes/essai")).first().json,
                       (Json{{"dossier_id", 4}, {"destination", "local"}}));
         QTRY_VERIFY(ecran->etat().information.has_value());
         QCOMPARE(*ecran->etat().information,
@@ -423,10 +405,10 @@ private Q_SLOTS:
     {
         Json etat = etatSimple();
         etat["destinations"][0]["disponible"] = false;
-        serveur_->repondre("GET", cheminEtat, Reponse::json(etat));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etat));
         ouvrirSession(true);
-        auto *ecran = new EcranSauvegardes(*conteneur_, true);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, true);
+        banc_->colonne()->addWidget(ecran);
         montrer();
         QPushButton *essai = nullptr;
         QTRY_VERIFY((essai = ecran->findChild<QPushButton *>(QStringLiteral("essai-ABC"))));
@@ -440,18 +422,18 @@ private Q_SLOTS:
         QCOMPARE(avis->ton(), Ton::err);
         QCOMPARE(ecran->etat().erreur,
                  std::optional<QString>(QStringLiteral("Aucune destination disponible pour relire une copie.")));
-        QVERIFY(serveur_->requetes("POST", QStringLiteral("/api/sauvegardes/essai")).isEmpty());
+        QVERIFY(banc_->serveur.requetes("POST", QStringLiteral("/api/sauvegardes/essai")).isEmpty());
     }
 
     // Un refus de la demande : l'avis d'erreur dans la vue, l'état précédent gardé, le bouton rendu.
     void demandeRefusee()
     {
-        serveur_->repondre("GET", cheminEtat, Reponse::json(etatSimple()));
-        serveur_->repondre("POST", QStringLiteral("/api/sauvegardes/lancement"),
-                           Reponse::erreur(409, QStringLiteral("Une sauvegarde tourne déjà.")));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etatSimple()));
+        banc_->serveur.repondre("POST", QStringLiteral("/api/sauvegardes/lancement"),
+                                Reponse::erreur(409, QStringLiteral("Une sauvegarde tourne déjà.")));
         ouvrirSession(true);
-        auto *ecran = new EcranSauvegardes(*conteneur_, false);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
+        banc_->colonne()->addWidget(ecran);
         montrer();
         QPushButton *bouton = nullptr;
         QTRY_VERIFY((bouton = ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))));
@@ -464,7 +446,7 @@ private Q_SLOTS:
         QVERIFY(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-erreur")));
         QVERIFY(ecran->findChild<QWidget *>(QStringLiteral("destination-local")));
         QVERIFY(ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))->isEnabled());
-        QVERIFY(!BarreMessages::de(fenetre_.get())->messageVisible());
+        QVERIFY(!BarreMessages::de(&banc_->fenetre)->messageVisible());
         QVERIFY(!ecran->etat().minuterieSuivi);
     }
 
@@ -482,10 +464,10 @@ private Q_SLOTS:
             if (i <= 6)
                 messages << QStringLiteral("passage %1").arg(i);
         }
-        serveur_->repondre("GET", cheminEtat, Reponse::json(etat));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etat));
         ouvrirSession(true);
-        auto *ecran = new EcranSauvegardes(*conteneur_, false);
-        colonne_->addWidget(ecran);
+        auto *ecran = new EcranSauvegardes(*banc_->conteneur, false);
+        banc_->colonne()->addWidget(ecran);
         montrer();
         QTRY_VERIFY(ecran->findChild<LignePassageSauvegarde *>());
         QStringList montres;
@@ -532,27 +514,27 @@ private Q_SLOTS:
                                     {"debut", "2026-12-20T03:00:00Z"},
                                     {"message", "Aucun compte de sauvegarde en ligne."},
                                     {"demande_par", "Awa Koné"}});
-        serveur_->repondre("GET", cheminEtat, Reponse::json(etat));
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etat));
         ouvrirSession(true);
         auto *page = new QWidget;
         auto *disposition = new QVBoxLayout(page);
         disposition->setContentsMargins(0, 0, 0, 0);
-        auto *bandeau = new BandeauSauvegardes(*conteneur_, QMargins(24, 16, 24, 0));
+        auto *bandeau = new BandeauSauvegardes(*banc_->conteneur, QMargins(24, 16, 24, 0));
         disposition->addWidget(bandeau);
         disposition->addStretch(1);
-        colonne_->addWidget(page);
+        banc_->colonne()->addWidget(page);
         montrer();
         QTRY_VERIFY(bandeau->isVisible());
         QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bandeau-sauvegardes-") + suffixe);
+        enregistrerCapture(&banc_->fenetre, QStringLiteral("bandeau-sauvegardes-") + suffixe);
         QTest::mouseClick(bandeau->findChild<QPushButton *>(QStringLiteral("ouvrir-sauvegardes")), Qt::LeftButton);
         QWidget *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = HoteDialogues::dessus(fenetre_.get())));
+        QTRY_VERIFY((dialogue = HoteDialogues::dessus(&banc_->fenetre)));
         QTRY_VERIFY(dialogue->findChild<LignePassageSauvegarde *>());
         QTest::qWait(50);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("dialogue-sauvegardes-") + suffixe);
+        enregistrerCapture(&banc_->fenetre, QStringLiteral("dialogue-sauvegardes-") + suffixe);
         static_cast<DialogueSuperpose *>(dialogue)->annuler();
-        QTRY_COMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
         appliquerPalette(paletteClaire);
         installerTheme(construireTheme());
     }
@@ -560,29 +542,20 @@ private Q_SLOTS:
 private:
     void ouvrirSession(bool administrateur)
     {
-        conteneur_->lire(sessionProvider);
-        QTRY_VERIFY(!conteneur_->lire(sessionProvider).enChargement());
-        Session session{.adresse = serveur_->adresse(),
+        banc_->conteneur->lire(sessionProvider);
+        QTRY_VERIFY(!banc_->conteneur->lire(sessionProvider).enChargement());
+        Session session{.adresse = banc_->serveur.adresse(),
                         .jeton = QStringLiteral("J1"),
                         .profil = lireProfilJson(profilJson(administrateur)),
                         .dossier = std::nullopt,
                         .empreinte = std::nullopt};
-        attendre(conteneur_->notificateur(sessionProvider).ouvrirSession(session));
-        conteneur_->traiterEnAttente();
+        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(session));
+        banc_->conteneur->traiterEnAttente();
     }
 
-    void montrer()
-    {
-        fenetre_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    }
+    void montrer() { QVERIFY(banc_->montrerFenetre()); }
 
-    ServicesFactices services_;
-    std::shared_ptr<HorlogeManuelle> horloge_;
-    std::unique_ptr<ServeurFactice> serveur_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<QWidget> fenetre_;
-    QVBoxLayout *colonne_ = nullptr;
+    std::unique_ptr<BancEcran> banc_;
 };
 
 QTEST_MAIN(TestSauvegardes)

@@ -9,9 +9,10 @@
 #include "dossier_admin.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
-#include "ui/champ_elements.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QGridLayout>
 

@@ -6,6 +6,7 @@
 #include "api/adresse.h"
 #include "api/session_providers.h"
 #include "support/certificats.h"
+#include "support/enregistrements_json.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 
@@ -28,7 +29,7 @@ Json dossierJson(qint64 id, bool exemple = false)
 
 Json profilJson(Json dossiers)
 {
-    return Json{{"utilisateur", {{"id", 7}, {"nom", "Awa"}, {"email", "awa@exemple.ci"}}}, {"dossiers", dossiers}};
+    return ::profilJson({.id = 7, .nom = "Awa", .email = "awa@exemple.ci"}, std::move(dossiers));
 }
 
 } // namespace

@@ -5,13 +5,12 @@
 
 #include "api/session_providers.h"
 #include "socle/taches.h"
+#include "support/banc_ecran.h"
 #include "support/capture.h"
-#include "support/horloge_manuelle.h"
-#include "support/serveur_factice.h"
-#include "support/services_factices.h"
+#include "support/enregistrements_json.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_libelle.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
@@ -19,6 +18,7 @@
 #include "ui/mot_de_passe.h"
 #include "ui/mot_de_passe_dialogue.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -37,10 +37,7 @@ const QString messageSucces = QStringLiteral(
 
 Json profilJson(qint64 id, bool provisoire)
 {
-    return Json{
-        {"utilisateur",
-         {{"id", id}, {"nom", "Awa Koné"}, {"email", "awa@exemple.ci"}, {"mot_de_passe_provisoire", provisoire}}},
-        {"dossiers", Json::array()}};
+    return ::profilJson({.id = id, .nom = "Awa Koné", .email = "awa@exemple.ci", .motDePasseProvisoire = provisoire});
 }
 
 struct Resultat {
@@ -76,27 +73,12 @@ private Q_SLOTS:
 
     void init()
     {
-        services_ = ServicesFactices{};
-        horloge_ = std::make_shared<HorlogeManuelle>();
-        serveur_ = std::make_unique<ServeurFactice>();
-        QVERIFY(serveur_->demarrer());
-        std::vector<Surcharge> surcharges = services_.surcharges();
-        for (Surcharge &s : HorlogeManuelle::surcharges(horloge_))
-            surcharges.push_back(std::move(s));
-        conteneur_ = std::make_unique<Conteneur>(std::move(surcharges));
-        fenetre_ = std::make_unique<QWidget>();
-        fenetre_->resize(900, 700);
-        colonne_ = new QVBoxLayout(fenetre_.get());
-        colonne_->setContentsMargins(0, 0, 0, 0);
-        new BarreMessages(*conteneur_, fenetre_.get());
+        banc_ = std::make_unique<BancEcran>(
+            OptionsBanc{.session = SessionBanc::aucune, .fenetreMontree = false, .taille = {900, 700}});
+        QVERIFY(banc_->pret());
     }
 
-    void cleanup()
-    {
-        fenetre_.reset();
-        conteneur_.reset();
-        serveur_.reset();
-    }
+    void cleanup() { banc_.reset(); }
 
     // Rien n'est rogné ; l'écart de confirmation n'est dit qu'à partir de 10 caractères.
     void reglesLocales_data()
@@ -138,13 +120,13 @@ private Q_SLOTS:
         QFETCH(QString, erreurNouveau);
         QFETCH(QString, erreurConfirmation);
         const bool envoye = erreurActuel.isEmpty() && erreurNouveau.isEmpty() && erreurConfirmation.isEmpty();
-        serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"), Reponse::json(profilJson(7, false)));
+        banc_->serveur.repondre("POST", QStringLiteral("/api/mot-de-passe"), Reponse::json(profilJson(7, false)));
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         Resultat resultat;
-        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        lancer(ouvrirDans(&banc_->fenetre, banc_->conteneur.get(), &resultat));
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         QTest::keyClicks(dialogue->champ(QStringLiteral("actuel"))->ligne(), actuel);
         QTest::keyClicks(dialogue->champ(QStringLiteral("nouveau"))->ligne(), nouveau);
         QTest::keyClicks(dialogue->champ(QStringLiteral("confirmation"))->ligne(), confirmation);
@@ -160,7 +142,7 @@ private Q_SLOTS:
             QTest::keyClick(dialogue->champ(QStringLiteral("confirmation"))->ligne(), Qt::Key_Return);
             QCOMPARE(erreurSous(dialogue, QStringLiteral("nouveau")), erreurNouveau);
             QVERIFY(!dialogue->formulaire().enCours());
-            QVERIFY(serveur_->requetes().isEmpty());
+            QVERIFY(banc_->serveur.requetes().isEmpty());
             dialogue->annuler();
             QTRY_VERIFY(resultat.fini);
             QVERIFY(!resultat.change);
@@ -168,7 +150,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(resultat.fini);
         QVERIFY(resultat.change);
-        const QList<RequeteRecue> envois = serveur_->requetes("POST", QStringLiteral("/api/mot-de-passe"));
+        const QList<RequeteRecue> envois = banc_->serveur.requetes("POST", QStringLiteral("/api/mot-de-passe"));
         QCOMPARE(envois.size(), 1);
         QVERIFY(envois.first().json.has_value());
         COMPARER_JSON(*envois.first().json,
@@ -186,13 +168,13 @@ private Q_SLOTS:
     void toucheEntree()
     {
         QFETCH(int, modificateur);
-        serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"), Reponse::json(profilJson(7, false)));
+        banc_->serveur.repondre("POST", QStringLiteral("/api/mot-de-passe"), Reponse::json(profilJson(7, false)));
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         Resultat resultat;
-        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        lancer(ouvrirDans(&banc_->fenetre, banc_->conteneur.get(), &resultat));
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         saisir(dialogue, QStringLiteral("provisoire"), QStringLiteral("une phrase courte"));
         QTest::keyClick(dialogue->champ(QStringLiteral("confirmation"))->ligne(), Qt::Key_Return,
                         Qt::KeyboardModifiers(modificateur));
@@ -228,16 +210,16 @@ private Q_SLOTS:
         QFETCH(QString, sousActuel);
         QFETCH(QString, ligneErreur);
         QFETCH(QString, focus);
-        serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"),
-                           Reponse::octets(corps, "application/json", statut));
+        banc_->serveur.repondre("POST", QStringLiteral("/api/mot-de-passe"),
+                                Reponse::octets(corps, "application/json", statut));
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         Resultat resultat;
-        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        lancer(ouvrirDans(&banc_->fenetre, banc_->conteneur.get(), &resultat));
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         saisir(dialogue, QStringLiteral("mauvais"), QStringLiteral("une phrase courte"));
-        QVERIFY(QTest::qWaitForWindowActive(fenetre_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(&banc_->fenetre));
         QLineEdit *confirmation = dialogue->champ(QStringLiteral("confirmation"))->ligne();
         confirmation->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), confirmation);
@@ -275,45 +257,45 @@ private Q_SLOTS:
     // fermé, bandeau retiré, message de 4 s.
     void changementReussi()
     {
-        serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"), Reponse::json(profilJson(7, false)));
-        *conteneur_->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
-        auto *bandeau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins(16, 12, 16, 0));
-        colonne_->addWidget(bandeau);
-        colonne_->addStretch(1);
+        banc_->serveur.repondre("POST", QStringLiteral("/api/mot-de-passe"), Reponse::json(profilJson(7, false)));
+        *banc_->conteneur->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
+        auto *bandeau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins(16, 12, 16, 0));
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addStretch(1);
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         QTRY_VERIFY(bandeau->isVisible());
-        const std::shared_ptr<ClientApi> client = conteneur_->lire(clientApiProvider);
+        const std::shared_ptr<ClientApi> client = banc_->conteneur->lire(clientApiProvider);
 
         QTest::mouseClick(bandeau->bouton(), Qt::LeftButton);
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         saisir(dialogue, QStringLiteral("provisoire"), QStringLiteral("une phrase courte"));
-        services_.stockage->journal.clear();
+        banc_->services.stockage->journal.clear();
         QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
-        QTRY_COMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
 
         QTRY_VERIFY(!bandeau->isVisible());
-        BarreMessages *barre = BarreMessages::de(fenetre_.get());
+        BarreMessages *barre = BarreMessages::de(&banc_->fenetre);
         QCOMPARE(barre->texteCourant(), messageSucces);
         QVERIFY(!barre->erreurCourante());
-        horloge_->avancer(3999ms);
+        banc_->horloge->avancer(3999ms);
         QVERIFY(barre->messageVisible());
-        horloge_->avancer(1ms);
+        banc_->horloge->avancer(1ms);
         QVERIFY(!barre->messageVisible());
 
         // Aucune nouvelle connexion : le même client porte le même jeton.
-        conteneur_->traiterEnAttente();
-        QCOMPARE(conteneur_->lire(clientApiProvider).get(), client.get());
-        const Session *session = conteneur_->notificateur(sessionProvider).sessionCourante();
+        banc_->conteneur->traiterEnAttente();
+        QCOMPARE(banc_->conteneur->lire(clientApiProvider).get(), client.get());
+        const Session *session = banc_->conteneur->notificateur(sessionProvider).sessionCourante();
         QVERIFY(session);
         QCOMPARE(session->jeton, QStringLiteral("J1"));
         QVERIFY(!session->profil->utilisateur.motDePasseProvisoire);
-        QVERIFY(serveur_->requetes("POST", QStringLiteral("/api/connexion")).isEmpty());
-        QCOMPARE(serveur_->derniere().entete("Authorization"), QByteArray("Bearer J1"));
+        QVERIFY(banc_->serveur.requetes("POST", QStringLiteral("/api/connexion")).isEmpty());
+        QCOMPARE(banc_->serveur.derniere().entete("Authorization"), QByteArray("Bearer J1"));
         // Le nouveau profil est écrit avant d'être publié.
-        QVERIFY(services_.stockage->journal.contains(QStringLiteral("ecrire tavelin.session")));
-        QVERIFY(services_.stockage->valeurs.value(QStringLiteral("tavelin.session"))
+        QVERIFY(banc_->services.stockage->journal.contains(QStringLiteral("ecrire tavelin.session")));
+        QVERIFY(banc_->services.stockage->valeurs.value(QStringLiteral("tavelin.session"))
                     .contains(QStringLiteral("\"mot_de_passe_provisoire\":false")));
     }
 
@@ -323,25 +305,25 @@ private Q_SLOTS:
     {
         Reponse lente = Reponse::json(profilJson(7, false));
         lente.delaiMs = 300;
-        serveur_->repondre("POST", QStringLiteral("/api/mot-de-passe"), lente);
-        *conteneur_->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
-        auto *bandeau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins());
-        colonne_->addWidget(bandeau);
-        colonne_->addStretch(1);
+        banc_->serveur.repondre("POST", QStringLiteral("/api/mot-de-passe"), lente);
+        *banc_->conteneur->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
+        auto *bandeau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins());
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addStretch(1);
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         QTRY_VERIFY(bandeau->isVisible());
         Resultat resultat;
-        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        lancer(ouvrirDans(&banc_->fenetre, banc_->conteneur.get(), &resultat));
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         saisir(dialogue, QStringLiteral("provisoire"), QStringLiteral("une phrase courte"));
         dialogue->enregistrerMotDePasse();
         QVERIFY(dialogue->formulaire().enCours());
         QTest::keyClick(dialogue->champ(QStringLiteral("actuel"))->ligne(), Qt::Key_Escape);
         QTRY_VERIFY(resultat.fini);
         QTRY_VERIFY(!bandeau->isVisible());
-        const Session *session = conteneur_->notificateur(sessionProvider).sessionCourante();
+        const Session *session = banc_->conteneur->notificateur(sessionProvider).sessionCourante();
         QVERIFY(session && !session->profil->utilisateur.motDePasseProvisoire);
         QCOMPARE(session->jeton, QStringLiteral("J1"));
     }
@@ -350,61 +332,61 @@ private Q_SLOTS:
     void ouvertureAutomatiqueUneFois()
     {
         ouvrirSessionProvisoire(QStringLiteral("J1"));
-        auto *bandeau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins());
-        colonne_->addWidget(bandeau);
-        colonne_->addStretch(1);
+        auto *bandeau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins());
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addStretch(1);
         montrer();
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         QVERIFY(bandeau->premiereImageVue());
         QCOMPARE(dialogue->champ(QStringLiteral("actuel"))->cadre()->etiquette()->texte(),
                  QStringLiteral("Mot de passe provisoire"));
         QTest::mouseClick(dialogue->boutonAnnuler(), Qt::LeftButton);
-        QTRY_COMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
-        QVERIFY(!BarreMessages::de(fenetre_.get())->messageVisible());
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
+        QVERIFY(!BarreMessages::de(&banc_->fenetre)->messageVisible());
 
         // Déconnexion puis connexion d'un autre compte provisoire, dans le même lancement.
-        serveur_->repondre("POST", QStringLiteral("/api/deconnexion"), Reponse::json(Json::object()));
-        attendre(conteneur_->notificateur(sessionProvider).fermerSession());
+        banc_->serveur.repondre("POST", QStringLiteral("/api/deconnexion"), Reponse::json(Json::object()));
+        attendre(banc_->conteneur->notificateur(sessionProvider).fermerSession());
         QTRY_VERIFY(!bandeau->isVisible());
         delete bandeau;
-        Session autre{.adresse = serveur_->adresse(),
+        Session autre{.adresse = banc_->serveur.adresse(),
                       .jeton = QStringLiteral("J2"),
                       .profil = lireProfilJson(profilJson(8, true)),
                       .dossier = std::nullopt,
                       .empreinte = std::nullopt};
-        attendre(conteneur_->notificateur(sessionProvider).ouvrirSession(autre));
-        auto *nouveau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins());
-        colonne_->insertWidget(0, nouveau);
+        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(autre));
+        auto *nouveau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins());
+        banc_->colonne()->insertWidget(0, nouveau);
         QTRY_VERIFY(nouveau->premiereImageVue());
         QVERIFY(nouveau->isVisible());
-        QCOMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
     }
 
     // Sans mot de passe provisoire : pas de bandeau, pas d'ouverture, « Mot de passe actuel ».
     void sansMotDePasseProvisoire()
     {
-        Session session{.adresse = serveur_->adresse(),
+        Session session{.adresse = banc_->serveur.adresse(),
                         .jeton = QStringLiteral("J1"),
                         .profil = lireProfilJson(profilJson(7, false)),
                         .dossier = std::nullopt,
                         .empreinte = std::nullopt};
         attendreSession();
-        attendre(conteneur_->notificateur(sessionProvider).ouvrirSession(session));
-        auto *bandeau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins(16, 16, 16, 16));
-        colonne_->addWidget(bandeau);
-        colonne_->addStretch(1);
+        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(session));
+        auto *bandeau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins(16, 16, 16, 16));
+        banc_->colonne()->addWidget(bandeau);
+        banc_->colonne()->addStretch(1);
         montrer();
         QTRY_VERIFY(bandeau->premiereImageVue());
         QVERIFY(!bandeau->isVisible());
         QVERIFY(bandeau->isHidden());
-        QCOMPARE(HoteDialogues::nombreOuverts(fenetre_.get()), 0);
-        QVERIFY(!*conteneur_->lire(dialogueMotDePasseOuvertParBandeauProvider));
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
+        QVERIFY(!*banc_->conteneur->lire(dialogueMotDePasseOuvertParBandeauProvider));
 
         Resultat resultat;
-        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        lancer(ouvrirDans(&banc_->fenetre, banc_->conteneur.get(), &resultat));
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         QCOMPARE(dialogue->champ(QStringLiteral("actuel"))->cadre()->etiquette()->texte(),
                  QStringLiteral("Mot de passe actuel"));
         QTRY_COMPARE(QApplication::focusWidget(), dialogue->champ(QStringLiteral("actuel"))->ligne());
@@ -438,30 +420,30 @@ private Q_SLOTS:
         appliquerPalette(sombre ? paletteSombre : paletteClaire);
         installerTheme(construireTheme());
         const QString suffixe = sombre ? QStringLiteral("sombre") : QStringLiteral("claire");
-        *conteneur_->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
+        *banc_->conteneur->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("page"));
         page->setAutoFillBackground(true);
         auto *disposition = new QVBoxLayout(page);
         disposition->setContentsMargins(0, 0, 0, 0);
-        auto *bandeau = new BandeauMotDePasseProvisoire(*conteneur_, QMargins(24, 16, 24, 0));
+        auto *bandeau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins(24, 16, 24, 0));
         disposition->addWidget(bandeau);
         disposition->addStretch(1);
-        colonne_->addWidget(page);
+        banc_->colonne()->addWidget(page);
         ouvrirSessionProvisoire(QStringLiteral("J1"));
         montrer();
         QTRY_VERIFY(bandeau->isVisible());
         QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("bandeau-mot-de-passe-") + suffixe);
+        enregistrerCapture(&banc_->fenetre, QStringLiteral("bandeau-mot-de-passe-") + suffixe);
 
         Resultat resultat;
-        lancer(ouvrirDans(fenetre_.get(), conteneur_.get(), &resultat));
+        lancer(ouvrirDans(&banc_->fenetre, banc_->conteneur.get(), &resultat));
         DialogueMotDePasse *dialogue = nullptr;
-        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(fenetre_.get()))));
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueMotDePasse *>(HoteDialogues::dessus(&banc_->fenetre))));
         QTest::keyClicks(dialogue->champ(QStringLiteral("nouveau"))->ligne(), QStringLiteral("court"));
         dialogue->enregistrerMotDePasse();
         QTest::qWait(30);
-        enregistrerCapture(fenetre_.get(), QStringLiteral("dialogue-mot-de-passe-") + suffixe);
+        enregistrerCapture(&banc_->fenetre, QStringLiteral("dialogue-mot-de-passe-") + suffixe);
         dialogue->annuler();
         QTRY_VERIFY(resultat.fini);
         appliquerPalette(paletteClaire);
@@ -471,27 +453,23 @@ private Q_SLOTS:
 private:
     void attendreSession()
     {
-        conteneur_->lire(sessionProvider);
-        QTRY_VERIFY(!conteneur_->lire(sessionProvider).enChargement());
+        banc_->conteneur->lire(sessionProvider);
+        QTRY_VERIFY(!banc_->conteneur->lire(sessionProvider).enChargement());
     }
 
     void ouvrirSessionProvisoire(const QString &jeton)
     {
         attendreSession();
-        Session session{.adresse = serveur_->adresse(),
+        Session session{.adresse = banc_->serveur.adresse(),
                         .jeton = jeton,
                         .profil = lireProfilJson(profilJson(7, true)),
                         .dossier = std::nullopt,
                         .empreinte = std::nullopt};
-        attendre(conteneur_->notificateur(sessionProvider).ouvrirSession(session));
-        conteneur_->traiterEnAttente();
+        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(session));
+        banc_->conteneur->traiterEnAttente();
     }
 
-    void montrer()
-    {
-        fenetre_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fenetre_.get()));
-    }
+    void montrer() { QVERIFY(banc_->montrerFenetre()); }
 
     static void saisir(DialogueMotDePasse *dialogue, const QString &actuel, const QString &nouveau)
     {
@@ -500,12 +478,7 @@ private:
         QTest::keyClicks(dialogue->champ(QStringLiteral("confirmation"))->ligne(), nouveau);
     }
 
-    ServicesFactices services_;
-    std::shared_ptr<HorlogeManuelle> horloge_;
-    std::unique_ptr<ServeurFactice> serveur_;
-    std::unique_ptr<Conteneur> conteneur_;
-    std::unique_ptr<QWidget> fenetre_;
-    QVBoxLayout *colonne_ = nullptr;
+    std::unique_ptr<BancEcran> banc_;
 };
 
 QTEST_MAIN(TestMotDePasse)

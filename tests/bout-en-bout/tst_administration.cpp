@@ -21,10 +21,12 @@
 #include "support/frappe.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,9 +4,8 @@
 
 #include "shell/navigation.h"
 #include "ui/carte_chiffre.h"
-#include "ui/champ_elements.h"
 #include "ui/menu_barre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QLabel>
 

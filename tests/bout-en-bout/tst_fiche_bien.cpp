@@ -20,9 +20,12 @@
 #include "support/outils_api.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
+#include "ui/emplacement.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

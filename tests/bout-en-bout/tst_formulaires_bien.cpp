@@ -28,6 +28,8 @@
 #include "support/outils_api.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
@@ -36,7 +38,7 @@
 #include "ui/champ_texte.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

@@ -21,15 +21,15 @@
 #include "support/outils_api.h"
 #include "support/services_factices.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/ligne_info.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>

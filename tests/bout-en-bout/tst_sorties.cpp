@@ -18,12 +18,14 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/outils_api.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte_chiffre.h"
-#include "ui/champ_elements.h"
+#include "ui/emplacement.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
 #include "ui/liste_enregistrements.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QAbstractButton>

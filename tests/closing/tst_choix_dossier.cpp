@@ -3,10 +3,9 @@
 
 #include "tst_choix_dossier_banc.h"
 
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

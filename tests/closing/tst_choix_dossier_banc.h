@@ -11,6 +11,7 @@
 #include "shell/routes.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
+#include "support/enregistrements_json.h"
 #include "support/fin_taches.h"
 #include "support/frappe.h"
 #include "support/serveur_factice.h"
@@ -41,9 +42,8 @@ inline Json dossierJson(qint64 id, const std::string &code, const std::string &n
 inline Json profilJson(const Json &dossiers, bool administrateur, const std::string &nom = "Awa Koné Traoré",
                        bool espace = false)
 {
-    Json profil{{"utilisateur",
-                 {{"id", 1}, {"nom", nom}, {"email", "awa.kone@cabinet-kone.ci"}, {"administrateur", administrateur}}},
-                {"dossiers", dossiers}};
+    Json profil = profilJson(
+        {.id = 1, .nom = nom, .email = "awa.kone@cabinet-kone.ci", .administrateur = administrateur}, dossiers);
     if (espace)
         profil["espace"] = Json{{"id", 2}, {"nom", "Cabinet Koné"}, {"statut", "actif"}};
     return profil;

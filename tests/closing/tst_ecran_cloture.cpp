@@ -6,12 +6,14 @@
 #include "closing/vue_etats_exercice.h"
 #include "exercices_cloture.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
-#include "ui/champ_elements.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/ligne_verification.h"
 #include "ui/puce_choix.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -9,13 +9,14 @@
 #include "closing/formulaire_reglages_dossier.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QPushButton>

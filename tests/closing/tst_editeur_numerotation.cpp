@@ -11,10 +11,11 @@
 #include "locations/lieux_provider.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
-#include "ui/champ_elements.h"
 #include "ui/ligne_info.h"
 #include "ui/puce_choix.h"
+#include "ui/texte_peint.h"
 
 #include <QLineEdit>
 #include <QMenu>

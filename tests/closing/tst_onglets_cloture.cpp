@@ -9,15 +9,17 @@
 #include "exercices_cloture.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 
 #include "socle/ui/hote_dialogues.h"
 #include "support/banc_ecran.h"
+#include "support/enregistrements_json.h"
 #include "ui/barre_messages.h"
 
 #include <QAbstractButton>
@@ -19,12 +20,10 @@ inline QString cheminCampagne(qint64 id, const QString &suite = {})
     return cheminCampagnes + QLatin1Char('/') + QString::number(id) + suite;
 }
 
-inline const Json lieuxJson = Json::parse(R"({"data": [
-    {"id": 1, "libelle": "Siège", "chemin": "1"},
-    {"id": 3, "parent_id": 1, "libelle": "Bureau de la direction", "chemin": "1/3", "zone_inventaire": true},
-    {"id": 4, "parent_id": 1, "libelle": "Secrétariat", "chemin": "1/4", "zone_inventaire": true},
-    {"id": 6, "parent_id": 1, "libelle": "Salle de réunion", "chemin": "1/6"},
-    {"id": 9, "libelle": "Entrepôt", "chemin": "9"}]})");
+inline const Json lieuxJson = pageJson(Json::array(
+    {lieuJson(1, "Siège", "1"), lieuJson(3, "Bureau de la direction", "1/3", 1, Json{{"zone_inventaire", true}}),
+     lieuJson(4, "Secrétariat", "1/4", 1, Json{{"zone_inventaire", true}}), lieuJson(6, "Salle de réunion", "1/6", 1),
+     lieuJson(9, "Entrepôt", "9")}));
 
 inline const Json agentsJson = Json::parse(R"({"data": [
     {"id": 1, "nom": "Awa Koné", "role": "Administratrice"},

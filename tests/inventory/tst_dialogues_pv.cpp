@@ -7,10 +7,11 @@
 #include "inventory/dialogue_etablissement_pv.h"
 #include "inventory/dialogue_signature_pv.h"
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -12,11 +12,13 @@
 #include "inventory/zones_a_compter.h"
 #include "locations/lieux_provider.h"
 #include "model/page_registre.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>

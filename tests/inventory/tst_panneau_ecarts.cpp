@@ -11,13 +11,14 @@
 #include "inventory/panneau_ecarts.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/emplacement.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QLineEdit>

@@ -6,8 +6,9 @@
 
 #include "inventory/dialogue_signature_pv.h"
 #include "inventory/panneau_proces_verbal.h"
+#include "ui/bouton_teinte.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "support/capture.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QTest>

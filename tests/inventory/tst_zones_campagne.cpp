@@ -9,10 +9,12 @@
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/zones_a_compter.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/menu_barre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 
 #include "banc_etiquettes.h"
 #include "labels/panneau_lots.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

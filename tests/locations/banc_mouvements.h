@@ -4,6 +4,7 @@
 // écrit, le banc d'écran avec les droits voulus, les réponses des lectures de l'écran.
 
 #include "support/banc_ecran.h"
+#include "support/enregistrements_json.h"
 
 #include <QTest>
 
@@ -97,9 +98,7 @@ inline Json pageMouvementsJson(const Json &data, qint64 page = 1, qint64 dernier
          {{"current_page", page}, {"last_page", derniere}, {"total", total < 0 ? qint64(data.size()) : total}}}};
 }
 
-inline const Json lieuxJson = Json::parse(R"({"data": [
-    {"id": 1, "libelle": "Secrétariat", "chemin": "1"},
-    {"id": 2, "libelle": "Bureau 12", "chemin": "2"}]})");
+inline const Json lieuxJson = pageJson(Json::array({lieuJson(1, "Secrétariat", "1"), lieuJson(2, "Bureau 12", "2")}));
 
 inline OptionsBanc optionsAvec(QStringList permissions, bool voirMontants = true)
 {

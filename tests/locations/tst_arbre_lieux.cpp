@@ -5,10 +5,10 @@
 #include "banc_lieux.h"
 #include "glisser_souris.h"
 #include "locations/lieux_provider.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/page_ecran.h"
 #include "ui/puce_choix.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 

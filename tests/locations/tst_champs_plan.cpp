@@ -6,9 +6,9 @@
 #include "support/capture.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>

@@ -9,11 +9,11 @@
 #include "locations/mouvements_ligne.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/pastille.h"
 #include "ui/puce_choix.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QAbstractButton>

@@ -8,11 +8,11 @@
 #include "locations/lieux_provider.h"
 #include "model/filtre_registre.h"
 #include "shell/routes.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/menu_barre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 

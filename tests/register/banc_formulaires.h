@@ -7,12 +7,14 @@
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/banc_ecran.h"
+#include "support/enregistrements_json.h"
 #include "support/frappe.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_date.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QCoro/QCoroTask>
@@ -33,9 +35,7 @@ inline const Json famillesJson = Json::parse(R"({"data": [
     {"id": 6, "libelle": "Matériel de chantier", "compte": "2411", "methode": "degressif",
      "duree_mois_comptable": 60, "coefficient": 2}]})");
 
-inline const Json lieuxJson = Json::parse(R"({"data": [
-    {"id": 1, "libelle": "Siège", "chemin": "1"},
-    {"id": 2, "parent_id": 1, "libelle": "Bureau 12", "chemin": "1/2"}]})");
+inline const Json lieuxJson = pageJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
 
 inline Json bienJson(qint64 id, const char *statut = "actif")
 {

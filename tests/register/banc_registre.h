@@ -5,6 +5,7 @@
 
 #include "register/ecran_registre.h"
 #include "support/banc_ecran.h"
+#include "support/enregistrements_json.h"
 #include "ui/vue_lecture.h"
 
 #include <QTest>
@@ -36,10 +37,8 @@ inline Json pageJson(qint64 premier, int n, qint64 page, qint64 derniere, qint64
     return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}};
 }
 
-inline const Json lieuxJson = Json::parse(R"({"data": [
-    {"id": 1, "libelle": "Siège", "chemin": "1"},
-    {"id": 2, "parent_id": 1, "libelle": "Bureau 12", "chemin": "1/2"},
-    {"id": 5, "parent_id": 2, "libelle": "Armoire", "chemin": "1/2/5"}]})");
+inline const Json lieuxJson = pageJson(
+    Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1), lieuJson(5, "Armoire", "1/2/5", 2)}));
 
 inline const Json famillesJson = Json::parse(R"({"data": [
     {"id": 1, "libelle": "Matériel informatique", "compte": "2441"},

@@ -9,18 +9,22 @@
 #include "register/dialogue_acomptes.h"
 #include "register/dialogue_imputation_acompte.h"
 #include "register/entrees_formulaires_bien.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/dialogue_motif.h"
+#include "ui/texte_peint.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace banc_formulaires;

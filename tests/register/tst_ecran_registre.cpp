@@ -5,11 +5,13 @@
 #include "register/ligne_registre.h"
 #include "shell/routes.h"
 #include "support/banc_ecran.h"
-#include "ui/champ_elements.h"
+#include "support/enregistrements_json.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>
@@ -52,9 +54,7 @@ QList<Json> biens(qint64 premier, int n)
     return liste;
 }
 
-const Json lieuxJson = Json::parse(R"({"data": [
-    {"id": 1, "libelle": "Siège", "chemin": "1"},
-    {"id": 2, "parent_id": 1, "libelle": "Bureau 12", "chemin": "1/2"}]})");
+const Json lieuxJson = pageJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
 
 const Json famillesJson = Json::parse(R"({"data": [
     {"id": 1, "libelle": "Matériel informatique", "compte": "2441"},

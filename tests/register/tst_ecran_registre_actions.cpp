@@ -10,14 +10,16 @@
 #include "register/nouveau_bien.h"
 #include "shell/routes.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte_chiffre.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/entete_page.h"
 #include "ui/filtre_choix.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
 #include "ui/saisie_iconee.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -5,11 +5,11 @@
 #include "register/import_registre_pieces.h"
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // serveur s'y peint comme une espace, sans couper la rangée.
 
 #include "register/ligne_registre.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QApplication>
 #include <QImage>

@@ -10,13 +10,14 @@
 #include "shell/routes.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
+#include "support/enregistrements_json.h"
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 #include "ui/composition.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -66,12 +67,9 @@ Json dossierJson(qint64 id, const char *nom, const char *role)
 
 Json profilJson(const Json &dossiers, bool administrateur)
 {
-    return Json{{"utilisateur",
-                 {{"id", 1},
-                  {"nom", "Awa Koné Traoré"},
-                  {"email", "awa.kone@pharmacie-plateau.ci"},
-                  {"administrateur", administrateur}}},
-                {"dossiers", dossiers}};
+    return ::profilJson(
+        {.id = 1, .nom = "Awa Koné Traoré", .email = "awa.kone@pharmacie-plateau.ci", .administrateur = administrateur},
+        dossiers);
 }
 
 const Json deuxDossiers = Json::array({dossierJson(3, "Pharmacie du Plateau", "Administrateur du dossier"),

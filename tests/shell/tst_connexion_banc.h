@@ -13,13 +13,13 @@
 #include "support/fin_taches.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/saisie_iconee.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>

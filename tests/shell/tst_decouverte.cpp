@@ -7,8 +7,8 @@
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
 #include "support/mdns_factice.h"
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

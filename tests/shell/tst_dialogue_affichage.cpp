@@ -4,9 +4,10 @@
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

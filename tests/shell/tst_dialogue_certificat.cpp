@@ -3,9 +3,10 @@
 #include "shell/dialogue_certificat.h"
 #include "socle/taches.h"
 #include "support/capture.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 #include "shell/mise_a_jour_pied.h"
 #include "shell/mise_a_jour_progression.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
 #include "ui/chargement.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include "support/capture.h"

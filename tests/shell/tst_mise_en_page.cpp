@@ -8,7 +8,7 @@
 #include "shell/raccourcis.h"
 #include "support/capture.h"
 #include "ui/encadre_avis.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAccessible>

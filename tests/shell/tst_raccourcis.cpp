@@ -11,8 +11,9 @@
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QDir>

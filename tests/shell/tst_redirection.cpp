@@ -10,6 +10,7 @@
 #include "shell/mise_en_page.h"
 #include "shell/redirection.h"
 #include "shell/routes.h"
+#include "support/enregistrements_json.h"
 #include "support/serveur_factice.h"
 #include "support/services_factices.h"
 
@@ -34,7 +35,7 @@ Session sessionAvecDossier(std::optional<qint64> dossier)
 
 Json profilJson()
 {
-    return Json{{"utilisateur", {{"id", 1}}}, {"dossiers", Json::array({Json{{"id", 3}, {"nom", "Pharmacie"}}})}};
+    return ::profilJson({.id = 1}, Json::array({Json{{"id", 3}, {"nom", "Pharmacie"}}}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/outils_api.h"
 #include "ui/barre_messages.h"
 #include "ui/theme.h"
+#include "ui/vider_disposition.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -26,20 +27,27 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     conteneur->lire(sessionProvider);
     if (!QTest::qWaitFor([&] { return !conteneur->lire(sessionProvider).enChargement(); }, 5000))
         return;
-    try {
-        attendre(conteneur->notificateur(sessionProvider).ouvrirSession(session()));
-    } catch (...) {
-        return;
+    if (options_.session != SessionBanc::aucune) {
+        try {
+            attendre(conteneur->notificateur(sessionProvider).ouvrirSession(session()));
+        } catch (...) {
+            return;
+        }
+        conteneur->traiterEnAttente();
     }
-    conteneur->traiterEnAttente();
 
     fenetre.resize(options_.taille);
     colonne_ = new QVBoxLayout(&fenetre);
     colonne_->setContentsMargins(0, 0, 0, 0);
     barre_ = new BarreMessages(*conteneur, &fenetre);
+    pret_ = !options_.fenetreMontree || montrerFenetre();
+}
+
+bool BancEcran::montrerFenetre()
+{
     fenetre.show();
     fenetre.activateWindow();
-    pret_ = QTest::qWaitForWindowExposed(&fenetre);
+    return QTest::qWaitForWindowExposed(&fenetre);
 }
 
 BancEcran::~BancEcran()
@@ -50,6 +58,8 @@ BancEcran::~BancEcran()
     };
     fermerDialogues();
     delete ecran_;
+    if (colonne_)
+        viderDisposition(colonne_, RetraitVues::immediat);
     // Les tâches de l'essai finissent avant le conteneur qu'elles utilisent.
     finirTaches(tachesAvant_, &serveur, fermerDialogues);
     conteneur.reset();

@@ -2,8 +2,8 @@
 
 // Le banc d'où part tout essai d'écran : un vrai conteneur avec les services factices et
 // l'horloge manuelle, le thème installé, une session ouverte par le vrai détenteur sur un
-// dossier aux droits donnés (clés de permission, montants vus ou non) ; une fenêtre avec sa
-// barre de messages où l'écran se montre ; des recherches par clé et des captures.
+// dossier aux droits donnés (clés de permission, montants vus ou non), ou aucune ; une fenêtre
+// avec sa barre de messages où l'écran se montre ; des recherches par clé et des captures.
 
 #include "api/session_providers.h"
 #include "socle/conteneur.h"
@@ -25,7 +25,16 @@ class BarreMessages;
 class DialogueSuperpose;
 class QVBoxLayout;
 
+// La session que le banc ouvre avant de rendre la main.
+enum class SessionBanc {
+    ouverte, // sur le dossier des options
+    aucune,  // l'essai ouvre la sienne
+};
+
 struct OptionsBanc {
+    SessionBanc session = SessionBanc::ouverte;
+    // Faux : la fenêtre attend montrerFenetre(), pour un essai qui la remplit avant.
+    bool fenetreMontree = true;
     QStringList permissions{QStringLiteral("biens.voir")};
     bool voirMontants = true;
     qint64 dossier = 3;
@@ -48,8 +57,14 @@ public:
     BancEcran(const BancEcran &) = delete;
     BancEcran &operator=(const BancEcran &) = delete;
 
-    // Vrai quand le serveur écoute, la session est ouverte et la fenêtre montrée.
+    // Vrai quand le serveur écoute, la session est celle demandée et la fenêtre montrée si elle
+    // devait l'être.
     bool pret() const { return pret_; }
+    // Montre la fenêtre et attend qu'elle soit exposée.
+    bool montrerFenetre();
+    // La colonne de la fenêtre, pour un essai qui y pose ses propres vues (détruites avant le
+    // conteneur, comme l'écran).
+    QVBoxLayout *colonne() const { return colonne_; }
 
     // Montre l'écran seul dans la fenêtre (le banc le garde) et attend qu'il soit peint.
     template <class E> E *montrer(E *ecran)

@@ -1,12 +1,13 @@
 // Cadre des dialogues de formulaire et grille de champs.
 #include "socle/taches.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
 #include "ui/grille_champs.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

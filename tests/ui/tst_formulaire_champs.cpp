@@ -1,15 +1,16 @@
 // Champs du kit de formulaires : filtres de saisie (tapée ou collée), contrôleurs, choix,
 // calendrier, interrupteur.
 #include "socle/taches.h"
+#include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/palette.h"
 #include "ui/saisie.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAbstractItemView>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>

@@ -16,8 +16,8 @@
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
 #include "ui/tableau_rapport.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QApplication>

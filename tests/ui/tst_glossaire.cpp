@@ -1,11 +1,11 @@
 // Glossaire : la table, le repli des accents, la recherche sur les vraies entrées, le
 // dialogue et l'icône d'aide.
-#include "locations/ligne_effet_sortie.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/glossaire.h"
 #include "ui/glossaire_aide.h"
 #include "ui/glossaire_dialogue.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>
@@ -242,29 +242,6 @@ private Q_SLOTS:
         QCOMPARE(d->recherche()->text(), QStringLiteral("Amortissement dérogatoire"));
         d->annuler();
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&f.vue), 0);
-    }
-
-    void ligneEffetSortie()
-    {
-        LigneEffetSortie avecCle({.cle = QStringLiteral("plus_value"),
-                                  .libelle = QStringLiteral("Plus-value comptable"),
-                                  .valeur = QStringLiteral("1 250 000 F"),
-                                  .fort = true,
-                                  .couleur = &Palette::succesTexte,
-                                  .cleTest = QStringLiteral("plus-value-comptable")});
-        auto *valeur = avecCle.findChild<TextePeint *>(QStringLiteral("plus-value-comptable"));
-        QVERIFY(valeur);
-        QCOMPARE(valeur->texte(), QStringLiteral("1 250 000 F"));
-        QCOMPARE(valeur->style().poids, QFont::Bold);
-        QCOMPARE(valeur->style().teinte(), paletteCourante().succesTexte);
-        QVERIFY(avecCle.findChild<BoutonAide *>(QStringLiteral("aide-plus_value")));
-
-        LigneEffetSortie sansCle({.libelle = QStringLiteral("VNC à la sortie"), .valeur = QStringLiteral("0 F")});
-        QVERIFY(!sansCle.findChild<BoutonAide *>());
-        const auto textes = sansCle.findChildren<TextePeint *>();
-        QCOMPARE(textes.size(), 2);
-        QCOMPARE(textes.last()->style().poids, QFont::Medium);
-        QCOMPARE(textes.last()->style().teinte(), paletteCourante().texte);
     }
 };
 

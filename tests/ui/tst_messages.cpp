@@ -4,14 +4,16 @@
 #include "support/horloge_manuelle.h"
 #include "ui/barre_messages.h"
 #include "ui/barre_messages_selecteurs.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
 #include "ui/palette.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>

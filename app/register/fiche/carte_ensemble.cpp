@@ -9,11 +9,13 @@
 #include "register/fiche/fiche_bien_textes.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
-#include "ui/champ_elements.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
+#include "ui/emplacement.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -6,16 +6,19 @@
 #include "model/lectures_bien.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/blocs_rapport.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
+#include "ui/trait_separation.h"
 
 #include <QGridLayout>
 #include <QPainter>

@@ -2,10 +2,12 @@
 
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
+#include "ui/bouton_peint.h"
 #include "ui/carte.h"
 #include "ui/glossaire_aide.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/textes_surs.h"
 
 #include <QPainter>

@@ -6,10 +6,13 @@
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/bouton_peint.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/placement_dialogue.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -168,11 +171,7 @@ QCoro::Task<> DialogueRattacherElement::chercher(QPointer<DialogueRattacherEleme
 
 void DialogueRattacherElement::afficherResultats()
 {
-    while (QLayoutItem *element = lignes_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
+    viderDisposition(lignes_);
     for (const Bien &bien : resultats_) {
         auto *ligne = new LigneResultat(bien);
         connect(ligne, &QAbstractButton::clicked, this, [this, bien] { terminer(bien); });

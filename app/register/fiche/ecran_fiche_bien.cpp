@@ -10,11 +10,14 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 #include "register/fiche/onglet_pieces_fiche.h"
 #include "register/menu_actions_bien.h"
+#include "ui/bouton_teinte.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
+#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 
@@ -162,10 +165,7 @@ void EcranFicheBien::afficher(bool refaireCorps)
         avis_->remplacer(bloc);
     }
 
-    while (QLayoutItem *item = demandeSortie_->layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    viderDisposition(demandeSortie_->layout(), RetraitVues::immediat);
     if (bien->sortieEnAttente)
         demandeSortie_->layout()->addWidget(new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente));
 

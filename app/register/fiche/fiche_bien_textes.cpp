@@ -4,6 +4,7 @@
 #include "closing/tables_notes.h"
 #include "locations/index_lieux.h"
 #include "model/enumerations.h"
+#include "socle/ui/navigation.h"
 #include "ui/formatage.h"
 
 #include <QStringList>
@@ -59,10 +60,9 @@ std::optional<Famille> familleDuBien(const Bien &bien, const QList<Famille> &fam
 
 std::vector<SegmentAriane> arianeFicheBien(const Bien &bien, const Bien *parent, const std::optional<Famille> &famille)
 {
-    std::vector<SegmentAriane> segments{{QStringLiteral("Registre des biens"), QStringLiteral("/registre")}};
+    std::vector<SegmentAriane> segments{{QStringLiteral("Registre des biens"), cheminRegistre()}};
     if (bien.parentId && parent)
-        segments.push_back({parent->numero.value_or(parent->designation),
-                            QStringLiteral("/biens/") + QString::number(*bien.parentId)});
+        segments.push_back({parent->numero.value_or(parent->designation), cheminFicheBien(*bien.parentId)});
     else if (famille)
         segments.push_back({famille->libelle, std::nullopt});
     segments.push_back({bien.numero.value_or(QStringLiteral("Fiche de terrain")), std::nullopt});

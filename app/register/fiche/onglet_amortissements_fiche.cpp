@@ -6,12 +6,13 @@
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/fiche/cartes_fiche.h"
 #include "register/fiche/fiche_bien_textes.h"
-#include "ui/champ_elements.h"
+#include "ui/emplacement.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
 #include "ui/ligne_info.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>

@@ -4,14 +4,17 @@
 #include "locations/champs_plan.h"
 #include "model/lectures_bien.h"
 #include "register/fiche/cartes_fiche.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_peint.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
+#include "ui/emplacement.h"
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -6,11 +6,11 @@
 #include "model/lectures_bien.h"
 #include "register/fiche/journal_bien.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
+#include "ui/emplacement.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

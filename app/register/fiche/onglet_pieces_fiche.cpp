@@ -9,15 +9,18 @@
 #include "register/fiche/vues_pieces.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/champ_elements.h"
 #include "ui/dialogue_motif.h"
 #include "ui/disposition_flux.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
+#include "ui/palette.h"
 #include "ui/services_fichiers.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/tons.h"
+#include "ui/trait_separation.h"
 #include "ui/vue_lecture.h"
-#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 

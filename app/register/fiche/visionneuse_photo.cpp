@@ -5,13 +5,17 @@
 #include "register/fiche/pieces_bien.h"
 #include "register/fiche/vues_pieces.h"
 #include "socle/taches.h"
-#include "ui/champ_elements.h"
+#include "socle/ui/hote_dialogues.h"
+#include "ui/blocs_rapport.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
+#include "ui/emplacement.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
-#include "ui/vues_etats.h"
+#include "ui/texte_peint.h"
 
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 

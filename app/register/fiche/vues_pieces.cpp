@@ -1,11 +1,14 @@
 #include "register/fiche/vues_pieces.h"
 
 #include "register/fiche/pieces_bien.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_peint.h"
+#include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/textes_surs.h"
 
 #include <QBuffer>

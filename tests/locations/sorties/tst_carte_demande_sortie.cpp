@@ -6,12 +6,12 @@
 #include "socle/abonnement.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QTest>
 

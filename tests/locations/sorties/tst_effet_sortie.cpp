@@ -4,9 +4,11 @@
 
 #include "locations/effet_sortie.h"
 #include "support/banc_ecran.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/icone_peinte.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -5,12 +5,13 @@
 #include "locations/formulaire_sortie.h"
 #include "socle/taches.h"
 #include "support/banc_ecran.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
 #include "ui/saisie.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,10 +9,10 @@
 #include "socle/ui/routeur.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
-#include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include "ui/cadre_dialogue.h"
 

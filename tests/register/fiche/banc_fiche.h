@@ -6,6 +6,7 @@
 
 #include "register/fiche/ecran_fiche_bien.h"
 #include "support/banc_ecran.h"
+#include "support/enregistrements_json.h"
 #include "ui/vue_lecture.h"
 
 #include <QBuffer>
@@ -38,10 +39,8 @@ inline QByteArray imagePng(QSize taille, QColor couleur)
     return octets;
 }
 
-inline const Json lieuxJson = Json::parse(R"({"data": [
-    {"id": 1, "libelle": "Siège", "chemin": "1"},
-    {"id": 4, "parent_id": 1, "libelle": "Bureau 12", "chemin": "1/4"},
-    {"id": 7, "parent_id": 1, "libelle": "Magasin", "chemin": "1/7"}]})");
+inline const Json lieuxJson = pageJson(
+    Json::array({lieuJson(1, "Siège", "1"), lieuJson(4, "Bureau 12", "1/4", 1), lieuJson(7, "Magasin", "1/7", 1)}));
 
 inline const Json famillesJson = Json::parse(R"({"data": [
     {"id": 1, "libelle": "Matériel informatique", "compte": "2441"}]})");

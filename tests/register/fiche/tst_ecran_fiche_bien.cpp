@@ -11,16 +11,19 @@
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
+#include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/fil_ariane.h"
 #include "ui/ligne_info.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>

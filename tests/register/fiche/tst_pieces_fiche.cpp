@@ -7,11 +7,13 @@
 #include "register/fiche/vues_pieces.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/emplacement.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace icones_shell {
+namespace icones_navigation {
 
 // Entrées du menu latéral, chacune avec son propre dessin.
 inline const QString tableauDeBord = QStringLiteral("layout-dashboard");
@@ -31,4 +31,4 @@ inline const QString deconnexion = QStringLiteral("log-out");
 // Alerte du bandeau de mise à jour en erreur.
 inline const QString alerteMiseAJour = QStringLiteral("circle-exclamation-point");
 
-} // namespace icones_shell
+} // namespace icones_navigation

@@ -1,7 +1,6 @@
-// Le dossier courant après un changement de profil, et le code proposé d'un nouveau dossier.
+// Le dossier courant après un changement de profil.
 
 #include "api/verification_dossier.h"
-#include "closing/proposer_code_dossier.h"
 
 #include <QTest>
 
@@ -27,18 +26,16 @@ Session session(QList<DossierAutorisePtr> dossiers, std::optional<qint64> couran
 Q_DECLARE_METATYPE(QList<DossierAutorisePtr>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
-class TestDossierCourant : public QObject {
+class TestVerificationDossier : public QObject {
     Q_OBJECT
 
 private slots:
     void verifier_data();
     void verifier();
     void sessionGardeeTelleQuelle();
-    void code_data();
-    void code();
 };
 
-void TestDossierCourant::verifier_data()
+void TestVerificationDossier::verifier_data()
 {
     QTest::addColumn<QList<DossierAutorisePtr>>("dossiers");
     QTest::addColumn<std::optional<qint64>>("courant");
@@ -56,7 +53,7 @@ void TestDossierCourant::verifier_data()
     QTest::addRow("aucun dossier") << QList<DossierAutorisePtr>{} << std::optional<qint64>(4) << aucun;
 }
 
-void TestDossierCourant::verifier()
+void TestVerificationDossier::verifier()
 {
     QFETCH(QList<DossierAutorisePtr>, dossiers);
     QFETCH(std::optional<qint64>, courant);
@@ -71,36 +68,12 @@ void TestDossierCourant::verifier()
     QCOMPARE(apres.profil, avant.profil);
 }
 
-void TestDossierCourant::sessionGardeeTelleQuelle()
+void TestVerificationDossier::sessionGardeeTelleQuelle()
 {
     const Session avant = session({dossier(3), dossier(4)}, 3);
     QCOMPARE(verifierDossierCourant(avant).profil.get(), avant.profil.get());
     QCOMPARE(verifierDossierCourant(avant).dossier, std::optional<qint64>(3));
 }
 
-void TestDossierCourant::code_data()
-{
-    QTest::addColumn<QString>("nom");
-    QTest::addColumn<QString>("code");
-
-    QTest::addRow("trois mots") << QStringLiteral("Pharmacie du Plateau") << QStringLiteral("PDP");
-    // Le É coupe SOCIÉTÉ en SOCI et T.
-    QTest::addRow("capitale accentuée") << QStringLiteral("Société Ivoirienne de Transport") << QStringLiteral("STIDT");
-    QTest::addRow("plus de cinq mots") << QStringLiteral("un deux trois quatre cinq six sept")
-                                       << QStringLiteral("UDTQC");
-    QTest::addRow("un seul mot") << QStringLiteral("Sotra") << QStringLiteral("S");
-    QTest::addRow("chiffres et ponctuation")
-        << QStringLiteral("  3M -- côte d’ivoire, 2024 ") << QStringLiteral("3CTDI");
-    QTest::addRow("sans lettre ni chiffre") << QStringLiteral(" — … !") << QString();
-    QTest::addRow("vide") << QString() << QString();
-}
-
-void TestDossierCourant::code()
-{
-    QFETCH(QString, nom);
-    QFETCH(QString, code);
-    QCOMPARE(proposerCodeDossier(nom), code);
-}
-
-QTEST_GUILESS_MAIN(TestDossierCourant)
-#include "tst_dossier_courant.moc"
+QTEST_GUILESS_MAIN(TestVerificationDossier)
+#include "tst_verification_dossier.moc"

@@ -3,10 +3,10 @@
 // Le corps du tableau de bord : la disposition des cartes, la carte des choses à faire et ses
 // lignes, la carte de l'activité récente, et la navigation vers l'écran d'une cible.
 
+#include "dashboard/carte_section.h"
+#include "dashboard/tableau_de_bord_elements.h"
 #include "model/session.h"
 #include "model/tableau_de_bord.h"
-#include "shell/carte_section.h"
-#include "shell/tableau_de_bord_elements.h"
 #include "ui/tons.h"
 
 #include <QList>

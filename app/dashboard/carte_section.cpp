@@ -1,8 +1,8 @@
-#include "shell/carte_section.h"
+#include "dashboard/carte_section.h"
 
-#include "ui/champ_elements.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,14 +1,15 @@
-#include "shell/tableau_de_bord_ecran.h"
+#include "dashboard/tableau_de_bord_ecran.h"
 
 #include "api/session_providers.h"
+#include "dashboard/tableau_de_bord_corps.h"
 #include "model/tableau_de_bord_provider.h"
-#include "shell/tableau_de_bord_corps.h"
-#include "ui/champ_elements.h"
+#include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>

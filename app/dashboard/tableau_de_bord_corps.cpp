@@ -1,17 +1,18 @@
-#include "shell/tableau_de_bord_corps.h"
+#include "dashboard/tableau_de_bord_corps.h"
 
 #include "api/session_providers.h"
+#include "dashboard/tableau_de_bord_chiffres.h"
+#include "dashboard/tableau_de_bord_elements.h"
 #include "model/filtre_registre.h"
-#include "shell/icones_shell.h"
-#include "shell/routes.h"
-#include "shell/tableau_de_bord_chiffres.h"
-#include "shell/tableau_de_bord_elements.h"
-#include "ui/champ_elements.h"
+#include "socle/ui/navigation.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
+#include "ui/icones_navigation.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/trait_separation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -66,12 +67,12 @@ void allerVersCible(Conteneur &conteneur, const CibleNavigation &cible)
     const QString &ecran = cible.ecran;
     if (ecran == QStringLiteral("bien")) {
         if (cible.id)
-            aller(conteneur, QStringLiteral("/biens/") + QString::number(*cible.id));
+            allerFicheBien(conteneur, *cible.id);
         return;
     }
     if (ecran == QStringLiteral("campagne")) {
         if (cible.id)
-            aller(conteneur, QStringLiteral("/inventaires/") + QString::number(*cible.id));
+            allerCampagne(conteneur, *cible.id);
         return;
     }
     if (ecran == QStringLiteral("registre")) {
@@ -79,7 +80,7 @@ void allerVersCible(Conteneur &conteneur, const CibleNavigation &cible)
         const FiltreRegistre filtre = copierFiltreRegistre(conteneur.lire(filtreRegistreProvider),
                                                            {.statut = cible.statut.value_or(QStringLiteral("actif"))});
         conteneur.notificateur(filtreRegistreProvider).changerFiltre(filtre);
-        aller(conteneur, QStringLiteral("/registre"));
+        allerRegistre(conteneur);
         return;
     }
     static const QStringList simples{QStringLiteral("etiquettes"), QStringLiteral("cloture"), QStringLiteral("lieux"),
@@ -91,7 +92,7 @@ void allerVersCible(Conteneur &conteneur, const CibleNavigation &cible)
 QString iconeTache(const QString &cle)
 {
     static const QHash<QString, QString> icones{
-        {QStringLiteral("sorties_a_valider"), icones_shell::deconnexion},
+        {QStringLiteral("sorties_a_valider"), icones_navigation::deconnexion},
         {QStringLiteral("transferts_a_approuver"), QStringLiteral("truck")},
         {QStringLiteral("transferts_a_executer"), QStringLiteral("truck")},
         {QStringLiteral("biens_a_qualifier"), QStringLiteral("file-pen-line")},
@@ -100,11 +101,11 @@ QString iconeTache(const QString &cle)
         {QStringLiteral("pv_a_signer"), QStringLiteral("signature")},
         {QStringLiteral("pv_papier"), QStringLiteral("signature")},
         {QStringLiteral("pv_a_archiver"), QStringLiteral("archive")},
-        {QStringLiteral("etiquettes"), icones_shell::etiquettes},
+        {QStringLiteral("etiquettes"), icones_navigation::etiquettes},
         {QStringLiteral("exercice_a_cloturer"), QStringLiteral("lock")},
         {QStringLiteral("exercice_a_ouvrir"), QStringLiteral("calendar-plus")},
     };
-    return icones.value(cle, icones_shell::alerteMiseAJour);
+    return icones.value(cle, icones_navigation::alerteMiseAJour);
 }
 
 Ton tonTache(const QString &ton)

@@ -3,9 +3,9 @@
 // Les cartes chiffrées du tableau de bord : le bandeau des quatre chiffres clés, la campagne
 // d'inventaire en cours et la valeur (ou le nombre de biens) par poste du bilan.
 
+#include "dashboard/carte_section.h"
+#include "dashboard/tableau_de_bord_elements.h"
 #include "model/tableau_de_bord.h"
-#include "shell/carte_section.h"
-#include "shell/tableau_de_bord_elements.h"
 
 #include <QList>
 #include <QWidget>

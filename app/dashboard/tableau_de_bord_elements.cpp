@@ -1,8 +1,10 @@
-#include "shell/tableau_de_bord_elements.h"
+#include "dashboard/tableau_de_bord_elements.h"
 
+#include "ui/icone_peinte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/styles_texte.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QEvent>

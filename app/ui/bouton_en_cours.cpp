@@ -1,61 +1,12 @@
-#include "ui/vues_etats.h"
+#include "ui/bouton_en_cours.h"
 
 #include "ui/chargement.h"
-#include "ui/encadre_avis.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/styles_texte_vues.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
-#include <QVBoxLayout>
-
-QWidget *vueContenuRapport(const ContenuRapport &contenu)
-{
-    if (contenu.avis)
-        return new EncadreAvis(Ton::info, QStringList{*contenu.avis});
-    return new TableauRapport(contenu.colonnes, contenu.lignes, contenu.note);
-}
-
-QWidget *blocChargement(int hauteur)
-{
-    auto *bloc = new QWidget;
-    bloc->setObjectName(QStringLiteral("etats-chargement"));
-    bloc->setFixedHeight(hauteur);
-    auto *disposition = new QVBoxLayout(bloc);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->addWidget(new Chargement, 0, Qt::AlignCenter);
-    return bloc;
-}
-
-EncadreAvis *avisAvecTitre(Ton ton, const QString &titre, const QStringList &textes, const QString &icone,
-                           QList<QWidget *> suite)
-{
-    QList<QWidget *> vues{EncadreAvis::texte(ton, titre, QFont::DemiBold)};
-    for (const QString &t : textes)
-        vues << EncadreAvis::texte(ton, t);
-    vues << suite;
-    return new EncadreAvis(ton, vues, icone);
-}
-
-Emplacement::Emplacement(QWidget *parent) : QWidget(parent), disposition_(new QVBoxLayout(this))
-{
-    disposition_->setContentsMargins(0, 0, 0, 0);
-    disposition_->setSpacing(0);
-}
-
-void Emplacement::remplacer(QWidget *vue)
-{
-    if (vue_) {
-        vue_->hide();
-        disposition_->removeWidget(vue_);
-        vue_->deleteLater();
-    }
-    vue_ = vue;
-    if (vue)
-        disposition_->addWidget(vue);
-}
 
 BoutonEnCours::BoutonEnCours(const QString &texte, const QString &icone, QWidget *parent)
     : QPushButton(texte, parent), icone_(icone)

@@ -4,9 +4,9 @@
 // « Actualiser ») puis les cartes, le tout défilant d'un bloc. Il ne garde aucun état : tout
 // vient du tableau de bord lu pour le dossier courant.
 
+#include "dashboard/tableau_de_bord_corps.h"
 #include "model/session.h"
 #include "model/tableau_de_bord.h"
-#include "shell/tableau_de_bord_corps.h"
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
 #include "ui/page_ecran.h"

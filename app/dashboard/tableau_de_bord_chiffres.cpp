@@ -1,14 +1,15 @@
-#include "shell/tableau_de_bord_chiffres.h"
+#include "dashboard/tableau_de_bord_chiffres.h"
 
-#include "shell/icones_shell.h"
-#include "shell/routes.h"
-#include "shell/tableau_de_bord_elements.h"
+#include "dashboard/tableau_de_bord_elements.h"
+#include "socle/ui/navigation.h"
+#include "ui/bouton_teinte.h"
 #include "ui/carte_chiffre.h"
-#include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/icone_peinte.h"
+#include "ui/icones_navigation.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
-#include "ui/styles_texte_vues.h"
+#include "ui/texte_peint.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -190,10 +191,9 @@ QWidget *contenuSansCampagne(Conteneur &conteneur)
     message->setObjectName(QStringLiteral("inventaire-aucune-campagne"));
     colonne->addWidget(message);
     auto *bouton = new BoutonTeinte(QStringLiteral("Voir les campagnes"), QStringLiteral("contour"),
-                                    icones_shell::inventaires, &Palette::texte);
+                                    icones_navigation::inventaires, &Palette::texte);
     bouton->setObjectName(QStringLiteral("inventaire-voir-campagnes"));
-    QObject::connect(bouton, &QPushButton::clicked, bouton,
-                     [&conteneur] { conteneur.lire(routeurProvider)->aller(QStringLiteral("/inventaires")); });
+    QObject::connect(bouton, &QPushButton::clicked, bouton, [&conteneur] { allerInventaires(conteneur); });
     colonne->addWidget(bouton, 0, Qt::AlignLeft);
     return vue;
 }
@@ -203,7 +203,7 @@ QWidget *contenuCampagne(Conteneur &conteneur, const InventaireTableauDeBord &c)
     auto *zone = new ZoneCliquable(true);
     zone->setObjectName(QStringLiteral("inventaire-campagne"));
     zone->setAccessibleName(c.libelle);
-    const QString location = QStringLiteral("/inventaires/") + entier(c.id);
+    const QString location = cheminCampagne(c.id);
     QObject::connect(zone, &QAbstractButton::clicked, zone,
                      [&conteneur, location] { conteneur.lire(routeurProvider)->aller(location); });
     auto *colonne = new QVBoxLayout(zone);
@@ -254,7 +254,7 @@ QWidget *contenuCampagne(Conteneur &conteneur, const InventaireTableauDeBord &c)
     auto *etat = new QHBoxLayout;
     etat->setSpacing(8);
     auto *pictogramme =
-        iconeTableau(c.statut == StatutCampagne::ouverte ? icones_shell::lieux : QStringLiteral("list-checks"),
+        iconeTableau(c.statut == StatutCampagne::ouverte ? icones_navigation::lieux : QStringLiteral("list-checks"),
                      &Palette::texteSecondaire, 15);
     pictogramme->setObjectName(QStringLiteral("inventaire-etat-icone"));
     etat->addWidget(pictogramme, 0, Qt::AlignVCenter);
