@@ -1,5 +1,8 @@
 #include "register/bandeau_chiffres_registre.h"
 
+#include "ui/panneau_erreur.h"
+#include "ui/styles_texte_vues.h"
+
 #include "socle/taches.h"
 #include "ui/carte_chiffre.h"
 #include "ui/chargement.h"
@@ -7,6 +10,7 @@
 #include "ui/formatage.h"
 #include "ui/grille_cartes.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -85,7 +89,8 @@ void BandeauChiffresRegistre::vider()
     }
 }
 
-void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants)
+void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants,
+                                       std::function<void()> reessayer)
 {
     vider();
     if (const StatistiquesBiens *s = etat.valeurOuNul(); s && !etat.aErreur()) {
@@ -99,7 +104,14 @@ void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat,
         grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
         colonne_->addWidget(grille);
     } else if (etat.aErreur()) {
-        auto *avis = new EncadreAvis(Ton::err, QStringList{texteErreur(etat.erreur())});
+        QList<QWidget *> vues{EncadreAvis::texte(Ton::err, texteErreur(etat.erreur()))};
+        if (reessayer) {
+            QPushButton *bouton = creerBoutonReessayer();
+            bouton->setObjectName(QStringLiteral("registre-chiffres-reessayer"));
+            connect(bouton, &QPushButton::clicked, bouton, [reessayer] { reessayer(); });
+            vues.append(bouton);
+        }
+        auto *avis = new EncadreAvis(Ton::err, vues);
         avis->setObjectName(QStringLiteral("registre-chiffres-erreur"));
         colonne_->addWidget(avis);
     } else {

@@ -1,5 +1,7 @@
 #include "ui/cadre_dialogue.h"
 
+#include "socle/ui/occupation_dialogue.h"
+
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
@@ -209,6 +211,7 @@ void CadreDialogue::definirEnCours(bool enCours)
 {
     const bool fini = enCours_ && !enCours;
     enCours_ = enCours;
+    definirDialogueOccupe(this, enCours);
     mettreAJourBoutons();
     // Les saisies sont de nouveau actives : le focus revient au champ en erreur, sinon à sa place.
     if (fini)

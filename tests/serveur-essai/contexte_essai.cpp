@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 Json RequeteDossier::corps() const
 {
@@ -27,14 +29,25 @@ void RoutesDomaine::poser(const QByteArray &methode, const QString &chemin, QStr
                           Gestionnaire gestionnaire)
 {
     ContexteEssai *contexte = &contexte_;
+    // Une création reprise avec la même clé d'idempotence (la réponse de la première s'était
+    // perdue) rend la réponse de la première, sans rien refaire.
+    auto dejaFaites = std::make_shared<QHash<QByteArray, Reponse>>();
     contexte_.serveur().repondreAvec(
         methode, chemin,
-        [contexte, nom = nom_, permissions = std::move(permissions),
-         gestionnaire = std::move(gestionnaire)](const RequeteRecue &requete) {
+        [contexte, nom = nom_, permissions = std::move(permissions), gestionnaire = std::move(gestionnaire),
+         dejaFaites](const RequeteRecue &requete) {
             AccesEssai acces;
             if (std::optional<Reponse> refus = contexte->verifier(requete, permissions, acces))
                 return refus->avecEntete("X-Essai-Domaine", nom);
-            return gestionnaire(RequeteDossier{requete, acces}).avecEntete("X-Essai-Domaine", nom);
+            const QByteArray cle = requete.entete("Idempotency-Key");
+            const QByteArray cleComplete = requete.entete("Authorization") + ' ' + requete.chemin.toUtf8() + ' ' + cle;
+            if (requete.methode == "POST" && !cle.isEmpty())
+                if (const auto faite = dejaFaites->constFind(cleComplete); faite != dejaFaites->constEnd())
+                    return *faite;
+            Reponse reponse = gestionnaire(RequeteDossier{requete, acces}).avecEntete("X-Essai-Domaine", nom);
+            if (requete.methode == "POST" && !cle.isEmpty() && reponse.statut >= 200 && reponse.statut < 300)
+                dejaFaites->insert(cleComplete, reponse);
+            return reponse;
         });
 }
 
