@@ -5,7 +5,6 @@
 #include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "closing/etats_exercice_providers.h"
-#include "closing/vues_etats.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
@@ -21,6 +20,7 @@
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

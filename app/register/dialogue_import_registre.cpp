@@ -1,7 +1,7 @@
 #include "register/dialogue_import_registre.h"
 
 #include "api/issue_inconnue.h"
-#include "register/page_registre.h"
+#include "model/page_registre.h"
 
 #include "api/client_api.h"
 #include "api/erreur_api.h"

@@ -11,7 +11,7 @@
 #include "locations/historique_mouvements.h"
 #include "model/mouvements.h"
 #include "shell/routes.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"

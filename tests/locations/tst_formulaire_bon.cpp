@@ -5,8 +5,7 @@
 #include "banc_mouvements.h"
 #include "locations/bon_formulaire.h"
 #include "locations/ecran_mouvements.h"
-#include "shell/ecran_connexion_champs.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
@@ -16,6 +15,7 @@
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/puce_choix.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,7 @@
 #include "socle/ui/hote_dialogues.h"
 
+#include "socle/ui/couleurs_hote.h"
 #include "socle/ui/occupation_dialogue.h"
-
-#include "ui/palette.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -92,7 +91,7 @@ protected:
         if (dialogue_ && dialogue_->pleinePage())
             return;
         QPainter p(this);
-        p.fillRect(rect(), voileDialogue());
+        p.fillRect(rect(), couleursHote().voile);
     }
     void mousePressEvent(QMouseEvent *evenement) override
     {
@@ -205,13 +204,13 @@ void DialogueSuperpose::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (pleinePage_) {
-        p.fillRect(rect(), paletteCourante().fond);
+        p.fillRect(rect(), couleursHote().fond);
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath forme;
     forme.addRoundedRect(QRectF(rect()), 20, 20);
-    p.fillPath(forme, paletteCourante().surface);
+    p.fillPath(forme, couleursHote().surface);
 }
 
 namespace HoteDialogues {
