@@ -14,6 +14,7 @@
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
 #include "socle/attente_provider.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/dialogue_confirmation.h"
 
@@ -48,26 +49,23 @@ QCoro::Task<> EcranUtilisateurs::gererAcces(std::optional<AccesDossier> acces)
 
 QCoro::Task<> EcranUtilisateurs::retirerAcces(AccesDossier acces)
 {
-    const QPointer<EcranUtilisateurs> vivant(this);
     Conteneur *c = &conteneur_;
-    const bool confirme = co_await demanderConfirmation(
-        this, QStringLiteral("Retirer l’accès"),
-        QStringLiteral("La personne ne verra plus ce dossier. Son compte et ses accès aux autres dossiers restent. Le "
-                       "journal garde ce qu’elle a fait."),
-        QStringLiteral("Retirer l’accès de ") + acces.utilisateurNom + QStringLiteral(" ?"), true);
-    if (!confirme || !vivant)
-        co_return;
-    try {
-        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-        co_await client->supprimerAcces(c->lire(dossierCourantProvider)->id, acces.id);
-        if (!vivant)
-            co_return;
-        c->invalider(accesDossierProvider);
-        montrerMessage(this, QStringLiteral("Accès de ") + acces.utilisateurNom + QStringLiteral(" retiré."));
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            montrerMessage(this, erreur.message(), true);
-    }
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
+    const qint64 id = acces.id;
+    co_await menerAction(
+        this, *c,
+        {.confirmation =
+             ConfirmationAction{QStringLiteral("Retirer l’accès"),
+                                QStringLiteral("La personne ne verra plus ce dossier. Son compte et ses "
+                                               "accès aux autres dossiers restent. Le journal garde ce "
+                                               "qu’elle a fait."),
+                                QStringLiteral("Retirer l’accès de ") + acces.utilisateurNom + QStringLiteral(" ?"),
+                                true},
+         .relire = [](Conteneur &conteneur) { conteneur.invalider(accesDossierProvider); },
+         .message = QStringLiteral("Accès de ") + acces.utilisateurNom + QStringLiteral(" retiré."),
+         .messageCampagne = true},
+        [client, dossier, id] { return client->supprimerAcces(dossier, id); });
 }
 
 QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
@@ -119,19 +117,15 @@ QCoro::Task<> EcranUtilisateurs::deconnecterAppareil(AppareilTerrain appareil)
     const ChoixDeconnexion choix = co_await demanderDeconnexionAppareil(this, appareil);
     if (!choix.confirme || !vivant)
         co_return;
-    try {
-        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-        co_await client->supprimerAppareil(appareil.id, choix.effacer);
-        if (!vivant)
-            co_return;
-        c->invalider(appareilsProvider);
-        montrerMessage(this, choix.effacer
-                                 ? QStringLiteral("« ") + appareil.nom +
-                                       QStringLiteral(" » est déconnecté ; il s’effacera à sa prochaine "
-                                                      "connexion.")
-                                 : QStringLiteral("« ") + appareil.nom + QStringLiteral(" » est déconnecté."));
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            montrerMessage(this, erreur.message(), true);
-    }
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 id = appareil.id;
+    const bool effacer = choix.effacer;
+    co_await menerAction(
+        this, *c,
+        {.relire = [](Conteneur &conteneur) { conteneur.invalider(appareilsProvider); },
+         .message = choix.effacer ? QStringLiteral("« ") + appareil.nom +
+                                        QStringLiteral(" » est déconnecté ; il s’effacera à sa prochaine connexion.")
+                                  : QStringLiteral("« ") + appareil.nom + QStringLiteral(" » est déconnecté."),
+         .messageCampagne = true},
+        [client, id, effacer] { return client->supprimerAppareil(id, effacer); });
 }

@@ -3,6 +3,7 @@
 #include "api/adresse.h"
 #include "api/attente_reponse.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "socle/json_dom.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
@@ -36,7 +37,10 @@ public:
         liaisons_ << QObject::connect(reponse, &QNetworkReply::encrypted, reponse, [this] { chiffre(); });
         // requestSent vient dès l'en-tête écrit, avant la fin d'un corps téléversé : il dit
         // seulement que la connexion est établie.
-        liaisons_ << QObject::connect(reponse, &QNetworkReply::requestSent, reponse, [this] { connecte(); });
+        liaisons_ << QObject::connect(reponse, &QNetworkReply::requestSent, reponse, [this] {
+            partie_ = true;
+            connecte();
+        });
         liaisons_ << QObject::connect(reponse, &QNetworkReply::metaDataChanged, reponse, [this] { envoye(); });
         liaisons_ << QObject::connect(reponse, &QNetworkReply::uploadProgress, reponse,
                                       [this](qint64 envoyes, qint64 total) { progressionEnvoi(envoyes, total); });
@@ -59,6 +63,10 @@ public:
         envoi_->arreter();
         reception_->arreter();
     }
+
+    // Vrai dès que la requête est partie vers le serveur : une réponse perdue ensuite laisse
+    // l'issue d'une écriture inconnue.
+    bool partie() const { return partie_; }
 
     // La raison pour laquelle nous avons interrompu l'échange, s'il y en a une.
     const std::optional<SorteEchec> &sorteImposee() const { return sorteImposee_; }
@@ -150,6 +158,7 @@ private:
     QList<QMetaObject::Connection> liaisons_;
     std::optional<SorteEchec> sorteImposee_;
     bool connecte_ = false;
+    bool partie_ = false;
     bool envoye_ = false;
     bool termine_ = false;
 };
@@ -190,6 +199,8 @@ QString descriptionDe(const QNetworkReply &reponse)
 struct Issue {
     std::optional<ReponseApi> reponse;
     std::optional<EchecHttp> echec;
+    // Aucune réponse complète : la connexion est tombée pendant l'échange.
+    bool coupee = false;
 };
 
 Issue issueDe(QNetworkReply &reponse, const std::optional<SorteEchec> &imposee)
@@ -202,8 +213,10 @@ Issue issueDe(QNetworkReply &reponse, const std::optional<SorteEchec> &imposee)
     const bool sansReponse = erreur > QNetworkReply::NoError && erreur < QNetworkReply::ContentAccessDenied;
     const QVariant statut = reponse.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (sansReponse || !statut.isValid())
-        return {std::nullopt, EchecHttp{.sorte = sansReponse ? sorteDe(erreur) : SorteEchec::autre,
-                                        .description = descriptionDe(reponse)}};
+        return {std::nullopt,
+                EchecHttp{.sorte = sansReponse ? sorteDe(erreur) : SorteEchec::autre,
+                          .description = descriptionDe(reponse)},
+                sansReponse};
     const int code = statut.toInt();
     QByteArray corps = lireAvecGarde(reponse);
     if (code >= 200 && code <= 299)
@@ -323,6 +336,10 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     demande.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Qt 6.4 peut écrire une requête HTTP/2 avant que chiffre() n'interrompe la connexion.
     demande.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    const bool ecriture = requete.methode != "GET";
+    if (requete.methode == "POST")
+        if (const std::optional<QByteArray> cle = PorteeIdempotence::prendreCle())
+            demande.setRawHeader("Idempotency-Key", *cle);
     if (https_)
         demande.setSslConfiguration(configurationTls_);
 
@@ -333,6 +350,7 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     suivi.terminer();
     // Lue dès finished : au tour suivant, un client détruit a emporté la réponse avec lui.
     Issue issue = issueDe(*reponse, suivi.sorteImposee());
+    const bool issueInconnue = ecriture && issue.coupee && suivi.partie();
     reponse->deleteLater();
     // La reprise a lieu pendant l'émission de finished : rien n'est libéré avant le tour suivant.
     co_await tourSuivant();
@@ -341,5 +359,7 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
         co_return std::move(*issue.reponse);
     if (enVie.expired())
         throw ErreurApi(QStringLiteral("Impossible de joindre le serveur Tavelin (requête interrompue)."));
+    if (issueInconnue)
+        throw ErreurIssueInconnue();
     throw traduireErreur(*this, *issue.echec);
 }

@@ -2,6 +2,7 @@
 
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "closing/choix_etats.h"
 #include "closing/dialogues_exercice.h"
@@ -28,24 +29,35 @@ QCoro::Task<> EcranClotureEtats::lancerOuvertureExercice(QDate date)
 {
     QPointer<EcranClotureEtats> vivant(this);
     Conteneur &conteneur = conteneur_;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     try {
-        const Exercice ouvert = co_await client->ouvrirExercice(dossier, date);
-        // L'écran a pu partir : l'exercice est ouvert quand même, les lectures le sauront.
-        if (!vivant)
+        QCoro::Task<Exercice> ouverture = [&] {
+            PorteeIdempotence portee(nouvelleCleIdempotence());
+            return client->ouvrirExercice(dossier, date);
+        }();
+        const Exercice ouvert = co_await std::move(ouverture);
+        // L'écran a pu partir : l'exercice est ouvert quand même, ses lectures et le calcul de ses
+        // dotations suivent ; seul le message attend l'écran.
+        if (vie.expired())
             co_return;
         conteneur.invalider(exercicesProvider);
         conteneur.invalider(tableauDeBordProvider);
         conteneur.notificateur(exerciceChoisiProvider).choisirExercice(ouvert.id);
         const RecalculDotations calcul = co_await client->recalculerDotations(dossier);
-        if (!vivant)
+        if (vie.expired())
             co_return;
         rafraichirEtatsExercice(conteneur);
-        afficherMessage(this, messageExerciceOuvert(ouvert, calcul));
-    } catch (const ErreurApi &erreur) {
         if (vivant)
-            afficherMessage(this, erreur.message(), true);
+            afficherMessage(vivant, messageExerciceOuvert(ouvert, calcul));
+    } catch (const ErreurApi &erreur) {
+        if (estIssueInconnue(std::current_exception()) && !vie.expired()) {
+            conteneur.invalider(exercicesProvider);
+            conteneur.invalider(tableauDeBordProvider);
+        }
+        if (vivant)
+            afficherMessage(vivant, erreur.message(), true);
     }
 }
 
@@ -104,8 +116,9 @@ QCoro::Task<> EcranClotureEtats::lancerClotureExercice(Exercice exercice, QList<
     if (!clos || vie.expired())
         co_return;
     conteneur.invalider(exercicesProvider);
+    conteneur.invalider(tableauDeBordProvider);
     rafraichirEtatsExercice(conteneur);
     if (vivant)
-        afficherMessage(this, QStringLiteral("Exercice ") + clos->libelle +
-                                  QStringLiteral(" clôturé : ses dotations sont figées."));
+        afficherMessage(vivant, QStringLiteral("Exercice ") + clos->libelle +
+                                    QStringLiteral(" clôturé : ses dotations sont figées."));
 }

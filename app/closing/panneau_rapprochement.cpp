@@ -2,6 +2,7 @@
 
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "closing/etats_exercice_providers.h"
 #include "socle/taches.h"
@@ -189,19 +190,27 @@ QCoro::Task<> PanneauRapprochement::lancerImportBalance(std::optional<FichierNom
         for (const auto &[role, indice] : *colonnes)
             envoyees->inserer(role, Json(indice));
     }
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur_.jetonVie();
     try {
-        QCoro::Task<Rapprochement> envoi =
-            client->importerBalance(dossier, exercice_.id, *fichier, std::move(envoyees), niveau_);
+        QCoro::Task<Rapprochement> envoi = [&] {
+            PorteeIdempotence portee(nouvelleCleIdempotence());
+            return client->importerBalance(dossier, exercice_.id, *fichier, std::move(envoyees), niveau_);
+        }();
         const Rapprochement reponse = co_await std::move(envoi);
+        // Importée même si l'onglet a changé : le rapprochement se relit.
+        if (!vie.expired())
+            conteneur->invalider(rapprochementProvider);
         if (!vivant)
             co_return;
         dernierFichier_ = fichier;
         lecture_ = reponse.lecture;
         importEnCours_ = false;
-        conteneur_.invalider(rapprochementProvider);
         if (reponse.lecture)
             afficherMessage(this, messageBalanceLue(*reponse.lecture));
     } catch (const ErreurApi &erreur) {
+        if (estIssueInconnue(std::current_exception()) && !vie.expired())
+            conteneur->invalider(rapprochementProvider);
         if (!vivant)
             co_return;
         afficherMessage(this, erreur.message(), true);

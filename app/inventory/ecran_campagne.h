@@ -78,6 +78,8 @@ private:
     Abonnement abonnement_;
     Abonnement abonnementEcarts_;
     bool suitEcarts_ = false;
+    // Un second clic pendant que les lieux se lisent n'ouvre pas un second choix des zones.
+    bool choixZonesOuvert_ = false;
     EtatEcranCampagne etat_;
     std::optional<Campagne> campagne_;
     PageEcran *page_;

@@ -145,6 +145,7 @@ QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
     if (!oui || !vivant)
         co_return;
     Conteneur *c = &conteneur_;
+    const std::weak_ptr<int> vie = c->jetonVie();
     const qint64 dossier = lireIdDossierCourant(*c);
     const qint64 id = id_;
     auto bilan = std::make_shared<CarteOrdonnee<qint64>>();
@@ -152,20 +153,32 @@ QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
         return validerEtGarder(std::move(client), dossier, id, bilan);
     });
     const bool fait = co_await std::move(action);
-    if (!fait || !vivant)
+    // Validée même si la page est partie : registre, chiffres et arbre des lieux se relisent.
+    if (!fait || vie.expired())
         co_return;
     c->invalider(pageRegistreProvider);
     c->invalider(statistiquesBiensProvider);
     c->invalider(tousLieuxProvider);
+    if (!vivant)
+        co_return;
     QCoro::Task<> dialogue = afficherBilanValidation(this, *bilan);
     co_await std::move(dialogue);
 }
 
 QCoro::Task<> EcranCampagne::choisirZonesCampagne()
 {
-    if (!campagne_)
+    if (!campagne_ || choixZonesOuvert_)
         co_return;
     const QPointer<EcranCampagne> vivant(this);
+    choixZonesOuvert_ = true;
+    struct Fin {
+        QPointer<EcranCampagne> ecran;
+        ~Fin()
+        {
+            if (ecran)
+                ecran->choixZonesOuvert_ = false;
+        }
+    } fin{vivant};
     Conteneur *c = &conteneur_;
     const Campagne campagne = *campagne_;
     QCoro::Task<std::optional<IndexLieux>> lecture = lireLieuxPourCampagne(this, *c);

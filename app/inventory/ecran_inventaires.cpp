@@ -252,6 +252,18 @@ void EcranInventaires::ouvrirCampagne(qint64 id)
 QCoro::Task<> EcranInventaires::creerEtOuvrirCampagne()
 {
     const QPointer<EcranInventaires> vivant(this);
+    // Un double clic pendant que les lieux se lisent n'ouvre pas deux dialogues.
+    if (!nouvelle_->isEnabled())
+        co_return;
+    nouvelle_->setEnabled(false);
+    struct Fin {
+        QPointer<QWidget> bouton;
+        ~Fin()
+        {
+            if (bouton)
+                bouton->setEnabled(true);
+        }
+    } fin{nouvelle_};
     Conteneur *c = &conteneur_;
     QCoro::Task<std::optional<IndexLieux>> lecture = lireLieuxPourCampagne(this, *c);
     std::optional<IndexLieux> lieux = co_await std::move(lecture);

@@ -382,10 +382,14 @@ QCoro::Task<> PanneauProcesVerbal::archiverPv(ProcesVerbal pv)
     QByteArray octets = co_await std::move(construction);
     QCoro::Task<ProcesVerbal> envoi =
         client->envoyerArchivePv(dossier, campagne, std::move(octets), pv.numero + QStringLiteral(".pdf"));
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur_.jetonVie();
     const ProcesVerbal archive = co_await std::move(envoi);
+    // Archivé même si le panneau est parti : « À archiver dans Dossivo » ne doit pas revenir.
+    if (!vie.expired())
+        rafraichirProcesVerbal(*conteneur, campagne);
     if (!vivant)
         co_return;
-    rafraichirProcesVerbal(conteneur_, campagne);
     const QString box =
         archive.ged && archive.ged->box ? *archive.ged->box : archive.gedBox.value_or(QStringLiteral("Box"));
     montrerMessage(this, QStringLiteral("Procès-verbal ") + archive.numero + QStringLiteral(" archivé dans Dossivo (") +

@@ -201,6 +201,8 @@ void DetailBon::construire()
 
 void DetailBon::construireCorps()
 {
+    if (pieces_)
+        colonneCorps_->removeWidget(pieces_);
     viderDisposition(colonneCorps_);
     const BonTransfert &bon = etat_.bon;
     if (etat_.erreur) {
@@ -252,7 +254,9 @@ void DetailBon::construireCorps()
     }
     colonneCorps_->addWidget(new Carte(lignes, 0, true, corps_));
     colonneCorps_->addSpacing(16);
-    colonneCorps_->addWidget(new PiecesBon(conteneur_, bon, corps_));
+    if (!pieces_)
+        pieces_ = new PiecesBon(conteneur_, bon, corps_);
+    colonneCorps_->addWidget(pieces_);
     colonneCorps_->addStretch(1);
 }
 
@@ -301,6 +305,7 @@ QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QSt
 {
     const QPointer<DetailBon> vivant(this);
     Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur_.jetonVie();
     etat_.enCours = true;
     etat_.erreur.reset();
     construire();
@@ -323,8 +328,10 @@ QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QSt
             bon = co_await client->executerTransfert(dossier, id);
             break;
         }
-        if (vivant) {
+        // Décidé même si le détail est fermé : bons, historique et tableau de bord se relisent.
+        if (!vie.expired())
             rafraichirApresBon(*conteneur, bon);
+        if (vivant) {
             etat_.enCours = false;
             definirBonAffiche(std::move(bon));
             afficherMessage(this, message);

@@ -61,6 +61,8 @@ private:
     QWidget *corps_;
     QVBoxLayout *colonneCorps_;
     QWidget *actions_;
+    // Gardée d'une décision à l'autre : un envoi de pièce en cours y garde son état et son message.
+    QWidget *pieces_ = nullptr;
 };
 
 // Montre le détail d'un bon, qu'un clic à côté ferme, et attend qu'il se ferme.

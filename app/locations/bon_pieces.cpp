@@ -1,5 +1,7 @@
 #include "locations/bon_pieces.h"
 
+#include "api/issue_inconnue.h"
+
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -163,14 +165,22 @@ QCoro::Task<> PiecesBon::joindrePieceBon()
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const qint64 bon = bon_.id;
     const QString numero = bon_.numero;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
-        co_await client->ajouterPieceTransfert(dossier, bon, *fichier);
-        if (vivant) {
+        QCoro::Task<PieceJointe> envoi = [&] {
+            PorteeIdempotence portee(nouvelleCleIdempotence());
+            return client->ajouterPieceTransfert(dossier, bon, *fichier);
+        }();
+        co_await std::move(envoi);
+        // Jointe même si le bon est fermé entre-temps : sa liste se relit à la prochaine ouverture.
+        if (!vie.expired())
             conteneur->invalider(piecesBonProvider(bon));
+        if (vivant)
             afficherMessage(this, QStringLiteral("« ") + fichier->nom + QStringLiteral(" » jointe au bon ") + numero +
                                       QStringLiteral("."));
-        }
     } catch (const ErreurApi &erreur) {
+        if (estIssueInconnue(std::current_exception()) && !vie.expired())
+            conteneur->invalider(piecesBonProvider(bon));
         if (vivant)
             afficherMessage(this, erreur.message());
     } catch (...) {

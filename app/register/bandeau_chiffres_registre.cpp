@@ -1,5 +1,8 @@
 #include "register/bandeau_chiffres_registre.h"
 
+#include "ui/panneau_erreur.h"
+#include "ui/texte_peint.h"
+
 #include "socle/taches.h"
 #include "ui/carte_chiffre.h"
 #include "ui/chargement.h"
@@ -8,6 +11,7 @@
 #include "ui/grille_cartes.h"
 #include "ui/vider_disposition.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -82,7 +86,8 @@ void BandeauChiffresRegistre::vider()
     viderDisposition(colonne_);
 }
 
-void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants)
+void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants,
+                                       std::function<void()> reessayer)
 {
     vider();
     if (const StatistiquesBiens *s = etat.valeurOuNul(); s && !etat.aErreur()) {
@@ -96,7 +101,14 @@ void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat,
         grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
         colonne_->addWidget(grille);
     } else if (etat.aErreur()) {
-        auto *avis = new EncadreAvis(Ton::err, QStringList{texteErreur(etat.erreur())});
+        QList<QWidget *> vues{EncadreAvis::texte(Ton::err, texteErreur(etat.erreur()))};
+        if (reessayer) {
+            QPushButton *bouton = creerBoutonReessayer();
+            bouton->setObjectName(QStringLiteral("registre-chiffres-reessayer"));
+            connect(bouton, &QPushButton::clicked, bouton, [reessayer] { reessayer(); });
+            vues.append(bouton);
+        }
+        auto *avis = new EncadreAvis(Ton::err, vues);
         avis->setObjectName(QStringLiteral("registre-chiffres-erreur"));
         colonne_->addWidget(avis);
     } else {

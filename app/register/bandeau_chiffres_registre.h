@@ -9,6 +9,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 
 class CarteChiffre;
@@ -31,7 +33,8 @@ class BandeauChiffresRegistre : public QWidget {
 public:
     explicit BandeauChiffresRegistre(QWidget *parent = nullptr);
 
-    void afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants);
+    // Un échec se dit avec son « Réessayer » (qui relit aussi les autres lectures en échec).
+    void afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants, std::function<void()> reessayer = {});
     QList<CarteChiffre *> cartes() const { return cartes_; }
 
     static constexpr int hauteurAttente = 96;

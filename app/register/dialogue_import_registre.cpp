@@ -1,5 +1,8 @@
 #include "register/dialogue_import_registre.h"
 
+#include "api/issue_inconnue.h"
+#include "model/page_registre.h"
+
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -210,8 +213,20 @@ QCoro::Task<> DialogueImportRegistre::importer(QPointer<DialogueImportRegistre> 
     Conteneur &conteneur = dialogue->conteneur_;
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
-    const std::optional<AnalyseImport> resultat =
-        co_await executerEtapeImport(dialogue, client->importerRegistre(dossier, *etat.fichierChoisi, *parametres));
+    if (dialogue->cleImport_.isEmpty())
+        dialogue->cleImport_ = nouvelleCleIdempotence();
+    QCoro::Task<AnalyseImport> envoi = [&] {
+        PorteeIdempotence portee(dialogue->cleImport_);
+        return client->importerRegistre(dossier, *etat.fichierChoisi, *parametres);
+    }();
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
+    Conteneur *c = &conteneur;
+    const std::optional<AnalyseImport> resultat = co_await executerEtapeImport(dialogue, std::move(envoi));
+    // Réponse perdue ou non, le registre montre ce que le serveur a fait.
+    if (!resultat && !vie.expired()) {
+        c->invalider(pageRegistreProvider);
+        c->invalider(statistiquesBiensProvider);
+    }
     if (resultat && dialogue)
         dialogue->terminer(*resultat);
 }

@@ -58,6 +58,8 @@ private:
 
     Conteneur &conteneur_;
     EtatDialogueImportRegistre etat_;
+    // Un import repris après une réponse perdue porte la clé du premier : rien n'est inscrit deux fois.
+    QString cleImport_;
     QWidget *corps_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
     // Les contrôles qu'un appel en cours désactive.

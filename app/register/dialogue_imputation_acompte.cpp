@@ -1,5 +1,8 @@
 #include "register/dialogue_imputation_acompte.h"
 
+#include "api/issue_inconnue.h"
+#include "socle/ui/occupation_dialogue.h"
+
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -202,6 +205,7 @@ void DialogueImputationAcompte::actualiserBoutons()
 {
     imputer_->setEnabled(choisi_.has_value() && !enCours_);
     imputer_->definirEnCours(enCours_);
+    definirDialogueOccupe(this, enCours_);
 }
 
 void DialogueImputationAcompte::definirErreur(const std::optional<QString> &erreur)
@@ -224,12 +228,16 @@ void DialogueImputationAcompte::enregistrerImputation()
 QCoro::Task<> DialogueImputationAcompte::imputer(QPointer<DialogueImputationAcompte> dialogue, qint64 acompte)
 {
     Conteneur &conteneur = dialogue->conteneur_;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const qint64 bien = dialogue->bien_.id;
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     try {
         co_await client->imputerAcompte(dossier, acompte, bien);
     } catch (const ErreurApi &erreur) {
+        // Une réponse perdue : l'acompte est peut-être imputé, la fiche le dira.
+        if (estIssueInconnue(std::current_exception()) && !vie.expired())
+            rafraichirBien(conteneur, bien);
         if (dialogue) {
             dialogue->definirErreur(erreur.message());
             dialogue->enCours_ = false;
@@ -243,9 +251,11 @@ QCoro::Task<> DialogueImputationAcompte::imputer(QPointer<DialogueImputationAcom
         }
         throw;
     }
+    // La fiche et les acomptes se relisent même quand le dialogue n'est plus là.
+    if (!vie.expired())
+        rafraichirBien(conteneur, bien);
     if (!dialogue)
         co_return;
-    rafraichirBien(conteneur, bien);
     dialogue->enCours_ = false;
     dialogue->terminer(true);
 }

@@ -129,12 +129,16 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
             [this](qint64 page) { conteneur_.notificateur(numeroPageRegistreProvider).allerALaPage(page); });
 
     abonnement_.surveiller(pageRegistreProvider, [this](const EtatAsync<PageBiens> &etat) {
-        if (lecture_->appliquer(etat, [this] { conteneur_.invalider(pageRegistreProvider); })) {
+        if (lecture_->appliquer(etat, reessayerLectures(conteneur_, pageRegistreProvider, statistiquesBiensProvider,
+                                                        lieuxProvider, famillesProvider))) {
             pageMontree_ = etat.valeur();
             remplir();
         }
     });
     // Les libellés des lieux et des familles, et l'accès (montants), refont les lignes à portée.
+    // Un autre filtre, une autre page : les lignes montrées n'y répondent pas ; un échec les remplace.
+    abonnement_.ecouter(filtreRegistreProvider, [this](const FiltreRegistre &) { lecture_->oublierContenu(); });
+    abonnement_.ecouter(numeroPageRegistreProvider, [this](const auto &) { lecture_->oublierContenu(); });
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { remplir(); });
     abonnement_.surveiller(famillesProvider, [this](const EtatAsync<QList<Famille>> &) { remplir(); });
     abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) {
@@ -164,7 +168,9 @@ void EcranRegistre::actualiserEntete()
     plus_->setVisible(qualifier && acces->voirMontants);
     nouveau_->setVisible(qualifier || proposer);
     entete_->updateGeometry();
-    chiffres_->afficher(statistiques, acces->voirMontants);
+    chiffres_->afficher(statistiques, acces->voirMontants,
+                        reessayerLectures(conteneur_, statistiquesBiensProvider, pageRegistreProvider, lieuxProvider,
+                                          famillesProvider));
 }
 
 void EcranRegistre::remplir()

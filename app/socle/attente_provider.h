@@ -4,6 +4,7 @@
 // de suite quand elle est là, à son arrivée quand elle se charge ; son échec est relancé.
 
 #include "socle/conteneur.h"
+#include "socle/relecture.h"
 
 #include <QTimer>
 
@@ -53,6 +54,8 @@ private:
 template <class P> QCoro::Task<typename P::Etat::Valeur> attendreValeurProvider(Conteneur &conteneur, const P &provider)
 {
     const std::weak_ptr<int> vie = conteneur.jetonVie();
+    // Une action de l'utilisateur qui attend la valeur relit un échec, même encore montré.
+    relireEnEchec(conteneur, provider);
     while (conteneur.lire(provider).enChargement()) {
         detail::AttenteChangement<P> attente(conteneur, provider);
         co_await attente;

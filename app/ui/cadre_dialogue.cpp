@@ -1,5 +1,7 @@
 #include "ui/cadre_dialogue.h"
 
+#include "socle/ui/occupation_dialogue.h"
+
 #include "ui/bouton_peint.h"
 #include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
@@ -212,6 +214,7 @@ void CadreDialogue::definirEnCours(bool enCours)
 {
     const bool fini = enCours_ && !enCours;
     enCours_ = enCours;
+    definirDialogueOccupe(this, enCours);
     mettreAJourBoutons();
     // Les saisies sont de nouveau actives : le focus revient au champ en erreur, sinon à sa place.
     if (fini)

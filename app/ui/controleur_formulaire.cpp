@@ -1,6 +1,7 @@
 #include "ui/controleur_formulaire.h"
 
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "socle/conteneur.h"
 #include "socle/taches.h"
 #include "ui/cadre_dialogue.h"
@@ -105,12 +106,12 @@ RepartitionErreurs repartirErreurs(const ErreurApi &erreur, const QStringList &c
 }
 
 ControleurFormulaire::ControleurFormulaire(Conteneur &conteneur, QObject *parent)
-    : QObject(parent), conteneur_(conteneur)
+    : QObject(parent), conteneur_(conteneur), cleIdempotence_(nouvelleCleIdempotence())
 {
 }
 
 ControleurFormulaire::ControleurFormulaire(Conteneur &conteneur, CadreDialogue *cadre)
-    : QObject(cadre), conteneur_(conteneur), cadre_(cadre)
+    : QObject(cadre), conteneur_(conteneur), cadre_(cadre), cleIdempotence_(nouvelleCleIdempotence())
 {
     ligne_ = [this](const std::optional<QString> &texte) {
         if (cadre_)
@@ -290,11 +291,26 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
                                              std::function<void(std::any)> apresSucces)
 {
     const QPointer<ControleurFormulaire> vivant(this);
+    // Les relectures survivent au dialogue : une écriture faite se voit même s'il est fermé.
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur_.jetonVie();
+    const std::vector<std::function<void(Conteneur &)>> invalidations = invalidations_;
+    const auto relire = [&] {
+        if (!vie.expired())
+            for (const auto &invalider : invalidations)
+                invalider(*conteneur);
+    };
     std::any resultat;
     try {
-        QCoro::Task<std::any> tache = appel();
+        QCoro::Task<std::any> tache = [&] {
+            PorteeIdempotence portee(cleIdempotence_);
+            return appel();
+        }();
         resultat = co_await std::move(tache);
     } catch (const ErreurApi &erreur) {
+        // Réponse perdue : l'écriture est peut-être faite, ce qu'elle change se relit.
+        if (estIssueInconnue(std::current_exception()))
+            relire();
         if (!vivant)
             co_return;
         appliquerErreurApi(erreur);
@@ -311,11 +327,9 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
             terminerEnvoi();
         throw;
     }
-    // Le dialogue fermé entre-temps : rien n'est rafraîchi.
+    relire();
     if (!vivant)
         co_return;
-    for (const auto &invalider : invalidations_)
-        invalider(conteneur_);
     terminerEnvoi();
     if (apresSucces)
         apresSucces(std::move(resultat));

@@ -160,6 +160,8 @@ private:
     std::function<void(const std::optional<QString> &)> ligne_;
     std::function<void(bool)> surOccupation_;
     std::vector<std::function<void(Conteneur &)>> invalidations_;
+    // Une clé par formulaire ouvert : un nouvel envoi après une réponse perdue est une reprise.
+    QString cleIdempotence_;
     bool champsInactifsPendantEnvoi_ = true;
     bool controleEffaceLigneGenerale_ = false;
     bool enCours_ = false;

@@ -55,6 +55,11 @@ private:
 
 } // namespace
 
+QPushButton *creerBoutonReessayer()
+{
+    return new BoutonReessayer;
+}
+
 PanneauErreur::PanneauErreur(std::exception_ptr erreur, std::function<void()> reessayer, QWidget *parent)
     : QWidget(parent), reessayer_(std::move(reessayer))
 {

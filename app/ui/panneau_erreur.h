@@ -5,7 +5,11 @@
 #include <exception>
 #include <functional>
 
+class QPushButton;
 class TextePeint;
+
+// Le bouton « Réessayer » au contour, avec son icône qui suit la palette.
+QPushButton *creerBoutonReessayer();
 
 // Montré à la place du contenu d'un écran dont la lecture a échoué : icône d'erreur, le texte
 // de l'erreur (le message français d'une erreur de l'API), et « Réessayer ».

@@ -1,9 +1,13 @@
 #include "ui/vue_lecture.h"
 
+#include "socle/taches.h"
 #include "ui/chargement.h"
+#include "ui/encadre_avis.h"
 #include "ui/panneau_erreur.h"
+#include "ui/texte_peint.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 VueLecture::VueLecture(QWidget *contenu, OptionsVueLecture options, QWidget *parent)
@@ -21,16 +25,24 @@ VueLecture::VueLecture(QWidget *contenu, OptionsVueLecture options, QWidget *par
 
 void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer)
 {
-    if (aValeur) {
+    const bool echec = erreur && !enChargement;
+    reessayer_ = std::move(reessayer);
+    // Le bouton relit tout ce qui a échoué dans la fenêtre : la vue peut être remplacée pendant.
+    reessayer = [vue = QPointer<VueLecture>(this)] {
+        if (vue)
+            vue->reessayerEcran();
+    };
+    if (aValeur && !(echec && parametresChanges_)) {
         etat_ = Etat::contenu;
-        remplacerBande(nullptr);
         contenu_->show();
         definirAttenuation(enChargement);
+        // Le contenu gardé reste lisible, mais l'échec de sa relecture se dit au-dessus de lui.
+        remplacerBande(echec ? avisRelecture(erreur, std::move(reessayer)) : nullptr);
         return;
     }
     contenu_->hide();
     definirAttenuation(false);
-    if (enChargement || !erreur) {
+    if (!echec) {
         // Une roue déjà là continue de tourner.
         if (etat_ == Etat::chargement && bande_)
             return;
@@ -51,6 +63,41 @@ void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr er
     if (!options_.vueErreur)
         vue->setMinimumHeight(options_.hauteurAttente);
     remplacerBande(vue);
+}
+
+QWidget *VueLecture::avisRelecture(std::exception_ptr erreur, std::function<void()> reessayer)
+{
+    auto *bouton = creerBoutonReessayer();
+    bouton->setObjectName(QStringLiteral("lecture-avis-reessayer"));
+    connect(bouton, &QPushButton::clicked, bouton, [reessayer] {
+        // L'action relit la lecture, qui remplace cet avis.
+        if (auto action = reessayer)
+            action();
+    });
+    auto *texte = EncadreAvis::texte(Ton::err, texteErreur(erreur));
+    texte->setObjectName(QStringLiteral("lecture-avis-texte"));
+    auto *avis = new EncadreAvis(Ton::err, QList<QWidget *>{texte, bouton});
+    avis->setObjectName(QStringLiteral("lecture-avis-erreur"));
+    auto *bande = new QWidget;
+    bande->setObjectName(options_.cle.isEmpty() ? QStringLiteral("lecture-erreur")
+                                                : options_.cle + QStringLiteral("-erreur"));
+    auto *colonne = new QVBoxLayout(bande);
+    colonne->setContentsMargins(0, 0, 0, 12);
+    colonne->addWidget(avis);
+    return bande;
+}
+
+void VueLecture::reessayerEcran()
+{
+    QList<QPointer<VueLecture>> vues;
+    for (VueLecture *vue : window()->findChildren<VueLecture *>())
+        if (vue != this && vue->enEchec())
+            vues << vue;
+    if (auto action = reessayer_)
+        action();
+    for (const QPointer<VueLecture> &vue : vues)
+        if (vue && vue->reessayer_)
+            vue->reessayer_();
 }
 
 void VueLecture::remplacerBande(QWidget *bande)

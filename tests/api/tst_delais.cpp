@@ -3,6 +3,8 @@
 
 #include "support/outils_api.h"
 
+#include "api/issue_inconnue.h"
+
 #include "support/horloge_manuelle.h"
 #include "support/serveur_factice.h"
 
@@ -94,6 +96,8 @@ private slots:
     void receptionRelanceeParChaqueOctet();
     void connexionRefusee();
     void connexionCoupee();
+    void ecritureSansReponse();
+    void cleIdempotence();
 
 private:
     std::shared_ptr<HorlogeManuelle> horloge_;
@@ -263,6 +267,62 @@ void TestDelais::connexionCoupee()
     QCOMPARE(e->message(),
              QStringLiteral("Impossible de joindre le serveur Tavelin (connexion fermée par le serveur)."));
     QVERIFY(!e->statut());
+}
+
+// L'écriture est arrivée au serveur, sa réponse non : on ne sait pas si elle a été faite.
+void TestDelais::ecritureSansReponse()
+{
+    ServeurFactice serveur;
+    QVERIFY(serveur.demarrer());
+    serveur.repondre("POST", QStringLiteral("/api/dossiers/1/biens"), Reponse::coupure());
+    auto client = std::make_shared<ClientEssai>(serveur.adresse());
+    bool inconnue = false;
+    std::optional<ErreurApi> e;
+    try {
+        attendre(client->envoyerPost(QStringLiteral("/dossiers/1/biens"), Json::object()));
+    } catch (const ErreurIssueInconnue &erreur) {
+        inconnue = true;
+        e = erreur;
+    } catch (const ErreurApi &erreur) {
+        e = erreur;
+    }
+    QVERIFY(e);
+    QVERIFY(inconnue);
+    QCOMPARE(e->message(), QStringLiteral("La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
+                                          "peut-être été faite. Vérifiez les données à jour avant de recommencer."));
+    QVERIFY(!e->statut());
+}
+
+// Chaque création d'une action porte sa clé ; la reprise de l'action, les mêmes clés.
+void TestDelais::cleIdempotence()
+{
+    ServeurFactice serveur;
+    QVERIFY(serveur.demarrer());
+    serveur.definirReponseParDefaut(Reponse::json(Json::object(), 201));
+    auto client = std::make_shared<ClientEssai>(serveur.adresse());
+    const QString cle = nouvelleCleIdempotence();
+    QVERIFY(cle != nouvelleCleIdempotence());
+    auto deuxCreations = [&] {
+        PorteeIdempotence portee(cle);
+        QCoro::Task<Json> bien = client->envoyerPost(QStringLiteral("/dossiers/1/biens"), Json::object());
+        QCoro::Task<Json> piece = client->envoyerPost(QStringLiteral("/dossiers/1/biens/2/pieces"), Json::object());
+        return std::make_pair(std::move(bien), std::move(piece));
+    };
+    for (int tour = 0; tour < 2; ++tour) {
+        auto [bien, piece] = deuxCreations();
+        attendre(std::move(bien));
+        attendre(std::move(piece));
+    }
+    // Hors d'une action, ni une création ni une lecture n'ont de clé.
+    attendre(client->envoyerPost(QStringLiteral("/dossiers/1/biens"), Json::object()));
+    attendre(client->envoyerGet(QStringLiteral("/moi")));
+    const QList<RequeteRecue> recues = serveur.requetes();
+    QCOMPARE(recues.size(), 6);
+    QList<QByteArray> cles;
+    for (const RequeteRecue &r : recues)
+        cles << r.entete("Idempotency-Key");
+    const QByteArray c = cle.toLatin1();
+    QCOMPARE(cles, (QList<QByteArray>{c + "-1", c + "-2", c + "-1", c + "-2", {}, {}}));
 }
 
 QTEST_GUILESS_MAIN(TestDelais)

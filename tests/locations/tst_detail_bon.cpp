@@ -10,6 +10,7 @@
 #include "locations/bons_provider.h"
 #include "locations/historique_mouvements.h"
 #include "model/mouvements.h"
+#include "model/tableau_de_bord_provider.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
@@ -149,8 +150,12 @@ void TestDetailBon::approuverRemplaceLeBon()
     regard.surveiller(historiqueMouvementsProvider, [](const EtatAsync<PageMouvements> &) {});
     QTRY_COMPARE(banc_->lectures(cheminMouvements).size(), 1);
     QTRY_COMPARE(banc_->lectures(cheminBons).size(), 2);
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
     QTest::mouseClick(bouton("approuver-bon"), Qt::LeftButton);
     QTRY_COMPARE(statutMontre(), QStringLiteral("Approuvé, à exécuter"));
+    // Le tableau de bord compte les bons en attente : relu lui aussi.
+    QVERIFY(invalides.contains(&tableauDeBordProvider));
     QCOMPARE(banc_->trouver<Pastille>(QStringLiteral("detail-bon-statut"))->ton(), Ton::info);
     QVERIFY(banc_->visible(QStringLiteral("detail-bon")));
     QTRY_VERIFY(!bouton("approuver-bon"));

@@ -5,6 +5,7 @@
 #include "banc_mouvements.h"
 #include "locations/bon_formulaire.h"
 #include "locations/ecran_mouvements.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
@@ -339,8 +340,12 @@ void TestFormulaireBon::creationDepuisEcran()
     f->ajouterBienAuBon(bien(1));
     f->champLieu()->choisirEntree(0);
     const qsizetype bonsAvant = banc_->lectures(cheminBons).size();
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
     QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
     QTRY_VERIFY(!banc_->trouver(QStringLiteral("formulaire-bon")));
+    // Le tableau de bord compte les bons en attente : relu lui aussi.
+    QTRY_VERIFY(invalides.contains(&tableauDeBordProvider));
     QFETCH(QString, message);
     QTRY_COMPARE(banc_->barre()->texteCourant(), message);
     // Les bons et l'historique se relisent ; le bien du bon aussi.

@@ -1,6 +1,7 @@
 // Écran du registre : lignes, pagination, états vide, chargement et erreur, relecture atténuée,
 // ouverture d'une fiche ; captures dans les deux palettes.
 #include "model/filtre_registre.h"
+#include "model/page_registre.h"
 #include "register/ecran_registre.h"
 #include "register/ligne_registre.h"
 #include "shell/routes.h"
@@ -271,6 +272,54 @@ private Q_SLOTS:
         QTRY_VERIFY(r.contenuMontre());
         QCOMPARE(r.ecran->modele()->rowCount(), 3);
         QCOMPARE(r.lecturesPage().size(), 2);
+    }
+
+    // Une autre page pendant une panne : l'erreur à la place des lignes de l'ancienne page.
+    void autrePageEnEchec()
+    {
+        BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 2, 30)));
+        QTRY_VERIFY(r.contenuMontre());
+        r.banc.serveur.repondre("GET", cheminBiens,
+                                Reponse::erreur(500, QStringLiteral("Le registre est indisponible.")));
+        r.banc.conteneur->notificateur(numeroPageRegistreProvider).allerALaPage(2);
+        QTRY_VERIFY(r.banc.trouver<PanneauErreur>(QStringLiteral("panneau-erreur")));
+        QVERIFY(!r.contenuMontre());
+        QVERIFY(!r.liste()->isVisibleTo(&r.banc.fenetre));
+        r.banc.serveur.repondre("GET", cheminBiens, Reponse::json(pageJson(biens(40, 2), 2, 2, 30)));
+        QTest::mouseClick(r.banc.trouver<QPushButton>(QStringLiteral("panneau-erreur-reessayer")), Qt::LeftButton);
+        QTRY_VERIFY(r.ecran->modele()->ligneDe(40));
+        QVERIFY(r.contenuMontre());
+    }
+
+    // « Actualiser » en échec : les lignes restent, lisibles, sous l'erreur et son « Réessayer ».
+    void relectureEnEchecDitSonErreur()
+    {
+        BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 1, 3)));
+        QTRY_VERIFY(r.contenuMontre());
+        r.banc.serveur.repondre("GET", cheminBiens,
+                                Reponse::erreur(500, QStringLiteral("Le registre est indisponible.")));
+        QTest::mouseClick(r.ecran->actualiser(), Qt::LeftButton);
+        QTRY_VERIFY(r.banc.trouver(QStringLiteral("lecture-avis-erreur")));
+        QVERIFY(r.ecran->lecture()->relectureEchouee());
+        QCOMPARE(r.ecran->modele()->rowCount(), 3);
+        QCOMPARE(r.liste()->delegue()->opacite(), 1.0);
+        r.banc.capturer(QStringLiteral("registre-relecture-en-echec"));
+    }
+
+    // Les chiffres en échec ont leur « Réessayer », et celui des lignes les relit aussi.
+    void chiffresEnEchecReessayes()
+    {
+        BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 1, 3)));
+        r.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens/statistiques"),
+                                Reponse::erreur(500, QStringLiteral("Chiffres indisponibles.")));
+        r.banc.conteneur->invalider(statistiquesBiensProvider);
+        QTRY_VERIFY(r.banc.trouver(QStringLiteral("registre-chiffres-reessayer")));
+        const qsizetype lectures = r.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size();
+        r.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens/statistiques"),
+                                Reponse::json(statistiquesJson));
+        QTest::mouseClick(r.banc.trouver<QPushButton>(QStringLiteral("registre-chiffres-reessayer")), Qt::LeftButton);
+        QTRY_VERIFY(r.banc.trouver(QStringLiteral("registre-chiffres-grille")));
+        QCOMPARE(r.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), lectures + 1);
     }
 
     void relectureAttenuee()

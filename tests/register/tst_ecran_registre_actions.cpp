@@ -197,6 +197,12 @@ private Q_SLOTS:
         QTRY_COMPARE(r.lecturesPage().size(), 4);
         QCOMPARE(parametreOuVide(r.lecturesPage().last(), QStringLiteral("famille")), QStringLiteral("1"));
         QTRY_COMPARE(barre->filtreFamille()->texteAffiche(), QStringLiteral("Famille : 2441 Matériel informatique"));
+        // Le lieu part sous sa propre clé, sans toucher à la famille choisie.
+        choisir(barre->filtreLieu(), 3);
+        QTRY_COMPARE(r.lecturesPage().size(), 5);
+        QCOMPARE(parametreOuVide(r.lecturesPage().last(), QStringLiteral("lieu")), QStringLiteral("2"));
+        QCOMPARE(parametreOuVide(r.lecturesPage().last(), QStringLiteral("famille")), QStringLiteral("1"));
+        QTRY_COMPARE(barre->filtreLieu()->texteAffiche(), QStringLiteral("Lieu : Bureau 12"));
         r.banc.capturerDeuxPalettes(QStringLiteral("registre-filtre"));
     }
 

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 Json RequeteDossier::corps() const
 {
@@ -29,23 +31,33 @@ void RoutesDomaine::poser(const QByteArray &methode, const QString &chemin, QStr
                           Gestionnaire gestionnaire)
 {
     ContexteEssai *contexte = &contexte_;
-    contexte_.serveur().repondreAvec(methode, chemin,
-                                     [contexte, nom = nom_, permissions = std::move(permissions),
-                                      gestionnaire = std::move(gestionnaire)](const RequeteRecue &requete) {
-                                         AccesEssai acces;
-                                         if (std::optional<Reponse> refus =
-                                                 contexte->verifier(requete, permissions, acces))
-                                             return refus->avecEntete("X-Essai-Domaine", nom);
-                                         const RequeteDossier r{requete, acces};
-                                         if (requete.methode == "GET")
-                                             return gestionnaire(r).avecEntete("X-Essai-Domaine", nom);
-                                         // Toute écriture réussie laisse sa trace au journal et, pour un mouvement, à
-                                         // l'historique.
-                                         const AvantEcriture avant = avantEcriture(*contexte, r);
-                                         const Reponse reponse = gestionnaire(r);
-                                         noterEcriture(*contexte, r, avant, reponse);
-                                         return reponse.avecEntete("X-Essai-Domaine", nom);
-                                     });
+    // Une création reprise avec la même clé d'idempotence (la réponse de la première s'était
+    // perdue) rend la réponse de la première, sans rien refaire.
+    auto dejaFaites = std::make_shared<QHash<QByteArray, Reponse>>();
+    contexte_.serveur().repondreAvec(
+        methode, chemin,
+        [contexte, nom = nom_, permissions = std::move(permissions), gestionnaire = std::move(gestionnaire),
+         dejaFaites](const RequeteRecue &requete) {
+            AccesEssai acces;
+            if (std::optional<Reponse> refus = contexte->verifier(requete, permissions, acces))
+                return refus->avecEntete("X-Essai-Domaine", nom);
+            const RequeteDossier r{requete, acces};
+            if (requete.methode == "GET")
+                return gestionnaire(r).avecEntete("X-Essai-Domaine", nom);
+            const QByteArray cle = requete.entete("Idempotency-Key");
+            const QByteArray cleComplete = requete.entete("Authorization") + ' ' + requete.chemin.toUtf8() + ' ' + cle;
+            if (requete.methode == "POST" && !cle.isEmpty())
+                if (const auto faite = dejaFaites->constFind(cleComplete); faite != dejaFaites->constEnd())
+                    return *faite;
+            // Toute écriture réussie laisse sa trace au journal et, pour un mouvement, à l'historique.
+            const AvantEcriture avant = avantEcriture(*contexte, r);
+            Reponse reponse = gestionnaire(r);
+            noterEcriture(*contexte, r, avant, reponse);
+            reponse = reponse.avecEntete("X-Essai-Domaine", nom);
+            if (requete.methode == "POST" && !cle.isEmpty() && reponse.statut >= 200 && reponse.statut < 300)
+                dejaFaites->insert(cleComplete, reponse);
+            return reponse;
+        });
 }
 
 ContexteEssai::ContexteEssai(ServeurFactice &serveur, const SessionsEssai &sessions, QString dossierDonnees)

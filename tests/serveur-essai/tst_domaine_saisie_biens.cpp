@@ -4,6 +4,8 @@
 
 #include "support/outils_api.h"
 
+#include "api/issue_inconnue.h"
+
 #include "essai_domaine.h"
 #include "support/serveur_factice.h"
 
@@ -58,6 +60,29 @@ private slots:
 
         attendre(c->supprimerAcompte(1, second.id, QStringLiteral("Doublon")));
         QCOMPARE(attendre(c->listerAcomptes(1)).size(), semes + 1);
+    }
+
+    // Une création reprise avec sa clé (sa première réponse s'était perdue) ne crée rien de plus.
+    void repriseAvecLaMemeCleNeCreeRien()
+    {
+        const std::optional<Essai> essai = demarrer();
+        QVERIFY(essai);
+        const auto c = client(*essai);
+        const qint64 avant = attendre(c->listerAcomptes(1)).size();
+        const QString cle = nouvelleCleIdempotence();
+        auto creer = [&] {
+            PorteeIdempotence portee(cle);
+            return c->creerAcompte(1, acompte(300000));
+        };
+        const Acompte premier = attendre(creer());
+        const Acompte repris = attendre(creer());
+        QCOMPARE(repris.id, premier.id);
+        QCOMPARE(attendre(c->listerAcomptes(1)).size(), avant + 1);
+        // Une autre action, une autre clé : une autre création.
+        PorteeIdempotence autre(nouvelleCleIdempotence());
+        QCoro::Task<Acompte> nouvelle = c->creerAcompte(1, acompte(300000));
+        QVERIFY(attendre(std::move(nouvelle)).id != premier.id);
+        QCOMPARE(attendre(c->listerAcomptes(1)).size(), avant + 2);
     }
 
     void achatGroupeVentileEtInscrit()

@@ -1,5 +1,6 @@
 #include "socle/abonnement.h"
 #include "socle/conteneur.h"
+#include "socle/relecture.h"
 
 #include <QCoro/QCoroSignal>
 #include <QObject>
@@ -360,6 +361,37 @@ private Q_SLOTS:
         QCOMPARE(calculsAsync, 1);
         c.invalider(asyncProvider);
         QTRY_COMPARE(calculsAsync, 2);
+    }
+
+    void echecReluAuProchainUsage()
+    {
+        Vanne vanne;
+        vanneCourante = &vanne;
+        Conteneur c;
+        {
+            Abonnement ab(c);
+            EtatAsync<int> dernier;
+            ab.surveiller(asyncProvider, [&](const EtatAsync<int> &e) { dernier = e; });
+            vanne.ouvrir(-1);
+            QTRY_VERIFY(dernier.aErreur());
+            QVERIFY(estEnEchec(c, asyncProvider));
+            // Encore montré, l'échec reste jusqu'au « Réessayer » de son écran.
+            relireSiEchec(c, asyncProvider);
+            QTest::qWait(20);
+            QCOMPARE(calculsAsync, 1);
+        }
+        // Un usage plus tard (un dialogue qui attend la valeur) ne reçoit pas l'échec d'hier.
+        relireSiEchec(c, asyncProvider);
+        QVERIFY(c.lire(asyncProvider).enChargement());
+        QCOMPARE(calculsAsync, 2);
+        QVERIFY(!estEnEchec(c, asyncProvider));
+        vanne.ouvrir(4);
+        QTRY_COMPARE(c.lire(asyncProvider).valeurOptionnelle(), std::optional<int>(4));
+        // Une valeur, elle, reste en cache pour le suivant.
+        relireSiEchec(c, asyncProvider);
+        relireEnEchec(c, asyncProvider);
+        QCOMPARE(c.lire(asyncProvider).enChargement(), false);
+        QCOMPARE(calculsAsync, 2);
     }
 
     void reponseDepasseeIgnoree()

@@ -1,5 +1,6 @@
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "socle/ui/occupation_dialogue.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,16 +71,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("parEchap");
         QTest::addColumn<bool>("autorise");
-        QTest::addRow("échap") << true << true;
-        QTest::addRow("échap interdit") << true << false;
-        QTest::addRow("clic extérieur") << false << true;
-        QTest::addRow("clic extérieur interdit") << false << false;
+        QTest::addColumn<bool>("occupe");
+        QTest::addRow("échap") << true << true << false;
+        QTest::addRow("échap interdit") << true << false << false;
+        QTest::addRow("échap pendant un envoi") << true << true << true;
+        QTest::addRow("clic extérieur") << false << true << false;
+        QTest::addRow("clic extérieur interdit") << false << false << false;
+        QTest::addRow("clic extérieur pendant un envoi") << false << true << true;
     }
 
     void echapEtClicExterieur()
     {
         QFETCH(bool, parEchap);
         QFETCH(bool, autorise);
+        QFETCH(bool, occupe);
         QWidget fenetre;
         fenetre.resize(800, 600);
         fenetre.show();
@@ -89,6 +94,9 @@ private Q_SLOTS:
             d->definirFermableParEchap(autorise);
         else
             d->definirFermableParClicExterieur(autorise);
+        definirDialogueOccupe(d, occupe);
+        // Un dialogue occupé reste ouvert quoi qu'il permette d'ordinaire.
+        autorise = autorise && !occupe;
         Issue issue;
         lancer(ouvrirEtNoter(&fenetre, d, &issue));
         QTRY_COMPARE(QApplication::focusWidget(), d->champ);

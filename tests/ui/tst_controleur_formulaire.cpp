@@ -1,6 +1,7 @@
 // Contrôleur des formulaires : contrôle local, envoi unique, occupation, erreurs du serveur.
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "socle/taches.h"
 #include "support/dossier_ouvert.h"
 #include "ui/bouton_teinte.h"
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("issue");
         QTest::addRow("succès") << "succès";
         QTest::addRow("refus du serveur") << "refus";
-        QTest::addRow("serveur injoignable") << "coupure";
+        QTest::addRow("réponse perdue après l’envoi") << "coupure";
         QTest::addRow("appel abandonné") << "annulation";
         QTest::addRow("échec inattendu") << "inattendu";
     }
@@ -241,16 +242,46 @@ private Q_SLOTS:
             QCOMPARE(calculsCompteur, calculsAvant + 1);
             return;
         }
-        // Le dialogue reste ouvert, utilisable, sans rien rafraîchir.
+        // Le dialogue reste ouvert, utilisable ; seule une écriture peut-être faite (sa réponse
+        // perdue) relit ce qu'elle aurait changé.
         QVERIFY(!banc.issue.fini);
         QVERIFY(!banc.cadre->enCours());
         QVERIFY(banc.cadre->boutonAction()->isEnabled());
         QVERIFY(banc.libelle->ligne()->isEnabled());
-        QCOMPARE(calculsCompteur, calculsAvant);
+        QCOMPARE(calculsCompteur, calculsAvant + (issue == u"coupure" ? 1 : 0));
         QCOMPARE(bool(rapportee), issue == u"inattendu");
         QCOMPARE(banc.cadre->erreur().has_value(), issue == u"refus" || issue == u"coupure");
         if (issue == u"refus")
             QCOMPARE(*banc.cadre->erreur(), QStringLiteral("Accès refusé."));
+        if (issue == u"coupure")
+            QCOMPARE(*banc.cadre->erreur(), ErreurIssueInconnue().message());
+    }
+
+    // « Créer » de nouveau après une réponse perdue : la reprise porte la même clé, que le serveur
+    // reconnaît ; un autre formulaire ouvert en a une autre.
+    void repriseAvecLaMemeCle()
+    {
+        QByteArray premiere;
+        {
+            Banc banc;
+            banc.dossier.serveur.repondreSuite("POST", cheminLieux,
+                                               {Reponse::coupure(), Reponse::json({{"data", {{"id", 9}}}}, 201)});
+            banc.envoyer();
+            QTRY_VERIFY(!banc.occupe);
+            banc.envoyer();
+            QTRY_VERIFY(banc.issue.fini);
+            const QList<RequeteRecue> envois = banc.envois();
+            QVERIFY(envois.size() >= 2);
+            premiere = envois[0].entete("Idempotency-Key");
+            QVERIFY(!premiere.isEmpty());
+            for (const RequeteRecue &envoi : envois)
+                QCOMPARE(envoi.entete("Idempotency-Key"), premiere);
+        }
+        Banc autre;
+        autre.dossier.serveur.repondre("POST", cheminLieux, Reponse::json({{"data", {{"id", 10}}}}, 201));
+        autre.envoyer();
+        QTRY_VERIFY(autre.issue.fini);
+        QVERIFY(autre.envois().first().entete("Idempotency-Key") != premiere);
     }
 
     void erreursDuServeur_data()
@@ -335,8 +366,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!HoteDialogues::dessus(&banc.fenetre));
         Q_EMIT porte.ouverte();
         banc.dossier.conteneur->traiterEnAttente();
-        // Le dialogue parti, rien n'est rafraîchi.
-        QCOMPARE(calculsCompteur, calculsAvant);
+        // Le dialogue parti, l'écriture faite se relit quand même.
+        QCOMPARE(calculsCompteur, calculsAvant + 1);
     }
 };
 

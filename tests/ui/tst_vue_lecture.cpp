@@ -5,6 +5,7 @@
 #include "support/capture.h"
 #include "ui/chargement.h"
 #include "ui/panneau_erreur.h"
+#include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
@@ -53,6 +54,21 @@ QCoro::Task<int> attendreVanne()
 
 const ProviderAsync<int> lueProvider{[](Ref &) { return attendreVanne(); }};
 
+QCoro::Task<QString> second()
+{
+    co_return QStringLiteral("second");
+}
+const ProviderAsync<QString> secondProvider{[](Ref &) { return second(); }};
+
+int refus = 0;
+QCoro::Task<int> refuser()
+{
+    ++refus;
+    throw ErreurApi(QStringLiteral("Refus."), 500);
+    co_return 0;
+}
+const ProviderAsync<int> refusProvider{[](Ref &) { return refuser(); }};
+
 // Un écran minimal : une étiquette remplie à chaque valeur fraîche.
 struct Ecran {
     Conteneur conteneur;
@@ -77,6 +93,7 @@ struct Ecran {
 
     QWidget *bande() const { return vue->findChild<QWidget *>(QStringLiteral("essai-chargement")); }
     PanneauErreur *panneau() const { return vue->findChild<PanneauErreur *>(QStringLiteral("panneau-erreur")); }
+    QWidget *avis() const { return vue->findChild<QWidget *>(QStringLiteral("lecture-avis-erreur")); }
     qreal opaciteContenu() const
     {
         auto *effet = qobject_cast<QGraphicsOpacityEffect *>(etiquette->graphicsEffect());
@@ -95,6 +112,7 @@ private Q_SLOTS:
     {
         vanne = new Vanne;
         calculs = 0;
+        refus = 0;
     }
     void cleanup()
     {
@@ -182,6 +200,128 @@ private Q_SLOTS:
         QCOMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
         QVERIFY(!ecran.panneau());
         QCOMPARE(ecran.etiquette->text(), refus ? QStringLiteral("1") : QStringLiteral("2"));
+        // Une relecture en échec ne se tait pas : son erreur et « Réessayer » au-dessus du
+        // contenu gardé, qui n'est plus atténué.
+        QCOMPARE(ecran.vue->relectureEchouee(), refus);
+        QCOMPARE(bool(ecran.avis()), refus);
+        if (!refus)
+            return;
+        QVERIFY(ecran.avis()->isVisibleTo(&ecran.fenetre));
+        QCOMPARE(ecran.avis()->findChild<TextePeint *>(QStringLiteral("lecture-avis-texte"))->texte(),
+                 QStringLiteral("Coupure."));
+        enregistrerCapture(&ecran.fenetre, QStringLiteral("vue-lecture-relecture-en-echec"));
+        QTest::mouseClick(ecran.avis()->findChild<QPushButton *>(QStringLiteral("lecture-avis-reessayer")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calculs, 3);
+        QTRY_VERIFY(!ecran.avis());
+        QVERIFY(ecran.vue->attenue() == (opacite < 1.0));
+        vanne->ouvrir(5);
+        QTRY_COMPARE(ecran.remplissages, QList<int>({1, 5}));
+        QVERIFY(!ecran.vue->relectureEchouee());
+    }
+
+    // Un nouveau filtre, une autre page : l'ancien contenu ne répond pas à la nouvelle lecture,
+    // son échec prend sa place.
+    void echecApresChangementDeParametres()
+    {
+        Ecran ecran(0.55);
+        QTRY_COMPARE(calculs, 1);
+        vanne->ouvrir(1);
+        QTRY_COMPARE(ecran.remplissages, QList<int>{1});
+        ecran.vue->oublierContenu();
+        ecran.conteneur.invalider(lueProvider);
+        QTRY_COMPARE(calculs, 2);
+        vanne->refuser(QStringLiteral("Le serveur Tavelin a rencontré une erreur."));
+        QTRY_COMPARE(ecran.vue->etat(), VueLecture::Etat::erreur);
+        QVERIFY(ecran.panneau());
+        QVERIFY(!ecran.avis());
+        QVERIFY(!ecran.etiquette->isVisibleTo(&ecran.fenetre));
+        QTest::mouseClick(ecran.panneau()->findChild<QPushButton *>(QStringLiteral("panneau-erreur-reessayer")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calculs, 3);
+        vanne->ouvrir(9);
+        QTRY_COMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
+        QCOMPARE(ecran.remplissages, QList<int>({1, 9}));
+    }
+
+    // Un écran ouvert après un échec relit : il ne montre pas l'erreur d'hier.
+    void nouvelEcranRelitUnEchec()
+    {
+        Conteneur conteneur;
+        auto ouvrir = [&conteneur](Abonnement &abonnement, QWidget &fenetre) {
+            auto *vue = new VueLecture(new QLabel, {.cle = QStringLiteral("essai")});
+            (new QVBoxLayout(&fenetre))->addWidget(vue);
+            suivreLecture(abonnement, lueProvider, vue, [](int) {});
+            return vue;
+        };
+        {
+            Abonnement abonnement(conteneur);
+            QWidget fenetre;
+            VueLecture *vue = ouvrir(abonnement, fenetre);
+            QTRY_COMPARE(calculs, 1);
+            vanne->refuser(QStringLiteral("Coupure."));
+            QTRY_COMPARE(vue->etat(), VueLecture::Etat::erreur);
+        }
+        Abonnement abonnement(conteneur);
+        QWidget fenetre;
+        VueLecture *vue = ouvrir(abonnement, fenetre);
+        QCOMPARE(vue->etat(), VueLecture::Etat::chargement);
+        QTRY_COMPARE(calculs, 2);
+        vanne->ouvrir(6);
+        QTRY_COMPARE(vue->etat(), VueLecture::Etat::contenu);
+    }
+
+    // « Réessayer » relit chaque lecture en échec de la fenêtre, pas seulement la sienne.
+    void reessayerRelitToutesLesVuesEnEchec()
+    {
+        Conteneur conteneur;
+        Abonnement abonnement(conteneur);
+        QWidget fenetre;
+        auto *colonne = new QVBoxLayout(&fenetre);
+        auto *premiere = new VueLecture(new QLabel, {.cle = QStringLiteral("premiere")});
+        auto *seconde = new VueLecture(new QLabel, {.cle = QStringLiteral("seconde")});
+        colonne->addWidget(premiere);
+        colonne->addWidget(seconde);
+        fenetre.show();
+        suivreLecture(abonnement, lueProvider, premiere, [](int) {});
+        suivreLecture(abonnement, refusProvider, seconde, [](int) {});
+        QTRY_COMPARE(calculs, 1);
+        vanne->refuser(QStringLiteral("Coupure."));
+        QTRY_COMPARE(premiere->etat(), VueLecture::Etat::erreur);
+        QTRY_COMPARE(seconde->etat(), VueLecture::Etat::erreur);
+        QCOMPARE(refus, 1);
+        QTest::mouseClick(premiere->findChild<QPushButton *>(QStringLiteral("panneau-erreur-reessayer")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calculs, 2);
+        QTRY_COMPARE(refus, 2);
+    }
+
+    void deuxLecturesCombinees()
+    {
+        Conteneur conteneur;
+        Abonnement abonnement(conteneur);
+        QWidget fenetre;
+        auto *etiquette = new QLabel;
+        auto *vue = new VueLecture(etiquette, {.cle = QStringLiteral("paire")});
+        (new QVBoxLayout(&fenetre))->addWidget(vue);
+        fenetre.show();
+        QList<std::pair<int, QString>> remplissages;
+        suivreLectures(abonnement, lueProvider, secondProvider, vue, [&](int a, const QString &b) {
+            remplissages.append({a, b});
+        });
+        QTRY_COMPARE(calculs, 1);
+        // Le second est là, le premier non : la roue tourne toujours.
+        QTRY_COMPARE(conteneur.lire(secondProvider).aValeur(), true);
+        QCOMPARE(vue->etat(), VueLecture::Etat::chargement);
+        vanne->refuser(QStringLiteral("Refus."));
+        QTRY_COMPARE(vue->etat(), VueLecture::Etat::erreur);
+        QVERIFY(remplissages.isEmpty());
+        // « Réessayer » relit celle qui a échoué ; la paire arrive ensemble.
+        QTest::mouseClick(vue->findChild<QPushButton *>(QStringLiteral("panneau-erreur-reessayer")), Qt::LeftButton);
+        QTRY_COMPARE(calculs, 2);
+        vanne->ouvrir(4);
+        QTRY_COMPARE(remplissages.size(), 1);
+        QCOMPARE(remplissages.first(), std::make_pair(4, QStringLiteral("second")));
     }
 };
 

@@ -214,7 +214,8 @@ CartePlanAmortissement::CartePlanAmortissement(Conteneur &conteneur, const Bien 
 void CartePlanAmortissement::afficher()
 {
     const EtatAsync<EcheancierAmortissement> etat = conteneur_.lire(planBienProvider(bien_.id));
-    if (!etat.aValeur() && etat.aErreur()) {
+    // Un recalcul refusé après une modification : l'ancien échéancier ne vaut plus, l'avis le dit.
+    if (etat.aErreur() && !etat.enChargement()) {
         Ton ton = Ton::err;
         try {
             std::rethrow_exception(etat.erreur());

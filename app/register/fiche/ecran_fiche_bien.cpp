@@ -89,8 +89,16 @@ void EcranFicheBien::suivre()
     parentSuivi_.reset();
     lecture_->oublierContenu();
     const qint64 id = id_;
+    // L'échéancier ne dépend que de l'identifiant : demandé avec le bien, pas après lui.
+    planAvance_.reset();
+    if (const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider); acces && acces->voirMontants) {
+        planAvance_ = std::make_unique<Abonnement>(conteneur_);
+        planAvance_->ecouter(planBienProvider(id), [](const auto &) {});
+    }
+    relireSiEchec(conteneur_, bienProvider(id));
     abonnement_.surveiller(bienProvider(id), [this, id](const EtatAsync<Bien> &etat) {
-        if (lecture_->appliquer(etat, [this, id] { conteneur_.invalider(bienProvider(id)); }))
+        if (lecture_->appliquer(
+                etat, reessayerLectures(conteneur_, bienProvider(id), planBienProvider(id), famillesProvider)))
             afficher(true);
     });
     abonnement_.ecouter(famillesProvider, [this](const EtatAsync<QList<Famille>> &) { afficher(true); });
@@ -190,4 +198,6 @@ void EcranFicheBien::afficher(bool refaireCorps)
         break;
     }
     corps_->remplacer(vue);
+    // L'onglet suit l'échéancier s'il le montre ; sinon la lecture d'avance n'a plus lieu d'être.
+    planAvance_.reset();
 }

@@ -49,6 +49,8 @@ private:
     Conteneur &conteneur_;
     Abonnement abonnement_;
     std::unique_ptr<Abonnement> abonnementParent_;
+    // L'échéancier lu à côté du bien, en même temps que lui, jusqu'à ce que son onglet le suive.
+    std::unique_ptr<Abonnement> planAvance_;
     std::optional<qint64> parentSuivi_;
     qint64 id_;
     EtatEcranFicheBien etat_;

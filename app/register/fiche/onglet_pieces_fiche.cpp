@@ -175,7 +175,13 @@ void OngletPiecesFiche::joindrePieceFiche(const QString &nature)
 void OngletPiecesFiche::ouvrirPiece(const PieceJointe &piece)
 {
     if (estPhoto(piece)) {
-        auto *visionneuse = new VisionneusePhoto(conteneur_, piece, [this, piece] { enregistrerPiece(piece); });
+        // La visionneuse peut survivre à l'onglet (refait sur une relecture de la fiche) : son
+        // « Enregistrer » ne tient que le conteneur et la fenêtre.
+        Conteneur *conteneur = &conteneur_;
+        auto *visionneuse =
+            new VisionneusePhoto(conteneur_, piece, [conteneur, piece, fenetre = QPointer<QWidget>(window())] {
+                lancer(enregistrer(fenetre, conteneur, piece));
+            });
         lancer([](QPointer<OngletPiecesFiche> onglet, VisionneusePhoto *v) -> QCoro::Task<> {
             co_await HoteDialogues::ouvrir(onglet, v);
         }(QPointer(this), visionneuse));
@@ -186,7 +192,7 @@ void OngletPiecesFiche::ouvrirPiece(const PieceJointe &piece)
 
 void OngletPiecesFiche::enregistrerPiece(const PieceJointe &piece)
 {
-    lancer(enregistrer(QPointer(this), &conteneur_, piece));
+    lancer(enregistrer(QPointer<QWidget>(this), &conteneur_, piece));
 }
 
 void OngletPiecesFiche::confirmerRetraitPiece(const PieceJointe &piece)
@@ -218,11 +224,9 @@ QCoro::Task<> OngletPiecesFiche::ouvrirDocument(QPointer<OngletPiecesFiche> ongl
     co_await conteneur->lire(ouvrirDocumentProvider)(*fichier);
 }
 
-QCoro::Task<> OngletPiecesFiche::enregistrer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur,
-                                             PieceJointe piece)
+QCoro::Task<> OngletPiecesFiche::enregistrer(QPointer<QWidget> onglet, Conteneur *conteneur, PieceJointe piece)
 {
-    const std::optional<FichierNomme> fichier =
-        co_await chargerFichierPiece(QPointer<QWidget>(onglet.data()), conteneur, piece);
+    const std::optional<FichierNomme> fichier = co_await chargerFichierPiece(onglet, conteneur, piece);
     if (!fichier)
         co_return;
     const std::optional<QString> chemin = co_await conteneur->lire(enregistrerFichierProvider)(*fichier);

@@ -38,7 +38,7 @@ private:
     void afficherListe();
     void definirEnvoi(bool enCours);
     static QCoro::Task<> joindre(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien, QString nature);
-    static QCoro::Task<> enregistrer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, PieceJointe piece);
+    static QCoro::Task<> enregistrer(QPointer<QWidget> contexte, Conteneur *conteneur, PieceJointe piece);
     static QCoro::Task<> ouvrirDocument(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, PieceJointe piece);
     static QCoro::Task<> retirer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien,
                                  PieceJointe piece);

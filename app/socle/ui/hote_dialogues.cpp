@@ -1,6 +1,7 @@
 #include "socle/ui/hote_dialogues.h"
 
 #include "socle/ui/couleurs_hote.h"
+#include "socle/ui/occupation_dialogue.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,6 +17,7 @@
 namespace {
 
 const char *proprieteVoile = "tavelin-voile";
+const char *proprieteOccupe = "tavelin-occupe";
 
 // Le voile couvre toute la fenêtre, suit sa taille et garde la carte au centre.
 class Voile : public QWidget {
@@ -93,7 +95,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent *evenement) override
     {
-        if (dialogue_ && dialogue_->fermableParClicExterieur() && !dialogue_->geometry().contains(evenement->pos()))
+        if (dialogue_ && dialogue_->fermableParClicExterieur() && !dialogueOccupe(dialogue_) &&
+            !dialogue_->geometry().contains(evenement->pos()))
             dialogue_->annuler();
         evenement->accept();
     }
@@ -141,6 +144,16 @@ QList<Voile *> voiles(QWidget *ancre)
 
 } // namespace
 
+void definirDialogueOccupe(DialogueSuperpose *dialogue, bool occupe)
+{
+    dialogue->setProperty(proprieteOccupe, occupe);
+}
+
+bool dialogueOccupe(const DialogueSuperpose *dialogue)
+{
+    return dialogue->property(proprieteOccupe).toBool();
+}
+
 DialogueSuperpose::DialogueSuperpose(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground, false);
@@ -179,7 +192,7 @@ void DialogueSuperpose::fermer()
 void DialogueSuperpose::keyPressEvent(QKeyEvent *evenement)
 {
     if (evenement->key() == Qt::Key_Escape) {
-        if (fermableParEchap_)
+        if (fermableParEchap_ && !dialogueOccupe(this))
             annuler();
         evenement->accept();
         return;

@@ -243,6 +243,30 @@ private Q_SLOTS:
         QCOMPARE(celluleEcheancier(f, 0, 3), QStringLiteral("+70\u202F833"));
     }
 
+    // Un aller-retour : l'échéancier part avec le bien, sans attendre sa réponse.
+    void echeancierLuAvecLeBien()
+    {
+        BancFiche f;
+        f.banc.serveur.repondre("GET", chemin("/biens/{bien}"), Reponse::jamais());
+        f.montrer();
+        QTRY_COMPARE(f.requetes("GET", "/biens/10").size(), 1);
+        QTRY_COMPARE(f.requetes("GET", "/biens/10/plan").size(), 1);
+    }
+
+    // Un recalcul refusé après une modification : l'avis à la place de l'ancien échéancier.
+    void echeancierRefuseApresModification()
+    {
+        BancFiche f;
+        f.montrer();
+        QTRY_VERIFY(f.banc.trouver(QStringLiteral("tableau-amortissement-bien")));
+        f.banc.serveur.repondre("GET", chemin("/biens/{bien}/plan"),
+                                Reponse::erreur(422, QStringLiteral("La durée d’amortissement manque.")));
+        f.banc.conteneur->invalider(planBienProvider(10));
+        QTRY_VERIFY(f.banc.trouver<EncadreAvis>(QStringLiteral("plan-erreur")));
+        QCOMPARE(f.banc.trouver<EncadreAvis>(QStringLiteral("plan-erreur"))->ton(), Ton::warn);
+        QVERIFY(!f.banc.trouver(QStringLiteral("tableau-amortissement-bien")));
+    }
+
     void montantsCaches()
     {
         BancFiche f({.permissions = {"biens.voir"}, .voirMontants = false});
@@ -299,9 +323,11 @@ private Q_SLOTS:
         // Le lien de l'achat groupé ne mène jamais au bien lui-même.
         QVERIFY(f.banc.trouver(QStringLiteral("achat-groupe-41")));
         QVERIFY(!f.banc.trouver(QStringLiteral("achat-groupe-40")));
-        // Le plan d'une immobilisation en cours : le texte du chantier, et le plan ne se lit pas.
+        // Le plan d'une immobilisation en cours : le texte du chantier ; l'échéancier demandé avec le
+        // bien (avant de savoir qu'il est en cours) n'est plus relu ensuite.
         QVERIFY(f.banc.trouver(QStringLiteral("carte-plan-texte")));
-        QVERIFY(f.requetes("GET", "/biens/40/plan").isEmpty());
+        QVERIFY(!f.banc.trouver(QStringLiteral("carte-plan")));
+        QCOMPARE(f.requetes("GET", "/biens/40/plan").size(), 1);
 
         cliquer(f, QStringLiteral("retirer-depense-5"));
         QTRY_VERIFY(f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif")));

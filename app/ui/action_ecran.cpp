@@ -1,0 +1,42 @@
+#include "ui/action_ecran.h"
+
+namespace detail {
+
+void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur)
+{
+    if (action.messageCampagne)
+        montrerMessage(ecran, texte, erreur);
+    else
+        afficherMessage(ecran, texte, erreur);
+}
+
+QCoro::Task<bool> confirmerAction(QWidget *ecran, const ActionEcran &action)
+{
+    const ConfirmationAction &c = *action.confirmation;
+    co_return co_await demanderConfirmation(ecran, c.libelleConfirmer, c.message, c.titre, c.danger);
+}
+
+void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, const ActionEcran &action)
+{
+    if (!vie.expired() && action.relire)
+        action.relire(*conteneur);
+}
+
+} // namespace detail
+
+namespace {
+struct Rien {};
+QCoro::Task<Rien> sansValeur(QCoro::Task<> tache)
+{
+    co_await std::move(tache);
+    co_return Rien{};
+}
+} // namespace
+
+QCoro::Task<bool> menerAction(QWidget *ecran, Conteneur &conteneur, ActionEcran action,
+                              std::function<QCoro::Task<>()> appel)
+{
+    const std::optional<Rien> fait =
+        co_await menerAction<Rien>(ecran, conteneur, std::move(action), [appel] { return sansValeur(appel()); });
+    co_return fait.has_value();
+}

@@ -1,0 +1,169 @@
+// Banc (pas un test) : chaque requête retardée de 150 ms par un relais devant le serveur d'essai,
+// le temps du clic sur une ligne du registre à l'échéancier de la fiche, puis celui de chaque
+// écran du menu jusqu'à ce qu'il ne montre plus de roue ni n'attende de réponse ; en allers-retours.
+//
+// TAVELIN_BINAIRES=build/ci QT_QPA_PLATFORM=offscreen build/ci/tests/bench/bench_route_ecrans
+
+#include "application_essai.h"
+#include "register/ecran_registre.h"
+#include "register/fiche/carte_plan_amortissement.h"
+#include "register/ligne_registre.h"
+#include "ui/chargement.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int retardMs = 150;
+
+// Relais TCP : chaque envoi du client part vers le serveur 150 ms après son arrivée ; les réponses
+// reviennent sans attendre. Une requête coûte ainsi un aller-retour de 150 ms.
+class RelaisRetarde : public QTcpServer {
+public:
+    RelaisRetarde(quint16 portServeur) : portServeur_(portServeur) {}
+    int enVol() const { return enVol_; }
+    qint64 dernierMouvement() const { return horloge_.elapsed() - dernier_; }
+    void demarrerHorloge() { horloge_.start(); }
+
+protected:
+    void incomingConnection(qintptr descripteur) override
+    {
+        auto *client = new QTcpSocket(this);
+        client->setSocketDescriptor(descripteur);
+        auto *serveur = new QTcpSocket(this);
+        serveur->connectToHost(QStringLiteral("127.0.0.1"), portServeur_);
+        connect(client, &QTcpSocket::readyRead, this, [this, client, serveur] {
+            const QByteArray octets = client->readAll();
+            ++enVol_;
+            dernier_ = horloge_.elapsed();
+            QTimer::singleShot(retardMs, serveur, [this, serveur, octets] { serveur->write(octets); });
+        });
+        connect(serveur, &QTcpSocket::readyRead, this, [this, client, serveur] {
+            client->write(serveur->readAll());
+            if (enVol_ > 0)
+                --enVol_;
+            dernier_ = horloge_.elapsed();
+        });
+        connect(client, &QTcpSocket::disconnected, serveur, &QTcpSocket::disconnectFromHost);
+        connect(serveur, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    }
+
+private:
+    quint16 portServeur_;
+    int enVol_ = 0;
+    QElapsedTimer horloge_;
+    qint64 dernier_ = 0;
+};
+
+bool roueVisible(QWidget *fenetre)
+{
+    for (Chargement *roue : fenetre->findChildren<Chargement *>())
+        if (roue->isVisibleTo(fenetre))
+            return true;
+    return false;
+}
+
+// Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms.
+qint64 attendreCalme(QWidget *fenetre, RelaisRetarde &relais, const QElapsedTimer &depuis)
+{
+    qint64 fin = -1;
+    for (int i = 0; i < 4000; ++i) {
+        QTest::qWait(5);
+        const bool calme = !roueVisible(fenetre) && relais.enVol() == 0;
+        if (calme && fin < 0)
+            fin = depuis.elapsed();
+        if (!calme)
+            fin = -1;
+        if (fin >= 0 && depuis.elapsed() - fin > 60)
+            return fin;
+    }
+    return -1;
+}
+
+void ecrire(const char *ecran, qint64 ms)
+{
+    std::printf("%-34s %6lld ms  %4.1f allers-retours\n", ecran, static_cast<long long>(ms), double(ms) / retardMs);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    ApplicationEssai essai;
+    essai.demarrer();
+    RelaisRetarde relais(QUrl(essai.serveur->adresse()).port());
+    if (!relais.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    relais.demarrerHorloge();
+    QWidget *fenetre = essai.fenetre.get();
+    const std::shared_ptr<Routeur> routeur = essai.routeur();
+    // La connexion passe par le relais : toutes les requêtes de la session aussi.
+    if (!QTest::qWaitFor([&] { return routeur->location() == QStringLiteral("/connexion"); }, 10000))
+        return 3;
+    auto *adresse = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
+    auto *email = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
+    auto *secret = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
+    if (!adresse || !email || !secret)
+        return 3;
+    adresse->setFocus();
+    QTest::keyClicks(adresse, QStringLiteral("http://127.0.0.1:%1").arg(relais.serverPort()));
+    email->setFocus();
+    QTest::keyClicks(email, QStringLiteral("awa@exemple.ci"));
+    secret->setFocus();
+    QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
+    QTest::keyClick(secret, Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return routeur->location() == QStringLiteral("/tableau"); }, 20000))
+        return 4;
+
+    for (int tour = 0; tour < 3; ++tour) {
+        routeur->aller(QStringLiteral("/registre"));
+        QElapsedTimer t;
+        t.start();
+        attendreCalme(fenetre, relais, t);
+        auto *registre = fenetre->findChild<EcranRegistre *>();
+        if (!registre || registre->modele()->rowCount() == 0)
+            return 2;
+        const QModelIndex ligne = registre->modele()->index(tour, 1);
+        QWidget *vue = registre->liste()->tableau()->viewport();
+        const QRect rect = registre->liste()->tableau()->visualRect(ligne);
+        QElapsedTimer clic;
+        clic.start();
+        QTest::mouseClick(vue, Qt::LeftButton, {}, rect.center());
+        TableauAmortissementBien *tableau = nullptr;
+        for (int i = 0; i < 4000 && !tableau; ++i) {
+            QTest::qWait(2);
+            tableau = fenetre->findChild<TableauAmortissementBien *>(QStringLiteral("tableau-amortissement-bien"));
+            if (tableau && !tableau->isVisibleTo(fenetre))
+                tableau = nullptr;
+        }
+        ecrire("registre → échéancier de la fiche", tableau ? clic.elapsed() : -1);
+    }
+
+    const char *ecrans[] = {"/tableau", "/registre",   "/lieux",   "/mouvements",   "/inventaires",
+                            "/cloture", "/etiquettes", "/journal", "/utilisateurs", "/parametres"};
+    for (int tour = 0; tour < 2; ++tour)
+        for (const char *ecran : ecrans) {
+            // D'abord ailleurs, pour que l'écran se lise comme à son ouverture depuis le menu.
+            routeur->aller(QStringLiteral("/parametres") == QLatin1String(ecran) ? QStringLiteral("/tableau")
+                                                                                 : QStringLiteral("/parametres"));
+            QElapsedTimer avant;
+            avant.start();
+            attendreCalme(fenetre, relais, avant);
+            QElapsedTimer t;
+            t.start();
+            routeur->aller(QString::fromLatin1(ecran));
+            ecrire(ecran, attendreCalme(fenetre, relais, t));
+        }
+    essai.arreter();
+    return 0;
+}

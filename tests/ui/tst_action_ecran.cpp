@@ -1,0 +1,130 @@
+// L'aide d'action des écrans : confirmer, appeler, relire ce que l'action change même quand
+// l'écran est parti, puis le message seulement s'il est encore là.
+#include "api/client_api.h"
+#include "api/session_providers.h"
+#include "socle/taches.h"
+#include "socle/ui/hote_dialogues.h"
+#include "support/banc_ecran.h"
+#include "ui/action_ecran.h"
+#include "ui/barre_messages.h"
+#include "ui/cadre_dialogue.h"
+#include "ui/dialogue_confirmation.h"
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+const QString cheminAcces = QStringLiteral("/api/dossiers/3/acces/7");
+
+struct Issue {
+    bool fini = false;
+    bool reussi = false;
+    int relectures = 0;
+};
+
+QCoro::Task<> retirer(QWidget *ecran, Conteneur *conteneur, bool confirmer, Issue *issue)
+{
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    ActionEcran action{.relire = [issue](Conteneur &) { ++issue->relectures; },
+                       .message = QStringLiteral("Accès retiré.")};
+    if (confirmer)
+        action.confirmation = ConfirmationAction{QStringLiteral("Retirer l’accès"), QStringLiteral("Sûr ?"),
+                                                 QStringLiteral("Retirer l’accès d’Awa ?"), true};
+    issue->reussi = co_await menerAction(ecran, *conteneur, action, [client] { return client->supprimerAcces(3, 7); });
+    issue->fini = true;
+}
+
+} // namespace
+
+class TestActionEcran : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sansConfirmation_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<bool>("ecranQuitte");
+        QTest::addColumn<bool>("reussi");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("réussie") << 204 << false << true << QStringLiteral("Accès retiré.");
+        QTest::addRow("refusée") << 409 << false << false << QStringLiteral("Déjà retiré.");
+        QTest::addRow("réussie, écran quitté") << 204 << true << true << QString();
+        QTest::addRow("refusée, écran quitté") << 409 << true << false << QString();
+    }
+
+    void sansConfirmation()
+    {
+        QFETCH(int, statut);
+        QFETCH(bool, ecranQuitte);
+        QFETCH(bool, reussi);
+        QFETCH(QString, message);
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        const Reponse reponse =
+            statut == 204 ? Reponse::vide() : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
+        banc.serveur.repondre("DELETE", cheminAcces, reponse);
+        QPointer<QWidget> ecran = banc.montrer(new QWidget);
+        Issue issue;
+        lancer(retirer(ecran, banc.conteneur.get(), false, &issue));
+        // L'appel est parti ; sa réponse ne peut arriver qu'au prochain tour de la boucle.
+        QVERIFY(!issue.fini);
+        if (ecranQuitte)
+            delete ecran;
+        QTRY_VERIFY(issue.fini);
+        QCOMPARE(banc.serveur.requetes("DELETE", cheminAcces).size(), 1);
+        QCOMPARE(issue.reussi, reussi);
+        // Ce que l'action change est relu dans tous les cas.
+        QCOMPARE(issue.relectures, 1);
+        QCOMPARE(banc.barre()->texteCourant(), message);
+        if (!message.isEmpty())
+            QCOMPARE(banc.barre()->erreurCourante(), !reussi);
+    }
+
+    void confirmationAvantAppel_data()
+    {
+        QTest::addColumn<bool>("confirme");
+        QTest::addRow("confirmée") << true;
+        QTest::addRow("annulée") << false;
+    }
+
+    void confirmationAvantAppel()
+    {
+        QFETCH(bool, confirme);
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        banc.serveur.repondre("DELETE", cheminAcces, Reponse::vide());
+        QWidget *ecran = banc.montrer(new QWidget);
+        Issue issue;
+        lancer(retirer(ecran, banc.conteneur.get(), true, &issue));
+        QTRY_VERIFY(banc.dialogue<DialogueConfirmation>());
+        auto *dialogue = banc.dialogue<DialogueConfirmation>();
+        QCOMPARE(banc.serveur.requetes("DELETE", cheminAcces).size(), 0);
+        if (confirme)
+            QTest::mouseClick(dialogue->boutonConfirmer(), Qt::LeftButton);
+        else
+            dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+        QCOMPARE(issue.reussi, confirme);
+        QCOMPARE(banc.serveur.requetes("DELETE", cheminAcces).size(), confirme ? 1 : 0);
+        QCOMPARE(issue.relectures, confirme ? 1 : 0);
+    }
+
+    // Une réponse perdue après l'envoi : l'issue est inconnue, dite comme telle, et relue.
+    void reponsePerdue()
+    {
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        banc.serveur.repondre("DELETE", cheminAcces, Reponse::coupure());
+        QWidget *ecran = banc.montrer(new QWidget);
+        Issue issue;
+        lancer(retirer(ecran, banc.conteneur.get(), false, &issue));
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.reussi);
+        QCOMPARE(issue.relectures, 1);
+        QCOMPARE(banc.barre()->texteCourant(), ErreurIssueInconnue().message());
+    }
+};
+
+QTEST_MAIN(TestActionEcran)
+#include "tst_action_ecran.moc"
