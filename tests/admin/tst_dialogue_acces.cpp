@@ -311,7 +311,10 @@ void TestDialogueAcces::compteGardeQuandLAccesEchoue()
     QTRY_VERIFY(d->champNom()->isVisible());
     taper(d->champNom()->ligne(), QStringLiteral("Mariam Touré"));
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
-    QTRY_COMPARE(d->erreur(), std::optional<QString>(QStringLiteral("Le serveur est occupé, réessayez.")));
+    QTRY_COMPARE(d->erreur(),
+                 std::optional<QString>(QStringLiteral(
+                     "Le serveur a rencontré une erreur (503). Réessayez ; si cela continue, prévenez votre "
+                     "administrateur.")));
     QTRY_VERIFY(!d->enCours());
     // Le nouvel essai ne recrée pas le compte, et son mot de passe est montré.
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
@@ -378,7 +381,9 @@ void TestDialogueAcces::profilQuiEchoueFermeQuandMeme()
     QTRY_VERIFY(issue_->fini);
     QVERIFY(issue_->resultat);
     QCOMPARE(issue_->resultat->acces.id, qint64(40));
-    QCOMPARE(issue_->resultat->erreurProfil, std::optional<QString>(QStringLiteral("Profil indisponible.")));
+    QCOMPARE(issue_->resultat->erreurProfil,
+             std::optional<QString>(QStringLiteral("Le serveur a rencontré une erreur (503). Réessayez ; si cela "
+                                                   "continue, prévenez votre administrateur.")));
 }
 
 void TestDialogueAcces::motDePasseCopie()
