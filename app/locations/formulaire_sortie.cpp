@@ -53,7 +53,7 @@ Json montantOuNul(const std::optional<qint64> &montant)
 
 FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *parent)
     : DialogueResultat({.titre = QStringLiteral("Sortir du registre"), .danger = true, .largeurMax = 640}, parent),
-      conteneur_(conteneur), bien_(std::move(bien))
+      conteneur_(conteneur), bien_(std::move(bien)), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("formulaire-sortie"));
     definirFermableParClicExterieur(false);
@@ -73,6 +73,8 @@ FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *par
     ajouterChamp(champs_);
     reconstruire();
     planifierEffetSortie();
+    // Les droits de l'accès (valider, voir les montants) décident de l'annonce et de l'aperçu.
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { reconstruire(); });
 }
 
 FormulaireSortie::~FormulaireSortie() = default;
@@ -357,7 +359,7 @@ void FormulaireSortie::reconstruire()
             StyleTexte style = styleCorps();
             style.couleur = &Palette::danger;
             zone = new TextePeint(*etat_.erreurApercu, style);
-            zone->setObjectName(QStringLiteral("erreur-apercu-sortie"));
+            zone->setObjectName(QStringLiteral("apercu-erreur"));
         } else {
             zone = new TextePeint(QStringLiteral("Calcul de l’effet de la sortie…"), styleSecondaire());
             zone->setObjectName(QStringLiteral("attente-apercu-sortie"));

@@ -7,6 +7,7 @@
 
 #include "model/biens.h"
 #include "model/mouvements.h"
+#include "socle/abonnement.h"
 #include "socle/json.h"
 #include "ui/cadre_dialogue.h"
 
@@ -67,6 +68,7 @@ private:
     QWidget *champs_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
     EffetSortie *effet_ = nullptr;
+    Abonnement abonnement_;
 };
 
 // Ouvre le formulaire ; un clic à côté ne le ferme pas. La sortie créée, ou rien.
