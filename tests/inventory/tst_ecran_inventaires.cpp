@@ -194,7 +194,8 @@ void TestEcranInventaires::sansLesLieuxLeDialogueNeSOuvrePasEtLeDit()
     QAbstractButton *nouvelle = nullptr;
     QTRY_VERIFY((nouvelle = banc.trouver<QAbstractButton>(QStringLiteral("nouvelle-campagne"))));
     nouvelle->click();
-    QTRY_COMPARE(texteBarre(banc), "Les lieux du dossier n’ont pas pu être lus : Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre administrateur.");
+    QTRY_COMPARE(texteBarre(banc), "Les lieux du dossier n’ont pas pu être lus : Le serveur a rencontré une erreur "
+                                   "(500). Réessayez ; si cela continue, prévenez votre administrateur.");
     QVERIFY(banc.barre()->erreurCourante());
     QVERIFY(!dialogueOuvert<DialogueNouvelleCampagne>(banc));
 }

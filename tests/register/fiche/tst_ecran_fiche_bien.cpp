@@ -178,7 +178,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.ecran->lecture()->etat(), VueLecture::Etat::erreur);
         auto *panneau = f.ecran->findChild<PanneauErreur *>();
         QVERIFY(panneau);
-        QCOMPARE(panneau->texte(), QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre administrateur."));
+        QCOMPARE(panneau->texte(), QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela "
+                                                  "continue, prévenez votre administrateur."));
         auto *reessayer = panneau->findChild<QAbstractButton *>();
         QTest::mouseClick(reessayer, Qt::LeftButton);
         QTRY_VERIFY(f.prete());
