@@ -142,7 +142,7 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
         etat_.apercu.reset();
         etat_.erreurApercu = erreur.message();
     } catch (const ErreurFormat &erreur) {
-        // Un aperçu sans ses blocs comptable, produit ou tva ne se montre pas à moitié.
+        // Un aperçu mal formé (une partie qui n’est pas un objet) ne se montre pas à moitié.
         if (!moi || generation != etat_.generation)
             co_return;
         etat_.apercu.reset();
