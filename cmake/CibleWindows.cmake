@@ -43,10 +43,12 @@ add_subdirectory(app)
 
 # La bibliothèque de l'application se charge sous le nom que le programme attend : data\app.so.
 set_target_properties(app PROPERTIES OUTPUT_NAME app PREFIX "" SUFFIX ".so")
-target_compile_definitions(tavelin_noyau PUBLIC UNICODE _UNICODE NOMINMAX)
-get_target_property(sources_app app SOURCES)
-list(FILTER sources_app EXCLUDE REGEX "/ui/services_fichiers_impression\\.cpp$")
-set_target_properties(app PROPERTIES SOURCES "${sources_app}")
+# Sur l'interface des en-têtes du noyau, pour que chaque couche d'écrans les reçoive aussi.
+target_compile_definitions(tavelin_noyau_entetes INTERFACE UNICODE _UNICODE NOMINMAX)
+get_target_property(sources_kit tavelin_kit SOURCES)
+list(FILTER sources_kit EXCLUDE REGEX "/ui/services_fichiers_impression\\.cpp$")
+set_target_properties(tavelin_kit PROPERTIES SOURCES "${sources_kit}")
+target_compile_definitions(tavelin_kit PRIVATE TAVELIN_ICONES_PNG)
 file(GLOB sources_windows CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/windows/*.cpp ${CMAKE_SOURCE_DIR}/app/windows/*.h)
 target_sources(app PRIVATE ${sources_windows} ${CMAKE_SOURCE_DIR}/plugins/stockage/stockage_securise_parties.cpp)
 target_include_directories(app PRIVATE ${CMAKE_SOURCE_DIR}/plugins/stockage ${CMAKE_SOURCE_DIR}/runner/windows)

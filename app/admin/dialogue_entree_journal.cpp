@@ -2,7 +2,7 @@
 
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
-#include "shell/routes.h"
+#include "socle/ui/navigation.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
@@ -113,10 +113,10 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
         fiche_->setObjectName(QStringLiteral("entree-ouvrir-fiche"));
         pied->addWidget(fiche_);
         Conteneur *c = &conteneur;
-        const QString location = QStringLiteral("/biens/") + QString::number(*ligne_.objetId);
-        connect(fiche_, &QAbstractButton::clicked, this, [this, c, location] {
+        const qint64 bien = *ligne_.objetId;
+        connect(fiche_, &QAbstractButton::clicked, this, [this, c, bien] {
             annuler();
-            c->lire(routeurProvider)->aller(location);
+            allerFicheBien(*c, bien);
         });
     }
     auto *fermer = new BoutonAction(QStringLiteral("Fermer"), this);

@@ -3,7 +3,6 @@
 // est encore là avant chaque message ou dialogue.
 
 #include "admin/acces_providers.h"
-#include "admin/attente_provider.h"
 #include "admin/choix_personne_enrolement.h"
 #include "admin/dialogue_acces.h"
 #include "admin/dialogue_deconnexion_appareil.h"
@@ -14,6 +13,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
+#include "socle/attente_provider.h"
 #include "ui/barre_messages.h"
 #include "ui/dialogue_confirmation.h"
 

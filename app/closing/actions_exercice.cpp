@@ -9,7 +9,7 @@
 #include "closing/etats_exercice_providers.h"
 #include "closing/exercices_provider.h"
 #include "closing/textes_exercice.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/tableau_de_bord_provider.h"
 #include "ui/barre_messages.h"
 
 QCoro::Task<> EcranClotureEtats::ouvrirPremierExercice()

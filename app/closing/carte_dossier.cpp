@@ -1,16 +1,16 @@
 #include "closing/carte_dossier.h"
 
-#include "admin/ligne_libelle_valeur.h"
-#include "closing/carte_reglages.h"
 #include "closing/formulaire_reglages_dossier.h"
 #include "closing/mois.h"
 #include "closing/reglages_provider.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
+#include "ui/carte_reglages.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
+#include "ui/ligne_libelle_valeur.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>

@@ -1,12 +1,12 @@
 #include "closing/carte_numerotation.h"
 
-#include "closing/carte_reglages.h"
 #include "closing/editeur_numerotation.h"
 #include "closing/numeros_inventaire.h"
 #include "closing/reglages_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
+#include "ui/carte_reglages.h"
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/ligne_info.h"

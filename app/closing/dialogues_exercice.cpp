@@ -4,10 +4,9 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "closing/textes_exercice.h"
-#include "closing/vues_etats.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
@@ -18,6 +17,7 @@
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -349,7 +349,7 @@ QCoro::Task<> afficherResultatRecalcul(QWidget *contexte, Conteneur &conteneur, 
     auto *dialogue = new DialogueResultatRecalcul(resultat);
     const std::optional<qint64> bien = co_await HoteDialogues::ouvrirPour<qint64>(contexte, dialogue);
     if (bien)
-        conteneur.lire(routeurProvider)->aller(QStringLiteral("/biens/%1").arg(*bien));
+        allerFicheBien(conteneur, *bien);
 }
 
 // --- Clôture

@@ -6,7 +6,6 @@
 #include "closing/exercices_provider.h"
 #include "closing/textes_exercice.h"
 #include "closing/vue_etats_exercice.h"
-#include "closing/vues_etats.h"
 #include "socle/taches.h"
 #include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
@@ -16,6 +15,7 @@
 #include "ui/puce_choix.h"
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
-#include "register/page_registre.h"
+#include "model/page_registre.h"
 
 const ProviderFamille<CleTableauAmortissements, ProviderAsync<TableauAmortissement>> tableauAmortissementsProvider{
     [](Ref &ref, CleTableauAmortissements cle) -> QCoro::Task<TableauAmortissement> {

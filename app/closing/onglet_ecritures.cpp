@@ -4,7 +4,6 @@
 #include "closing/choix_etats.h"
 #include "closing/etats_exercice_providers.h"
 #include "closing/tables_ecritures.h"
-#include "closing/vues_etats.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
 #include "ui/palette.h"
@@ -13,6 +12,7 @@
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

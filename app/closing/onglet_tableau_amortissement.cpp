@@ -3,9 +3,8 @@
 #include "api/client_api.h"
 #include "api/session_providers.h"
 #include "closing/tables_amortissement.h"
-#include "closing/vues_etats.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_date.h"
@@ -16,6 +15,7 @@
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 
@@ -124,7 +124,7 @@ void OngletTableauAmortissement::afficher()
     QPointer<OngletTableauAmortissement> moi(this);
     colonne->addWidget(vueContenuRapport(construireTableauAmortissement(tableau, bienParBien_, [moi](qint64 id) {
         if (moi)
-            moi->conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/%1").arg(id));
+            allerFicheBien(moi->conteneur_, id);
     })));
     emplacement_->remplacer(vue);
 }

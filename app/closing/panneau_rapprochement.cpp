@@ -4,7 +4,6 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "closing/etats_exercice_providers.h"
-#include "closing/vues_etats.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
@@ -20,6 +19,7 @@
 #include "ui/styles_texte.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,9 +3,9 @@
 // Le tableau d'amortissement d'un exercice mis en tableau, par famille ou bien par bien, et la
 // date d'arrêt d'une situation périodique.
 
-#include "closing/contenu_rapport.h"
 #include "model/amortissements.h"
 #include "model/exercice.h"
+#include "ui/contenu_rapport.h"
 
 #include <QString>
 #include <QStringList>

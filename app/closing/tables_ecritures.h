@@ -2,9 +2,9 @@
 
 // Les écritures d'un exercice mises en tableaux, et la validation des réglages d'export.
 
-#include "closing/contenu_rapport.h"
 #include "model/ecritures.h"
 #include "model/exercice.h"
+#include "ui/contenu_rapport.h"
 
 #include <QString>
 

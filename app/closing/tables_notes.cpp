@@ -1,6 +1,6 @@
 #include "closing/tables_notes.h"
 
-#include "locations/effet_sortie.h"
+#include "model/motifs_sortie.h"
 
 #include "ui/formatage.h"
 

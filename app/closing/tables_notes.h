@@ -4,9 +4,9 @@
 // calcule les chiffres, on ajoute les intitulés, le partage incorporel / corporel, les colonnes
 // facultatives et la mise en forme des cellules.
 
-#include "closing/contenu_rapport.h"
 #include "model/amortissements.h"
 #include "model/notes_annexes.h"
+#include "ui/contenu_rapport.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // Le rapprochement avec la balance mis en tableau, et la lecture des colonnes de la balance :
 // leur description, les colonnes offertes au dialogue et ce qu'une relecture envoie.
 
-#include "closing/contenu_rapport.h"
 #include "model/rapprochement.h"
+#include "ui/contenu_rapport.h"
 
 #include <QList>
 #include <QString>

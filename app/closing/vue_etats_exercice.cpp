@@ -8,7 +8,6 @@
 #include "closing/panneau_rapprochement.h"
 #include "closing/tables_notes.h"
 #include "closing/textes_exercice.h"
-#include "closing/vues_etats.h"
 #include "socle/taches.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_elements.h"
@@ -18,6 +17,7 @@
 #include "ui/puce_choix.h"
 #include "ui/services_fichiers.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 

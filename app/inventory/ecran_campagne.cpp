@@ -1,7 +1,6 @@
 #include "inventory/ecran_campagne.h"
 
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
 #include "inventory/campagnes_providers.h"
 #include "inventory/etapes_campagne.h"
 #include "inventory/panneau_ecarts.h"
@@ -9,8 +8,8 @@
 #include "inventory/textes_campagne.h"
 #include "inventory/textes_ecarts.h"
 #include "inventory/zones_a_compter.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
@@ -18,6 +17,7 @@
 #include "ui/page_ecran.h"
 #include "ui/pastille.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -50,8 +50,7 @@ EcranCampagne::EcranCampagne(Conteneur &conteneur, qint64 id, QWidget *parent)
     auto *retour = new BoutonTeinte(QStringLiteral("Inventaires"), QStringLiteral("texte"),
                                     QStringLiteral("arrow-left"), &Palette::texteDiscret);
     retour->setObjectName(QStringLiteral("retour-inventaires"));
-    connect(retour, &QPushButton::clicked, this,
-            [this] { conteneur_.lire(routeurProvider)->aller(QStringLiteral("/inventaires")); });
+    connect(retour, &QPushButton::clicked, this, [this] { allerInventaires(conteneur_); });
     auto *rangeeRetour = new QWidget;
     auto *ligneRetour = new QHBoxLayout(rangeeRetour);
     ligneRetour->setContentsMargins(0, 0, 0, 0);

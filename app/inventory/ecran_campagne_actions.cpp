@@ -1,7 +1,6 @@
 // Les actions de la page d'une campagne : ouvrir, clore et rouvrir le terrain, valider, choisir
 // les zones. Chaque changement d'état est confirmé, puis passe par le lanceur de la page.
 
-#include "admin/attente_provider.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -12,7 +11,8 @@
 #include "inventory/lieux_campagne.h"
 #include "inventory/textes_campagne.h"
 #include "locations/lieux_provider.h"
-#include "register/page_registre.h"
+#include "model/page_registre.h"
+#include "socle/attente_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/dialogue_confirmation.h"

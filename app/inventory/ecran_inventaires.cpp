@@ -1,13 +1,13 @@
 #include "inventory/ecran_inventaires.h"
 
-#include "admin/attente_provider.h"
 #include "api/session_providers.h"
 #include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_nouvelle_campagne.h"
 #include "inventory/lieux_campagne.h"
 #include "locations/lieux_provider.h"
-#include "shell/routes.h"
+#include "socle/attente_provider.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
@@ -241,7 +241,7 @@ void EcranInventaires::afficher(const QList<Campagne> &campagnes)
 
 void EcranInventaires::ouvrirCampagne(qint64 id)
 {
-    conteneur_.lire(routeurProvider)->aller(QStringLiteral("/inventaires/") + QString::number(id));
+    allerCampagne(conteneur_, id);
 }
 
 QCoro::Task<> EcranInventaires::creerEtOuvrirCampagne()

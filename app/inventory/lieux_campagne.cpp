@@ -1,7 +1,7 @@
 #include "inventory/lieux_campagne.h"
 
-#include "admin/attente_provider.h"
 #include "locations/lieux_provider.h"
+#include "socle/attente_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 

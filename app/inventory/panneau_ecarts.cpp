@@ -7,8 +7,8 @@
 #include "inventory/dialogues_campagne.h"
 #include "inventory/textes_ecarts.h"
 #include "locations/lieux_provider.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
@@ -146,7 +146,7 @@ void PanneauEcarts::remplir()
         };
         a.surOuvrirBien = [moi](qint64 bien) {
             if (moi)
-                moi->conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(bien));
+                allerFicheBien(moi->conteneur_, bien);
         };
         const qint64 id = e.id;
         a.surModeChangement = [moi, id](bool mode) {

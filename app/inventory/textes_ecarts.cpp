@@ -1,6 +1,6 @@
 #include "inventory/textes_ecarts.h"
 
-#include "locations/effet_sortie.h"
+#include "model/motifs_sortie.h"
 
 #include "inventory/textes_campagne.h"
 #include "locations/index_lieux.h"

@@ -5,12 +5,12 @@
 #include "inventory/agents_provider.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/textes_campagne.h"
-#include "shell/menu_barre.h"
 #include "socle/taches.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
 #include "ui/disposition_flux.h"
 #include "ui/formatage.h"
+#include "ui/menu_barre.h"
 #include "ui/pastille.h"
 
 #include <QHBoxLayout>

@@ -97,7 +97,7 @@ EcranEtiquettes::EcranEtiquettes(Conteneur &conteneur, QWidget *parent)
     liste_ = new ListeEtiquettes(conteneur_, etat_.recherche);
     source_ = new Carte(liste_, 0, true);
     disposition_->addWidget(source_, 1, Qt::AlignTop);
-    panneau_ = new PanneauImpression(conteneur_, [this](_Sortie sortie) { imprimerEtiquettes(sortie); });
+    panneau_ = new PanneauImpression(conteneur_, [this](SortieEtiquettes sortie) { imprimerEtiquettes(sortie); });
     auto *cartePanneau = new Carte(panneau_, 0);
     cartePanneau->setObjectName(QStringLiteral("carte-impression"));
     disposition_->addWidget(cartePanneau, 0, Qt::AlignTop);
@@ -164,7 +164,7 @@ void EcranEtiquettes::marquerOccupe(bool occupe)
     panneau_->definirOccupe(occupe);
 }
 
-void EcranEtiquettes::imprimerEtiquettes(_Sortie sortie)
+void EcranEtiquettes::imprimerEtiquettes(SortieEtiquettes sortie)
 {
     lancer(imprimer(QPointer<EcranEtiquettes>(this), &conteneur_, sortie));
 }
@@ -174,9 +174,9 @@ void EcranEtiquettes::choisirTousLesBiens(qint64 total)
     lancer(choisirTous(QPointer<EcranEtiquettes>(this), &conteneur_, total));
 }
 
-QCoro::Task<bool> confirmerMarquage(QWidget *contexte, _Sortie sortie, qint64 etiquettes)
+QCoro::Task<bool> confirmerMarquage(QWidget *contexte, SortieEtiquettes sortie, qint64 etiquettes)
 {
-    const bool fichier = sortie == _Sortie::pdf || sortie == _Sortie::zplFichier;
+    const bool fichier = sortie == SortieEtiquettes::pdf || sortie == SortieEtiquettes::zplFichier;
     auto *dialogue =
         new DialogueConfirmation(QStringLiteral("Oui, les noter imprimées"), texteConfirmationMarquage(etiquettes),
                                  titreConfirmationMarquage(fichier));

@@ -54,12 +54,12 @@ public:
     PanneauImpression *panneau() const { return panneau_; }
 
     // Lance l'impression de la sélection vers la sortie donnée.
-    void imprimerEtiquettes(_Sortie sortie);
+    void imprimerEtiquettes(SortieEtiquettes sortie);
     // « Choisir les … » : jusqu'à 2 000 biens du filtre courant.
     void choisirTousLesBiens(qint64 total);
     void marquerOccupe(bool occupe);
 
-    static QCoro::Task<> imprimer(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, _Sortie sortie);
+    static QCoro::Task<> imprimer(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, SortieEtiquettes sortie);
     static QCoro::Task<> choisirTous(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, qint64 total);
 
 protected:
@@ -85,4 +85,4 @@ private:
 };
 
 // La question qui suit l'impression de biens : vrai pour « Oui, les noter imprimées ».
-QCoro::Task<bool> confirmerMarquage(QWidget *contexte, _Sortie sortie, qint64 etiquettes);
+QCoro::Task<bool> confirmerMarquage(QWidget *contexte, SortieEtiquettes sortie, qint64 etiquettes);

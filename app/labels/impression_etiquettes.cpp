@@ -1,6 +1,5 @@
 // L'action d'impression de l'écran des étiquettes et le choix de tous les biens d'un filtre.
 
-#include "admin/attente_provider.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
@@ -13,6 +12,7 @@
 #include "labels/zpl.h"
 #include "locations/index_lieux.h"
 #include "locations/lieux_provider.h"
+#include "socle/attente_provider.h"
 #include "socle/temps.h"
 #include "ui/barre_messages.h"
 #include "ui/services_fichiers.h"
@@ -50,7 +50,7 @@ QList<EtiquetteAImprimer> listerEtiquettesSelection(const SelectionBiens &select
     return etiquettesDesBiens(selection, index, &ids);
 }
 
-QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, _Sortie sortie)
+QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, SortieEtiquettes sortie)
 {
     // 1. Les options, le dossier, la source ; les lieux, attendus (un échec passe tel quel).
     const OptionsImpression options = conteneur->lire(optionsImpressionProvider);
@@ -79,7 +79,7 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
     ecran->marquerOccupe(true);
     try {
         // Pas de co_await dans une expression composée : g++ 12 y perd des temporaires.
-        if (sortie == _Sortie::imprimante) {
+        if (sortie == SortieEtiquettes::imprimante) {
             QByteArray pdf = co_await genererPlanchePdf(etiquettes, options, dossier->nom);
             const ImprimerPdf imprimerPdf = conteneur->lire(impressionPdfProvider);
             const FormatPage page = formatPage(trouverFormatPlanche(options));
@@ -89,8 +89,8 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
                     ecran->marquerOccupe(false);
                 co_return;
             }
-        } else if (sortie == _Sortie::pdf || sortie == _Sortie::zplFichier) {
-            const bool enPdf = sortie == _Sortie::pdf;
+        } else if (sortie == SortieEtiquettes::pdf || sortie == SortieEtiquettes::zplFichier) {
+            const bool enPdf = sortie == SortieEtiquettes::pdf;
             QByteArray octets;
             if (enPdf)
                 octets = co_await genererPlanchePdf(etiquettes, options, dossier->nom);

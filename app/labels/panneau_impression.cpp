@@ -44,7 +44,8 @@ QCoro::Task<> choisirLogoPour(QPointer<PanneauImpression> panneau, Conteneur *co
 
 } // namespace
 
-PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(_Sortie)> imprimer, QWidget *parent)
+PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(SortieEtiquettes)> imprimer,
+                                     QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("panneau-impression"));
@@ -167,10 +168,10 @@ PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(_S
         else
             conteneur_.notificateur(selectionBiensEtiquettesProvider).vider();
     });
-    connect(imprimer_, &QPushButton::clicked, this, [imprimer] { imprimer(_Sortie::imprimante); });
-    connect(pdf_, &QPushButton::clicked, this, [imprimer] { imprimer(_Sortie::pdf); });
-    connect(zpl_, &QPushButton::clicked, this, [imprimer] { imprimer(_Sortie::zplReseau); });
-    connect(zplFichier_, &QPushButton::clicked, this, [imprimer] { imprimer(_Sortie::zplFichier); });
+    connect(imprimer_, &QPushButton::clicked, this, [imprimer] { imprimer(SortieEtiquettes::imprimante); });
+    connect(pdf_, &QPushButton::clicked, this, [imprimer] { imprimer(SortieEtiquettes::pdf); });
+    connect(zpl_, &QPushButton::clicked, this, [imprimer] { imprimer(SortieEtiquettes::zplReseau); });
+    connect(zplFichier_, &QPushButton::clicked, this, [imprimer] { imprimer(SortieEtiquettes::zplFichier); });
     connect(qr_, &QAbstractButton::clicked, this, [changer] { changer({.codeBarres = false}); });
     connect(code128_, &QAbstractButton::clicked, this, [changer] { changer({.codeBarres = true}); });
     connect(retirerLogo_, &QPushButton::clicked, this, [changer] { changer({.logo = std::optional<QByteArray>()}); });

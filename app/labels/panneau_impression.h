@@ -21,12 +21,12 @@ class QCheckBox;
 class TextePeint;
 
 // Les quatre sorties, dans l'ordre du panneau.
-enum class _Sortie { imprimante, pdf, zplReseau, zplFichier };
+enum class SortieEtiquettes { imprimante, pdf, zplReseau, zplFichier };
 
 class PanneauImpression : public QWidget {
     Q_OBJECT
 public:
-    PanneauImpression(Conteneur &conteneur, std::function<void(_Sortie)> imprimer, QWidget *parent = nullptr);
+    PanneauImpression(Conteneur &conteneur, std::function<void(SortieEtiquettes)> imprimer, QWidget *parent = nullptr);
 
     void definirOccupe(bool occupe);
 

@@ -6,8 +6,8 @@
 #include "labels/dialogue_nouveau_lot.h"
 #include "labels/etiquettes_providers.h"
 #include "labels/textes_etiquettes.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
@@ -127,9 +127,7 @@ void ListeEtiquettesLot::remplir(const QList<EtiquetteVierge> &etiquettes)
         std::function<void()> ouvrir;
         if (e.statut == QLatin1String("posee") && e.bienId) {
             Conteneur *c = &conteneur_;
-            ouvrir = [c, id = *e.bienId] {
-                c->lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(id));
-            };
+            ouvrir = [c, id = *e.bienId] { allerFicheBien(*c, id); };
         }
         auto *ligne = new LigneVierge(ouvrir, lignes_);
         ligne->setObjectName(QStringLiteral("vierge-") + e.numero);

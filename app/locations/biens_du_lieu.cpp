@@ -1,8 +1,8 @@
 #include "locations/biens_du_lieu.h"
 
 #include "locations/lieux_provider.h"
-#include "register/filtre_registre.h"
-#include "shell/routes.h"
+#include "model/filtre_registre.h"
+#include "socle/ui/navigation.h"
 #include "ui/champ_elements.h"
 #include "ui/chargement.h"
 #include "ui/formatage.h"
@@ -179,9 +179,7 @@ void BiensDuLieu::remplir(const EtatAsync<PageBiens> &etat)
     }
     for (const Bien &bien : page.data) {
         auto *ligne = new LigneBienLieu(bien, index_, lieu_);
-        connect(ligne, &LigneBienLieu::activee, this, [this](qint64 id) {
-            conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(id));
-        });
+        connect(ligne, &LigneBienLieu::activee, this, [this](qint64 id) { allerFicheBien(conteneur_, id); });
         corps_->addWidget(ligne);
     }
     if (const std::optional<QString> suite = texteSuiteBiensLieu(page)) {
@@ -198,5 +196,5 @@ void BiensDuLieu::voirDansLeRegistre()
     filtre.statut = QStringLiteral("actif");
     filtre.lieu = lieu_.id;
     conteneur_.notificateur(filtreRegistreProvider).changerFiltre(filtre);
-    conteneur_.lire(routeurProvider)->aller(QStringLiteral("/registre"));
+    allerRegistre(conteneur_);
 }

@@ -2,8 +2,8 @@
 
 #include "locations/bons_provider.h"
 #include "locations/historique_mouvements.h"
-#include "register/lectures_bien.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/lectures_bien.h"
+#include "model/tableau_de_bord_provider.h"
 
 void rafraichirApresBon(Conteneur &conteneur, const BonTransfert &bon)
 {

@@ -8,8 +8,8 @@
 #include "locations/bon_impression.h"
 #include "locations/bon_pieces.h"
 #include "locations/bon_textes.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_peint.h"
 #include "ui/cadre_dialogue.h"
@@ -248,11 +248,11 @@ void DetailBon::construireCorps()
         if (i > 0)
             colonneLignes->addWidget(new TraitSeparation(lignes));
         auto *ligne = new LigneBienBon(bon.biens[i], lignes);
-        const QString location = QStringLiteral("/biens/") + QString::number(bon.biens[i].id);
-        connect(ligne, &QAbstractButton::clicked, this, [this, location] {
+        const qint64 bien = bon.biens[i].id;
+        connect(ligne, &QAbstractButton::clicked, this, [this, bien] {
             Conteneur &c = conteneur_;
             annuler();
-            c.lire(routeurProvider)->aller(location);
+            allerFicheBien(c, bien);
         });
         colonneLignes->addWidget(ligne);
     }

@@ -6,7 +6,6 @@
 #include "locations/bon_actions.h"
 #include "locations/lieux_provider.h"
 #include "model/filtres.h"
-#include "shell/ecran_connexion_champs.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/champ_controleur.h"
@@ -21,6 +20,7 @@
 #include "ui/icones.h"
 #include "ui/puce_choix.h"
 #include "ui/saisie.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>

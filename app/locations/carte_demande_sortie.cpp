@@ -4,7 +4,7 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/effet_sortie.h"
-#include "register/lectures_bien.h"
+#include "model/lectures_bien.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"

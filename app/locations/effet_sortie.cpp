@@ -1,6 +1,7 @@
 #include "locations/effet_sortie.h"
 
 #include "locations/ecritures_sortie.h"
+#include "locations/ligne_effet_sortie.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
@@ -11,34 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
-const QList<std::pair<QString, QString>> &motifsSortie()
-{
-    static const QList<std::pair<QString, QString>> motifs{
-        {QStringLiteral("cession"), QStringLiteral("Cession")},
-        {QStringLiteral("mise_au_rebut"), QStringLiteral("Mise au rebut")},
-        {QStringLiteral("vol"), QStringLiteral("Vol")},
-        {QStringLiteral("perte"), QStringLiteral("Perte")},
-        {QStringLiteral("destruction"), QStringLiteral("Destruction")},
-        {QStringLiteral("don"), QStringLiteral("Don")},
-    };
-    return motifs;
-}
-
-QString pieceRequisePourMotif(const QString &motif)
-{
-    if (motif == QLatin1String("cession"))
-        return QStringLiteral("la facture de cession");
-    if (motif == QLatin1String("mise_au_rebut"))
-        return QStringLiteral("le procès-verbal de mise au rebut ou de destruction");
-    if (motif == QLatin1String("vol"))
-        return QStringLiteral("le dépôt de plainte ou la déclaration de vol");
-    if (motif == QLatin1String("perte"))
-        return QStringLiteral("la déclaration de perte");
-    if (motif == QLatin1String("sinistre"))
-        return QStringLiteral("le constat de sinistre ou le rapport d’expertise");
-    return QStringLiteral("la pièce qui justifie la sortie");
-}
 
 EffetSortie::EffetSortie(const ApercuSortie &apercu, QWidget *parent) : QWidget(parent), apercu_(apercu)
 {

@@ -1,10 +1,10 @@
 #include "locations/formulaire_lieu.h"
 
-#include "admin/attente_provider.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
+#include "socle/attente_provider.h"
 #include "socle/taches.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"

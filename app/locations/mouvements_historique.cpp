@@ -4,15 +4,15 @@
 #include "locations/historique_mouvements.h"
 #include "locations/mouvements_ligne.h"
 #include "locations/mouvements_textes.h"
-#include "shell/ecran_connexion_champs.h"
-#include "shell/routes.h"
 #include "socle/temps.h"
+#include "socle/ui/navigation.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/champ_texte.h"
 #include "ui/disposition_flux.h"
 #include "ui/filtre_choix.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
 
@@ -188,9 +188,7 @@ void HistoriqueMouvements::remplir(const PageMouvements &page)
     for (const Mouvement &mouvement : page.data) {
         auto *ligne = new LigneMouvement(mouvement, voirMontants, corps_);
         if (const std::optional<qint64> bien = mouvement.bienId)
-            connect(ligne, &QAbstractButton::clicked, this, [this, id = *bien] {
-                conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(id));
-            });
+            connect(ligne, &QAbstractButton::clicked, this, [this, id = *bien] { allerFicheBien(conteneur_, id); });
         colonneCorps_->addWidget(ligne);
         colonneCorps_->addWidget(new TraitSeparation(corps_));
     }

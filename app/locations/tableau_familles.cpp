@@ -1,12 +1,12 @@
 #include "locations/tableau_familles.h"
 
 #include "api/session_providers.h"
-#include "closing/carte_reglages.h"
 #include "locations/champs_plan.h"
 #include "locations/familles_provider.h"
 #include "locations/formulaire_famille.h"
 #include "socle/taches.h"
 #include "ui/carte.h"
+#include "ui/carte_reglages.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/styles_texte_vues.h"

@@ -2,104 +2,104 @@
 
 #include "api/session_providers.h"
 
-QString libelleAction(_Action action)
+QString libelleAction(ActionBien action)
 {
     switch (action) {
-    case _Action::completer:
+    case ActionBien::completer:
         return QStringLiteral("Compléter");
-    case _Action::depense:
+    case ActionBien::depense:
         return QStringLiteral("Ajouter une dépense");
-    case _Action::miseEnService:
+    case ActionBien::miseEnService:
         return QStringLiteral("Mettre en service");
-    case _Action::corriger:
+    case ActionBien::corriger:
         return QStringLiteral("Corriger la valeur");
-    case _Action::modifier:
+    case ActionBien::modifier:
         return QStringLiteral("Modifier");
-    case _Action::bon:
+    case ActionBien::bon:
         return QStringLiteral("Bon de transfert ou d’affectation");
-    case _Action::composant:
+    case ActionBien::composant:
         return QStringLiteral("Ajouter un composant");
-    case _Action::sortir:
+    case ActionBien::sortir:
         return QStringLiteral("Sortir du registre");
-    case _Action::acompte:
+    case ActionBien::acompte:
         return QStringLiteral("Imputer un acompte");
-    case _Action::etiquette:
+    case ActionBien::etiquette:
         return QStringLiteral("Poser une étiquette vierge");
-    case _Action::supprimer:
+    case ActionBien::supprimer:
         return QStringLiteral("Supprimer la fiche");
     }
     return {};
 }
 
-QString iconeAction(_Action action)
+QString iconeAction(ActionBien action)
 {
     switch (action) {
-    case _Action::completer:
+    case ActionBien::completer:
         return QStringLiteral("file-check");
-    case _Action::depense:
+    case ActionBien::depense:
         return QStringLiteral("receipt");
-    case _Action::miseEnService:
+    case ActionBien::miseEnService:
         return QStringLiteral("calendar-plus");
-    case _Action::corriger:
+    case ActionBien::corriger:
         return QStringLiteral("calculator");
-    case _Action::modifier:
+    case ActionBien::modifier:
         return QStringLiteral("pencil");
-    case _Action::bon:
+    case ActionBien::bon:
         return QStringLiteral("arrow-right-left");
-    case _Action::composant:
+    case ActionBien::composant:
         return QStringLiteral("layers");
-    case _Action::sortir:
+    case ActionBien::sortir:
         return QStringLiteral("log-out");
-    case _Action::acompte:
+    case ActionBien::acompte:
         return QStringLiteral("landmark");
-    case _Action::etiquette:
+    case ActionBien::etiquette:
         return QStringLiteral("tag");
-    case _Action::supprimer:
+    case ActionBien::supprimer:
         return QStringLiteral("trash");
     }
     return {};
 }
 
-bool actionDangereuse(_Action action)
+bool actionDangereuse(ActionBien action)
 {
-    return action == _Action::sortir || action == _Action::supprimer;
+    return action == ActionBien::sortir || action == ActionBien::supprimer;
 }
 
-QList<_Action> actionsPermises(const Bien &bien, const DossierAutorise &acces)
+QList<ActionBien> actionsPermises(const Bien &bien, const DossierAutorise &acces)
 {
     const auto droit = [&acces](const char *cle) { return possedeDroit(acces, QString::fromLatin1(cle)); };
     // Sans voirMontants, rien de ce qui touche aux montants, quelles que soient les clés.
     const bool qualifie = acces.voirMontants && droit("biens.qualifier");
     const bool racine = !bien.parentId.has_value();
-    QList<_Action> actions;
-    const auto si = [&actions](bool condition, _Action action) {
+    QList<ActionBien> actions;
+    const auto si = [&actions](bool condition, ActionBien action) {
         if (condition)
             actions << action;
     };
     switch (bien.statut) {
     case StatutBien::brouillon:
-        si(qualifie, _Action::completer);
-        si(droit("biens.modifier") || droit("biens.proposer") || droit("biens.qualifier"), _Action::modifier);
-        si(droit("etiquettes.gerer") && racine, _Action::etiquette);
-        si(droit("biens.proposer") || droit("biens.qualifier"), _Action::supprimer);
+        si(qualifie, ActionBien::completer);
+        si(droit("biens.modifier") || droit("biens.proposer") || droit("biens.qualifier"), ActionBien::modifier);
+        si(droit("etiquettes.gerer") && racine, ActionBien::etiquette);
+        si(droit("biens.proposer") || droit("biens.qualifier"), ActionBien::supprimer);
         break;
     case StatutBien::actif:
         if (bien.enCours) {
-            si(qualifie, _Action::depense);
-            si(qualifie, _Action::miseEnService);
-            si((droit("biens.modifier") || droit("biens.proposer")) && racine, _Action::bon);
-            si(droit("biens.modifier"), _Action::modifier);
-            si(qualifie, _Action::acompte);
-            si(droit("etiquettes.gerer"), _Action::etiquette);
+            si(qualifie, ActionBien::depense);
+            si(qualifie, ActionBien::miseEnService);
+            si((droit("biens.modifier") || droit("biens.proposer")) && racine, ActionBien::bon);
+            si(droit("biens.modifier"), ActionBien::modifier);
+            si(qualifie, ActionBien::acompte);
+            si(droit("etiquettes.gerer"), ActionBien::etiquette);
         } else {
-            si((droit("biens.modifier") || droit("biens.proposer")) && racine, _Action::bon);
-            si(droit("biens.modifier"), _Action::modifier);
-            si(qualifie, _Action::corriger);
-            si(qualifie && racine && (bien.composants > 0 || bien.plans.isEmpty()), _Action::composant);
+            si((droit("biens.modifier") || droit("biens.proposer")) && racine, ActionBien::bon);
+            si(droit("biens.modifier"), ActionBien::modifier);
+            si(qualifie, ActionBien::corriger);
+            si(qualifie && racine && (bien.composants > 0 || bien.plans.isEmpty()), ActionBien::composant);
             si((droit("sorties.demander") || droit("sorties.valider")) && racine && !bien.sortieEnAttente,
-               _Action::sortir);
-            si(qualifie && racine, _Action::acompte);
-            si(droit("etiquettes.gerer"), _Action::etiquette);
+               ActionBien::sortir);
+            si(qualifie && racine, ActionBien::acompte);
+            si(droit("etiquettes.gerer"), ActionBien::etiquette);
         }
         break;
     case StatutBien::sorti:

@@ -10,7 +10,7 @@
 #include <QString>
 
 // Dans l'ordre de déclaration : l'index sert de clé aux boutons et aux entrées du menu.
-enum class _Action {
+enum class ActionBien {
     completer,
     depense,
     miseEnService,
@@ -24,10 +24,10 @@ enum class _Action {
     supprimer,
 };
 
-QString libelleAction(_Action action);
-QString iconeAction(_Action action);
+QString libelleAction(ActionBien action);
+QString iconeAction(ActionBien action);
 // Sortir du registre et supprimer une fiche : dessinées en couleur d'erreur.
-bool actionDangereuse(_Action action);
+bool actionDangereuse(ActionBien action);
 
 // Les actions offertes, dans l'ordre des boutons ; aucune pour un bien sorti.
-QList<_Action> actionsPermises(const Bien &bien, const DossierAutorise &acces);
+QList<ActionBien> actionsPermises(const Bien &bien, const DossierAutorise &acces);

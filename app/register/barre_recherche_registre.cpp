@@ -3,12 +3,12 @@
 #include "locations/familles_provider.h"
 #include "locations/index_lieux.h"
 #include "locations/lieux_provider.h"
-#include "register/filtre_registre.h"
+#include "model/filtre_registre.h"
 #include "register/nouveau_bien.h"
-#include "shell/ecran_connexion_champs.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/filtre_choix.h"
+#include "ui/saisie_iconee.h"
 
 #include <QEvent>
 

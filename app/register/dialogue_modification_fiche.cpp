@@ -2,9 +2,9 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
-#include "register/lectures_bien.h"
 #include "register/section_identite.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/styles_texte_vues.h"

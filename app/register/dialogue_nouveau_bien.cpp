@@ -2,8 +2,8 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
-#include "register/lectures_bien.h"
 #include "register/nouveau_bien.h"
 #include "register/section_identite.h"
 #include "register/section_valorisation.h"

@@ -4,20 +4,20 @@
 #include "closing/exercices_provider.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
+#include "model/filtre_registre.h"
+#include "model/page_registre.h"
 #include "register/bandeau_chiffres_registre.h"
 #include "register/barre_recherche_registre.h"
-#include "register/filtre_registre.h"
 #include "register/nouveau_bien.h"
-#include "register/page_registre.h"
-#include "shell/menu_barre.h"
-#include "shell/routes.h"
 #include "socle/temps.h"
+#include "socle/ui/navigation.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"
 #include "ui/liste_enregistrements.h"
+#include "ui/menu_barre.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
 #include "ui/vue_lecture.h"
@@ -120,9 +120,8 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
     connect(exporter_, &QPushButton::clicked, this, [this] { lancerExportRegistre(); });
     connect(plus_, &QPushButton::clicked, this, [this] { ouvrirMenuPlus(); });
     connect(nouveau_, &QPushButton::clicked, this, [this] { creerBienDepuisRegistre(); });
-    connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 id) {
-        conteneur_.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(id));
-    });
+    connect(liste_, &ListeEnregistrements::enregistrementActive, this,
+            [this](qint64 id) { allerFicheBien(conteneur_, id); });
     connect(liste_, &ListeEnregistrements::pageDemandee, this,
             [this](qint64 page) { conteneur_.notificateur(numeroPageRegistreProvider).allerALaPage(page); });
 

@@ -5,20 +5,20 @@
 #include "closing/exercices_provider.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
+#include "model/filtre_registre.h"
 #include "model/import_registre.h"
+#include "model/page_registre.h"
 #include "register/autres_saisies.h"
 #include "register/dialogue_import_registre.h"
 #include "register/ecran_registre.h"
-#include "register/filtre_registre.h"
 #include "register/nouveau_bien.h"
-#include "register/page_registre.h"
-#include "shell/menu_barre.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "socle/ui/navigation.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_elements.h"
+#include "ui/menu_barre.h"
 #include "ui/services_fichiers.h"
 
 #include <chrono>
@@ -95,7 +95,7 @@ QCoro::Task<> EcranRegistre::ouvrirSiSeul(QPointer<EcranRegistre> ecran, Contene
     }
     if (!ecran || page->total != 1 || page->data.size() != 1)
         co_return;
-    conteneur->lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(page->data.first().id));
+    allerFicheBien(*conteneur, page->data.first().id);
 }
 
 void EcranRegistre::retirerFiltres()
@@ -120,7 +120,7 @@ QCoro::Task<> EcranRegistre::creerBien(QPointer<EcranRegistre> ecran, Conteneur 
 {
     const std::optional<qint64> id = co_await ouvrirNouveauBien(ecran, *conteneur);
     if (id && ecran)
-        conteneur->lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(*id));
+        allerFicheBien(*conteneur, *id);
 }
 
 MenuBarre *EcranRegistre::ouvrirMenuPlus()

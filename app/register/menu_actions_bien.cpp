@@ -7,10 +7,10 @@
 #include "locations/bon_formulaire.h"
 #include "locations/bon_textes.h"
 #include "locations/formulaire_sortie.h"
+#include "model/lectures_bien.h"
 #include "register/entrees_formulaires_bien.h"
-#include "register/lectures_bien.h"
-#include "shell/routes.h"
 #include "socle/taches.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_elements.h"
@@ -23,12 +23,12 @@
 
 namespace {
 
-QString cleAction(_Action action)
+QString cleAction(ActionBien action)
 {
     return QStringLiteral("action-bien-") + QString::number(int(action));
 }
 
-BoutonTeinte *boutonSecondaire(_Action action)
+BoutonTeinte *boutonSecondaire(ActionBien action)
 {
     const bool danger = actionDangereuse(action);
     auto *bouton = new BoutonTeinte(libelleAction(action), QStringLiteral("contour"), iconeAction(action),
@@ -66,7 +66,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
         setFixedSize(0, 0);
         return;
     }
-    const auto relier = [this](QAbstractButton *bouton, _Action action) {
+    const auto relier = [this](QAbstractButton *bouton, ActionBien action) {
         connect(bouton, &QAbstractButton::clicked, this,
                 [this, action] { lancer(lancerActionBien(this, conteneur_, bien_, action)); });
     };
@@ -84,7 +84,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
         auto *menu = new QMenu(plus);
         menu->setObjectName(QStringLiteral("menu-plus-actions"));
         for (qsizetype i = 3; i < actions_.size(); ++i) {
-            const _Action action = actions_[i];
+            const ActionBien action = actions_[i];
             const bool danger = actionDangereuse(action);
             const Palette &p = paletteCourante();
             QAction *entree =
@@ -99,7 +99,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
         });
         ligne->addWidget(plus);
     }
-    const _Action premiere = actions_.first();
+    const ActionBien premiere = actions_.first();
     QAbstractButton *principal = nullptr;
     if (actionDangereuse(premiere)) {
         principal = boutonSecondaire(premiere);
@@ -112,45 +112,45 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
     ligne->addWidget(principal);
 }
 
-QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, _Action action)
+QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, ActionBien action)
 {
     const QPointer<BarreMessages> barre = BarreMessages::de(contexte);
     const QPointer<QWidget> fiche = contexte;
     Conteneur *c = &conteneur;
     switch (action) {
-    case _Action::completer:
+    case ActionBien::completer:
         if (co_await ouvrirQualification(contexte, conteneur, bien) == std::optional<bool>(true))
             dire(barre, guillemets(bien.designation) + QString::fromUtf8(" est inscrit au registre."));
         break;
-    case _Action::depense:
+    case ActionBien::depense:
         if (co_await ouvrirDepense(contexte, conteneur, bien) == std::optional<bool>(true))
             dire(barre, QString::fromUtf8("Dépense ajoutée à la valeur en cours."));
         break;
-    case _Action::miseEnService:
+    case ActionBien::miseEnService:
         if (co_await ouvrirMiseEnService(contexte, conteneur, bien) == std::optional<bool>(true))
             dire(barre,
                  guillemets(bien.designation) + QString::fromUtf8(" est mis en service : il s’amortit désormais."));
         break;
-    case _Action::corriger:
+    case ActionBien::corriger:
         if (co_await ouvrirQualification(contexte, conteneur, bien) == std::optional<bool>(true))
             dire(barre, QString::fromUtf8("Valeur et amortissement enregistrés."));
         break;
-    case _Action::modifier:
+    case ActionBien::modifier:
         if (co_await ouvrirModificationFiche(contexte, conteneur, bien) == std::optional<bool>(true))
             dire(barre, QString::fromUtf8("Fiche enregistrée."));
         break;
-    case _Action::bon: {
+    case ActionBien::bon: {
         QList<Bien> choisis;
         choisis << bien;
         if (const auto bon = co_await ouvrirNouveauBon(contexte, conteneur, choisis))
             dire(barre, decrireEnvoiBon(*bon));
         break;
     }
-    case _Action::composant:
+    case ActionBien::composant:
         if (co_await ouvrirComposant(contexte, conteneur, bien))
             dire(barre, QString::fromUtf8("Composant ajouté."));
         break;
-    case _Action::sortir:
+    case ActionBien::sortir:
         if (const auto sortie = co_await ouvrirFormulaireSortie(contexte, conteneur, bien)) {
             if (sortie->statut == QLatin1String("validee"))
                 dire(barre, guillemets(bien.designation) + QString::fromUtf8(" est sorti du registre."));
@@ -161,11 +161,11 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
                 dire(barre, QString::fromUtf8("Demande de sortie envoyée au valideur."));
         }
         break;
-    case _Action::acompte:
+    case ActionBien::acompte:
         if (co_await ouvrirImputationAcompte(contexte, conteneur, bien) == std::optional<bool>(true))
             dire(barre, QString::fromUtf8("Acompte imputé à la facture."));
         break;
-    case _Action::etiquette: {
+    case ActionBien::etiquette: {
         const std::optional<QString> numero = co_await ouvrirPoseEtiquette(contexte, bien);
         if (!numero || !fiche)
             break;
@@ -180,7 +180,7 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         }
         break;
     }
-    case _Action::supprimer: {
+    case ActionBien::supprimer: {
         const QString message = QString::fromUtf8("La fiche ") + guillemets(bien.designation) +
                                 QString::fromUtf8(" n’est pas encore au registre : elle est effacée, et sa suppression "
                                                   "est notée à l’historique du dossier.");
@@ -193,7 +193,7 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
             co_await c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, bien.id);
             rafraichirBien(*c, bien.id, bien.parentId);
             if (fiche)
-                c->lire(routeurProvider)->aller(QString::fromUtf8("/registre"));
+                allerRegistre(*c);
             dire(barre, QString::fromUtf8("Fiche supprimée."));
         } catch (const ErreurApi &erreur) {
             dire(barre, erreur.message());

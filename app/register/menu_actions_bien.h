@@ -16,13 +16,13 @@ class MenuActionsBien : public QWidget {
 public:
     MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);
 
-    const QList<_Action> &actions() const { return actions_; }
+    const QList<ActionBien> &actions() const { return actions_; }
 
 private:
     Conteneur &conteneur_;
     Bien bien_;
-    QList<_Action> actions_;
+    QList<ActionBien> actions_;
 };
 
 // Lance une action sur le bien : ouvre son formulaire, attend, dit le résultat dans la barre.
-QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, _Action action);
+QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, ActionBien action);

@@ -8,9 +8,9 @@
 #include "locations/familles_provider.h"
 #include "locations/historique_mouvements.h"
 #include "locations/lieux_provider.h"
-#include "register/lectures_bien.h"
-#include "register/page_registre.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/lectures_bien.h"
+#include "model/page_registre.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/conteneur.h"
 
 void actualiserTout(Conteneur &conteneur)

@@ -3,8 +3,8 @@
 // Les pièces de l'assistant d'installation : la barre des trois étapes, le champ de mot de
 // passe, et la vue de chaque étape avec ses champs.
 
-#include "shell/ecran_connexion_champs.h"
 #include "ui/champ_choix.h"
+#include "ui/saisie_iconee.h"
 
 #include <QLineEdit>
 #include <QList>

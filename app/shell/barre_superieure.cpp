@@ -1,7 +1,6 @@
 #include "shell/barre_superieure.h"
 
 #include "api/session_providers.h"
-#include "api/ui/mot_de_passe.h"
 #include "closing/exercices_provider.h"
 #include "shell/dialogue_affichage.h"
 #include "shell/icones_shell.h"
@@ -11,6 +10,7 @@
 #include "socle/temps.h"
 #include "ui/glossaire_dialogue.h"
 #include "ui/icones.h"
+#include "ui/mot_de_passe.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"

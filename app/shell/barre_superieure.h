@@ -2,9 +2,9 @@
 
 #include "model/exercice.h"
 #include "model/session.h"
-#include "shell/menu_barre.h"
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
+#include "ui/menu_barre.h"
 
 #include "ui/bouton_peint.h"
 #include <QCoro/QCoroTask>

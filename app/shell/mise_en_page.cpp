@@ -2,7 +2,6 @@
 
 #include "admin/sauvegardes_bandeau.h"
 #include "api/session_providers.h"
-#include "api/ui/mot_de_passe.h"
 #include "shell/barre_superieure.h"
 #include "shell/mise_a_jour_bandeau.h"
 #include "shell/mise_a_jour_pied.h"
@@ -11,6 +10,7 @@
 #include "shell/routes.h"
 #include "ui/bloc_marque.h"
 #include "ui/encadre_avis.h"
+#include "ui/mot_de_passe.h"
 #include "ui/palette.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "shell/tableau_de_bord_corps.h"
 
 #include "api/session_providers.h"
-#include "register/filtre_registre.h"
+#include "model/filtre_registre.h"
 #include "shell/icones_shell.h"
 #include "shell/routes.h"
 #include "shell/tableau_de_bord_chiffres.h"

@@ -1,8 +1,8 @@
 #include "shell/tableau_de_bord_ecran.h"
 
 #include "api/session_providers.h"
+#include "model/tableau_de_bord_provider.h"
 #include "shell/tableau_de_bord_corps.h"
-#include "shell/tableau_de_bord_provider.h"
 #include "ui/champ_elements.h"
 #include "ui/entete_page.h"
 #include "ui/formatage.h"

@@ -1,6 +1,6 @@
 #include "ui/fil_ariane.h"
 
-#include "shell/routes.h"
+#include "socle/ui/navigation.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
 

@@ -1,5 +1,7 @@
 #include "ui/palette.h"
 
+#include "socle/ui/couleurs_hote.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +14,14 @@ QColor c(unsigned rgb)
 }
 
 const Palette *courante = &paletteClaire;
+
+CouleursHote couleursPalette()
+{
+    return {voileDialogue(), paletteCourante().fond, paletteCourante().surface};
+}
+
+// L'hôte des dialogues peint dans la palette du moment dès le chargement de la bibliothèque.
+[[maybe_unused]] const bool couleursHoteDefinies = (definirCouleursHote(&couleursPalette), true);
 
 } // namespace
 

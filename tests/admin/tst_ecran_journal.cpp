@@ -6,8 +6,8 @@
 #include "admin/journal_providers.h"
 #include "admin/ligne_journal_vue.h"
 #include "dossier_admin.h"
-#include "shell/ecran_connexion_champs.h"
 #include "ui/filtre_choix.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>

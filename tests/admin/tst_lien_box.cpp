@@ -7,7 +7,6 @@
 #include "admin/carte_archivage_box.h"
 #include "admin/dialogue_lien_box.h"
 #include "admin/lien_box_provider.h"
-#include "admin/ligne_libelle_valeur.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/cadre_dialogue.h"
@@ -15,6 +14,7 @@
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
+#include "ui/ligne_libelle_valeur.h"
 #include "ui/pastille.h"
 
 #include <QCheckBox>

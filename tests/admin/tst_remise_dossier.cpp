@@ -4,10 +4,10 @@
 
 #include "../closing/banc_parametres.h"
 
-#include "admin/bouton_occupe.h"
 #include "admin/carte_remise_dossier.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/bouton_occupe.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"

@@ -3,13 +3,13 @@
 // d'une ligne : tableau des données, place dans la chaîne, ouverture de la fiche du bien.
 
 #include "admin/bandeau_verification_journal.h"
-#include "admin/bouton_occupe.h"
 #include "admin/dialogue_entree_journal.h"
 #include "admin/ecran_journal.h"
 #include "admin/ligne_journal_vue.h"
 #include "dossier_admin.h"
 #include "shell/routes.h"
 #include "socle/taches.h"
+#include "ui/bouton_occupe.h"
 #include "ui/champ_elements.h"
 #include "ui/styles_texte_vues.h"
 

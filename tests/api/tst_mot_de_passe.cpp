@@ -4,8 +4,6 @@
 #include "support/outils_api.h"
 
 #include "api/session_providers.h"
-#include "api/ui/mot_de_passe.h"
-#include "api/ui/mot_de_passe_dialogue.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
@@ -18,6 +16,8 @@
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
+#include "ui/mot_de_passe.h"
+#include "ui/mot_de_passe_dialogue.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
 

@@ -3,12 +3,12 @@
 
 #include "application_essai.h"
 #include "shell/demarrage.h"
-#include "shell/menu_barre.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
 #include "socle/ui/routeur.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
+#include "ui/menu_barre.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 // Lecture de ce que l'application montre, pour le test de bout en bout.
 
-#include "shell/menu_barre.h"
 #include "shell/navigation.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_elements.h"
+#include "ui/menu_barre.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QLabel>

@@ -12,7 +12,6 @@
 #include "locations/ecran_mouvements.h"
 #include "locations/mouvements_ligne.h"
 #include "shell/demarrage.h"
-#include "shell/ecran_connexion_champs.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
 #include "socle/ui/hote_dialogues.h"
@@ -26,6 +25,7 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/saisie_iconee.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 

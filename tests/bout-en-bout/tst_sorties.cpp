@@ -10,6 +10,7 @@
 #include "locations/carte_demande_sortie.h"
 #include "locations/effet_sortie.h"
 #include "locations/formulaire_sortie.h"
+#include "locations/ligne_effet_sortie.h"
 #include "register/ecran_registre.h"
 #include "register/fiche/ecran_fiche_bien.h"
 #include "register/menu_actions_bien.h"
@@ -191,10 +192,10 @@ void TestSorties::demandeeParUnePersonneValideeParUneAutre()
     // Qui demande sans valider n'a que « Sortir du registre », en contour.
     MenuActionsBien *menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((menu = fenetre->findChild<MenuActionsBien *>()), 10000);
-    QCOMPARE(menu->actions(), QList<_Action>{_Action::sortir});
+    QCOMPARE(menu->actions(), QList<ActionBien>{ActionBien::sortir});
     app_.capturer(QStringLiteral("sorties-essai-menu-demandeur"));
 
-    cliquer(menu, QStringLiteral("action-bien-%1").arg(int(_Action::sortir)));
+    cliquer(menu, QStringLiteral("action-bien-%1").arg(int(ActionBien::sortir)));
     FormulaireSortie *formulaire = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((formulaire = dessus<FormulaireSortie>(fenetre)), 10000);
     QCOMPARE(texteDe(formulaire, QStringLiteral("cadre-sous-titre")),

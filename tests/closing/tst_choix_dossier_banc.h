@@ -6,8 +6,8 @@
 
 #include "api/session_providers.h"
 #include "api/stockage_session.h"
-#include "closing/ecran_choix_dossier.h"
-#include "closing/ecran_choix_dossier_tuile.h"
+#include "shell/ecran_choix_dossier.h"
+#include "shell/ecran_choix_dossier_tuile.h"
 #include "shell/routes.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"

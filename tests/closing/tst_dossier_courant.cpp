@@ -1,7 +1,7 @@
 // Le dossier courant après un changement de profil, et le code proposé d'un nouveau dossier.
 
 #include "api/verification_dossier.h"
-#include "closing/dossier_courant.h"
+#include "closing/proposer_code_dossier.h"
 
 #include <QTest>
 

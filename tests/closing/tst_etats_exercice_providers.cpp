@@ -2,7 +2,7 @@
 
 #include "closing/choix_etats.h"
 #include "closing/etats_exercice_providers.h"
-#include "register/page_registre.h"
+#include "model/page_registre.h"
 #include "support/dossier_ouvert.h"
 
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "inventory/panneau_ecarts.h"
 #include "inventory/zones_a_compter.h"
 #include "locations/lieux_provider.h"
-#include "register/page_registre.h"
+#include "model/page_registre.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
 #include "ui/dialogue_confirmation.h"

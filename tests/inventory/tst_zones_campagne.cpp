@@ -9,9 +9,9 @@
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/zones_a_compter.h"
-#include "shell/menu_barre.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/encadre_avis.h"
+#include "ui/menu_barre.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
 

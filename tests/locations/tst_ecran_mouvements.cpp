@@ -7,12 +7,12 @@
 #include "locations/ecran_mouvements.h"
 #include "locations/historique_mouvements.h"
 #include "locations/mouvements_ligne.h"
-#include "shell/ecran_connexion_champs.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
 #include "ui/champ_elements.h"
 #include "ui/pastille.h"
 #include "ui/puce_choix.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
 

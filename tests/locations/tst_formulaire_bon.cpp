@@ -5,7 +5,6 @@
 #include "banc_mouvements.h"
 #include "locations/bon_formulaire.h"
 #include "locations/ecran_mouvements.h"
-#include "shell/ecran_connexion_champs.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_controleur.h"
@@ -15,6 +14,7 @@
 #include "ui/champ_titre_section.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/puce_choix.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>

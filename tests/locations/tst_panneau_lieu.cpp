@@ -6,12 +6,12 @@
 #include "locations/biens_du_lieu.h"
 #include "locations/dialogue_deplacer_lieu.h"
 #include "locations/lieux_provider.h"
-#include "register/filtre_registre.h"
-#include "shell/menu_barre.h"
+#include "model/filtre_registre.h"
 #include "shell/routes.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_elements.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/menu_barre.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QAbstractButton>

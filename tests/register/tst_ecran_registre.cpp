@@ -1,7 +1,7 @@
 // Écran du registre : lignes, pagination, états vide, chargement et erreur, relecture atténuée,
 // ouverture d'une fiche ; captures dans les deux palettes.
+#include "model/filtre_registre.h"
 #include "register/ecran_registre.h"
-#include "register/filtre_registre.h"
 #include "register/ligne_registre.h"
 #include "shell/routes.h"
 #include "support/banc_ecran.h"

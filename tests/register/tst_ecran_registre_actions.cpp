@@ -2,14 +2,12 @@
 // ouverture d'un seul résultat, filtres, droits et montants, bandeau de chiffres, export,
 // saisies du menu « Plus ».
 #include "banc_registre.h"
+#include "model/filtre_registre.h"
 #include "model/import_registre.h"
+#include "model/page_registre.h"
 #include "register/bandeau_chiffres_registre.h"
 #include "register/barre_recherche_registre.h"
-#include "register/filtre_registre.h"
 #include "register/nouveau_bien.h"
-#include "register/page_registre.h"
-#include "shell/ecran_connexion_champs.h"
-#include "shell/menu_barre.h"
 #include "shell/routes.h"
 #include "ui/barre_messages.h"
 #include "ui/carte_chiffre.h"
@@ -18,6 +16,8 @@
 #include "ui/entete_page.h"
 #include "ui/filtre_choix.h"
 #include "ui/liste_enregistrements.h"
+#include "ui/menu_barre.h"
+#include "ui/saisie_iconee.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

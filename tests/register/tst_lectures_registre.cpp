@@ -1,9 +1,9 @@
 // L'état du registre : filtre, numéro de page, lecture de la page et des statistiques,
 // lectures d'un bien et leur rafraîchissement, à travers le vrai client et le serveur factice.
 
-#include "register/filtre_registre.h"
-#include "register/lectures_bien.h"
-#include "register/page_registre.h"
+#include "model/filtre_registre.h"
+#include "model/lectures_bien.h"
+#include "model/page_registre.h"
 #include "support/dossier_ouvert.h"
 
 #include <QTest>

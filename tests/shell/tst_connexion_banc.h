@@ -8,7 +8,6 @@
 #include "config.h"
 #include "shell/dialogue_certificat.h"
 #include "shell/ecran_connexion.h"
-#include "shell/ecran_connexion_champs.h"
 #include "shell/ecran_connexion_etat.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/serveur_factice.h"
@@ -18,6 +17,7 @@
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/theme.h"
 

@@ -3,11 +3,11 @@
 
 #include "shell/tst_mise_en_page_banc.h"
 
+#include "model/tableau_de_bord_provider.h"
 #include "register/nouveau_bien.h"
 #include "shell/dialogue_affichage.h"
 #include "shell/raccourcis.h"
 #include "shell/raccourcis_dialogue.h"
-#include "shell/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"

@@ -2,8 +2,8 @@
 
 #include "tst_tableau_de_bord_banc.h"
 
-#include "register/filtre_registre.h"
-#include "shell/tableau_de_bord_provider.h"
+#include "model/filtre_registre.h"
+#include "model/tableau_de_bord_provider.h"
 #include "ui/entete_page.h"
 #include "ui/panneau_erreur.h"
 

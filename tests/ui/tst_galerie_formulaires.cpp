@@ -1,5 +1,6 @@
 // Galerie : chaque pièce du kit de formulaires, des invites, du glossaire et de la barre de
 // messages, dans les deux palettes et à deux tailles de texte, enregistrée pour être regardée.
+#include "locations/ligne_effet_sortie.h"
 #include "socle/taches.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"

@@ -1,5 +1,6 @@
 // Glossaire : la table, le repli des accents, la recherche sur les vraies entrées, le
 // dialogue et l'icône d'aide.
+#include "locations/ligne_effet_sortie.h"
 #include "socle/taches.h"
 #include "ui/champ_elements.h"
 #include "ui/glossaire.h"

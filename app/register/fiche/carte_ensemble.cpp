@@ -3,17 +3,17 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
+#include "model/lectures_bien.h"
 #include "register/fiche/cartes_fiche.h"
 #include "register/fiche/dialogue_rattacher_element.h"
 #include "register/fiche/fiche_bien_textes.h"
-#include "register/lectures_bien.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_elements.h"
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

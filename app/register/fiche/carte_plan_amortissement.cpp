@@ -2,9 +2,8 @@
 
 #include "api/erreur_api.h"
 #include "closing/exercices_provider.h"
-#include "closing/vues_etats.h"
 #include "locations/champs_plan.h"
-#include "register/lectures_bien.h"
+#include "model/lectures_bien.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/carte.h"
@@ -16,6 +15,7 @@
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QGridLayout>
 #include <QPainter>

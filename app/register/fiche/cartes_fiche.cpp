@@ -1,6 +1,6 @@
 #include "register/fiche/cartes_fiche.h"
 
-#include "shell/routes.h"
+#include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "ui/carte.h"
 #include "ui/glossaire_aide.h"
@@ -35,7 +35,7 @@ void CarteFiche::construire(QWidget *titre)
 
 void allerALaFiche(Conteneur &conteneur, qint64 bien)
 {
-    conteneur.lire(routeurProvider)->aller(QStringLiteral("/biens/") + QString::number(bien));
+    allerFicheBien(conteneur, bien);
 }
 
 LienFiche::LienFiche(Conteneur &conteneur, const QString &texte, qint64 bien, QWidget *parent) : BoutonPeint(parent)

@@ -1,20 +1,20 @@
 #include "register/fiche/ecran_fiche_bien.h"
 
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
 #include "locations/carte_demande_sortie.h"
 #include "locations/familles_provider.h"
+#include "model/lectures_bien.h"
 #include "register/fiche/entete_fiche_bien.h"
 #include "register/fiche/onglet_amortissements_fiche.h"
 #include "register/fiche/onglet_composants_fiche.h"
 #include "register/fiche/onglet_mouvements_fiche.h"
 #include "register/fiche/onglet_pieces_fiche.h"
-#include "register/lectures_bien.h"
 #include "register/menu_actions_bien.h"
 #include "ui/encadre_avis.h"
 #include "ui/page_ecran.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 
@@ -111,11 +111,11 @@ void EcranFicheBien::definirBien(qint64 id)
     if (id == id_)
         return;
     id_ = id;
-    etat_.onglet = _Onglet::amortissements;
+    etat_.onglet = OngletFiche::amortissements;
     suivre();
 }
 
-void EcranFicheBien::choisirOngletFiche(_Onglet onglet)
+void EcranFicheBien::choisirOngletFiche(OngletFiche onglet)
 {
     etat_.onglet = onglet;
     afficher(true);
@@ -169,23 +169,23 @@ void EcranFicheBien::afficher(bool refaireCorps)
     if (bien->sortieEnAttente)
         demandeSortie_->layout()->addWidget(new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente));
 
-    const QList<_Onglet> visibles = ongletsVisiblesFiche(*bien, *acces);
+    const QList<OngletFiche> visibles = ongletsVisiblesFiche(*bien, *acces);
     if (!visibles.contains(etat_.onglet))
-        etat_.onglet = _Onglet::amortissements;
+        etat_.onglet = OngletFiche::amortissements;
     barre_->remplacer(new BarreOngletsFiche(visibles, etat_.onglet, bien->composants,
-                                            [this](_Onglet onglet) { choisirOngletFiche(onglet); }));
+                                            [this](OngletFiche onglet) { choisirOngletFiche(onglet); }));
     QWidget *vue = nullptr;
     switch (etat_.onglet) {
-    case _Onglet::amortissements:
+    case OngletFiche::amortissements:
         vue = new OngletAmortissementsFiche(conteneur_, *bien, famille, acces->voirMontants);
         break;
-    case _Onglet::pieces:
+    case OngletFiche::pieces:
         vue = new OngletPiecesFiche(conteneur_, *bien);
         break;
-    case _Onglet::composants:
+    case OngletFiche::composants:
         vue = new OngletComposantsFiche(conteneur_, *bien);
         break;
-    case _Onglet::mouvements:
+    case OngletFiche::mouvements:
         vue = new OngletMouvementsFiche(conteneur_, *bien);
         break;
     }

@@ -22,7 +22,7 @@ class VueLecture;
 
 // L'état propre de l'écran : l'onglet choisi.
 struct EtatEcranFicheBien {
-    _Onglet onglet = _Onglet::amortissements;
+    OngletFiche onglet = OngletFiche::amortissements;
 };
 
 class EcranFicheBien : public QWidget {
@@ -34,7 +34,7 @@ public:
     const EtatEcranFicheBien &etat() const { return etat_; }
     // Un autre bien dans le même écran (un lien d'une fiche à l'autre) : retour aux amortissements.
     void definirBien(qint64 id);
-    void choisirOngletFiche(_Onglet onglet);
+    void choisirOngletFiche(OngletFiche onglet);
 
     VueLecture *lecture() const { return lecture_; }
     QWidget *corps() const;

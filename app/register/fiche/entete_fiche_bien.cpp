@@ -120,15 +120,15 @@ void OngletBarreFiche::paintEvent(QPaintEvent *)
     }
 }
 
-BarreOngletsFiche::BarreOngletsFiche(const QList<_Onglet> &visibles, _Onglet choisi, qint64 composants,
-                                     std::function<void(_Onglet)> surChangement, QWidget *parent)
+BarreOngletsFiche::BarreOngletsFiche(const QList<OngletFiche> &visibles, OngletFiche choisi, qint64 composants,
+                                     std::function<void(OngletFiche)> surChangement, QWidget *parent)
     : QWidget(parent), onglets_(visibles)
 {
     setObjectName(QStringLiteral("barre-onglets-fiche"));
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(24);
-    for (const _Onglet onglet : visibles) {
+    for (const OngletFiche onglet : visibles) {
         auto *bouton = new OngletBarreFiche(libelleOngletFiche(onglet, composants), onglet == choisi);
         bouton->setObjectName(cleOngletFiche(onglet));
         connect(bouton, &QAbstractButton::clicked, this, [surChangement, onglet] { surChangement(onglet); });

@@ -48,13 +48,13 @@ private:
 class BarreOngletsFiche : public QWidget {
     Q_OBJECT
 public:
-    BarreOngletsFiche(const QList<_Onglet> &visibles, _Onglet choisi, qint64 composants,
-                      std::function<void(_Onglet)> surChangement, QWidget *parent = nullptr);
-    QList<_Onglet> onglets() const { return onglets_; }
+    BarreOngletsFiche(const QList<OngletFiche> &visibles, OngletFiche choisi, qint64 composants,
+                      std::function<void(OngletFiche)> surChangement, QWidget *parent = nullptr);
+    QList<OngletFiche> onglets() const { return onglets_; }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
-    QList<_Onglet> onglets_;
+    QList<OngletFiche> onglets_;
 };

@@ -8,43 +8,43 @@
 
 #include <QStringList>
 
-QString libelleOngletFiche(_Onglet onglet, qint64 composants)
+QString libelleOngletFiche(OngletFiche onglet, qint64 composants)
 {
     switch (onglet) {
-    case _Onglet::amortissements:
+    case OngletFiche::amortissements:
         return QStringLiteral("Amortissements");
-    case _Onglet::pieces:
+    case OngletFiche::pieces:
         return QStringLiteral("Photos et pièces");
-    case _Onglet::composants:
+    case OngletFiche::composants:
         return composants >= 1 ? QStringLiteral("Composants (%1)").arg(composants) : QStringLiteral("Composants");
-    case _Onglet::mouvements:
+    case OngletFiche::mouvements:
         return QStringLiteral("Mouvements");
     }
     return {};
 }
 
-QString cleOngletFiche(_Onglet onglet)
+QString cleOngletFiche(OngletFiche onglet)
 {
     switch (onglet) {
-    case _Onglet::amortissements:
+    case OngletFiche::amortissements:
         return QStringLiteral("onglet-amortissements");
-    case _Onglet::pieces:
+    case OngletFiche::pieces:
         return QStringLiteral("onglet-pieces");
-    case _Onglet::composants:
+    case OngletFiche::composants:
         return QStringLiteral("onglet-composants");
-    case _Onglet::mouvements:
+    case OngletFiche::mouvements:
         return QStringLiteral("onglet-mouvements");
     }
     return {};
 }
 
-QList<_Onglet> ongletsVisiblesFiche(const Bien &bien, const DossierAutorise &acces)
+QList<OngletFiche> ongletsVisiblesFiche(const Bien &bien, const DossierAutorise &acces)
 {
-    QList<_Onglet> onglets{_Onglet::amortissements, _Onglet::pieces};
+    QList<OngletFiche> onglets{OngletFiche::amortissements, OngletFiche::pieces};
     if (bien.composants > 0 || (!bien.parentId && bien.statut != StatutBien::brouillon))
-        onglets << _Onglet::composants;
+        onglets << OngletFiche::composants;
     if (possedeDroit(acces, QStringLiteral("journal.voir")))
-        onglets << _Onglet::mouvements;
+        onglets << OngletFiche::mouvements;
     return onglets;
 }
 

@@ -18,11 +18,11 @@
 class IndexLieux;
 
 // Les onglets de la fiche, dans l'ordre de leur barre.
-enum class _Onglet { amortissements, pieces, composants, mouvements };
+enum class OngletFiche { amortissements, pieces, composants, mouvements };
 
-QString libelleOngletFiche(_Onglet onglet, qint64 composants);
-QString cleOngletFiche(_Onglet onglet);
-QList<_Onglet> ongletsVisiblesFiche(const Bien &bien, const DossierAutorise &acces);
+QString libelleOngletFiche(OngletFiche onglet, qint64 composants);
+QString cleOngletFiche(OngletFiche onglet);
+QList<OngletFiche> ongletsVisiblesFiche(const Bien &bien, const DossierAutorise &acces);
 
 // La famille du bien parmi celles lues, ou rien.
 std::optional<Famille> familleDuBien(const Bien &bien, const QList<Famille> &familles);

@@ -1,6 +1,5 @@
 #include "register/fiche/onglet_amortissements_fiche.h"
 
-#include "closing/vues_etats.h"
 #include "locations/lieux_provider.h"
 #include "register/fiche/carte_acquisition.h"
 #include "register/fiche/carte_ensemble.h"
@@ -12,6 +11,7 @@
 #include "ui/glossaire_aide.h"
 #include "ui/ligne_info.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>

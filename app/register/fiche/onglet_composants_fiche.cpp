@@ -1,10 +1,9 @@
 #include "register/fiche/onglet_composants_fiche.h"
 
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
 #include "locations/champs_plan.h"
+#include "model/lectures_bien.h"
 #include "register/fiche/cartes_fiche.h"
-#include "register/lectures_bien.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
@@ -12,6 +11,7 @@
 #include "ui/palette.h"
 #include "ui/panneau_erreur.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

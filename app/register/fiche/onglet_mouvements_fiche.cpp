@@ -1,16 +1,16 @@
 #include "register/fiche/onglet_mouvements_fiche.h"
 
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
+#include "model/lectures_bien.h"
 #include "register/fiche/journal_bien.h"
-#include "register/lectures_bien.h"
 #include "ui/carte.h"
 #include "ui/champ_elements.h"
 #include "ui/formatage.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,11 +3,10 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
+#include "model/lectures_bien.h"
 #include "register/fiche/pieces_bien.h"
 #include "register/fiche/visionneuse_photo.h"
 #include "register/fiche/vues_pieces.h"
-#include "register/lectures_bien.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/carte.h"
@@ -18,6 +17,7 @@
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte_vues.h"
 #include "ui/vue_lecture.h"
+#include "ui/vues_etats.h"
 
 #include <QVBoxLayout>
 

@@ -2,13 +2,13 @@
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
-#include "closing/vues_etats.h"
 #include "register/fiche/pieces_bien.h"
 #include "register/fiche/vues_pieces.h"
 #include "socle/taches.h"
 #include "ui/champ_elements.h"
 #include "ui/palette.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/vues_etats.h"
 
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>

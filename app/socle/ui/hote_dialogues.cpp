@@ -1,6 +1,6 @@
 #include "socle/ui/hote_dialogues.h"
 
-#include "ui/palette.h"
+#include "socle/ui/couleurs_hote.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,7 +89,7 @@ protected:
         if (dialogue_ && dialogue_->pleinePage())
             return;
         QPainter p(this);
-        p.fillRect(rect(), voileDialogue());
+        p.fillRect(rect(), couleursHote().voile);
     }
     void mousePressEvent(QMouseEvent *evenement) override
     {
@@ -191,13 +191,13 @@ void DialogueSuperpose::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (pleinePage_) {
-        p.fillRect(rect(), paletteCourante().fond);
+        p.fillRect(rect(), couleursHote().fond);
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath forme;
     forme.addRoundedRect(QRectF(rect()), 20, 20);
-    p.fillPath(forme, paletteCourante().surface);
+    p.fillPath(forme, couleursHote().surface);
 }
 
 namespace HoteDialogues {

@@ -2,7 +2,7 @@
 // montants, corps du refus et de la validation, relecture du bien après chaque décision.
 
 #include "locations/carte_demande_sortie.h"
-#include "register/lectures_bien.h"
+#include "model/lectures_bien.h"
 #include "socle/abonnement.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"

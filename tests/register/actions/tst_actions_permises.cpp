@@ -5,7 +5,7 @@
 
 namespace {
 
-using Actions = QList<_Action>;
+using Actions = QList<ActionBien>;
 
 DossierAutorise acces(const QStringList &permissions, bool voirMontants = true)
 {
@@ -53,7 +53,7 @@ private slots:
 
 void TestActionsPermises::regle_data()
 {
-    using enum _Action;
+    using enum ActionBien;
     QTest::addColumn<Bien>("bien");
     QTest::addColumn<DossierAutorise>("acces");
     QTest::addColumn<Actions>("attendues");

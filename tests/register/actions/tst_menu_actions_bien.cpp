@@ -2,7 +2,7 @@
 // dangereuse en tête, pose d'une étiquette (corps envoyé, bien relu, message), captures.
 
 #include "labels/dialogue_pose_etiquette.h"
-#include "register/lectures_bien.h"
+#include "model/lectures_bien.h"
 #include "register/menu_actions_bien.h"
 #include "shell/routes.h"
 #include "socle/abonnement.h"
@@ -34,7 +34,7 @@ Bien bien(StatutBien statut, std::optional<QString> numero = QStringLiteral("PDP
     return b;
 }
 
-QString cle(_Action action)
+QString cle(ActionBien action)
 {
     return QStringLiteral("action-bien-") + QString::number(int(action));
 }
@@ -139,8 +139,8 @@ void TestMenuActionsBien::poseEtiquette()
     abonnement_->surveiller(bienProvider(10), [](const EtatAsync<Bien> &) {});
     QTRY_COMPARE(banc_->lectures(cheminBien).size(), 1);
     auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif, numero)));
-    QCOMPARE(menu->actions(), QList<_Action>{_Action::etiquette});
-    banc_->trouver<QAbstractButton>(cle(_Action::etiquette))->click();
+    QCOMPARE(menu->actions(), QList<ActionBien>{ActionBien::etiquette});
+    banc_->trouver<QAbstractButton>(cle(ActionBien::etiquette))->click();
     QTRY_VERIFY(banc_->visible(QStringLiteral("numero-etiquette")));
     auto *dialogue = banc_->trouver<DialoguePoseEtiquette>(QStringLiteral("dialogue-pose-etiquette"));
     dialogue->champ()->controleur()->saisir(QStringLiteral("  pdp-000123-4 "));
@@ -207,8 +207,8 @@ void TestMenuActionsBien::suppressionBrouillon()
     abonnement_->surveiller(bienProvider(10), [](const EtatAsync<Bien> &) {});
     QTRY_COMPARE(banc_->lectures(cheminBien).size(), 1);
     auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::brouillon, std::nullopt)));
-    QCOMPARE(menu->actions(), (QList<_Action>{_Action::modifier, _Action::supprimer}));
-    banc_->trouver<QAbstractButton>(cle(_Action::supprimer))->click();
+    QCOMPARE(menu->actions(), (QList<ActionBien>{ActionBien::modifier, ActionBien::supprimer}));
+    banc_->trouver<QAbstractButton>(cle(ActionBien::supprimer))->click();
     QTRY_VERIFY(banc_->visible(QStringLiteral("dialogue-confirmation")));
     QCOMPARE(banc_->trouver<TextePeint>(QStringLiteral("confirmation-message"))->texte(),
              QStringLiteral("La fiche « Poste de travail comptable » n’est pas encore au registre : elle est effacée, "

@@ -3,11 +3,11 @@
 // cachés ; erreur et « Réessayer » ; captures de chaque onglet dans les deux palettes.
 #include "banc_fiche.h"
 
+#include "model/lectures_bien.h"
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/fiche/entete_fiche_bien.h"
 #include "register/fiche/onglet_amortissements_fiche.h"
 #include "register/fiche/onglet_composants_fiche.h"
-#include "register/lectures_bien.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
 #include "ui/barre_messages.h"
@@ -153,16 +153,16 @@ private Q_SLOTS:
         f.montrer();
         QTRY_VERIFY(f.prete());
         cliquer(f, QStringLiteral("onglet-pieces"));
-        QCOMPARE(f.ecran->etat().onglet, _Onglet::pieces);
+        QCOMPARE(f.ecran->etat().onglet, OngletFiche::pieces);
         QTRY_VERIFY(f.banc.trouver(QStringLiteral("onglet-pieces-fiche")));
         // Une relecture du même bien garde l'onglet.
         f.banc.conteneur->invalider(bienProvider(10));
         QTRY_COMPARE(f.requetes("GET", "/biens/10").size(), 2);
         laisserPartir();
-        QCOMPARE(f.ecran->etat().onglet, _Onglet::pieces);
+        QCOMPARE(f.ecran->etat().onglet, OngletFiche::pieces);
         // Un autre bien, qui a le même onglet : retour aux amortissements.
         f.ecran->definirBien(11);
-        QCOMPARE(f.ecran->etat().onglet, _Onglet::amortissements);
+        QCOMPARE(f.ecran->etat().onglet, OngletFiche::amortissements);
         QTRY_COMPARE(segmentsAriane(f).last(), QStringLiteral("EXE-000011"));
         QTRY_VERIFY(f.banc.trouver(QStringLiteral("onglet-amortissements-fiche")));
         QCOMPARE(::onglets(f).first(), QStringLiteral("Amortissements*"));

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QFETCH(QStringList, onglets);
         const Bien b = lireBien(bien.constData());
         QStringList libelles;
-        for (const _Onglet o : ongletsVisiblesFiche(b, acces(permissions)))
+        for (const OngletFiche o : ongletsVisiblesFiche(b, acces(permissions)))
             libelles << libelleOngletFiche(o, b.composants);
         QCOMPARE(libelles, onglets);
     }

@@ -1,11 +1,11 @@
-#include "api/ui/mot_de_passe.h"
+#include "ui/mot_de_passe.h"
 
 #include "api/session_providers.h"
-#include "api/ui/mot_de_passe_dialogue.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/champ_elements.h"
 #include "ui/encadre_avis.h"
+#include "ui/mot_de_passe_dialogue.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QEvent>

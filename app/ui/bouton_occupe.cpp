@@ -1,4 +1,4 @@
-#include "admin/bouton_occupe.h"
+#include "ui/bouton_occupe.h"
 
 #include "ui/chargement.h"
 #include "ui/icones.h"

@@ -1,4 +1,4 @@
-#include "closing/dossier_courant.h"
+#include "closing/proposer_code_dossier.h"
 
 QString proposerCodeDossier(const QString &nom)
 {

@@ -1,4 +1,4 @@
-#include "api/ui/mot_de_passe_dialogue.h"
+#include "ui/mot_de_passe_dialogue.h"
 
 #include "api/erreur_api.h"
 #include "api/session_providers.h"

@@ -1,8 +1,8 @@
-#include "register/lectures_bien.h"
+#include "model/lectures_bien.h"
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
-#include "register/page_registre.h"
+#include "model/page_registre.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "register/page_registre.h"
+#include "model/page_registre.h"
 
 #include "api/client_api.h"
 #include "api/session_providers.h"
-#include "register/filtre_registre.h"
+#include "model/filtre_registre.h"
 
 const ProviderAsync<PageBiens> pageRegistreProvider{
     [](Ref &ref) -> QCoro::Task<PageBiens> {

@@ -1,4 +1,4 @@
-#include "closing/carte_reglages.h"
+#include "ui/carte_reglages.h"
 
 #include "ui/icones.h"
 #include "ui/palette.h"

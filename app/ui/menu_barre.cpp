@@ -1,4 +1,4 @@
-#include "shell/menu_barre.h"
+#include "ui/menu_barre.h"
 
 #include "ui/composition.h"
 #include "ui/icones.h"

@@ -1,4 +1,4 @@
-#include "shell/tableau_de_bord_provider.h"
+#include "model/tableau_de_bord_provider.h"
 
 #include "api/client_api.h"
 #include "api/session_providers.h"

@@ -1,4 +1,4 @@
-#include "register/filtre_registre.h"
+#include "model/filtre_registre.h"
 
 #include "api/session_providers.h"
 

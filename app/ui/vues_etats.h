@@ -2,7 +2,7 @@
 
 // Petites pièces communes aux onglets de l'écran de clôture.
 
-#include "closing/contenu_rapport.h"
+#include "ui/contenu_rapport.h"
 #include "ui/tons.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "admin/ligne_libelle_valeur.h"
+#include "ui/ligne_libelle_valeur.h"
 
 #include "ui/palette.h"
 #include "ui/styles_texte_vues.h"

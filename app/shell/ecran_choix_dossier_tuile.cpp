@@ -1,4 +1,4 @@
-#include "closing/ecran_choix_dossier_tuile.h"
+#include "shell/ecran_choix_dossier_tuile.h"
 
 #include "ui/icones.h"
 #include "ui/palette.h"

@@ -1,4 +1,4 @@
-#include "closing/vues_etats.h"
+#include "ui/vues_etats.h"
 
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"

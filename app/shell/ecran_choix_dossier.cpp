@@ -1,13 +1,11 @@
-#include "closing/ecran_choix_dossier.h"
+#include "shell/ecran_choix_dossier.h"
 
 #include "admin/ecran_sauvegardes.h"
 #include "admin/sauvegardes_bandeau.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
-#include "api/ui/mot_de_passe.h"
-#include "closing/ecran_choix_dossier_tuile.h"
 #include "closing/formulaire_nouveau_dossier.h"
-#include "shell/ecran_connexion_champs.h"
+#include "shell/ecran_choix_dossier_tuile.h"
 #include "socle/taches.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -16,7 +14,9 @@
 #include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/logo_marque.h"
+#include "ui/mot_de_passe.h"
 #include "ui/palette.h"
+#include "ui/saisie_iconee.h"
 #include "ui/styles_texte_vues.h"
 
 #include <QHBoxLayout>
