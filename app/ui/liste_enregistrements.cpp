@@ -369,6 +369,8 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     suivante_->setAccessibleName(QStringLiteral("Page suivante"));
     rangee->addWidget(precedente_);
     rangee->addWidget(suivante_);
+    precedente_->hide();
+    suivante_->hide();
     basPage->addLayout(rangee);
     colonne->addWidget(pagination_);
 
@@ -404,6 +406,7 @@ void ListeEnregistrements::definirPagination(const QString &texte, qint64 page, 
     suivante_->setVisible(derniere > 1);
     precedente_->setEnabled(page >= 2);
     suivante_->setEnabled(page < derniere);
+    actualiserEtat();
 }
 
 void ListeEnregistrements::definirOpacite(qreal opacite)
@@ -430,7 +433,8 @@ void ListeEnregistrements::actualiserEtat()
     const bool vide = estVide();
     tableau_->setVisible(!vide);
     vide_->setVisible(vide);
-    pagination_->setVisible(!vide);
+    // Sans texte ni autre page, pas de ligne de pagination.
+    pagination_->setVisible(!vide && (!textePagination_->texte().isEmpty() || !precedente_->isHidden()));
     delegue_->definirLigneSurvolee(-1);
     tableau_->ajuster();
 }
