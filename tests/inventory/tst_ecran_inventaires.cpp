@@ -62,6 +62,9 @@ void TestEcranInventaires::lignesSelonLEtat()
                                  "Terrain clos le 09/01/2026\nRapprochement",
                                  "Validée le 10/01/2026 par Awa Koné\nPV signé\nValidée"}));
     QVERIFY(!banc.trouver(QStringLiteral("accueil-sans-campagne")));
+    // Une seule page et aucun compte à dire : pas de pied sous la liste.
+    QVERIFY(banc.trouver(QStringLiteral("campagnes-liste-pagination")));
+    QVERIFY(!banc.visible(QStringLiteral("campagnes-liste-pagination")));
     banc.capturerDeuxPalettes(QStringLiteral("inventaires-liste"));
 
     // Une ligne ouvre la page de sa campagne.

@@ -21,8 +21,10 @@
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte_vues.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTest>
 
@@ -119,6 +121,30 @@ private Q_SLOTS:
         QTRY_COMPARE(segmentsAriane(f), ariane);
         // Sans numéro, pas d'étiquette de numéro : le titre est la désignation.
         QCOMPARE(f.banc.trouver(QStringLiteral("fiche-numero")) != nullptr, bien.contains("numero"));
+    }
+
+    void numeroSurUneLigne_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("texte normal") << 1.0;
+        QTest::addRow("texte le plus grand") << 1.3;
+    }
+
+    void numeroSurUneLigne()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        // Une fenêtre étroite : la colonne des textes cède la place aux actions.
+        BancFiche f({.taille = {720, 800}},
+                    Json::parse(R"({"id":23,"numero":"S01-INFO-2026-0001","designation":"Ordinateur portable"})"));
+        f.montrer(23);
+        QTRY_VERIFY(f.prete());
+        auto *numero = f.banc.trouver<QLabel>(QStringLiteral("fiche-numero"));
+        QVERIFY(numero);
+        QTRY_VERIFY(numero->isVisible());
+        QVERIFY(numero->height() < 2 * numero->fontMetrics().lineSpacing());
+        QVERIFY(numero->width() >= numero->fontMetrics().horizontalAdvance(numero->text()));
+        definirFacteurTexte(1.0);
     }
 
     void avisBrouillonEtSortie()
