@@ -241,18 +241,18 @@ QCoro::Task<> DialogueAcces::envoyer()
     const qint64 moi = courante && *courante && (*courante)->profil ? (*courante)->profil->utilisateur.id : -1;
     const QString email = etat_.email.trimmed();
     const EtatDialogueAcces etat = etat_;
-    const std::shared_ptr<QList<CompteProvisoire>> comptes = comptesEnAttente_;
+    const std::shared_ptr<QList<CompteCree>> comptes = comptesEnAttente_;
 
     ResultatDialogueAcces resultat;
     resultat.nouveau = etat.estNouveau();
     try {
         // Un compte déjà créé pour cette adresse par un essai précédent n'est pas recréé.
-        const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteProvisoire &c) {
-            return cleCompte(c.email) == cleCompte(email);
+        const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteCree &c) {
+            return cleCompte(c.compte.email) == cleCompte(email);
         });
         if (etat.modeCreationCompte && !dejaCree) {
             CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
-            comptes->append(std::move(compte));
+            comptes->append(CompteCree{std::move(compte), etat.nom.trimmed()});
         }
         if (etat.estNouveau())
             resultat.acces = co_await client->creerAcces(dossier, email, etat.perimetreEnvoye(),
@@ -285,8 +285,9 @@ QCoro::Task<> DialogueAcces::envoyer()
         co_return;
     formulaire_->terminerEnvoi();
     while (!comptes->isEmpty()) {
-        const CompteProvisoire compte = comptes->takeFirst();
-        co_await afficherMotDePasseProvisoire(this, *conteneur, compte, resultat.acces.utilisateurNom);
+        // Chaque compte sous le nom de sa personne : un essai précédent a pu en créer un autre.
+        const CompteCree cree = comptes->takeFirst();
+        co_await afficherMotDePasseProvisoire(this, *conteneur, cree.compte, cree.nom);
         if (!vivant)
             co_return;
     }
@@ -298,13 +299,13 @@ ouvrirDialogueAcces(QWidget *contexte, Conteneur &conteneur, std::optional<Acces
 {
     const QPointer<QWidget> garde(contexte);
     auto *dialogue = new DialogueAcces(acces, std::move(index), conteneur);
-    const std::shared_ptr<QList<CompteProvisoire>> comptes = dialogue->comptesEnAttente();
+    const std::shared_ptr<QList<DialogueAcces::CompteCree>> comptes = dialogue->comptesEnAttente();
     std::optional<ResultatDialogueAcces> resultat =
         co_await HoteDialogues::ouvrirPour<ResultatDialogueAcces>(contexte, dialogue);
     // Fermé sans accès après la création d'un compte : son mot de passe n'est pas perdu.
     while (garde && !comptes->isEmpty()) {
-        const CompteProvisoire compte = comptes->takeFirst();
-        co_await afficherMotDePasseProvisoire(garde, conteneur, compte, compte.email);
+        const DialogueAcces::CompteCree cree = comptes->takeFirst();
+        co_await afficherMotDePasseProvisoire(garde, conteneur, cree.compte, cree.nom);
     }
     co_return resultat;
 }

@@ -50,8 +50,12 @@ public:
     QRadioButton *choixCertainsLieux() const { return certains_; }
     // Les cases de l'arbre des lieux, par id.
     const QMap<qint64, QCheckBox *> &casesLieux() const { return cases_; }
-    // Comptes créés dont le mot de passe n'a pas encore été montré.
-    std::shared_ptr<QList<CompteProvisoire>> comptesEnAttente() const { return comptesEnAttente_; }
+    // Comptes créés dont le mot de passe n'a pas encore été montré, chacun avec le nom tapé pour lui.
+    struct CompteCree {
+        CompteProvisoire compte;
+        QString nom;
+    };
+    std::shared_ptr<QList<CompteCree>> comptesEnAttente() const { return comptesEnAttente_; }
 
 private:
     QCoro::Task<> envoyer();
@@ -74,7 +78,7 @@ private:
     QRadioButton *certains_ = nullptr;
     QWidget *arbre_ = nullptr;
     QMap<qint64, QCheckBox *> cases_;
-    std::shared_ptr<QList<CompteProvisoire>> comptesEnAttente_ = std::make_shared<QList<CompteProvisoire>>();
+    std::shared_ptr<QList<CompteCree>> comptesEnAttente_ = std::make_shared<QList<CompteCree>>();
 };
 
 // Ouvre le dialogue (un clic dehors ne le ferme pas) ; rien quand on annule. Un compte créé

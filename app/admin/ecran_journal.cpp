@@ -46,8 +46,11 @@ std::vector<std::pair<QString, QString>> options(const QList<QPair<QString, QStr
     return resultat;
 }
 
-QCoro::Task<FichierNomme> chargerExportJournal(std::shared_ptr<ClientApi> client, qint64 dossier)
+// Lu au moment de l'export : le client et le dossier de cet instant.
+QCoro::Task<FichierNomme> chargerExportJournal(Conteneur *conteneur)
 {
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     Telechargement fichier = co_await client->exporterJournal(dossier);
     co_return FichierNomme{fichier.nomFichier, fichier.octets};
 }
@@ -328,10 +331,12 @@ QCoro::Task<> EcranJournal::exporterJournalCommissaire()
     const std::weak_ptr<int> vieConteneur = conteneur->jetonVie();
     etat_.exportEnCours = true;
     actualiserBoutons();
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     try {
-        co_await exporterFichier(this, *conteneur, [client, dossier] { return chargerExportJournal(client, dossier); });
+        // La tâche nommée avant l'attente : g++ 12 détruit deux fois un temporaire d'un co_await, et
+        // le client que portait le chargeur partait avec.
+        QCoro::Task<> export_ =
+            exporterFichier(this, *conteneur, [conteneur] { return chargerExportJournal(conteneur); });
+        co_await std::move(export_);
         if (!vieConteneur.expired())
             conteneur->invalider(pageJournalProvider);
     } catch (...) {

@@ -6,6 +6,10 @@
 #include "api/client_api_http.h"
 #include "model/lecture.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(journalErreursServeur, "tavelin.serveur", QtWarningMsg)
+
 ErreurApi::ErreurApi(QString message, std::optional<int> statut, QMap<QString, QString> erreursChamps)
     : message_(std::move(message)), statut_(statut), erreursChamps_(std::move(erreursChamps)),
       utf8_(message_.toStdString())
@@ -148,6 +152,14 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
                          std::move(erreursChamps));
     }
     const std::optional<std::string_view> message = texteUtf8(valeurSous(corps, "message"));
+    // Le texte d'une panne du serveur (5xx) est pour son administrateur, pas pour l'utilisateur :
+    // il va au journal, l'utilisateur lit le texte général.
+    if (statut >= 500) {
+        if (message && !message->empty())
+            qCWarning(journalErreursServeur).noquote()
+                << "réponse" << statut << "du serveur :" << versQString(*message);
+        return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps));
+    }
     if (message && !message->empty())
         return ErreurApi(versQString(*message), statut, std::move(erreursChamps));
     return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps));

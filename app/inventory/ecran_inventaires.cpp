@@ -232,7 +232,6 @@ void EcranInventaires::afficher(const QList<Campagne> &campagnes)
     for (const Campagne &c : campagnes)
         lignes.append(construireLigneCampagne(c));
     modele_->remplacer(std::move(lignes));
-    liste_->definirPagination(compterAvecS(campagnes.size(), QStringLiteral("campagne")), 1, 1);
     carteListe_->setVisible(!campagnes.isEmpty());
     if (campagnes.isEmpty()) {
         const bool gerer = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("inventaires.gerer"));

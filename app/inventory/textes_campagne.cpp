@@ -119,6 +119,10 @@ QString messageOuvertureCampagne(const Campagne &campagne)
 
 QString messageValidationCampagne(qint64 ecarts)
 {
+    // Une seule décision : le singulier de tout le message, comme les autres comptes.
+    if (ecarts == 1)
+        return QStringLiteral("La décision sera appliquée au registre (transferts, états, sorties, fiches nouvelles), "
+                              "avec son auteur. Une campagne validée ne se rouvre pas.");
     return QStringLiteral("Les ") + compterAvecS(ecarts, QStringLiteral("décision")) +
            QStringLiteral(" seront appliquées au registre (transferts, états, sorties, fiches nouvelles), chacune "
                           "avec son auteur. Une campagne validée ne se rouvre pas.");

@@ -53,8 +53,8 @@ std::optional<Json> corpsFamille(const EtatFormulaireFamille &e, QMap<QString, Q
     corps["methode"] = versStdString(e.plan.methode);
     corps["duree_mois_comptable"] = mois == 0 ? Json() : Json(mois);
     corps["coefficient"] = e.plan.methode == u"degressif" ? plan->value("coefficient", Json()) : Json();
-    // La durée fiscale égale à la comptable n'a pas à être retenue : le serveur reprend la comptable.
-    corps["duree_mois_fiscale"] = fiscale && *fiscale != mois ? Json(*fiscale) : Json();
+    // Telle que tapée, même égale à la comptable ; vide, le serveur reprend la comptable.
+    corps["duree_mois_fiscale"] = fiscale ? Json(*fiscale) : Json();
     corps["tva_deductible"] = e.tvaDeductible;
     return corps;
 }

@@ -62,7 +62,7 @@ Json montantOuNul(const std::optional<qint64> &montant)
 
 FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *parent)
     : DialogueResultat({.titre = QStringLiteral("Sortir du registre"), .danger = true, .largeurMax = 640}, parent),
-      conteneur_(conteneur), bien_(std::move(bien))
+      conteneur_(conteneur), bien_(std::move(bien)), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("formulaire-sortie"));
     definirFermableParClicExterieur(false);
@@ -89,6 +89,8 @@ FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *par
     ajouterChamp(champs_);
     construire();
     planifierEffetSortie();
+    // Les droits de l'accès (valider, voir les montants) décident de l'annonce et de l'aperçu.
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { reconstruire(); });
 }
 
 FormulaireSortie::~FormulaireSortie() = default;
@@ -161,7 +163,7 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
         etat_.apercu.reset();
         etat_.erreurApercu = erreur.message();
     } catch (const ErreurFormat &erreur) {
-        // Un aperçu sans ses blocs comptable, produit ou tva ne se montre pas à moitié.
+        // Un aperçu mal formé (une partie qui n’est pas un objet) ne se montre pas à moitié.
         if (!moi || generation != etat_.generation)
             co_return;
         etat_.apercu.reset();
@@ -437,7 +439,7 @@ void FormulaireSortie::actualiserApercu()
         StyleTexte style = styleCorps();
         style.couleur = &Palette::danger;
         zone = new TextePeint(*etat_.erreurApercu, style);
-        zone->setObjectName(QStringLiteral("erreur-apercu-sortie"));
+        zone->setObjectName(QStringLiteral("apercu-erreur"));
     } else {
         zone = new TextePeint(QStringLiteral("Calcul de l’effet de la sortie…"), styleSecondaire());
         zone->setObjectName(QStringLiteral("attente-apercu-sortie"));

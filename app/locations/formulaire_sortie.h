@@ -7,6 +7,7 @@
 
 #include "model/biens.h"
 #include "model/mouvements.h"
+#include "socle/abonnement.h"
 #include "socle/json.h"
 #include "ui/cadre_dialogue.h"
 
@@ -95,6 +96,7 @@ private:
     QWidget *zoneApercu_ = nullptr;
     QVBoxLayout *colonneApercu_ = nullptr;
     EffetSortie *effet_ = nullptr;
+    Abonnement abonnement_;
 };
 
 // Ouvre le formulaire ; un clic à côté ne le ferme pas. La sortie créée, ou rien.

@@ -133,12 +133,25 @@ EcritureSortie lireEcritureSortieJson(const ValeurLue &objet)
     };
 }
 
+namespace {
+
+// Une partie absente (ou null) de l'aperçu se lit avec ses valeurs par défaut ; une partie d'un
+// autre type que l'objet reste refusée.
+simdjson::dom::element partieApercu(const LecteurJson &l, std::string_view cle)
+{
+    if (l[cle].is_null())
+        return objetVideDom();
+    return l.objetRequis(cle);
+}
+
+} // namespace
+
 ApercuSortie lireApercuSortieJson(const ValeurLue &objet)
 {
     const LecteurJson l(objet, "ApercuSortie");
-    const LecteurJson comptable(l.objetRequis("comptable"), "ApercuSortie.comptable");
-    const LecteurJson produit(l.objetRequis("produit"), "ApercuSortie.produit");
-    const LecteurJson tva(l.objetRequis("tva"), "ApercuSortie.tva");
+    const LecteurJson comptable(partieApercu(l, "comptable"), "ApercuSortie.comptable");
+    const LecteurJson produit(partieApercu(l, "produit"), "ApercuSortie.produit");
+    const LecteurJson tva(partieApercu(l, "tva"), "ApercuSortie.tva");
     const std::optional<simdjson::dom::element> fiscal = l.objetOuRien("fiscal");
     return {
         .exercice = l.texteBrut("exercice"),

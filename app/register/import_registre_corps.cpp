@@ -216,8 +216,7 @@ QWidget *DialogueImportRegistre::corpsRapport()
     }
 
     if (a.enErreur >= 1 && a.bloquants.isEmpty() && a.aImporter >= 1) {
-        auto *boite = new QCheckBox(QStringLiteral("Écarter les ") + pluriel(a.enErreur, QStringLiteral("ligne")) +
-                                    QStringLiteral(" en erreur et importer les autres"));
+        auto *boite = new QCheckBox(texteEcarterLignes(a.enErreur));
         boite->setObjectName(QStringLiteral("import-ignorer"));
         boite->setChecked(etat_.ignorerErreurs);
         connect(boite, &QCheckBox::toggled, this, [this](bool oui) { definirIgnorerErreurs(oui); });

@@ -96,6 +96,14 @@ QString libelleImporter(qint64 aImporter)
     return QStringLiteral("Importer ") + pluriel(aImporter, QStringLiteral("bien"));
 }
 
+QString texteEcarterLignes(qint64 enErreur)
+{
+    if (enErreur == 1)
+        return QStringLiteral("Écarter la ligne en erreur et importer les autres");
+    return QStringLiteral("Écarter les ") + pluriel(enErreur, QStringLiteral("ligne")) +
+           QStringLiteral(" en erreur et importer les autres");
+}
+
 QList<PastilleImport> pastillesRapport(const AnalyseImport &a)
 {
     QList<PastilleImport> pastilles;

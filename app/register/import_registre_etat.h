@@ -43,6 +43,8 @@ bool importAutorise(const EtatDialogueImportRegistre &etat);
 bool numeroMappe(const EtatDialogueImportRegistre &etat);
 // « Importer 10 biens », « Importer 1 bien », « Importer » pour aucun.
 QString libelleImporter(qint64 aImporter);
+// La case qui écarte les lignes en erreur : « Écarter les 3 lignes en erreur… », au singulier pour une.
+QString texteEcarterLignes(qint64 enErreur);
 // Les pastilles du rapport : « 3 biens à importer », « 2 lignes en erreur »…
 struct PastilleImport {
     QString texte;

@@ -186,6 +186,25 @@ const DelegueRegistre::Polices &DelegueRegistre::polices() const
     return polices_;
 }
 
+int DelegueRegistre::largeurTexteEntier(const LigneRegistre &ligne, int colonne) const
+{
+    const Polices &p = polices();
+    switch (colonne) {
+    case 0:
+        return ligne.numero ? QFontMetrics(p.fixe).horizontalAdvance(*ligne.numero) + 1 : 0;
+    case 4:
+        return QFontMetrics(p.normale).horizontalAdvance(ligne.miseEnService) + 1;
+    case 5:
+        return QFontMetrics(p.montant).horizontalAdvance(ligne.valeurOrigine) + 1;
+    case 6:
+        return QFontMetrics(p.montant).horizontalAdvance(ligne.vnc) + 1;
+    case 7:
+        return QFontMetrics(p.pastille).horizontalAdvance(ligne.etat) + 20 + 1;
+    default:
+        return 0;
+    }
+}
+
 void DelegueRegistre::peindre(QPainter &peintre, const QRect &zone, const LigneRegistre &ligne, int colonne) const
 {
     const Palette &palette = paletteCourante();

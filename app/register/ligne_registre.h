@@ -51,6 +51,7 @@ public:
 
 protected:
     void peindre(QPainter &peintre, const QRect &zone, const LigneRegistre &ligne, int colonne) const override;
+    int largeurTexteEntier(const LigneRegistre &ligne, int colonne) const override;
 
 private:
     struct Polices {

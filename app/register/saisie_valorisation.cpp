@@ -86,12 +86,19 @@ std::optional<qint64> estimerValeurVetuste(const SaisieValorisation &saisie)
     return (*neuf * (100 - *taux) + 50) / 100;
 }
 
+// Une date tapée mais impossible (« 32/13/2024 ») n'est pas une date absente : elle a son texte.
+static QString messageDateRequise(const QString &texte, const QString &absente)
+{
+    return texte.trimmed().isEmpty() ? absente : QStringLiteral("Date non valable (jj/mm/aaaa).");
+}
+
 std::optional<Json> validerEnCours(const SaisieValorisation &saisie, QMap<QString, QString> &erreurs, const QString &p)
 {
     const std::optional<QDateTime> premiere = lireDateSaisie(saisie.dateAcquisition->texte());
     if (!premiere)
         erreurs.insert(p + QStringLiteral("date_acquisition"),
-                       QStringLiteral("Indiquez la date de la première dépense (jj/mm/aaaa)."));
+                       messageDateRequise(saisie.dateAcquisition->texte(),
+                                          QStringLiteral("Indiquez la date de la première dépense (jj/mm/aaaa).")));
     const std::optional<qint64> ht = lireMontantSaisi(saisie.montantHt->texte());
     if (saisie.saisirFacture && !ht)
         erreurs.insert(p + QStringLiteral("montant_ht"),
@@ -126,7 +133,8 @@ std::optional<Json> validerValorisation(const SaisieValorisation &saisie, QMap<Q
     const std::optional<QDateTime> service = lireDateSaisie(saisie.dateMiseEnService->texte());
     if (!service)
         erreurs.insert(p + QStringLiteral("date_mise_en_service"),
-                       QStringLiteral("Indiquez la date de mise en service (jj/mm/aaaa)."));
+                       messageDateRequise(saisie.dateMiseEnService->texte(),
+                                          QStringLiteral("Indiquez la date de mise en service (jj/mm/aaaa).")));
     const QString acquisition = saisie.dateAcquisition->texte().trimmed();
     if (!acquisition.isEmpty() && !lireDateSaisie(acquisition))
         erreurs.insert(p + QStringLiteral("date_acquisition"), QStringLiteral("Date non valable (jj/mm/aaaa)."));

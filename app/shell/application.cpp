@@ -1,5 +1,8 @@
 #include "shell/application.h"
 
+#include "api/session_providers.h"
+#include "socle/ui/hote_dialogues.h"
+
 #include "shell/echelle_texte_plateforme.h"
 #include "shell/fondu_theme.h"
 #include "shell/reglages_affichage.h"
@@ -36,6 +39,19 @@ Application::Application(Conteneur &conteneur, QWidget *parent)
     // Le thème d'abord : la première image a déjà la bonne palette.
     abonnement_.surveiller(reglagesAffichageProvider, [this](const ReglagesAffichage &) { construire(); });
     disposition->addWidget(conteneur_.lire(routeurProvider)->vue());
+    // Une session qui se termine (déconnexion, jeton révoqué pendant un envoi) ferme les dialogues
+    // restés ouverts : au-dessus de l'écran de connexion, ils ne parleraient plus à personne.
+    auto avaitSession = std::make_shared<bool>(false);
+    abonnement_.ecouter(sessionProvider, [this, avaitSession](const EtatAsync<std::optional<Session>> &etat) {
+        if (etat.enChargement())
+            return;
+        const std::optional<Session> *session = etat.valeurOuNul();
+        const bool aSession = session && *session;
+        if (*avaitSession && !aSession)
+            for (DialogueSuperpose *dialogue : window()->findChildren<DialogueSuperpose *>())
+                dialogue->annuler();
+        *avaitSession = aSession;
+    });
 }
 
 void Application::construire()

@@ -10,8 +10,12 @@
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include <exception>
 #include <memory>
@@ -129,6 +133,26 @@ ControleurFormulaire::ControleurFormulaire(Conteneur &conteneur, CadreDialogue *
 
 void ControleurFormulaire::ajouterChamp(ChampFormulaire champ)
 {
+    // L'erreur sous un champ part dès que l'utilisateur change sa valeur : elle ne dit plus rien
+    // de ce qu'il voit.
+    const QString cle = champ.cle;
+    const auto effacer = [this, cle] {
+        if (!montrees_.remove(cle))
+            return;
+        for (const ChampFormulaire &c : champs_)
+            if (c.cle == cle && c.definirErreur)
+                c.definirErreur(std::nullopt);
+        Q_EMIT change();
+    };
+    if (auto *ligne = qobject_cast<QLineEdit *>(champ.focus.data()))
+        connect(ligne, &QLineEdit::textEdited, this, effacer);
+    else if (auto *texte = qobject_cast<QPlainTextEdit *>(champ.focus.data()))
+        connect(texte, &QPlainTextEdit::textChanged, this, [effacer, texte = QPointer<QPlainTextEdit>(texte)] {
+            if (texte && texte->hasFocus())
+                effacer();
+        });
+    else if (auto *liste = qobject_cast<QComboBox *>(champ.focus.data()))
+        connect(liste, &QComboBox::activated, this, effacer);
     champs_.push_back(std::move(champ));
 }
 
@@ -221,11 +245,18 @@ void ControleurFormulaire::definirOccupation(bool enCours)
 
 bool ControleurFormulaire::focaliserPremiereErreur()
 {
-    for (const ChampFormulaire &champ : champs_)
-        if (montrees_.contains(champ.cle) && champ.focus && champ.focus->isEnabled()) {
-            champ.focus->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
+    for (const ChampFormulaire &champ : champs_) {
+        // Un champ caché (le jumeau d'une autre variante de la section) ne prend pas le focus.
+        if (!montrees_.contains(champ.cle) || !champ.focus || !champ.focus->isEnabled() ||
+            !champ.focus->isVisibleTo(champ.focus->window()))
+            continue;
+        champ.focus->setFocus(Qt::OtherFocusReason);
+        // Une erreur sous la partie visible se montre : chaque zone qui défile la fait venir.
+        for (QWidget *w = champ.focus->parentWidget(); w; w = w->parentWidget())
+            if (auto *zone = qobject_cast<QScrollArea *>(w))
+                zone->ensureWidgetVisible(champ.focus, 16, 48);
+        return true;
+    }
     return false;
 }
 

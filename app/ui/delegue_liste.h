@@ -49,6 +49,15 @@ public:
     static QRect zoneBoutonMenu(const QRect &zone);
     static void peindreBoutonMenu(QPainter &peintre, const QRect &zone, bool survole);
 
+    // La largeur qu'il faut à une colonne pour montrer tout son contenu, marges comprises : un
+    // montant, une date ou un numéro coupé se lirait comme un autre. 0 : la colonne peut couper.
+    virtual int largeurEntiere(const QAbstractItemModel &modele, int colonne) const
+    {
+        Q_UNUSED(modele);
+        Q_UNUSED(colonne);
+        return 0;
+    }
+
 protected:
     // Peint le contenu d'une cellule, marges déjà ôtées.
     virtual void peindreCellule(QPainter &peintre, const QRect &zone, const QModelIndex &index) const = 0;
@@ -64,8 +73,24 @@ template <class T> class DelegueEnregistrement : public DelegueListeBase {
 public:
     using DelegueListeBase::DelegueListeBase;
 
+    int largeurEntiere(const QAbstractItemModel &modele, int colonne) const override
+    {
+        const auto &m = static_cast<const ModeleEnregistrements<T> &>(modele);
+        int largeur = 0;
+        for (int ligne = 0; ligne < m.rowCount(); ++ligne)
+            largeur = qMax(largeur, largeurTexteEntier(m.enregistrement(ligne), colonne));
+        return largeur > 0 ? largeur + 2 * margeCellule : 0;
+    }
+
 protected:
     virtual void peindre(QPainter &peintre, const QRect &zone, const T &enregistrement, int colonne) const = 0;
+    // La largeur du contenu d'une cellule qui ne se coupe jamais ; 0 pour une cellule qui peut couper.
+    virtual int largeurTexteEntier(const T &enregistrement, int colonne) const
+    {
+        Q_UNUSED(enregistrement);
+        Q_UNUSED(colonne);
+        return 0;
+    }
 
     void peindreCellule(QPainter &peintre, const QRect &zone, const QModelIndex &index) const override
     {

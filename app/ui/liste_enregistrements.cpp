@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,12 +89,85 @@ TableauListe::TableauListe(const OptionsListe &options, DelegueListeBase *delegu
     viewport()->setAutoFillBackground(false);
     QSizePolicy politique(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setSizePolicy(politique);
+
+    barreFlottante_ = new QScrollBar(Qt::Horizontal, this);
+    barreFlottante_->setObjectName(objectName() + QStringLiteral("-defilement"));
+    barreFlottante_->hide();
+    QScrollBar *barre = horizontalScrollBar();
+    connect(barre, &QScrollBar::rangeChanged, barreFlottante_, [this](int min, int max) {
+        barreFlottante_->setRange(min, max);
+        barreFlottante_->setPageStep(horizontalScrollBar()->pageStep());
+        barreFlottante_->setSingleStep(horizontalScrollBar()->singleStep());
+        placerBarreFlottante();
+    });
+    connect(barre, &QScrollBar::valueChanged, barreFlottante_, &QScrollBar::setValue);
+    connect(barreFlottante_, &QScrollBar::valueChanged, barre, &QScrollBar::setValue);
+}
+
+void TableauListe::showEvent(QShowEvent *evenement)
+{
+    QTableView::showEvent(evenement);
+    suivreDefilementParent();
+    placerBarreFlottante();
+}
+
+void TableauListe::moveEvent(QMoveEvent *evenement)
+{
+    QTableView::moveEvent(evenement);
+    placerBarreFlottante();
+}
+
+bool TableauListe::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if (defilementParent_ && objet == defilementParent_->viewport() &&
+        (evenement->type() == QEvent::Resize || evenement->type() == QEvent::LayoutRequest))
+        placerBarreFlottante();
+    return QTableView::eventFilter(objet, evenement);
+}
+
+void TableauListe::suivreDefilementParent()
+{
+    QAbstractScrollArea *parent = nullptr;
+    for (QWidget *w = parentWidget(); w && !parent; w = w->parentWidget())
+        parent = qobject_cast<QAbstractScrollArea *>(w);
+    if (parent == defilementParent_)
+        return;
+    if (defilementParent_) {
+        defilementParent_->viewport()->removeEventFilter(this);
+        disconnect(defilementParent_->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    defilementParent_ = parent;
+    if (!parent)
+        return;
+    parent->viewport()->installEventFilter(this);
+    connect(parent->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placerBarreFlottante(); });
+}
+
+void TableauListe::placerBarreFlottante()
+{
+    QScrollBar *barre = horizontalScrollBar();
+    const int hauteur = barre->sizeHint().height();
+    bool montrer = false;
+    int haut = 0;
+    if (defilementParent_ && isVisible() && barre->maximum() > barre->minimum()) {
+        // Le bas visible du tableau, dans ses propres coordonnées.
+        const QWidget *vue = defilementParent_->viewport();
+        const int basVisible = mapFrom(vue, QPoint(0, vue->height())).y();
+        const int entete = horizontalHeader()->height();
+        haut = basVisible - hauteur;
+        montrer = basVisible < height() && haut >= entete;
+    }
+    if (montrer) {
+        barreFlottante_->setGeometry(0, haut, width(), hauteur);
+        barreFlottante_->raise();
+    }
+    barreFlottante_->setVisible(montrer);
 }
 
 int TableauListe::hauteurContenu() const
 {
     const int lignes = model() ? model()->rowCount() : 0;
-    const int barre = horizontalScrollBar()->isVisibleTo(this) || width() < largeurMin_
+    const int barre = horizontalScrollBar()->isVisibleTo(this) || width() < qMax(largeurMin_, largeurTotale_)
                           ? horizontalScrollBar()->sizeHint().height()
                           : 0;
     const int entete = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
@@ -111,25 +185,75 @@ QSize TableauListe::minimumSizeHint() const
     return {0, hauteurContenu()};
 }
 
+QList<int> TableauListe::largeursColonnes(int disponible) const
+{
+    const int n = int(qMin(colonnes_.size(), qsizetype(model() ? model()->columnCount() : 0)));
+    QList<int> largeurs(n, 0);
+    if (n == 0)
+        return largeurs;
+    // Ce qui ne se coupe jamais (montants, dates, numéros) prend au moins sa largeur, en-tête compris.
+    QList<int> entieres(n, 0);
+    const QFontMetrics mesureEntete(police(12, QFont::DemiBold));
+    for (int i = 0; i < n; ++i) {
+        const int contenu = delegue_->largeurEntiere(*model(), i);
+        if (contenu > 0)
+            entieres[i] = qMax(contenu, mesureEntete.horizontalAdvance(colonnes_[i].titre) + 1 +
+                                            2 * DelegueListeBase::margeCellule);
+    }
+    const int poidsTotal = std::accumulate(colonnes_.cbegin(), colonnes_.cbegin() + n, 0,
+                                           [](int somme, const ColonneListe &c) { return somme + c.poids; });
+    if (poidsTotal <= 0)
+        return largeurs;
+    const int largeur = qMax(disponible, largeurMin_);
+    // Les autres se partagent le reste selon leur poids, sans descendre sous leur part de la
+    // largeur minimale : au-delà, le tableau s'élargit et défile.
+    QList<bool> fixe(n, false);
+    int reste = largeur;
+    int poidsLibre = poidsTotal;
+    for (bool change = true; change && poidsLibre > 0;) {
+        change = false;
+        for (int i = 0; i < n; ++i)
+            if (!fixe[i] && entieres[i] > 0 &&
+                qint64(entieres[i]) * poidsLibre > qint64(qMax(reste, 0)) * colonnes_[i].poids) {
+                fixe[i] = true;
+                reste -= entieres[i];
+                poidsLibre -= colonnes_[i].poids;
+                change = true;
+            }
+    }
+    reste = qMax(reste, int(qint64(largeurMin_) * poidsLibre / poidsTotal));
+    int dernier = -1;
+    for (int i = 0; i < n; ++i) {
+        if (fixe[i]) {
+            largeurs[i] = entieres[i];
+            continue;
+        }
+        largeurs[i] = int(qint64(reste) * colonnes_[i].poids / qMax(poidsLibre, 1));
+        dernier = i;
+    }
+    // Le reste de la division revient à la dernière colonne libre : la ligne tombe juste.
+    if (dernier >= 0) {
+        int somme = 0;
+        for (int i = 0; i < n; ++i)
+            if (!fixe[i])
+                somme += largeurs[i];
+        largeurs[dernier] += reste - somme;
+    }
+    return largeurs;
+}
+
 void TableauListe::ajuster()
 {
-    const int largeur = qMax(viewport()->width(), largeurMin_);
-    const int poids = std::accumulate(colonnes_.cbegin(), colonnes_.cend(), 0,
-                                      [](int somme, const ColonneListe &c) { return somme + c.poids; });
-    if (poids > 0 && model()) {
-        // Le reste de la division revient à la dernière colonne : la ligne tombe juste.
-        int restant = largeur;
-        for (int i = 0; i < colonnes_.size() && i < model()->columnCount(); ++i) {
-            const int l = i + 1 == colonnes_.size() ? restant : largeur * colonnes_[i].poids / poids;
-            horizontalHeader()->resizeSection(i, l);
-            restant -= l;
-        }
-    }
+    const QList<int> largeurs = largeursColonnes(viewport()->width());
+    largeurTotale_ = std::accumulate(largeurs.cbegin(), largeurs.cend(), 0);
+    for (int i = 0; i < largeurs.size(); ++i)
+        horizontalHeader()->resizeSection(i, largeurs[i]);
     const int hauteur = hauteurContenu();
     if (height() != hauteur) {
         setFixedHeight(hauteur);
         updateGeometry();
     }
+    placerBarreFlottante();
 }
 
 void TableauListe::dataChanged(const QModelIndex &haut, const QModelIndex &bas, const QList<int> &roles)
@@ -302,6 +426,8 @@ ListeEnregistrements::ListeEnregistrements(OptionsListe options, ModeleEnregistr
     suivante_->setAccessibleName(QStringLiteral("Page suivante"));
     rangee->addWidget(precedente_);
     rangee->addWidget(suivante_);
+    precedente_->hide();
+    suivante_->hide();
     basPage->addLayout(rangee);
     colonne->addWidget(pagination_);
 
@@ -349,6 +475,7 @@ void ListeEnregistrements::definirPagination(const QString &texte, qint64 page, 
     suivante_->setVisible(derniere > 1);
     precedente_->setEnabled(page >= 2);
     suivante_->setEnabled(page < derniere);
+    actualiserEtat();
 }
 
 void ListeEnregistrements::definirOpacite(qreal opacite)
@@ -393,7 +520,9 @@ void ListeEnregistrements::actualiserEtat()
     const bool vide = estVide();
     tableau_->setVisible(!vide);
     vide_->setVisible(vide);
-    pagination_->setVisible(!vide && pagination_->property("definie").toBool());
+    // Sans texte ni autre page, pas de ligne de pagination.
+    pagination_->setVisible(!vide && pagination_->property("definie").toBool() &&
+                            (!textePagination_->texte().isEmpty() || !precedente_->isHidden()));
     delegue_->definirLigneSurvolee(-1);
     tableau_->ajuster();
 }

@@ -11,12 +11,15 @@
 
 #include <QHeaderView>
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QAbstractScrollArea;
+class QScrollBar;
 class BoutonIcone;
 class BoutonTeinte;
 class TextePeint;
@@ -80,16 +83,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent *evenement) override;
     void leaveEvent(QEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
+    void showEvent(QShowEvent *evenement) override;
+    void moveEvent(QMoveEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     void survoler(int ligne);
     int hauteurContenu() const;
+    // La largeur de chaque colonne pour cette largeur visible.
+    QList<int> largeursColonnes(int disponible) const;
+    // Quand le bas du tableau sort de la page qui défile, une copie de sa barre horizontale
+    // reste au bas de la partie visible.
+    void suivreDefilementParent();
+    void placerBarreFlottante();
 
     QList<ColonneListe> colonnes_;
     int largeurMin_;
     int hauteurLigne_;
     int hauteurMax_;
     DelegueListeBase *delegue_;
+    int largeurTotale_ = 0;
+    QScrollBar *barreFlottante_;
+    QPointer<QAbstractScrollArea> defilementParent_;
 };
 
 class ListeEnregistrements : public QWidget {

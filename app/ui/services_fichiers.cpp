@@ -17,6 +17,7 @@ namespace {
 
 const QString titreEnregistrement = QStringLiteral("Enregistrer le fichier");
 const QString titreNonOuvrable = QStringLiteral("Ce type de fichier ne s’ouvre pas depuis Tavelin : enregistrez-le");
+const QString titreSansApplication = QStringLiteral("Ce document ne s’ouvre pas sur ce poste : enregistrez-le");
 
 QString extension(const QString &nom)
 {
@@ -111,7 +112,10 @@ QCoro::Task<> ouvrir(std::shared_ptr<OuvertureDocuments> ouverture, std::shared_
     const QString chemin = dossier.filePath(nom);
     ecrire(chemin, fichier.octets);
     marquerVenuDInternet(chemin);
-    ouverture->ouvrirFichier(chemin);
+    // Aucune application de ce poste ne l'ouvre : un échec qui ne se dirait pas ; on propose de
+    // l'enregistrer ailleurs.
+    if (!ouverture->ouvrirFichier(chemin))
+        co_await enregistrer(dialogues, std::move(fichier), titreSansApplication);
 }
 
 // Le service garde le greffon en vie jusqu'à la fin de l'impression.

@@ -2,8 +2,11 @@
 
 #include "ui/chasse_fixe.h"
 #include "ui/palette.h"
+#include "ui/regle_molette.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -26,10 +29,29 @@ QString hex(const QColor &couleur)
     return couleur.name(QColor::HexRgb);
 }
 
+// Sans le focus, la molette laisse la valeur et va à ce qui porte le champ (la page défile).
+class MoletteAvecFocus : public QObject {
+public:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::Wheel && !static_cast<QWidget *>(objet)->hasFocus()) {
+            evenement->ignore();
+            return true;
+        }
+        return QObject::eventFilter(objet, evenement);
+    }
+};
+
 // Indications de style que la feuille de style ne sait pas donner.
 class StyleTavelin : public QProxyStyle {
 public:
     StyleTavelin() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void polish(QWidget *vue) override
+    {
+        QProxyStyle::polish(vue);
+        appliquerRegleMolette(vue);
+    }
+    using QProxyStyle::polish;
     int styleHint(StyleHint indication, const QStyleOption *option, const QWidget *vue,
                   QStyleHintReturn *retour) const override
     {
@@ -40,6 +62,18 @@ public:
 };
 
 } // namespace
+
+void appliquerRegleMolette(QWidget *vue)
+{
+    if (!qobject_cast<QComboBox *>(vue) && !qobject_cast<QAbstractSpinBox *>(vue))
+        return;
+    static MoletteAvecFocus *const filtre = new MoletteAvecFocus;
+    // La molette ne donne plus le focus : elle ne choisit qu'après un clic ou Tab.
+    if (vue->focusPolicy() == Qt::WheelFocus)
+        vue->setFocusPolicy(Qt::StrongFocus);
+    vue->removeEventFilter(filtre);
+    vue->installEventFilter(filtre);
+}
 
 double facteurTexte()
 {

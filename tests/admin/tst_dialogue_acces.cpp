@@ -94,6 +94,7 @@ private slots:
     void montantsSelonLeRole();
     void adresseInconnueCreeLeCompte();
     void compteGardeQuandLAccesEchoue();
+    void chaqueMotDePasseAuNomDeSaPersonne();
     void adresseInconnueSansEtreAdministrateur();
     void sonPropreAccesRelitLeProfil();
     void profilQuiEchoueFermeQuandMeme();
@@ -312,7 +313,10 @@ void TestDialogueAcces::compteGardeQuandLAccesEchoue()
     QTRY_VERIFY(d->champNom()->isVisible());
     taper(d->champNom()->ligne(), QStringLiteral("Mariam Touré"));
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
-    QTRY_COMPARE(d->erreur(), std::optional<QString>(QStringLiteral("Le serveur est occupé, réessayez.")));
+    QTRY_COMPARE(d->erreur(),
+                 std::optional<QString>(QStringLiteral(
+                     "Le serveur a rencontré une erreur (503). Réessayez ; si cela continue, prévenez votre "
+                     "administrateur.")));
     QTRY_VERIFY(!d->enCours());
     // Le nouvel essai ne recrée pas le compte, et son mot de passe est montré.
     QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
@@ -325,6 +329,48 @@ void TestDialogueAcces::compteGardeQuandLAccesEchoue()
     QTest::mouseClick(banc_->dialogue<DialogueMotDePasseProvisoire>()->boutonNote(), Qt::LeftButton);
     QTRY_VERIFY(issue_->fini);
     QVERIFY(issue_->resultat);
+}
+
+void TestDialogueAcces::chaqueMotDePasseAuNomDeSaPersonne()
+{
+    DialogueAcces *d = ouvrirDialogue();
+    QVERIFY(d);
+    const Reponse inconnue = Reponse::erreur(404, QStringLiteral("Aucun compte avec cette adresse."));
+    banc_->serveur.repondreSuite(
+        "POST", "/api/dossiers/3/acces",
+        {inconnue, Reponse::erreur(409, QStringLiteral("Accès refusé pour l’instant.")), inconnue,
+         Reponse::json(accesJson(51, 22, "Koffi Yao", "koffi@exemple.ci", "agent", false), 201)});
+    banc_->serveur.repondreSuite(
+        "POST", "/api/comptes",
+        {Reponse::json(Json{{"email", "mariam@exemple.ci"}, {"id", 21}, {"mot_de_passe_provisoire", "Mariam-1"}}, 201),
+         Reponse::json(Json{{"email", "koffi@exemple.ci"}, {"id", 22}, {"mot_de_passe_provisoire", "Koffi-2"}}, 201)});
+    d->champRole()->choisirEntree(roleAgent);
+    const auto creer = [&](const QString &email, const QString &nom) {
+        taperEmail(email);
+        QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(d->champNom()->isVisible());
+        taper(d->champNom()->ligne(), nom);
+        QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
+    };
+    // Le compte de Mariam est créé, son accès refusé ; on se ravise pour Koffi.
+    creer(QStringLiteral("mariam@exemple.ci"), QStringLiteral("Mariam Touré"));
+    QTRY_COMPARE(d->erreur(), std::optional<QString>(QStringLiteral("Accès refusé pour l’instant.")));
+    QTRY_VERIFY(!d->enCours());
+    creer(QStringLiteral("koffi@exemple.ci"), QStringLiteral("Koffi Yao"));
+
+    for (const auto &[nom, motDePasse] : {std::pair{"Mariam Touré", "Mariam-1"}, std::pair{"Koffi Yao", "Koffi-2"}}) {
+        QTRY_VERIFY(banc_->dialogue<DialogueMotDePasseProvisoire>());
+        auto *mdp = banc_->dialogue<DialogueMotDePasseProvisoire>();
+        QTRY_COMPARE(mdp->findChild<TexteSelectionnable *>(QStringLiteral("mot-de-passe-provisoire"))->text(),
+                     QString::fromUtf8(motDePasse));
+        QCOMPARE(mdp->findChild<TextePeint *>(QStringLiteral("mot-de-passe-titre"))->texte(),
+                 QStringLiteral("Compte créé pour ") + QString::fromUtf8(nom));
+        const QPointer<DialogueMotDePasseProvisoire> garde(mdp);
+        QTest::mouseClick(mdp->boutonNote(), Qt::LeftButton);
+        QTRY_VERIFY(!garde);
+    }
+    QTRY_VERIFY(issue_->fini);
+    QCOMPARE(banc_->serveur.requetes("POST", QStringLiteral("/api/comptes")).size(), 2);
 }
 
 void TestDialogueAcces::adresseInconnueSansEtreAdministrateur()
@@ -379,7 +425,9 @@ void TestDialogueAcces::profilQuiEchoueFermeQuandMeme()
     QTRY_VERIFY(issue_->fini);
     QVERIFY(issue_->resultat);
     QCOMPARE(issue_->resultat->acces.id, qint64(40));
-    QCOMPARE(issue_->resultat->erreurProfil, std::optional<QString>(QStringLiteral("Profil indisponible.")));
+    QCOMPARE(issue_->resultat->erreurProfil,
+             std::optional<QString>(QStringLiteral("Le serveur a rencontré une erreur (503). Réessayez ; si cela "
+                                                   "continue, prévenez votre administrateur.")));
 }
 
 void TestDialogueAcces::motDePasseCopie()

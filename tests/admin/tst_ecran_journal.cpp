@@ -59,6 +59,7 @@ private slots:
     void journalVide_data();
     void journalVide();
     void exportSelonLesMontants();
+    void exportRefuseEtJournalRelu();
 
 private:
     void ouvrir(OptionsAdmin options = {});
@@ -247,6 +248,29 @@ void TestEcranJournal::exportSelonLesMontants()
     cleanup();
     ouvrir({.voirMontants = true});
     QVERIFY(ecran_->findChild<QWidget *>(QStringLiteral("journal-exporter")));
+}
+
+void TestEcranJournal::exportRefuseEtJournalRelu()
+{
+    ouvrir();
+    banc_->serveur.repondre("GET", "/api/dossiers/3/journal/export", Reponse::vide(404));
+    auto *exporter = ecran_->findChild<QAbstractButton *>(QStringLiteral("journal-exporter"));
+    QVERIFY(exporter);
+    for (int essai = 0; essai < 3; ++essai) {
+        banc_->serveur.effacerJournal();
+        QTest::mouseClick(exporter, Qt::LeftButton);
+        QTRY_COMPARE(banc_->barre()->texteCourant(),
+                     QStringLiteral("Introuvable : la fiche a peut-être été supprimée, ou ce n’est pas un serveur "
+                                    "Tavelin."));
+        QVERIFY(banc_->barre()->erreurCourante());
+        // Le journal est relu par le même client, encore vivant.
+        QTRY_COMPARE(journal().size(), 1);
+        QTRY_VERIFY(exporter->isEnabled());
+        banc_->barre()->masquer();
+    }
+    banc_->conteneur->invalider(pageJournalProvider);
+    QTRY_COMPARE(journal().size(), 2);
+    QTRY_VERIFY(ecran_->findChild<LigneJournalVue *>());
 }
 
 QTEST_MAIN(TestEcranJournal)

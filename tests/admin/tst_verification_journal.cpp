@@ -169,7 +169,10 @@ void TestVerificationJournal::echecDansLaBarre()
     QTRY_VERIFY(ecran_->findChild<BandeauVerificationJournal *>());
     QTRY_VERIFY(verifier->isEnabled());
     QTest::mouseClick(verifier, Qt::LeftButton);
-    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Vérification impossible pour l’instant."));
+    QTRY_COMPARE(
+        banc_->barre()->texteCourant(),
+        QStringLiteral(
+            "Le serveur a rencontré une erreur (503). Réessayez ; si cela continue, prévenez votre administrateur."));
     QVERIFY(banc_->barre()->erreurCourante());
     QTRY_VERIFY(verifier->isEnabled());
     // Le bandeau déjà montré reste.

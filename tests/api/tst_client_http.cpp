@@ -4,6 +4,7 @@
 
 #include "support/serveur_factice.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -373,6 +374,8 @@ void TestClientHttp::statutsDErreur_data()
     QTest::addColumn<Reponse>("reponse");
     QTest::addColumn<QString>("message");
     QTest::addColumn<ErreursChamps>("champs");
+    // Le texte du serveur attendu au journal, quand il n'est pas montré.
+    QTest::addColumn<QString>("journal");
 
     const auto generique = [](int statut) {
         return QStringLiteral("Le serveur a rencontré une erreur (%1). Réessayez ; si cela continue, prévenez votre "
@@ -383,29 +386,38 @@ void TestClientHttp::statutsDErreur_data()
         << Reponse::json(Json::parse(R"({"message": "Données invalides.",
                                          "errors": {"nom": ["Le nom est requis.", "Trop court."]}})"),
                          422)
-        << QStringLiteral("Données invalides.") << ErreursChamps{{"nom", "Le nom est requis."}};
+        << QStringLiteral("Données invalides.") << ErreursChamps{{"nom", "Le nom est requis."}} << QString();
     QTest::addRow("422 liste vide et nombre")
         << Reponse::json(Json::parse(R"({"errors": {"code": [], "taux": 3, "date": [12], "sous.cle": "Mauvais."}})"),
                          422)
-        << generique(422) << ErreursChamps{{"code", "[]"}, {"taux", "3"}, {"date", "12"}, {"sous.cle", "Mauvais."}};
-    QTest::addRow("422 erreurs en liste")
-        << Reponse::json(Json::parse(R"({"errors": ["a", "b"]})"), 422) << generique(422) << ErreursChamps{};
+        << generique(422) << ErreursChamps{{"code", "[]"}, {"taux", "3"}, {"date", "12"}, {"sous.cle", "Mauvais."}}
+        << QString();
+    QTest::addRow("422 erreurs en liste") << Reponse::json(Json::parse(R"({"errors": ["a", "b"]})"), 422)
+                                          << generique(422) << ErreursChamps{} << QString();
     QTest::addRow("403 message vide") << Reponse::json(Json{{"message", ""}}, 403)
-                                      << QStringLiteral("Votre rôle ne permet pas cette action.") << ErreursChamps{};
+                                      << QStringLiteral("Votre rôle ne permet pas cette action.") << ErreursChamps{}
+                                      << QString();
     QTest::addRow("403 avec message") << Reponse::erreur(403, QStringLiteral("Réservé aux administrateurs."))
-                                      << QStringLiteral("Réservé aux administrateurs.") << ErreursChamps{};
+                                      << QStringLiteral("Réservé aux administrateurs.") << ErreursChamps{} << QString();
     QTest::addRow("404 sans corps")
         << Reponse::vide(404)
         << QStringLiteral("Introuvable : la fiche a peut-être été supprimée, ou ce n’est pas un serveur Tavelin.")
-        << ErreursChamps{};
+        << ErreursChamps{} << QString();
     QTest::addRow("429") << Reponse::json(Json::object(), 429)
-                         << QStringLiteral("Trop d’essais : patientez une minute.") << ErreursChamps{};
+                         << QStringLiteral("Trop d’essais : patientez une minute.") << ErreursChamps{} << QString();
     QTest::addRow("500 page HTML") << Reponse::texte(QStringLiteral("<h1>Erreur</h1>"), "text/html", 500)
-                                   << generique(500) << ErreursChamps{};
+                                   << generique(500) << ErreursChamps{} << QString();
+    QTest::addRow("500 avec le message du serveur")
+        << Reponse::erreur(500, QStringLiteral("Gestionnaire en échec : [json.exception.type_error.302] type must be "
+                                               "number, but is null"))
+        << generique(500) << ErreursChamps{}
+        << QStringLiteral("Gestionnaire en échec : [json.exception.type_error.302] type must be number, but is null");
+    QTest::addRow("502 avec message") << Reponse::erreur(502, QStringLiteral("Bad gateway")) << generique(502)
+                                      << ErreursChamps{} << QStringLiteral("Bad gateway");
     QTest::addRow("503 message non texte")
-        << Reponse::json(Json{{"message", 12}}, 503) << generique(503) << ErreursChamps{};
+        << Reponse::json(Json{{"message", 12}}, 503) << generique(503) << ErreursChamps{} << QString();
     QTest::addRow("409 avec message") << Reponse::erreur(409, QStringLiteral("Exercice déjà clos."))
-                                      << QStringLiteral("Exercice déjà clos.") << ErreursChamps{};
+                                      << QStringLiteral("Exercice déjà clos.") << ErreursChamps{} << QString();
 }
 
 void TestClientHttp::statutsDErreur()
@@ -413,6 +425,9 @@ void TestClientHttp::statutsDErreur()
     QFETCH(Reponse, reponse);
     QFETCH(QString, message);
     QFETCH(ErreursChamps, champs);
+    QFETCH(QString, journal);
+    if (!journal.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(journal)));
     serveur_->repondre("PATCH", QStringLiteral("/api/dossiers/1/lieux/5"), reponse);
     int expirations = 0;
     const std::optional<ErreurApi> e =

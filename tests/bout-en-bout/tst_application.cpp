@@ -1,10 +1,12 @@
 // L'application entière (vue racine, vrai conteneur, vrai client HTTP) contre le serveur
 // d'essai démarré pour l'occasion : démarrage, connexion par l'écran, dossier, tableau de bord.
 
+#include "api/session_providers.h"
 #include "application_essai.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
 #include "socle/conteneur.h"
+#include "socle/taches.h"
 #include "socle/ui/routeur.h"
 #include "support/capture.h"
 #include "support/services_factices.h"
@@ -119,6 +121,24 @@ private Q_SLOTS:
         QTest::mouseClick(tuile, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(routeur->location(), QStringLiteral("/tableau"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(tableauCharge(), 15000);
+    }
+
+    void sessionTermineeFermeLesDialogues()
+    {
+        app_.seConnecter();
+        if (QTest::currentTestFailed())
+            return;
+        // Deux dialogues l'un sur l'autre, puis le jeton révoqué.
+        for (int i = 0; i < 2; ++i)
+            lancer([](QWidget *fenetre) -> QCoro::Task<> {
+                co_await HoteDialogues::ouvrir(fenetre, new DialogueSuperpose);
+            }(app_.fenetre.get()));
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(app_.fenetre.get()), 2);
+        const auto etat = app_.conteneur->lire(sessionProvider);
+        QVERIFY(etat.valeurOuNul() && *etat.valeurOuNul());
+        lancer(app_.conteneur->notificateur(sessionProvider).terminerSessionRevoquee((*etat.valeurOuNul())->jeton));
+        QTRY_COMPARE_WITH_TIMEOUT(app_.routeur()->location(), QStringLiteral("/connexion"), 10000);
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(app_.fenetre.get()), 0);
     }
 
     void motDePasseRefuseResteSurLaConnexion()

@@ -308,7 +308,9 @@ private Q_SLOTS:
         auto *avis = banc.trouver<EncadreAvis>(QStringLiteral("choix-dossier-erreur"));
         QVERIFY(avis);
         QCOMPARE(avis->ton(), Ton::err);
-        QCOMPARE(avis->findChild<TextePeint *>()->texte(), QStringLiteral("Le serveur est en maintenance."));
+        QCOMPARE(avis->findChild<TextePeint *>()->texte(),
+                 QStringLiteral("Le serveur a rencontré une erreur (503). Réessayez ; si cela continue, prévenez votre "
+                                "administrateur."));
         // La session n'a pas changé ; la liste reste.
         QCOMPARE(banc.idsMontres(), (QList<qint64>{1, 2}));
         QCOMPARE(banc.location(), QStringLiteral("/dossiers"));

@@ -258,7 +258,10 @@ void TestEcranParametres::echecDeLecture()
     QWidget *carte = banc->trouver(QStringLiteral("carte-dossier"));
     QVERIFY(carte);
     QTRY_VERIFY(carte->findChild<PanneauErreur *>());
-    QCOMPARE(carte->findChild<PanneauErreur *>()->texte(), QStringLiteral("Panne."));
+    QCOMPARE(
+        carte->findChild<PanneauErreur *>()->texte(),
+        QStringLiteral(
+            "Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre administrateur."));
     QVERIFY(!banc->visible(QStringLiteral("modifier-reglages")));
     // La roue de la carte refaite se montre au tour suivant de la boucle.
     QTRY_VERIFY(banc->visible(QStringLiteral("carte-numerotation-chargement")));

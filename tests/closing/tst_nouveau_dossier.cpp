@@ -375,7 +375,8 @@ private Q_SLOTS:
         QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
         QTRY_VERIFY(banc.trouver<EncadreAvis>(QStringLiteral("choix-dossier-erreur")));
         QCOMPARE(banc.trouver<EncadreAvis>(QStringLiteral("choix-dossier-erreur"))->findChild<TextePeint *>()->texte(),
-                 QStringLiteral("Serveur indisponible."));
+                 QStringLiteral("Le serveur a rencontré une erreur (503). Réessayez ; si cela continue, prévenez votre "
+                                "administrateur."));
         QCOMPARE(banc.location(), QStringLiteral("/dossiers"));
         QCOMPARE(banc.dossierCourant(), std::nullopt);
         // « Actualiser » n'est pas touché par la création.

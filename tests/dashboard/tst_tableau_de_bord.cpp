@@ -124,8 +124,10 @@ void TestTableauDeBord::echecSansTableauPuisReessai()
     BancTableauDeBord banc;
     banc.demarrer(Reponse::erreur(500, QStringLiteral("Le tableau de bord est indisponible.")));
     QTRY_VERIFY(banc.trouver<PanneauErreur>("panneau-erreur"));
-    QCOMPARE(banc.trouver<PanneauErreur>("panneau-erreur")->texte(),
-             QStringLiteral("Le tableau de bord est indisponible."));
+    QCOMPARE(
+        banc.trouver<PanneauErreur>("panneau-erreur")->texte(),
+        QStringLiteral(
+            "Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre administrateur."));
     QVERIFY(!banc.corps());
     QCOMPARE(banc.sousTitre(), QStringLiteral("Pharmacie du Plateau"));
     QCOMPARE(banc.lectures(), 1);

@@ -64,6 +64,9 @@ void TestEcranInventaires::lignesSelonLEtat()
                                  "Terrain clos le 09/01/2026\nRapprochement",
                                  "Validée le 10/01/2026 par Awa Koné\nPV signé\nValidée"}));
     QVERIFY(!banc.trouver(QStringLiteral("accueil-sans-campagne")));
+    // Une seule page et aucun compte à dire : pas de pied sous la liste.
+    QVERIFY(banc.trouver(QStringLiteral("campagnes-liste-pagination")));
+    QVERIFY(!banc.visible(QStringLiteral("campagnes-liste-pagination")));
     banc.capturerDeuxPalettes(QStringLiteral("inventaires-liste"));
 
     // Une ligne ouvre la page de sa campagne.
@@ -196,7 +199,8 @@ void TestEcranInventaires::sansLesLieuxLeDialogueNeSOuvrePasEtLeDit()
     QAbstractButton *nouvelle = nullptr;
     QTRY_VERIFY((nouvelle = banc.trouver<QAbstractButton>(QStringLiteral("nouvelle-campagne"))));
     nouvelle->click();
-    QTRY_COMPARE(texteBarre(banc), "Les lieux du dossier n’ont pas pu être lus : Base indisponible.");
+    QTRY_COMPARE(texteBarre(banc), "Les lieux du dossier n’ont pas pu être lus : Le serveur a rencontré une erreur "
+                                   "(500). Réessayez ; si cela continue, prévenez votre administrateur.");
     QVERIFY(banc.barre()->erreurCourante());
     QVERIFY(!dialogueOuvert<DialogueNouvelleCampagne>(banc));
 }

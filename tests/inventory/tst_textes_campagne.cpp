@@ -178,6 +178,10 @@ void TestTextesCampagne::messages_data()
         << messageValidationCampagne(0)
         << "Les 0 décision seront appliquées au registre (transferts, états, sorties, fiches nouvelles), chacune "
            "avec son auteur. Une campagne validée ne se rouvre pas.";
+    QTest::addRow("validation, un écart")
+        << messageValidationCampagne(1)
+        << "La décision sera appliquée au registre (transferts, états, sorties, fiches nouvelles), avec son auteur. "
+           "Une campagne validée ne se rouvre pas.";
     QTest::addRow("validation, deux écarts") << messageValidationCampagne(2).left(22) << "Les 2 décisions seront";
     QTest::addRow("info-bulle, aucun") << infoBulleValidation(0) << "";
     QTest::addRow("info-bulle, un") << infoBulleValidation(1) << "1 écart attend encore une décision";

@@ -289,7 +289,8 @@ void TestZonesCampagne::sansLesLieuxPasDeChoixEtLeMessageLeDit()
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
     b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
-    QTRY_COMPARE(texteBarre(b.banc), "Les lieux du dossier n’ont pas pu être lus : Serveur en maintenance.");
+    QTRY_COMPARE(texteBarre(b.banc), "Les lieux du dossier n’ont pas pu être lus : Le serveur a rencontré une erreur "
+                                     "(503). Réessayez ; si cela continue, prévenez votre administrateur.");
     QVERIFY(!dialogueOuvert<DialogueZones>(b.banc));
 }
 

@@ -154,6 +154,11 @@ void TestTableauFamilles::corpsEnvoye_data()
         << ""
         << "2,5"
         << R"({"code":"INF","libelle":"Matériel informatique","compte":"2442","methode":"lineaire","duree_mois_comptable":36,"coefficient":null,"duree_mois_fiscale":30,"tva_deductible":true})";
+    QTest::addRow("fiscale tapée égale à la comptable")
+        << "modifier-famille-INF"
+        << ""
+        << "3"
+        << R"({"code":"INF","libelle":"Matériel informatique","compte":"2442","methode":"lineaire","duree_mois_comptable":36,"coefficient":null,"duree_mois_fiscale":36,"tva_deductible":true})";
     QTest::addRow("dégressif gardé, fiscale distincte relue")
         << "modifier-famille-VEH"
         << ""

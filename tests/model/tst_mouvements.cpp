@@ -143,7 +143,6 @@ private slots:
         const QByteArray base = R"("comptable": {"valeur_origine": 1000, "cumul": 400, "vnc": 600},
             "produit": {"nature": "cession", "montant": 700}, "tva": {"reversee": 50, "raison": "prorata"})";
         QTest::addRow("sans fiscal") << "{" + base + "}" << false;
-        QTest::addRow("sans tva") << QByteArray(R"({"comptable": {}, "produit": {}})") << true;
         QTest::addRow("comptable en liste") << QByteArray(R"({"comptable": [], "produit": {}, "tva": {}})") << true;
         QTest::addRow("écriture à date null") << "{" + base + R"(, "ecritures": [{"date": null}]})" << true;
         QTest::addRow("écriture sans date") << "{" + base + R"(, "ecritures": [{"libelle": "x"}]})" << true;
@@ -167,6 +166,28 @@ private slots:
         QCOMPARE(a.tvaReversee, 50);
         QCOMPARE(a.raison, u"prorata"_s);
         QCOMPARE(a.exercice, u"null"_s);
+    }
+
+    void apercuSansSesParties_data()
+    {
+        QTest::addColumn<QByteArray>("reponse");
+        QTest::addRow("sans tva") << QByteArray(R"({"comptable": {"vnc": 600}, "produit": {"montant": 700}})");
+        QTest::addRow("parties nulles") << QByteArray(
+            R"({"comptable": {"vnc": 600}, "produit": {"montant": 700}, "tva": null})");
+    }
+
+    // Comme le reste de l'aperçu, une partie absente prend ses valeurs par défaut.
+    void apercuSansSesParties()
+    {
+        QFETCH(QByteArray, reponse);
+        const ApercuSortie a = lireApercuSortieJson(json(reponse));
+        QCOMPARE(a.vnc, 600);
+        QCOMPARE(a.produitMontant, 700);
+        QCOMPARE(a.tvaReversee, 0);
+        QCOMPARE(a.raison, u"null"_s);
+        const ApercuSortie vide = lireApercuSortieJson(json("{}"));
+        QCOMPARE(vide.valeurOrigine, 0);
+        QCOMPARE(vide.produitNature, std::nullopt);
     }
 
     void apercuComplet()

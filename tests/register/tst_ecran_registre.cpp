@@ -262,7 +262,8 @@ private Q_SLOTS:
         r.banc.capturer(QStringLiteral("registre-chargement"));
         QTRY_VERIFY(r.banc.trouver<PanneauErreur>(QStringLiteral("panneau-erreur")));
         QCOMPARE(r.banc.trouver<PanneauErreur>(QStringLiteral("panneau-erreur"))->texte(),
-                 QStringLiteral("Le registre est indisponible."));
+                 QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre "
+                                "administrateur."));
         // L'en-tête reste utilisable.
         QVERIFY(r.ecran->actualiser()->isEnabled());
         r.banc.capturer(QStringLiteral("registre-erreur"));

@@ -293,6 +293,21 @@ private Q_SLOTS:
         QCOMPARE(libelleImporter(aImporter), libelle);
     }
 
+    void texteEcarter_data()
+    {
+        QTest::addColumn<qint64>("enErreur");
+        QTest::addColumn<QString>("texte");
+        QTest::addRow("une") << qint64(1) << "Écarter la ligne en erreur et importer les autres";
+        QTest::addRow("trois") << qint64(3) << "Écarter les 3 lignes en erreur et importer les autres";
+    }
+
+    void texteEcarter()
+    {
+        QFETCH(qint64, enErreur);
+        QFETCH(QString, texte);
+        QCOMPARE(texteEcarterLignes(enErreur), texte);
+    }
+
     void fichierPuisColonnes()
     {
         BancImport b;

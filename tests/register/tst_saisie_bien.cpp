@@ -218,6 +218,11 @@ private Q_SLOTS:
                 "|valeur_origine: Indiquez la valeur d’origine (prix d’achat HT et frais).");
         QTest::addRow("date d'acquisition impossible") << QStringList{"acquis=31/02/2024"} << ""
                                                        << "date_acquisition: Date non valable (jj/mm/aaaa).";
+        QTest::addRow("date de mise en service impossible") << QStringList{"service=32/13/2024"} << ""
+                                                            << "date_mise_en_service: Date non valable (jj/mm/aaaa).";
+        QTest::addRow("en cours, première dépense impossible")
+            << QStringList{"enCours=1", "acquis=32/13/2024"} << "comptabilite."
+            << "comptabilite.date_acquisition: Date non valable (jj/mm/aaaa).";
         QTest::addRow("plan fiscal différent, sans durée, sous sa clé jamais préfixée")
             << QStringList{"fiscal=1"} << "comptabilite."
             << "plans.fiscal.duree_mois: Indiquez la durée en années (par exemple 5).";

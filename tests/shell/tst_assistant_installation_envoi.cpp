@@ -190,7 +190,9 @@ private Q_SLOTS:
             << QString() << QString() << QStringLiteral("Pays inconnu.");
         QTest::addRow("500 : le message sur l’étape en cours")
             << 500 << QStringLiteral(R"({"message":"Le serveur n’a pas pu créer la base."})") << 2 << QString()
-            << QString() << QStringLiteral("Le serveur n’a pas pu créer la base.");
+            << QString()
+            << QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre "
+                              "administrateur.");
     }
 
     // Un refus autre que 409 laisse l'assistant ouvert, les boutons rendus, sur l'étape de la

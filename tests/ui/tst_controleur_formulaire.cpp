@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -180,6 +182,58 @@ private Q_SLOTS:
         QCOMPARE(banc.cadre->erreur(), std::optional<QString>(QStringLiteral("Refus précédent.")));
         QCOMPARE(appels, 0);
         QVERIFY(!banc.issue.fini);
+    }
+
+    void erreurEffaceeQuandLaValeurChange()
+    {
+        Banc banc;
+        banc.formulaire->soumettre(
+            Erreurs{{"libelle", "Décrivez le lieu."}, {"compte", "Compte inconnu."}},
+            [] { return echouerApres(std::make_exception_ptr(ErreurApi(QStringLiteral("Parti.")))); },
+            banc.cadre->fermeture());
+        QCOMPARE(Banc::erreurSous(banc.compte), std::optional<QString>(QStringLiteral("Compte inconnu.")));
+        QTest::keyClicks(banc.compte->ligne(), QStringLiteral("2441"));
+        QCOMPARE(Banc::erreurSous(banc.compte), std::nullopt);
+        QCOMPARE(banc.formulaire->erreurDe(QStringLiteral("compte")), std::nullopt);
+        // L'autre champ garde la sienne tant qu'il n'est pas changé.
+        QCOMPARE(Banc::erreurSous(banc.libelle), std::optional<QString>(QStringLiteral("Décrivez le lieu.")));
+        // Une valeur posée par le programme n'efface rien.
+        banc.libelle->ligne()->setText(QStringLiteral("Magasin"));
+        QCOMPARE(Banc::erreurSous(banc.libelle), std::optional<QString>(QStringLiteral("Décrivez le lieu.")));
+    }
+
+    void focusSurLaPremiereErreurVisible()
+    {
+        Banc banc;
+        // Le jumeau caché d'un champ ne prend pas le focus.
+        banc.libelle->hide();
+        // Un troisième champ loin sous la partie visible du dialogue.
+        auto *espace = new QWidget;
+        espace->setFixedHeight(1600);
+        banc.cadre->ajouterChamp(espace);
+        auto *note = new ChampTexte({.libelle = QStringLiteral("Note"), .controleur = new ControleurTexte(banc.cadre)});
+        banc.cadre->ajouterChamp(note);
+        banc.formulaire->ajouterChamp(QStringLiteral("note"), note);
+        auto *zone = banc.cadre->findChild<QScrollArea *>();
+        QVERIFY(zone);
+        QTRY_VERIFY(zone->verticalScrollBar()->maximum() > 0);
+        zone->verticalScrollBar()->setValue(0);
+
+        const auto refuser = [&banc](Erreurs erreurs) {
+            banc.formulaire->soumettre(
+                erreurs, [] { return echouerApres(std::make_exception_ptr(ErreurApi(QStringLiteral("Parti.")))); },
+                banc.cadre->fermeture());
+        };
+        refuser(Erreurs{{"libelle", "Décrivez le lieu."}, {"compte", "Compte inconnu."}});
+        QTRY_VERIFY(banc.compte->ligne()->hasFocus());
+
+        refuser(Erreurs{{"note", "Trop longue."}});
+        QTRY_VERIFY(note->ligne()->hasFocus());
+        // L'erreur est venue dans la partie visible.
+        QVERIFY(zone->verticalScrollBar()->value() > 0);
+        const QRect vue(zone->viewport()->mapToGlobal(QPoint(0, 0)), zone->viewport()->size());
+        const QRect champ(note->ligne()->mapToGlobal(QPoint(0, 0)), note->ligne()->size());
+        QVERIFY(vue.contains(champ));
     }
 
     void unSeulAppelSurUnDoubleClic()

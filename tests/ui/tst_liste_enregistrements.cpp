@@ -1,9 +1,12 @@
 // Liste d'enregistrements : lignes trouvées par id, mise à jour sur place d'une seule ligne.
 #include "register/ligne_registre.h"
 #include "ui/liste_enregistrements.h"
+#include "ui/styles_texte.h"
 #include "ui/theme.h"
 
 #include <QAbstractItemModelTester>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +95,19 @@ struct BancActions {
     }
 };
 
+// Une ligne aux cellules qui ne se coupent pas les plus longues du registre.
+LigneRegistre ligneLongue(qint64 id)
+{
+    LigneRegistre l = ligne(id);
+    l.numero = QStringLiteral("S01-INFO-2026-0001");
+    l.miseEnService = QStringLiteral("28/02/2026");
+    l.valeurOrigine = QStringLiteral("18\u202F500\u202F000");
+    l.vnc = QStringLiteral("9\u202F866\u202F667");
+    l.etat = QStringLiteral("Hors service");
+    l.ton = Ton::err;
+    return l;
+}
+
 } // namespace
 
 class TestListeEnregistrements : public QObject {
@@ -99,6 +115,7 @@ class TestListeEnregistrements : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
+    void cleanup() { definirFacteurTexte(1.0); }
 
     void lignesTrouveesParId_data()
     {
@@ -294,6 +311,106 @@ private Q_SLOTS:
         b.liste->definirCleCourante(30);
         QTest::keyClick(b.liste->tableau(), Qt::Key_Space);
         QCOMPARE(b.delegue->cochees, (QSet<qint64>{20, 40}));
+    }
+
+    void montantsEtDatesEntiers_data()
+    {
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<double>("facteur");
+        // 1280 × 800 moins la navigation et les marges de la page ; 1920 à 150 % de même.
+        QTest::addRow("largeur minimale, texte normal") << 1060 << 1.0;
+        QTest::addRow("étroite, texte normal") << 900 << 1.0;
+        QTest::addRow("largeur minimale, texte le plus grand") << 1060 << 1.3;
+        QTest::addRow("large, texte le plus grand") << 1500 << 1.3;
+    }
+
+    void montantsEtDatesEntiers()
+    {
+        QFETCH(int, largeur);
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        QWidget fenetre;
+        fenetre.resize(largeur, 700);
+        auto *colonne = new QVBoxLayout(&fenetre);
+        colonne->setContentsMargins(0, 0, 0, 0);
+        ModeleRegistre *modele = creerModeleRegistre();
+        auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
+                                                .colonnes = colonnesRegistre(),
+                                                .largeurMin = largeurMinRegistre,
+                                                .hauteurLigne = hauteurLigneRegistre},
+                                               modele, new DelegueRegistre);
+        colonne->addWidget(liste);
+        modele->remplacer({ligne(1), ligneLongue(2)});
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QHeaderView *entete = liste->tableau()->horizontalHeader();
+        const int marges = 2 * DelegueListeBase::margeCellule;
+        const QFontMetrics montant(police(13, QFont::Medium));
+        const QFontMetrics normale(police(13));
+        const QFontMetrics titres(police(12, QFont::DemiBold));
+        const LigneRegistre l = ligneLongue(2);
+        QVERIFY(entete->sectionSize(4) - marges >= normale.horizontalAdvance(l.miseEnService));
+        QVERIFY(entete->sectionSize(5) - marges >= montant.horizontalAdvance(l.valeurOrigine));
+        QVERIFY(entete->sectionSize(6) - marges >= montant.horizontalAdvance(l.vnc));
+        QVERIFY(entete->sectionSize(0) - marges >=
+                QFontMetrics(styleChasseFixe(12).police()).horizontalAdvance(*l.numero));
+        for (int i : {4, 5, 6, 7})
+            QVERIFY2(entete->sectionSize(i) - marges >= titres.horizontalAdvance(colonnesRegistre()[i].titre),
+                     qPrintable(colonnesRegistre()[i].titre));
+        // Les colonnes remplissent au moins la largeur visible, et le tableau défile au-delà.
+        int somme = 0;
+        for (int i = 0; i < 8; ++i)
+            somme += entete->sectionSize(i);
+        QVERIFY(somme >= qMax(liste->tableau()->viewport()->width(), largeurMinRegistre));
+        if (somme > liste->tableau()->viewport()->width())
+            QTRY_VERIFY(liste->tableau()->horizontalScrollBar()->maximum() > 0);
+    }
+
+    void barreHorizontaleToujoursEnVue()
+    {
+        QScrollArea page;
+        page.resize(900, 500);
+        page.setWidgetResizable(true);
+        auto *contenu = new QWidget;
+        auto *colonne = new QVBoxLayout(contenu);
+        colonne->setContentsMargins(0, 0, 0, 0);
+        ModeleRegistre *modele = creerModeleRegistre();
+        auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
+                                                .colonnes = colonnesRegistre(),
+                                                .largeurMin = largeurMinRegistre,
+                                                .hauteurLigne = hauteurLigneRegistre},
+                                               modele, new DelegueRegistre);
+        colonne->addWidget(liste);
+        colonne->addStretch(1);
+        page.setWidget(contenu);
+        QList<qint64> ids;
+        for (qint64 id = 1; id <= 25; ++id)
+            ids.append(id);
+        modele->remplacer(lignes(ids));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        TableauListe *tableau = liste->tableau();
+        QTRY_VERIFY(tableau->horizontalScrollBar()->maximum() > 0);
+        auto *flottante = tableau->findChild<QScrollBar *>(QStringLiteral("liste-defilement"));
+        QVERIFY(flottante);
+
+        // En haut de la page : la barre du bas du tableau est hors de vue, sa copie au bas de la page.
+        QTRY_VERIFY(flottante->isVisible());
+        const QRect vue(page.viewport()->mapToGlobal(QPoint(0, 0)), page.viewport()->size());
+        const QRect barre(flottante->mapToGlobal(QPoint(0, 0)), flottante->size());
+        QVERIFY(vue.contains(barre));
+        QCOMPARE(barre.bottom(), vue.bottom());
+        // Les deux barres vont ensemble.
+        flottante->setValue(flottante->maximum());
+        QCOMPARE(tableau->horizontalScrollBar()->value(), tableau->horizontalScrollBar()->maximum());
+        tableau->horizontalScrollBar()->setValue(0);
+        QCOMPARE(flottante->value(), 0);
+
+        // En bas de la page, la vraie barre est en vue : la copie s'efface.
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        QTRY_VERIFY(!flottante->isVisible());
+        page.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(flottante->isVisible());
     }
 };
 

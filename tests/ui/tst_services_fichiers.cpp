@@ -281,6 +281,21 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(e.services.ouverture->fichiers.first()).fileName(), QStringLiteral("releve.pdf"));
     }
 
+    void documentSansApplicationProposeALEnregistrement()
+    {
+        Ecran e;
+        e.services.ouverture->reponse = false;
+        QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(QStringLiteral("copie.pdf"));
+        e.services.fichiers->reponses.push_back(chemin);
+        QCoro::waitFor(e.conteneur->lire(ouvrirDocumentProvider)({QStringLiteral("pv.pdf"), "%PDF-1.7"}));
+        QCOMPARE(e.services.ouverture->fichiers.size(), 1);
+        QCOMPARE(e.services.fichiers->titres,
+                 QStringList{QStringLiteral("Ce document ne s\u2019ouvre pas sur ce poste : enregistrez-le")});
+        QCOMPARE(e.services.fichiers->nomsSuggeres, QStringList{QStringLiteral("pv.pdf")});
+        QCOMPARE(lireFichier(chemin), QByteArray("%PDF-1.7"));
+    }
+
     // Les documents ouverts ne restent pas dans le dossier temporaire après Tavelin ; ce qui
     // n'en vient pas y reste.
     void documentsOuvertsRetiresALaFin()

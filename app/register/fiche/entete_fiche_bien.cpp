@@ -63,6 +63,8 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
         chasse.poids = QFont::DemiBold;
         auto *numero = new TexteSelectionnable(*bien.numero, chasse);
         numero->setObjectName(QStringLiteral("fiche-numero"));
+        // Un numéro se lit d'un tenant : jamais coupé à un tiret.
+        numero->setWordWrap(false);
         flux->addWidget(numero);
     }
     const BadgeStatut statut = badgeStatutBien(bien);

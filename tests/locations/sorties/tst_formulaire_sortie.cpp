@@ -69,6 +69,7 @@ private slots:
     void deuxSaisiesUnSeulApercu();
     void reponsePerimeeLaissee();
     void apercuMalFormeMontre();
+    void droitsSuivis();
     void effetLu_data();
     void effetLu();
     void ecrituresGardeesDUnApercuALAutre();
@@ -205,13 +206,35 @@ void TestFormulaireSortie::apercuMalFormeMontre()
 {
     FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
     QVERIFY(f);
+    // Une partie de l'aperçu d'un autre type que l'objet : l'aperçu est refusé, et le dit.
+    Json tvaEnListe = apercuJson("2026");
+    tvaEnListe["data"]["tva"] = Json::array();
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(tvaEnListe));
+    banc_->horloge->avancer(350ms);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("apercu-erreur")));
+    QVERIFY(f->etat().erreurApercu->contains(QStringLiteral("tva")));
+    QVERIFY(!f->etat().apercu);
+
+    // Sans sa partie TVA, l'aperçu se montre avec une TVA nulle.
     Json sansTva = apercuJson("2026");
     sansTva["data"].erase("tva");
     banc_->serveur.repondre("POST", cheminApercu, Reponse::json(sansTva));
+    f->etat().prix->saisir(QStringLiteral("1000"));
     banc_->horloge->avancer(350ms);
-    QTRY_VERIFY(banc_->visible(QStringLiteral("erreur-apercu-sortie")));
-    QVERIFY(f->etat().erreurApercu->contains(QStringLiteral("tva")));
-    QVERIFY(!f->etat().apercu);
+    QTRY_VERIFY(f->etat().apercu);
+    QCOMPARE(f->etat().apercu->tvaReversee, 0);
+    QVERIFY(!banc_->visible(QStringLiteral("apercu-erreur")));
+}
+
+void TestFormulaireSortie::droitsSuivis()
+{
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
+    QVERIFY(f);
+    const auto sousTitre = [f] { return f->findChild<TextePeint *>(QStringLiteral("cadre-sous-titre"))->texte(); };
+    QVERIFY(sousTitre().endsWith(QStringLiteral("la demande part au valideur, qui la confirme ou la refuse.")));
+    // Les droits changent pendant que le formulaire est ouvert : l'annonce suit.
+    banc_->changerDroits({QStringLiteral("sorties.demander"), QStringLiteral("sorties.valider")}, true);
+    QTRY_VERIFY(sousTitre().endsWith(QStringLiteral("sans sa pièce, la sortie reste en attente.")));
 }
 
 void TestFormulaireSortie::effetLu_data()

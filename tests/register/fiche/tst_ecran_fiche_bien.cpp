@@ -24,8 +24,10 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTest>
 
@@ -131,6 +133,30 @@ private Q_SLOTS:
         QCOMPARE(f.banc.trouver(QStringLiteral("fiche-numero")) != nullptr, bien.contains("numero"));
     }
 
+    void numeroSurUneLigne_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("texte normal") << 1.0;
+        QTest::addRow("texte le plus grand") << 1.3;
+    }
+
+    void numeroSurUneLigne()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        // Une fenêtre étroite : la colonne des textes cède la place aux actions.
+        BancFiche f({.taille = {720, 800}},
+                    Json::parse(R"({"id":23,"numero":"S01-INFO-2026-0001","designation":"Ordinateur portable"})"));
+        f.montrer(23);
+        QTRY_VERIFY(f.prete());
+        auto *numero = f.banc.trouver<QLabel>(QStringLiteral("fiche-numero"));
+        QVERIFY(numero);
+        QTRY_VERIFY(numero->isVisible());
+        QVERIFY(numero->height() < 2 * numero->fontMetrics().lineSpacing());
+        QVERIFY(numero->width() >= numero->fontMetrics().horizontalAdvance(numero->text()));
+        definirFacteurTexte(1.0);
+    }
+
     void avisBrouillonEtSortie()
     {
         BancFiche f({}, Json::parse(R"({"id":30,"designation":"Vieux copieur","statut":"sorti",)"
@@ -188,7 +214,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.ecran->lecture()->etat(), VueLecture::Etat::erreur);
         auto *panneau = f.ecran->findChild<PanneauErreur *>();
         QVERIFY(panneau);
-        QCOMPARE(panneau->texte(), QStringLiteral("Le serveur ne répond pas."));
+        QCOMPARE(panneau->texte(), QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela "
+                                                  "continue, prévenez votre administrateur."));
         auto *reessayer = panneau->findChild<QAbstractButton *>();
         QTest::mouseClick(reessayer, Qt::LeftButton);
         QTRY_VERIFY(f.prete());

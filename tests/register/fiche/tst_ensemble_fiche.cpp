@@ -217,14 +217,18 @@ private Q_SLOTS:
         f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::erreur(500, QStringLiteral("Recherche impossible.")));
         QTest::keyClicks(champ, QStringLiteral("s"));
         f.banc.horloge->avancer(300ms);
-        QTRY_COMPARE(dialogue->erreur(), std::optional<QString>(QStringLiteral("Recherche impossible.")));
+        QTRY_COMPARE(dialogue->erreur(),
+                     std::optional<QString>(QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si "
+                                                           "cela continue, prévenez votre administrateur.")));
         QCOMPARE(dialogue->resultats().size(), 1);
         page << Json{{"id", 51}, {"numero", "EXE-51"}, {"designation", "Tables pliantes"}};
         f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson(page)));
         QTest::keyClicks(champ, QStringLiteral("x"));
         f.banc.horloge->avancer(300ms);
         QTRY_COMPARE(dialogue->resultats().size(), 2);
-        QCOMPARE(dialogue->erreur(), std::optional<QString>(QStringLiteral("Recherche impossible.")));
+        QCOMPARE(dialogue->erreur(),
+                 std::optional<QString>(QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela "
+                                                       "continue, prévenez votre administrateur.")));
         dialogue->annuler();
         laisserPartir();
     }
