@@ -89,8 +89,8 @@ FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *par
     ajouterChamp(champs_);
     construire();
     planifierEffetSortie();
-    // Les droits de l'accès (valider, voir les montants) décident de l'annonce et de l'aperçu.
-    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { reconstruire(); });
+    // Le droit de valider décide de l'annonce et du libellé de l'envoi.
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { actualiserEntete(); });
 }
 
 FormulaireSortie::~FormulaireSortie() = default;

@@ -3,6 +3,7 @@
 
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/bouton_icone.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
