@@ -53,19 +53,20 @@ QCoro::Task<> EcranUtilisateurs::retirerAcces(AccesDossier acces)
     const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
     const qint64 id = acces.id;
-    co_await menerAction(
-        this, *c,
-        {.confirmation =
-             ConfirmationAction{QStringLiteral("Retirer l’accès"),
-                                QStringLiteral("La personne ne verra plus ce dossier. Son compte et ses "
-                                               "accès aux autres dossiers restent. Le journal garde ce "
-                                               "qu’elle a fait."),
-                                QStringLiteral("Retirer l’accès de ") + acces.utilisateurNom + QStringLiteral(" ?"),
-                                true},
-         .relire = [](Conteneur &conteneur) { conteneur.invalider(accesDossierProvider); },
-         .message = QStringLiteral("Accès de ") + acces.utilisateurNom + QStringLiteral(" retiré."),
-         .messageCampagne = true},
-        [client, dossier, id] { return client->supprimerAcces(dossier, id); });
+    QCoro::Task<bool> tache =
+        menerAction(this, *c,
+                    {.confirmation =
+                         ConfirmationAction{
+                             QStringLiteral("Retirer l’accès"),
+                             QStringLiteral("La personne ne verra plus ce dossier. Son compte et ses "
+                                            "accès aux autres dossiers restent. Le journal garde ce "
+                                            "qu’elle a fait."),
+                             QStringLiteral("Retirer l’accès de ") + acces.utilisateurNom + QStringLiteral(" ?"), true},
+                     .relire = [](Conteneur &conteneur) { conteneur.invalider(accesDossierProvider); },
+                     .message = QStringLiteral("Accès de ") + acces.utilisateurNom + QStringLiteral(" retiré."),
+                     .messageCampagne = true},
+                    [client, dossier, id] { return client->supprimerAcces(dossier, id); });
+    co_await std::move(tache);
 }
 
 QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
@@ -120,7 +121,7 @@ QCoro::Task<> EcranUtilisateurs::deconnecterAppareil(AppareilTerrain appareil)
     const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
     const qint64 id = appareil.id;
     const bool effacer = choix.effacer;
-    co_await menerAction(
+    QCoro::Task<bool> tache = menerAction(
         this, *c,
         {.relire = [](Conteneur &conteneur) { conteneur.invalider(appareilsProvider); },
          .message = choix.effacer ? QStringLiteral("« ") + appareil.nom +
@@ -128,4 +129,5 @@ QCoro::Task<> EcranUtilisateurs::deconnecterAppareil(AppareilTerrain appareil)
                                   : QStringLiteral("« ") + appareil.nom + QStringLiteral(" » est déconnecté."),
          .messageCampagne = true},
         [client, id, effacer] { return client->supprimerAppareil(id, effacer); });
+    co_await std::move(tache);
 }

@@ -36,7 +36,9 @@ QCoro::Task<Rien> sansValeur(QCoro::Task<> tache)
 QCoro::Task<bool> menerAction(QWidget *ecran, Conteneur &conteneur, ActionEcran action,
                               std::function<QCoro::Task<>()> appel)
 {
-    const std::optional<Rien> fait =
-        co_await menerAction<Rien>(ecran, conteneur, std::move(action), [appel] { return sansValeur(appel()); });
+    // La tâche d'abord : g++ 12 détruit deux fois les temporaires d'une expression co_await.
+    QCoro::Task<std::optional<Rien>> tache =
+        menerAction<Rien>(ecran, conteneur, std::move(action), [appel] { return sansValeur(appel()); });
+    const std::optional<Rien> fait = co_await std::move(tache);
     co_return fait.has_value();
 }

@@ -31,7 +31,8 @@ QCoro::Task<> retirer(QWidget *ecran, Conteneur *conteneur, bool confirmer, Issu
     if (confirmer)
         action.confirmation = ConfirmationAction{QStringLiteral("Retirer l’accès"), QStringLiteral("Sûr ?"),
                                                  QStringLiteral("Retirer l’accès d’Awa ?"), true};
-    issue->reussi = co_await menerAction(ecran, *conteneur, action, [client] { return client->supprimerAcces(3, 7); });
+    QCoro::Task<bool> tache = menerAction(ecran, *conteneur, action, [client] { return client->supprimerAcces(3, 7); });
+    issue->reussi = co_await std::move(tache);
     issue->fini = true;
 }
 
