@@ -3,6 +3,7 @@
 
 #include "api/client_api_exercices.h"
 #include "api/client_api.h"
+#include "api/fichier_vide.h"
 #include "api/lecture_reponse.h"
 
 namespace {
@@ -113,6 +114,7 @@ QCoro::Task<Rapprochement> ClientApi::lireRapprochement(qint64 dossier, qint64 e
 QCoro::Task<Rapprochement> ClientApi::importerBalance(qint64 dossier, qint64 exercice, FichierNomme fichier,
                                                       std::optional<CarteOrdonnee<Json>> colonnes, qint64 niveau)
 {
+    refuserFichierVide(fichier);
     // Un téléversement aux délais ordinaires : la balance est un petit fichier.
     Formulaire formulaire;
     formulaire.fichier(QStringLiteral("fichier"), fichier);

@@ -1,6 +1,7 @@
 // Sorties de biens, acomptes, achats groupés et reprise d'un registre tenu dans un tableur.
 
 #include "api/client_api.h"
+#include "api/fichier_vide.h"
 #include "api/lecture_reponse.h"
 
 namespace {
@@ -122,6 +123,7 @@ QCoro::Task<QList<Bien>> ClientApi::creerAchatGroupe(qint64 dossier, Json donnee
 
 QCoro::Task<LectureImport> ClientApi::lireFichierImport(qint64 dossier, FichierNomme fichier)
 {
+    refuserFichierVide(fichier);
     const ValeurLue corps =
         co_await envoyerFichier(cheminDossier(dossier, "registre/import/lecture"), std::move(fichier));
     co_return lireLectureImportJson(corps);

@@ -98,6 +98,8 @@ PanneauProcesVerbal::PanneauProcesVerbal(Conteneur &conteneur, Campagne campagne
             remplir();
         }
     });
+    // Des droits qui changent refont le panneau avec ce qui est déjà lu.
+    abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { remplir(); });
 }
 
 void PanneauProcesVerbal::remplir()

@@ -411,9 +411,9 @@ QList<BlocPtr> corpsPdfProcesVerbal(const ContenuProcesVerbal &contenu, const st
           << sectionEquipe(contenu["equipe"]) << sectionEcarts(contenu["ecarts"]);
     const QList<BlocPtr> tiers = sectionBiensDeTiers(contenu["biens_de_tiers"]);
     blocs << tiers << sectionEffets(contenu.objet, tiers.isEmpty() ? 6 : 7);
-    if (contenu.objet.is_object() && contenu.objet.contains("observations"))
-        blocs << titreSectionPdf(QStringLiteral("Observations"))
-              << texte(texteOuVide(contenu.objet, "observations"), style(9));
+    // Un texte, même vide, fait la section ; null ou absent, non.
+    if (const std::optional<QString> observations = texteDe(contenu.objet, "observations"))
+        blocs << titreSectionPdf(QStringLiteral("Observations")) << texte(*observations, style(9));
     blocs << sectionSignatures(contenu, pv);
     return blocs;
 }

@@ -29,7 +29,9 @@
 #include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -109,6 +111,43 @@ protected:
 private:
     QString titre_;
     QString sousTitre_;
+};
+
+// Bas depuis la recherche va au premier résultat actif ; Haut et Bas passent d'un résultat à
+// l'autre, Haut depuis le premier revient à la recherche. Entrée choisit (BoutonPeint).
+class FlechesResultats : public QObject {
+public:
+    FlechesResultats(QWidget *recherche, QVBoxLayout *colonne, QObject *parent)
+        : QObject(parent), recherche_(recherche), colonne_(colonne)
+    {
+    }
+
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::KeyPress)
+            return false;
+        const auto *touche = static_cast<QKeyEvent *>(evenement);
+        const bool bas = touche->key() == Qt::Key_Down;
+        if ((!bas && touche->key() != Qt::Key_Up) || (touche->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        QList<QWidget *> actifs;
+        for (int i = 0; i < colonne_->count(); ++i)
+            if (QWidget *ligne = colonne_->itemAt(i)->widget(); ligne && ligne->isEnabled() && ligne->isVisible())
+                actifs.append(ligne);
+        const qsizetype rang = objet == recherche_ ? -1 : actifs.indexOf(static_cast<QWidget *>(objet));
+        if (objet == recherche_ && (!bas || actifs.isEmpty()))
+            return false;
+        const qsizetype suivant = rang + (bas ? 1 : -1);
+        if (suivant < 0)
+            recherche_->setFocus(Qt::BacktabFocusReason);
+        else if (suivant < actifs.size())
+            actifs.at(suivant)->setFocus(bas ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+private:
+    QWidget *recherche_;
+    QVBoxLayout *colonne_;
 };
 
 } // namespace
@@ -211,6 +250,8 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
     colonneResultats_->setContentsMargins(1, 4, 1, 4);
     colonneResultats_->setSpacing(0);
     colonneRecherche->addWidget(resultats_);
+    fleches_ = new FlechesResultats(recherche_, colonneResultats_, this);
+    recherche_->installEventFilter(fleches_);
     aucunResultat_ =
         new TextePeint(QStringLiteral("Aucun bien du registre ne correspond."), stylePrecision(), zoneRecherche);
     aucunResultat_->setObjectName(QStringLiteral("bon-aucun-resultat"));
@@ -367,8 +408,12 @@ void FormulaireBon::ajouterBienAuBon(const Bien &bien)
         etat_.biens.append(bien);
     etat_.minuterie->arreter();
     etat_.resultats.clear();
+    // Le résultat choisi au clavier disparaît : le focus revient à la recherche.
+    const bool auClavier = resultats_->isAncestorOf(QApplication::focusWidget());
     etat_.recherche->definirTexte(QString());
     redessinerBiens();
+    if (auClavier)
+        recherche_->setFocus(Qt::OtherFocusReason);
 }
 
 void FormulaireBon::retirerBienDuBon(qint64 id)
@@ -402,6 +447,7 @@ void FormulaireBon::redessinerBiens()
             std::any_of(etat_.biens.cbegin(), etat_.biens.cend(), [&](const Bien &b) { return b.id == bien.id; });
         ligne->setEnabled(!deja);
         connect(ligne, &QAbstractButton::clicked, this, [this, bien] { ajouterBienAuBon(bien); });
+        ligne->installEventFilter(fleches_);
         colonneResultats_->addWidget(ligne);
     }
     resultats_->setVisible(!etat_.resultats.isEmpty());

@@ -96,6 +96,7 @@ private:
     ChampDate *date_;
     TitreSection *enteteBiens_;
     SaisieIconee *recherche_;
+    QObject *fleches_ = nullptr;
     QWidget *resultats_;
     QVBoxLayout *colonneResultats_;
     TextePeint *aucunResultat_;

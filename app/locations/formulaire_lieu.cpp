@@ -207,13 +207,14 @@ QCoro::Task<> FormulaireLieu::proposerCodeLieu(QPointer<FormulaireLieu> formulai
     } catch (const ErreurApi &) {
         co_return; // une proposition refusée ne change rien
     }
-    // L'utilisateur a tapé depuis l'envoi : la réponse ne vaut plus pour ce qu'il voit.
-    if (!formulaire || formulaire->frappes_ != frappes)
+    if (!formulaire)
         co_return;
+    // Tapé depuis l'envoi : le code à l'écran reste, le type et la règle proposés valent encore.
+    const bool tardive = formulaire->frappes_ != frappes;
     EtatFormulaireLieu &etat = formulaire->etat_;
     formulaire->choisirType(proposition.typeLieuId);
     etat.suivi.dApresLeNom = proposition.dApresLeNom;
-    if (!etat.codeSaisi)
+    if (!etat.codeSaisi && !tardive)
         etat.code->definirTexte(proposition.code);
     etat.suivi.codeProposeRetenu.reset();
 }

@@ -156,6 +156,10 @@ void BarreRechercheRegistre::suivreFiltre()
     famille_->definirValeur(filtre.famille);
     lieu_->definirValeur(filtre.lieu);
     etat_->definirValeur(filtre.etat);
+    // Une puce change de largeur avec son choix : la rangée se refait, sinon les suivantes
+    // restent à l'ancienne place, cachées sous une autre ou hors de la barre.
+    updateGeometry();
+    disposer(width(), true);
 }
 
 QList<QWidget *> BarreRechercheRegistre::elements() const

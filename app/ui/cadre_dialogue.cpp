@@ -118,6 +118,51 @@ void BoutonAction::paintEvent(QPaintEvent *)
     peintre.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter, text());
 }
 
+namespace {
+
+// À l'ouverture, sans champ qui ait pris le focus, le premier champ du corps le prend, sinon le
+// bouton principal : jamais « Fermer », qu'Entrée activerait.
+class FocusOuverture : public QObject {
+public:
+    FocusOuverture(QWidget *cadre, QWidget *fermer, QWidget *corps, QWidget *action, QWidget *annuler)
+        : QObject(cadre), cadre_(cadre), fermer_(fermer), corps_(corps), action_(action), annuler_(annuler)
+    {
+        cadre->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (objet == cadre_ && evenement->type() == QEvent::Show)
+            placer();
+        return QObject::eventFilter(objet, evenement);
+    }
+
+private:
+    void placer()
+    {
+        const QWidget *actuel = cadre_->focusWidget();
+        if (actuel && actuel != fermer_ && cadre_->isAncestorOf(actuel))
+            return;
+        QWidget *cible = nullptr;
+        for (QWidget *w : corps_->findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(cadre_)) {
+                cible = w;
+                break;
+            }
+        if (!cible)
+            cible = action_->isEnabled() ? action_ : annuler_;
+        cible->setFocus(Qt::OtherFocusReason);
+    }
+
+    QWidget *cadre_;
+    QWidget *fermer_;
+    QWidget *corps_;
+    QWidget *action_;
+    QWidget *annuler_;
+};
+
+} // namespace
+
 // --- CadreDialogue
 
 CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
@@ -190,6 +235,7 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
         connect(raccourci, &QShortcut::activated, this, [this] { envoyer(); });
     }
 
+    new FocusOuverture(this, fermer_, contenu_, action_, annuler_);
     for (QWidget *champ : a.champs)
         ajouterChamp(champ);
     definirSousTitre(a.sousTitre);

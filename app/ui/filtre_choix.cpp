@@ -211,8 +211,9 @@ QString FiltreChoixBase::texteChoix() const
 {
     if (!aValeur_)
         return libelleTous_;
+    // Le retrait d'un arbre n'a de sens que dans le menu : la puce montre le libellé seul.
     if (index_ >= 0 && index_ < libellesOptions_.size())
-        return libellesOptions_.at(index_);
+        return libellesOptions_.at(index_).trimmed();
     return QStringLiteral("…");
 }
 

@@ -349,6 +349,8 @@ void TestDialogueAcces::chaqueMotDePasseAuNomDeSaPersonne()
         taperEmail(email);
         QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
         QTRY_VERIFY(d->champNom()->isVisible());
+        // Le nom tapé pour la personne précédente est remplacé, non complété.
+        d->champNom()->ligne()->selectAll();
         taper(d->champNom()->ligne(), nom);
         QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
     };

@@ -19,6 +19,7 @@ namespace {
 // Une opération lancée sur le client, résumée en un texte court de ce qu'elle a lu.
 using Appel = std::function<QString(ClientEssai &)>;
 using Telecharger = std::function<QCoro::Task<Telechargement>(ClientEssai &)>;
+using Envoi = std::function<QCoro::Task<>(ClientEssai &, FichierNomme)>;
 
 Json json(const char *texte)
 {
@@ -33,6 +34,7 @@ const char *exerciceJson = R"({"id": 3, "libelle": "Exercice 2025", "debut": "20
 Q_DECLARE_METATYPE(Appel)
 Q_DECLARE_METATYPE(Reponse)
 Q_DECLARE_METATYPE(Telecharger)
+Q_DECLARE_METATYPE(Envoi)
 Q_DECLARE_METATYPE(ReglagesExportEcritures)
 Q_DECLARE_METATYPE(Json)
 
@@ -47,6 +49,8 @@ private slots:
     void requetes();
     void importerBalance_data();
     void importerBalance();
+    void fichierVideRefuse_data();
+    void fichierVideRefuse();
     void exporterEcritures_data();
     void exporterEcritures();
     void telechargements_data();
@@ -244,6 +248,30 @@ void TestCatalogueExercices::importerBalance()
         lus << requete.parties[i].nom + u'=' + requete.parties[i].texte();
     }
     QCOMPARE(lus, champs);
+}
+
+void TestCatalogueExercices::fichierVideRefuse_data()
+{
+    QTest::addColumn<Envoi>("envoi");
+    QTest::addColumn<QString>("nom");
+
+    QTest::addRow("balance") << Envoi([](ClientEssai &c, FichierNomme f) -> QCoro::Task<> {
+        co_await c.importerBalance(7, 3, std::move(f), std::nullopt, 6);
+    }) << QStringLiteral("balance.xlsx");
+    QTest::addRow("registre") << Envoi([](ClientEssai &c, FichierNomme f) -> QCoro::Task<> {
+        co_await c.lireFichierImport(7, std::move(f));
+    }) << QStringLiteral("registre 2025.csv");
+}
+
+// Un fichier vide n'est pas envoyé : le serveur n'en dirait que « Aucun fichier reçu. ».
+void TestCatalogueExercices::fichierVideRefuse()
+{
+    QFETCH(Envoi, envoi);
+    QFETCH(QString, nom);
+    const std::optional<ErreurApi> erreur = erreurApiDe(envoi(*client_, FichierNomme{nom, {}}));
+    QVERIFY(erreur);
+    QCOMPARE(erreur->message(), QStringLiteral("Le fichier « ") + nom + QStringLiteral(" » est vide."));
+    QVERIFY(serveur_->requetes().isEmpty());
 }
 
 void TestCatalogueExercices::exporterEcritures_data()

@@ -87,6 +87,7 @@ class TestPanneauPv : public QObject {
 private slots:
     void aEtablirSelonLesDroits_data();
     void aEtablirSelonLesDroits();
+    void suitLesDroits();
     void etatsDuPvEtabli_data();
     void etatsDuPvEtabli();
     void empreinteGroupeeEtCopiee();
@@ -122,6 +123,23 @@ void TestPanneauPv::aEtablirSelonLesDroits()
     QCOMPARE(banc.visible(QStringLiteral("pv-etablir")), etablir);
     if (etablir)
         banc.capturerDeuxPalettes(QStringLiteral("pv-panneau-a-etablir"));
+}
+
+// Des droits changés en cours de route : le panneau se refait sans attendre une relecture.
+void TestPanneauPv::suitLesDroits()
+{
+    BancEcran banc(options({QStringLiteral("inventaires.compter")}));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::erreur(404, QStringLiteral("Aucun procès-verbal.")));
+    montrer(banc);
+    QTRY_COMPARE(texte(banc, QStringLiteral("pv-titre")), QStringLiteral("Procès-verbal à établir"));
+    QVERIFY(!banc.visible(QStringLiteral("pv-etablir")));
+    banc.changerDroits(valideur, true);
+    QTRY_VERIFY(banc.visible(QStringLiteral("pv-etablir")));
+    QVERIFY(banc.visible(QStringLiteral("pv-apercu")));
+    banc.changerDroits({QStringLiteral("inventaires.compter")}, true);
+    QTRY_VERIFY(!banc.visible(QStringLiteral("pv-etablir")));
+    QVERIFY(!banc.visible(QStringLiteral("pv-apercu")));
 }
 
 void TestPanneauPv::etatsDuPvEtabli_data()

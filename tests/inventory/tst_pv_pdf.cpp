@@ -219,6 +219,15 @@ private slots:
         QVERIFY(texte.contains(QStringLiteral("OBSERVATIONS")));
     }
 
+    // Des observations à null ne sont pas un texte : pas de section, comme absentes.
+    void observationsNulles()
+    {
+        Json c = contenuExemple(0);
+        c["observations"] = nullptr;
+        const QString texte = Pdf(c, std::nullopt).texte().simplified();
+        QVERIFY(!texte.contains(QStringLiteral("OBSERVATIONS")));
+    }
+
     // Deux cents écarts : plusieurs pages ; l'en-tête du tableau n'est écrit qu'une fois, et
     // chaque écart une fois, dans l'ordre.
     void deuxCentsEcarts()

@@ -20,6 +20,7 @@
 #include "ui/texte_peint.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 
 using namespace banc_mouvements;
@@ -72,6 +73,7 @@ private slots:
     void rechercheReponsePerimee();
     void rechercheHuitResultats();
     void resultatDejaChoisi();
+    void resultatsAuClavier();
     void erreursDuServeur_data();
     void erreursDuServeur();
     void creationDepuisEcran_data();
@@ -279,6 +281,34 @@ void TestFormulaireBon::resultatDejaChoisi()
     f->retirerBienDuBon(1);
     QCOMPARE(f->etat().biens.size(), 1);
     QCOMPARE(f->etat().biens.first().id, qint64(2));
+}
+
+// Bas depuis la recherche passe au premier résultat actif, puis au suivant ; Haut revient ;
+// Entrée ajoute le résultat au bon et rend le focus à la recherche.
+void TestFormulaireBon::resultatsAuClavier()
+{
+    FormulaireBon *f = ouvrir({bien(1)});
+    QVERIFY(f);
+    f->champRecherche()->setFocus();
+    taperRecherche(QStringLiteral("ordi"));
+    banc_->horloge->avancer(300ms);
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("bon-resultat-3")));
+    QTRY_VERIFY(f->champRecherche()->hasFocus());
+    QTest::keyClick(f->champRecherche(), Qt::Key_Down);
+    // Le premier résultat est déjà sur le bon : le focus va au deuxième.
+    QTRY_COMPARE(QApplication::focusWidget(), banc_->trouver<QWidget>(QStringLiteral("bon-resultat-2")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_COMPARE(QApplication::focusWidget(), banc_->trouver<QWidget>(QStringLiteral("bon-resultat-3")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTRY_COMPARE(QApplication::focusWidget(), banc_->trouver<QWidget>(QStringLiteral("bon-resultat-2")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTRY_VERIFY(f->champRecherche()->hasFocus());
+    QTest::keyClick(f->champRecherche(), Qt::Key_Down);
+    QTRY_COMPARE(QApplication::focusWidget(), banc_->trouver<QWidget>(QStringLiteral("bon-resultat-2")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(f->etat().biens.size(), 2);
+    QCOMPARE(f->etat().biens.last().id, qint64(2));
+    QTRY_VERIFY(f->champRecherche()->hasFocus());
 }
 
 void TestFormulaireBon::erreursDuServeur_data()

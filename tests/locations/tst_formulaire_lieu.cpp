@@ -179,7 +179,8 @@ private Q_SLOTS:
     {
         BancFormulaire b(typeBatiment());
         QPointer<FormulaireLieu> f;
-        // L'utilisateur tape le nom pendant que la proposition est en route : sa réponse est périmée.
+        // L'utilisateur tape le nom pendant que la proposition est en route : son code reste, le
+        // type proposé est pris.
         b.banc.serveur.repondreAvec("GET", cheminProposition, [&f](const RequeteRecue &) {
             if (f)
                 f->etat().nom->saisir(QStringLiteral("Usine de Yopougon"));
@@ -194,7 +195,8 @@ private Q_SLOTS:
         QTRY_VERIFY(b.banc.lectures(cheminTypes).size() > lectures);
         QTRY_VERIFY(!b.banc.conteneur->lire(typesLieuProvider).enChargement());
         QCOMPARE(f->etat().code->texte(), QStringLiteral("UDY"));
-        QVERIFY(!f->etat().typeChoisi);
+        QCOMPARE(f->etat().typeChoisi, std::optional<qint64>(2));
+        QVERIFY(!f->etat().suivi.dApresLeNom);
     }
 
     void controlesLocaux_data()

@@ -197,7 +197,19 @@ private Q_SLOTS:
         QTRY_COMPARE(r.lecturesPage().size(), 4);
         QCOMPARE(parametreOuVide(r.lecturesPage().last(), QStringLiteral("famille")), QStringLiteral("1"));
         QTRY_COMPARE(barre->filtreFamille()->texteAffiche(), QStringLiteral("Famille : 2441 Matériel informatique"));
-        // Le lieu part sous sa propre clé, sans toucher à la famille choisie.
+        // La puce plus large repousse les suivantes : chacune reste entière dans la barre, sans chevauchement.
+        QCoreApplication::processEvents();
+        const QList<QWidget *> puces{barre->filtreStatut(), barre->filtreFamille(), barre->filtreLieu(),
+                                     barre->filtreEtat()};
+        for (int i = 0; i < puces.size(); ++i) {
+            QVERIFY(puces[i]->isVisible());
+            QCOMPARE(puces[i]->width(), puces[i]->sizeHint().width());
+            QVERIFY(barre->rect().contains(puces[i]->geometry()));
+            for (int j = 0; j < i; ++j)
+                QVERIFY(!puces[i]->geometry().intersects(puces[j]->geometry()));
+        }
+        // Le lieu part sous sa propre clé, sans toucher à la famille choisie ; le retrait de l'arbre
+        // reste dans le menu : la puce montre le lieu seul.
         choisir(barre->filtreLieu(), 3);
         QTRY_COMPARE(r.lecturesPage().size(), 5);
         QCOMPARE(parametreOuVide(r.lecturesPage().last(), QStringLiteral("lieu")), QStringLiteral("2"));

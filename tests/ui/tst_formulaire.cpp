@@ -86,6 +86,39 @@ private Q_SLOTS:
         QCOMPARE(sombres, 0);
     }
 
+    // Sans champ qui le demande, le focus va au premier champ, sinon au bouton principal,
+    // sinon à « Annuler » : jamais à « Fermer », qu'Entrée activerait.
+    void focusALOuverture_data()
+    {
+        QTest::addColumn<bool>("avecChamp");
+        QTest::addColumn<bool>("avecEnvoi");
+        QTest::addColumn<QString>("attendu");
+        QTest::addRow("un champ") << true << true << QStringLiteral("champ");
+        QTest::addRow("sans champ") << false << true << QStringLiteral("cadre-action");
+        QTest::addRow("sans champ ni action") << false << false << QStringLiteral("cadre-annuler");
+    }
+
+    void focusALOuverture()
+    {
+        QFETCH(bool, avecChamp);
+        QFETCH(bool, avecEnvoi);
+        QFETCH(QString, attendu);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        ChampTexte *champ = avecChamp ? new ChampTexte({.libelle = QStringLiteral("Désignation")}) : nullptr;
+        auto *cadre = new CadreDialogue({.titre = QStringLiteral("Exporter"),
+                                         .champs = avecChamp ? QList<QWidget *>{champ} : QList<QWidget *>{},
+                                         .surEnvoi = avecEnvoi ? std::function<void()>([] {}) : std::function<void()>(),
+                                         .libelleAction = QStringLiteral("Exporter")});
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
+        QWidget *cible = attendu == QStringLiteral("champ") ? static_cast<QWidget *>(champ->saisie())
+                                                            : cadre->findChild<QWidget *>(attendu);
+        QTRY_COMPARE(QApplication::focusWidget(), cible);
+        fermerCadreDialogue(cadre);
+        QTRY_VERIFY(issue.fini);
+    }
+
     void boutonsEtCtrlEntree_data()
     {
         QTest::addColumn<bool>("avecEnvoi");

@@ -16,13 +16,6 @@
 
 #include <functional>
 
-// Comme les essais de Qt : un événement de molette marqué comme venu du système, seul à remonter
-// aux parents quand le champ l'ignore.
-class QSpontaneKeyEvent {
-public:
-    static void marquer(QEvent *evenement) { evenement->setSpontaneous(); }
-};
-
 namespace {
 
 void tournerMolette(QWidget *cible)
@@ -30,7 +23,9 @@ void tournerMolette(QWidget *cible)
     const QPointF local(cible->width() / 2.0, cible->height() / 2.0);
     QWheelEvent evenement(local, cible->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::marquer(&evenement);
+    // Marqué comme venu du système (l'aide de QtTest) : seul un tel événement remonte aux parents
+    // quand le champ l'ignore.
+    QSpontaneKeyEvent::setSpontaneous(&evenement);
     QApplication::sendEvent(cible, &evenement);
 }
 

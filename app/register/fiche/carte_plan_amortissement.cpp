@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const PlanAmortissement *planDeNature(const Bien &bien, const QString &nature)
@@ -112,8 +114,15 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
                                                  {QStringLiteral("Dotation fiscale"), QStringLiteral("plan_fiscal")},
                                                  {QStringLiteral("Dérogatoire"), QStringLiteral("derogatoire")},
                                                  {QStringLiteral("VNC comptable"), QStringLiteral("vnc")}};
-    for (int c = 0; c < 4; ++c)
-        cellule(new TexteAvecGlossaire(tetes[c].first, tetes[c].second, tete), 0, c + 1, droite);
+    for (int c = 0; c < 4; ++c) {
+        auto *titre = new TexteAvecGlossaire(tetes[c].first, tetes[c].second, tete);
+        // Au plus grand texte, un titre passe à la ligne entre ses mots, jamais au milieu d'un mot.
+        qreal mot = 0;
+        for (const QString &morceau : tetes[c].first.split(u' '))
+            mot = qMax(mot, TextePeint::largeurNaturelle(morceau, tete));
+        titre->texte()->setMinimumWidth(int(std::ceil(mot)));
+        cellule(titre, 0, c + 1, droite);
+    }
 
     qint64 comptable = 0, fiscal = 0, derogatoire = 0;
     int rang = 1;

@@ -19,6 +19,7 @@
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/fil_ariane.h"
+#include "ui/glossaire_aide.h"
 #include "ui/ligne_info.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+
+#include <cmath>
 
 using namespace banc_fiche;
 
@@ -219,6 +222,25 @@ private Q_SLOTS:
         auto *reessayer = panneau->findChild<QAbstractButton *>();
         QTest::mouseClick(reessayer, Qt::LeftButton);
         QTRY_VERIFY(f.prete());
+    }
+
+    void enTetesSansMotCoupe()
+    {
+        // Étroit : les titres passent à la ligne entre leurs mots, jamais au milieu d'un mot.
+        const EcheancierAmortissement echeancier{{{QStringLiteral("2026"), 1250000, 1500000, 250000, 18500000}}, {}};
+        TableauAmortissementBien tableau(echeancier, std::nullopt, {});
+        tableau.resize(120, 400);
+        tableau.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tableau));
+        QStringList vus;
+        for (TexteAvecGlossaire *tete : tableau.findChildren<TexteAvecGlossaire *>()) {
+            TextePeint *texte = tete->texte();
+            vus << texte->texte();
+            for (const QString &mot : texte->texte().split(u' '))
+                QVERIFY2(texte->width() >= std::ceil(TextePeint::largeurNaturelle(mot, texte->style())),
+                         qPrintable(mot));
+        }
+        QVERIFY(vus.contains(QStringLiteral("Dérogatoire")));
     }
 
     void echeancierEtBadges()
