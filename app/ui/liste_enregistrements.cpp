@@ -119,7 +119,8 @@ void TableauListe::moveEvent(QMoveEvent *evenement)
 
 bool TableauListe::eventFilter(QObject *objet, QEvent *evenement)
 {
-    if (defilementParent_ && objet == defilementParent_->viewport() &&
+    // Comparer au pointeur gardé sans appeler la zone : celle-ci peut être en pleine destruction.
+    if (vueDefilement_ && objet == vueDefilement_.data() &&
         (evenement->type() == QEvent::Resize || evenement->type() == QEvent::LayoutRequest))
         placerBarreFlottante();
     return QTableView::eventFilter(objet, evenement);
@@ -133,13 +134,15 @@ void TableauListe::suivreDefilementParent()
     if (parent == defilementParent_)
         return;
     if (defilementParent_) {
-        defilementParent_->viewport()->removeEventFilter(this);
+        if (vueDefilement_)
+            vueDefilement_->removeEventFilter(this);
         disconnect(defilementParent_->verticalScrollBar(), nullptr, this, nullptr);
     }
     defilementParent_ = parent;
+    vueDefilement_ = parent ? parent->viewport() : nullptr;
     if (!parent)
         return;
-    parent->viewport()->installEventFilter(this);
+    vueDefilement_->installEventFilter(this);
     connect(parent->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placerBarreFlottante(); });
 }
 
@@ -149,9 +152,9 @@ void TableauListe::placerBarreFlottante()
     const int hauteur = barre->sizeHint().height();
     bool montrer = false;
     int haut = 0;
-    if (defilementParent_ && isVisible() && barre->maximum() > barre->minimum()) {
+    if (vueDefilement_ && isVisible() && barre->maximum() > barre->minimum()) {
         // Le bas visible du tableau, dans ses propres coordonnées.
-        const QWidget *vue = defilementParent_->viewport();
+        const QWidget *vue = vueDefilement_.data();
         const int basVisible = mapFrom(vue, QPoint(0, vue->height())).y();
         const int entete = horizontalHeader()->height();
         haut = basVisible - hauteur;

@@ -105,6 +105,7 @@ private:
     int largeurTotale_ = 0;
     QScrollBar *barreFlottante_;
     QPointer<QAbstractScrollArea> defilementParent_;
+    QPointer<QWidget> vueDefilement_;
 };
 
 class ListeEnregistrements : public QWidget {
