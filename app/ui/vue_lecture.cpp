@@ -111,8 +111,11 @@ void VueLecture::remplacerBande(QWidget *bande)
         bande_->deleteLater();
     }
     bande_ = bande;
-    if (bande)
+    if (bande) {
         colonne_->insertWidget(0, bande);
+        // Montrée tout de suite, pas au tour suivant : l'erreur et la roue ne manquent à aucune image.
+        bande->show();
+    }
 }
 
 void VueLecture::definirAttenuation(bool attenue)

@@ -50,7 +50,9 @@ public:
     template <class T> bool appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer)
     {
         const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();
-        const bool remplir = etat.aValeur() && (frais || !rempli_);
+        // Après un changement de paramètres, l'ancienne valeur gardée pendant la relecture ne
+        // remplit pas le contenu : elle ne répond pas à la nouvelle lecture.
+        const bool remplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
         if (etat.aValeur())
             rempli_ = true;
         if (frais)
