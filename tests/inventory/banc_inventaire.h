@@ -15,12 +15,12 @@ namespace banc_inventaire {
 
 inline const QString cheminCampagnes = QStringLiteral("/api/dossiers/3/campagnes");
 
-inline QString cheminCampagne(qint64 id, const QString &suite = {})
+inline QString cheminApiCampagne(qint64 id, const QString &suite = {})
 {
     return cheminCampagnes + QLatin1Char('/') + QString::number(id) + suite;
 }
 
-inline const Json lieuxJson = pageJson(Json::array(
+inline const Json lieuxJson = donneesJson(Json::array(
     {lieuJson(1, "Siège", "1"), lieuJson(3, "Bureau de la direction", "1/3", 1, Json{{"zone_inventaire", true}}),
      lieuJson(4, "Secrétariat", "1/4", 1, Json{{"zone_inventaire", true}}), lieuJson(6, "Salle de réunion", "1/6", 1),
      lieuJson(9, "Entrepôt", "9")}));

@@ -22,8 +22,8 @@ using namespace banc_inventaire;
 
 namespace {
 
-const QString cheminApercu = cheminCampagne(1, QStringLiteral("/pv/apercu"));
-const QString cheminPv = cheminCampagne(1, QStringLiteral("/pv"));
+const QString cheminApercu = cheminApiCampagne(1, QStringLiteral("/pv/apercu"));
+const QString cheminPv = cheminApiCampagne(1, QStringLiteral("/pv"));
 const QString empreinte = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
 
 Json apercuJson(bool avecMoi)
@@ -309,7 +309,7 @@ void TestDialoguesPv::corpsDeSignature()
     BancEcran banc(options(tousLesDroits));
     QVERIFY(banc.pret());
     banc.horloge->fixer(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
-    const QString chemin = cheminCampagne(1, QStringLiteral("/pv/signatures/7"));
+    const QString chemin = cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"));
     banc.serveur.repondre("POST", chemin, Reponse::json(Json{{"data", pvJson("signe")}}));
     const Ouvert o = ouvrirSignature(banc, papier);
     DialogueSignaturePv *d = nullptr;
@@ -343,7 +343,7 @@ void TestDialoguesPv::reserveVideRefusee()
     d->champReserve()->controleur()->saisir(QStringLiteral("   "));
     d->boutonAction()->click();
     QCOMPARE(d->erreur().value_or(QString()), QStringLiteral("Écrivez la réserve, ou décochez « Avec une réserve »."));
-    QVERIFY(banc.serveur.requetes("POST", cheminCampagne(1, QStringLiteral("/pv/signatures/7"))).isEmpty());
+    QVERIFY(banc.serveur.requetes("POST", cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"))).isEmpty());
 }
 
 QTEST_MAIN(TestDialoguesPv)

@@ -38,8 +38,8 @@ struct BancCampagne {
             return;
         servirCommuns(banc);
         const qint64 id = campagne.at("id").get<qint64>();
-        banc.serveur.repondre("GET", cheminCampagne(id), Reponse::json(Json{{"data", campagne}}));
-        banc.serveur.repondre("GET", cheminCampagne(id, QStringLiteral("/ecarts")),
+        banc.serveur.repondre("GET", cheminApiCampagne(id), Reponse::json(Json{{"data", campagne}}));
+        banc.serveur.repondre("GET", cheminApiCampagne(id, QStringLiteral("/ecarts")),
                               Reponse::json(Json{{"data", ecarts}}));
         banc.serveur.repondre("GET", cheminCampagnes, Reponse::json(Json{{"data", Json::array()}}));
         ecran = banc.montrer(new EcranCampagne(*banc.conteneur, id));
@@ -113,7 +113,7 @@ void TestEcranCampagne::boutonsSelonEtatEtDroits()
     QTRY_COMPARE(b.boutons(), boutons);
     // Les écarts ne sont lus qu'au rapprochement et après ; le panneau suit.
     const bool ecarts = statut == u"terrain_clos" || statut == u"validee";
-    QTRY_COMPARE(!b.banc.lectures(cheminCampagne(7, QStringLiteral("/ecarts"))).isEmpty(), ecarts);
+    QTRY_COMPARE(!b.banc.lectures(cheminApiCampagne(7, QStringLiteral("/ecarts"))).isEmpty(), ecarts);
     QCOMPARE(b.banc.visible(QStringLiteral("panneau-ecarts")), ecarts);
     QCOMPARE(b.banc.visible(QStringLiteral("emplacement-proces-verbal")), statut == u"validee");
     if (ecarts)
@@ -153,7 +153,7 @@ void TestEcranCampagne::validationRelitEtMontreLeBilan()
     QVERIFY(b.banc.pret());
     b.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens/statistiques"),
                             Reponse::json(Json{{"biens", 3}}));
-    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/validation")),
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/validation")),
                             Reponse::json(Json{{"data", campagneJson(7, "validee")},
                                                {"bilan", {{"transferts", 2}, {"sorties", nullptr}, {"inconnu", 5}}}}));
     // Les lectures que la validation doit rafraîchir, lues une première fois.
@@ -161,7 +161,7 @@ void TestEcranCampagne::validationRelitEtMontreLeBilan()
     (void)b.banc.conteneur->lire(tousLieuxProvider);
     QTRY_COMPARE(b.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), 1);
     QTRY_VERIFY(b.bouton("valider-campagne") && b.bouton("valider-campagne")->isEnabled());
-    const int lecturesCampagne = b.banc.lectures(cheminCampagne(7)).size();
+    const int lecturesCampagne = b.banc.lectures(cheminApiCampagne(7)).size();
     const int lecturesLieux = b.banc.lectures(QStringLiteral("/api/dossiers/3/lieux")).size();
 
     b.bouton("valider-campagne")->click();
@@ -174,13 +174,13 @@ void TestEcranCampagne::validationRelitEtMontreLeBilan()
     confirmation->boutonConfirmer()->click();
     DialogueBilanValidation *bilan = nullptr;
     QTRY_VERIFY((bilan = dialogueOuvert<DialogueBilanValidation>(b.banc)));
-    QCOMPARE(b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/validation"))).size(), 1);
+    QCOMPARE(b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/validation"))).size(), 1);
     QCOMPARE(bilan->lignes(), QStringList({"2 bien(s) transféré(s) dans leur vrai lieu"}));
     QCOMPARE(bilan->findChild<TextePeint *>(QStringLiteral("dialogue-texte"))->texte(),
              "Le registre a été mis à jour :");
     b.banc.capturerDeuxPalettes(QStringLiteral("campagne-bilan-validation"));
     // La campagne, ses écarts, la liste, puis les lectures du registre et des lieux sont relus.
-    QTRY_VERIFY(b.banc.lectures(cheminCampagne(7)).size() > lecturesCampagne);
+    QTRY_VERIFY(b.banc.lectures(cheminApiCampagne(7)).size() > lecturesCampagne);
     (void)b.banc.conteneur->lire(statistiquesBiensProvider);
     (void)b.banc.conteneur->lire(tousLieuxProvider);
     QTRY_COMPARE(b.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), 2);
@@ -193,7 +193,7 @@ void TestEcranCampagne::ouvertureConfirmeePuisRelue()
 {
     BancCampagne b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/ouverture")),
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/ouverture")),
                             Reponse::json(Json{{"data", campagneJson(7, "ouverte")}}).apres(80));
     QTRY_VERIFY(b.lue());
     (void)b.banc.conteneur->lire(campagnesProvider);
@@ -203,7 +203,7 @@ void TestEcranCampagne::ouvertureConfirmeePuisRelue()
     QTRY_VERIFY((confirmation = dialogueOuvert<DialogueConfirmation>(b.banc)));
     QVERIFY(confirmation->message()->texte().endsWith(
         "\n\n1 zone n’a pas encore d’agent : vous pourrez en affecter pendant le terrain."));
-    b.banc.serveur.repondre("GET", cheminCampagne(7),
+    b.banc.serveur.repondre("GET", cheminApiCampagne(7),
                             Reponse::json(Json{{"data", campagneJson(7, "ouverte", deuxZones())}}));
     confirmation->boutonConfirmer()->click();
     // Pendant l'appel, la page est occupée.
@@ -251,7 +251,7 @@ void TestEcranCampagne::changementsDEtatConfirmes()
     QFETCH(QString, message);
     BancCampagne b({"inventaires.gerer"}, campagneJson(7, statut.toStdString(), deuxZones("close")));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("POST", cheminCampagne(7, chemin), Reponse::json(Json{{"ok", true}}));
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, chemin), Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
     b.bouton(bouton.toLatin1().constData())->click();
     DialogueConfirmation *confirmation = nullptr;
@@ -265,10 +265,10 @@ void TestEcranCampagne::changementsDEtatConfirmes()
     QTRY_VERIFY(!dialogueOuvert<DialogueConfirmation>(b.banc));
     if (confirme) {
         QTRY_COMPARE(texteBarre(b.banc), message);
-        QCOMPARE(b.banc.serveur.requetes("POST", cheminCampagne(7, chemin)).size(), 1);
+        QCOMPARE(b.banc.serveur.requetes("POST", cheminApiCampagne(7, chemin)).size(), 1);
     } else {
         QTest::qWait(50);
-        QVERIFY(b.banc.serveur.requetes("POST", cheminCampagne(7, chemin)).isEmpty());
+        QVERIFY(b.banc.serveur.requetes("POST", cheminApiCampagne(7, chemin)).isEmpty());
     }
 }
 
@@ -276,10 +276,10 @@ void TestEcranCampagne::refusDuServeurRendLaMain()
 {
     BancCampagne b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones()));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/cloture-terrain")),
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/cloture-terrain")),
                             Reponse::erreur(422, QStringLiteral("Deux zones ne sont pas closes.")));
     QTRY_VERIFY(b.lue());
-    const int lectures = b.banc.lectures(cheminCampagne(7)).size();
+    const int lectures = b.banc.lectures(cheminApiCampagne(7)).size();
     b.bouton("clore-terrain")->click();
     DialogueConfirmation *confirmation = nullptr;
     QTRY_VERIFY((confirmation = dialogueOuvert<DialogueConfirmation>(b.banc)));
@@ -288,14 +288,14 @@ void TestEcranCampagne::refusDuServeurRendLaMain()
     // Couleur ordinaire, boutons rendus, rien de relu.
     QVERIFY(!b.banc.barre()->erreurCourante());
     QTRY_VERIFY(b.bouton("clore-terrain")->isEnabled());
-    QCOMPARE(b.banc.lectures(cheminCampagne(7)).size(), lectures);
+    QCOMPARE(b.banc.lectures(cheminApiCampagne(7)).size(), lectures);
 }
 
 void TestEcranCampagne::campagneIllisible()
 {
     BancEcran banc(options(tousLesDroits));
     QVERIFY(banc.pret());
-    banc.serveur.repondreSuite("GET", cheminCampagne(7),
+    banc.serveur.repondreSuite("GET", cheminApiCampagne(7),
                                {Reponse::erreur(404, QStringLiteral("Campagne introuvable.")),
                                 Reponse::json(Json{{"data", campagneJson(7, "brouillon")}})});
     auto *ecran = banc.montrer(new EcranCampagne(*banc.conteneur, 7));

@@ -80,9 +80,9 @@ struct BancEcarts {
         if (!banc.pret())
             return;
         servirCommuns(banc);
-        banc.serveur.repondre("GET", cheminCampagne(7),
+        banc.serveur.repondre("GET", cheminApiCampagne(7),
                               Reponse::json(Json{{"data", campagneJson(7, statut, deuxZones("close"))}}));
-        banc.serveur.repondre("GET", cheminCampagne(7, QStringLiteral("/ecarts")),
+        banc.serveur.repondre("GET", cheminApiCampagne(7, QStringLiteral("/ecarts")),
                               Reponse::json(Json{{"data", ecarts}}));
         banc.serveur.repondre("GET", cheminCampagnes, Reponse::json(Json{{"data", Json::array()}}));
         banc.serveur.repondreAvec("POST", cheminDecision, [](const RequeteRecue &) {
@@ -310,7 +310,7 @@ void TestPanneauEcarts::pucesEtFiltre()
 
     // La dernière décision prise : la liste filtrée se vide et la puce « À décider » disparaît.
     manquant["decision"] = "maintenir_en_recherche";
-    b.banc.serveur.repondre("GET", cheminCampagne(7, QStringLiteral("/ecarts")),
+    b.banc.serveur.repondre("GET", cheminApiCampagne(7, QStringLiteral("/ecarts")),
                             Reponse::json(Json{{"data", Json::array({manquant, decide})}}));
     b.bouton(QStringLiteral("decision-40-maintenir_en_recherche"))->click();
     QTRY_COMPARE(b.puces(), QStringList({"Tous · 2", "Introuvables · 1", "Déplacés · 1"}));
@@ -349,12 +349,12 @@ void TestPanneauEcarts::changerPuisGarder()
     QTRY_VERIFY(b.banc.visible(QStringLiteral("decision-45-transferer")));
     b.bouton(QStringLiteral("decision-45-transferer"))->click();
     QTRY_COMPARE(b.decisions().size(), 1);
-    QTRY_COMPARE(b.banc.lectures(cheminCampagne(7, QStringLiteral("/ecarts"))).size(), 2);
+    QTRY_COMPARE(b.banc.lectures(cheminApiCampagne(7, QStringLiteral("/ecarts"))).size(), 2);
     QTRY_VERIFY(b.banc.visible(QStringLiteral("garder-45")));
     // Une autre décision enregistrée : la carte montre la décision prise.
     Json ecarts = ecartsVaries();
     ecarts[5]["decision"] = "laisser";
-    b.banc.serveur.repondre("GET", cheminCampagne(7, QStringLiteral("/ecarts")), Reponse::json(Json{{"data", ecarts}}));
+    b.banc.serveur.repondre("GET", cheminApiCampagne(7, QStringLiteral("/ecarts")), Reponse::json(Json{{"data", ecarts}}));
     b.bouton(QStringLiteral("decision-45-laisser"))->click();
     QTRY_VERIFY(b.banc.visible(QStringLiteral("changer-45")));
     QCOMPARE(
@@ -397,7 +397,7 @@ void TestPanneauEcarts::refusDuServeur()
     QTRY_COMPARE(texteBarre(b.banc), "Cette décision n’est pas possible pour cet écart.");
     QTRY_VERIFY(b.banc.visible(QStringLiteral("decision-40-maintenir_en_recherche")));
     QVERIFY(!b.banc.trouver(QStringLiteral("ecart-en-cours-40")));
-    QCOMPARE(b.banc.lectures(cheminCampagne(7, QStringLiteral("/ecarts"))).size(), 1);
+    QCOMPARE(b.banc.lectures(cheminApiCampagne(7, QStringLiteral("/ecarts"))).size(), 1);
 }
 
 void TestPanneauEcarts::listeVideEtCaptures()

@@ -19,7 +19,7 @@ using namespace banc_inventaire;
 
 namespace {
 
-const QString cheminPv = cheminCampagne(1, QStringLiteral("/pv"));
+const QString cheminPv = cheminApiCampagne(1, QStringLiteral("/pv"));
 const std::string empreinte = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const QStringList valideur{"inventaires.valider"};
 
@@ -257,11 +257,11 @@ void TestPanneauPv::derniereSignature()
     banc.serveur.repondreSuite("GET", cheminPv,
                                {Reponse::json(Json{{"data", ouvert}}), Reponse::json(Json{{"data", signe}}),
                                 Reponse::json(Json{{"data", archivePv}})});
-    banc.serveur.repondre("POST", cheminCampagne(1, QStringLiteral("/pv/signatures/1")),
+    banc.serveur.repondre("POST", cheminApiCampagne(1, QStringLiteral("/pv/signatures/1")),
                           Reponse::json(Json{{"data", signe}}));
     auto messageAlEnvoi = std::make_shared<QString>();
     BancEcran *b = &banc;
-    banc.serveur.repondreAvec("POST", cheminCampagne(1, QStringLiteral("/pv/archivage")),
+    banc.serveur.repondreAvec("POST", cheminApiCampagne(1, QStringLiteral("/pv/archivage")),
                               [b, messageAlEnvoi, archivePv](const RequeteRecue &) {
                                   *messageAlEnvoi = texteBarre(*b);
                                   return Reponse::json(Json{{"data", archivePv}});
@@ -277,7 +277,7 @@ void TestPanneauPv::derniereSignature()
         QTRY_COMPARE(texteBarre(banc), QStringLiteral("Procès-verbal PV-2025-001 archivé dans Dossivo (Box Cabinet)."));
         QCOMPARE(*messageAlEnvoi, QStringLiteral("Procès-verbal signé par tous : envoi dans Dossivo…"));
         const QList<RequeteRecue> envois =
-            banc.serveur.requetes("POST", cheminCampagne(1, QStringLiteral("/pv/archivage")));
+            banc.serveur.requetes("POST", cheminApiCampagne(1, QStringLiteral("/pv/archivage")));
         QCOMPARE(envois.size(), 1);
         const PartieMultipart *pdf = envois.at(0).partie(QStringLiteral("pdf"));
         QVERIFY(pdf);
@@ -288,7 +288,7 @@ void TestPanneauPv::derniereSignature()
     } else {
         QTRY_COMPARE(texteBarre(banc), QStringLiteral("Procès-verbal signé par tous ses signataires."));
         QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-statut")), QStringLiteral("Signé"));
-        QVERIFY(banc.serveur.requetes("POST", cheminCampagne(1, QStringLiteral("/pv/archivage"))).isEmpty());
+        QVERIFY(banc.serveur.requetes("POST", cheminApiCampagne(1, QStringLiteral("/pv/archivage"))).isEmpty());
         // Sans le droit de valider, pas de carte tant que le PV n'est pas archivé.
         QVERIFY(!banc.trouver<QWidget>(QStringLiteral("carte-archivage-pv")));
     }

@@ -34,9 +34,9 @@ struct BancZones {
         if (!banc.pret())
             return;
         servirCommuns(banc);
-        banc.serveur.repondre("GET", cheminCampagne(7), Reponse::json(Json{{"data", campagne}}));
+        banc.serveur.repondre("GET", cheminApiCampagne(7), Reponse::json(Json{{"data", campagne}}));
         banc.serveur.repondre("GET", cheminCampagnes, Reponse::json(Json{{"data", Json::array()}}));
-        banc.serveur.repondre("GET", cheminCampagne(7, QStringLiteral("/ecarts")),
+        banc.serveur.repondre("GET", cheminApiCampagne(7, QStringLiteral("/ecarts")),
                               Reponse::json(Json{{"data", Json::array()}}));
         ecran = banc.montrer(new EcranCampagne(*banc.conteneur, 7));
     }
@@ -94,7 +94,7 @@ void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
 {
     BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/affectations")),
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/affectations")),
                             Reponse::json(Json{{"ok", true}}, 201));
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.dans(21, "zone-affecter"));
@@ -105,8 +105,8 @@ void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
     // Aya compte déjà dans le bureau.
     QCOMPARE(libelles(menu), QStringList({"Awa Koné · Administratrice", "Koffi N’Guessan · Agent d’inventaire"}));
     choisir(menu, 1);
-    QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/affectations"))).size(), 1);
-    const Json corps = *b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/affectations"))).at(0).json;
+    QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).size(), 1);
+    const Json corps = *b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).at(0).json;
     QCOMPARE(corps.at("zone_id").get<qint64>(), 21);
     QCOMPARE(corps.at("user_id").get<qint64>(), 3);
     QTRY_COMPARE(texteBarre(b.banc), "Koffi N’Guessan compte « Bureau de la direction ».");
@@ -145,7 +145,7 @@ void TestZonesCampagne::retirerUnMembre()
 {
     BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones()));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("DELETE", cheminCampagne(7, QStringLiteral("/affectations/11")),
+    b.banc.serveur.repondre("DELETE", cheminApiCampagne(7, QStringLiteral("/affectations/11")),
                             Reponse::json(Json{{"ok", true}}).apres(80));
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.dans(21, "retirer-membre-11"));
@@ -156,7 +156,7 @@ void TestZonesCampagne::retirerUnMembre()
     QTRY_VERIFY(!b.dans(21, "retirer-membre-11"));
     QTRY_VERIFY(b.dans(22, "zone-affecter") && !b.dans(22, "zone-affecter")->isEnabled());
     QTRY_COMPARE(texteBarre(b.banc), "Aya Traoré retiré de la zone.");
-    QCOMPARE(b.banc.serveur.requetes("DELETE", cheminCampagne(7, QStringLiteral("/affectations/11"))).size(), 1);
+    QCOMPARE(b.banc.serveur.requetes("DELETE", cheminApiCampagne(7, QStringLiteral("/affectations/11"))).size(), 1);
     // Sans droit de gérer : ni retrait ni menu, « Pas d’agent » pour la zone vide.
     b.banc.changerDroits({"inventaires.compter"}, true);
     QTRY_VERIFY(b.ligne(22) && !b.dans(21, "retirer-membre-11"));
@@ -180,7 +180,7 @@ void TestZonesCampagne::contreComptage()
         zone["recompte_le"] = "2026-01-07T10:00:00Z";
     BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", Json::array({zone})));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/zones/21/recomptage")),
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
     // Les lignes refaites une fois les agents lus.
@@ -210,7 +210,7 @@ void TestZonesCampagne::contreComptage()
     dialogue->choix().at(1)->click();
     QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Koffi N’Guessan.");
     const QList<RequeteRecue> envois =
-        b.banc.serveur.requetes("POST", cheminCampagne(7, QStringLiteral("/zones/21/recomptage")));
+        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
     QCOMPARE(envois.size(), 1);
     QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":3})");
 }
@@ -219,7 +219,7 @@ void TestZonesCampagne::rouvrirUneZone()
 {
     BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones("close")));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondre("POST", cheminCampagne(7, QStringLiteral("/zones/22/reouverture")),
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/22/reouverture")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.dans(22, "zone-plus"));
@@ -238,7 +238,7 @@ void TestZonesCampagne::choixDesZones()
                               zoneJson(21, 3, "Bureau de la direction", "a_faire", Json::array())});
     BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", zones));
     QVERIFY(b.banc.pret());
-    b.banc.serveur.repondreSuite("PUT", cheminCampagne(7, QStringLiteral("/zones")),
+    b.banc.serveur.repondreSuite("PUT", cheminApiCampagne(7, QStringLiteral("/zones")),
                                  {Reponse::erreur(422, QStringLiteral("Un des lieux choisis n’existe pas.")),
                                   Reponse::json(Json{{"data", campagneJson(7, "brouillon", zones)}})});
     QTRY_VERIFY(b.lue());
@@ -263,7 +263,7 @@ void TestZonesCampagne::choixDesZones()
     QVERIFY(textes().contains(QStringLiteral("0 lieu choisi")));
     d->envoyer();
     QCOMPARE(d->erreur().value_or(QString()), "Choisissez au moins un lieu à compter.");
-    QVERIFY(b.banc.serveur.requetes("PUT", cheminCampagne(7, QStringLiteral("/zones"))).isEmpty());
+    QVERIFY(b.banc.serveur.requetes("PUT", cheminApiCampagne(7, QStringLiteral("/zones"))).isEmpty());
 
     // Cocher un parent ne coche pas ses enfants ; les ids partent triés.
     d->caseDe(9)->setChecked(true);
@@ -275,7 +275,7 @@ void TestZonesCampagne::choixDesZones()
     QVERIFY(dialogueOuvert<DialogueZones>(b.banc));
     d->envoyer();
     QTRY_VERIFY(!dialogueOuvert<DialogueZones>(b.banc));
-    const QList<RequeteRecue> envois = b.banc.serveur.requetes("PUT", cheminCampagne(7, QStringLiteral("/zones")));
+    const QList<RequeteRecue> envois = b.banc.serveur.requetes("PUT", cheminApiCampagne(7, QStringLiteral("/zones")));
     QCOMPARE(envois.size(), 2);
     QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
 }

@@ -37,7 +37,7 @@ inline Json pageJson(qint64 premier, int n, qint64 page, qint64 derniere, qint64
     return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}};
 }
 
-inline const Json lieuxJson = pageJson(
+inline const Json lieuxJson = donneesJson(
     Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1), lieuJson(5, "Armoire", "1/2/5", 2)}));
 
 inline const Json famillesJson = Json::parse(R"({"data": [

@@ -55,7 +55,7 @@ QList<Json> biens(qint64 premier, int n)
     return liste;
 }
 
-const Json lieuxJson = pageJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
+const Json lieuxJson = donneesJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
 
 const Json famillesJson = Json::parse(R"({"data": [
     {"id": 1, "libelle": "Matériel informatique", "compte": "2441"},

@@ -34,8 +34,8 @@ inline Json profilJson(const UtilisateurEssai &u, Json dossiers = Json::array())
     return Json{{"utilisateur", std::move(utilisateur)}, {"dossiers", std::move(dossiers)}};
 }
 
-// Une page d'une liste du serveur.
-inline Json pageJson(Json donnees)
+// Une liste du serveur sous sa clé « data ».
+inline Json donneesJson(Json donnees)
 {
     return Json{{"data", std::move(donnees)}};
 }

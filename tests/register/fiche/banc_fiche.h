@@ -39,7 +39,7 @@ inline QByteArray imagePng(QSize taille, QColor couleur)
     return octets;
 }
 
-inline const Json lieuxJson = pageJson(
+inline const Json lieuxJson = donneesJson(
     Json::array({lieuJson(1, "Siège", "1"), lieuJson(4, "Bureau 12", "1/4", 1), lieuJson(7, "Magasin", "1/7", 1)}));
 
 inline const Json famillesJson = Json::parse(R"({"data": [
