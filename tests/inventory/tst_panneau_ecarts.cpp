@@ -354,7 +354,8 @@ void TestPanneauEcarts::changerPuisGarder()
     // Une autre décision enregistrée : la carte montre la décision prise.
     Json ecarts = ecartsVaries();
     ecarts[5]["decision"] = "laisser";
-    b.banc.serveur.repondre("GET", cheminApiCampagne(7, QStringLiteral("/ecarts")), Reponse::json(Json{{"data", ecarts}}));
+    b.banc.serveur.repondre("GET", cheminApiCampagne(7, QStringLiteral("/ecarts")),
+                            Reponse::json(Json{{"data", ecarts}}));
     b.bouton(QStringLiteral("decision-45-laisser"))->click();
     QTRY_VERIFY(b.banc.visible(QStringLiteral("changer-45")));
     QCOMPARE(

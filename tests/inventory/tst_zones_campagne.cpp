@@ -106,7 +106,8 @@ void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
     QCOMPARE(libelles(menu), QStringList({"Awa Koné · Administratrice", "Koffi N’Guessan · Agent d’inventaire"}));
     choisir(menu, 1);
     QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).size(), 1);
-    const Json corps = *b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).at(0).json;
+    const Json corps =
+        *b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).at(0).json;
     QCOMPARE(corps.at("zone_id").get<qint64>(), 21);
     QCOMPARE(corps.at("user_id").get<qint64>(), 3);
     QTRY_COMPARE(texteBarre(b.banc), "Koffi N’Guessan compte « Bureau de la direction ».");

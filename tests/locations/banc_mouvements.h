@@ -98,7 +98,8 @@ inline Json pageMouvementsJson(const Json &data, qint64 page = 1, qint64 dernier
          {{"current_page", page}, {"last_page", derniere}, {"total", total < 0 ? qint64(data.size()) : total}}}};
 }
 
-inline const Json lieuxJson = donneesJson(Json::array({lieuJson(1, "Secrétariat", "1"), lieuJson(2, "Bureau 12", "2")}));
+inline const Json lieuxJson =
+    donneesJson(Json::array({lieuJson(1, "Secrétariat", "1"), lieuJson(2, "Bureau 12", "2")}));
 
 inline OptionsBanc optionsAvec(QStringList permissions, bool voirMontants = true)
 {
