@@ -18,6 +18,7 @@ struct OptionsReglages {
     bool prorataModifiable = false;
     bool numerotation = true;
     bool defaut = false;
+    qint64 chiffres = 5; // largeur du compteur, telle que le serveur la donne
 };
 
 inline Json reglagesJson(const OptionsReglages &o = {})
@@ -35,7 +36,7 @@ inline Json reglagesJson(const OptionsReglages &o = {})
         data["numerotation"] = Json{{"defaut", o.defaut},
                                     {"segments", Json::array({{{"type", "famille"}},
                                                               {{"type", "texte"}, {"valeur", "-"}},
-                                                              {{"type", "compteur"}, {"chiffres", 5}}})},
+                                                              {{"type", "compteur"}, {"chiffres", o.chiffres}}})},
                                     {"compteur", "prefixe"},
                                     {"dossier", "PDP"},
                                     {"exemple", "INF-00042"},

@@ -62,6 +62,8 @@ private slots:
     void formeEnvoyee_data();
     void formeEnvoyee();
     void erreurDuServeur();
+    void largeurLueHorsDesChoix_data();
+    void largeurLueHorsDesChoix();
 
 private:
     EditeurNumerotation *ouvrir(const OptionsReglages &reglages = {});
@@ -228,6 +230,27 @@ void TestEditeurNumerotation::formeEnvoyee()
         banc_->barre()->texteCourant(),
         QStringLiteral("Numérotation enregistrée : elle vaut pour les biens qui passent au registre désormais."));
     QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/reglages")).size() > lectures);
+}
+
+void TestEditeurNumerotation::largeurLueHorsDesChoix_data()
+{
+    QTest::addColumn<qint64>("lue");
+    QTest::addColumn<qint64>("montree");
+    QTest::addRow("zéro") << qint64(0) << qint64(1);
+    QTest::addRow("négative") << qint64(-3) << qint64(1);
+    QTest::addRow("démesurée") << qint64(4000000000) << qint64(10);
+}
+
+// La largeur du serveur, hors des choix, s'édite à la borne la plus proche.
+void TestEditeurNumerotation::largeurLueHorsDesChoix()
+{
+    QFETCH(qint64, lue);
+    QFETCH(qint64, montree);
+    EditeurNumerotation *e = ouvrir({.chiffres = lue});
+    QVERIFY(e);
+    auto *largeur = banc_->trouver<ChampChoix<qint64>>(QStringLiteral("chiffres-2"));
+    QVERIFY(largeur);
+    QCOMPARE(largeur->valeur(), std::optional<qint64>(montree));
 }
 
 void TestEditeurNumerotation::erreurDuServeur()

@@ -1,6 +1,6 @@
 // Le modèle des numéros d'inventaire : rendu (chiffre de contrôle sur le compteur complété,
 // codes normalisés, années), contrôles dans leur ordre, forme envoyée au serveur, résumés de la
-// carte, et largeur de compteur bornée à la lecture.
+// carte, et largeur de compteur gardée à la lecture, bornée à la composition.
 
 #include "closing/editeur_numerotation.h"
 #include "closing/numeros_inventaire.h"
@@ -172,25 +172,29 @@ private slots:
         QCOMPARE(resumerSegment(segment), texte);
     }
 
-    void largeurBorneeALaLecture_data()
+    void largeurGardeeALaLecture_data()
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<qint64>("chiffres");
-        QTest::addRow("absente") << R"({"type":"compteur"})" << qint64(6);
-        QTest::addRow("7") << R"({"type":"compteur","chiffres":7})" << qint64(7);
-        QTest::addRow("zéro") << R"({"type":"compteur","chiffres":0})" << qint64(1);
-        QTest::addRow("négative") << R"({"type":"compteur","chiffres":-3})" << qint64(1);
-        QTest::addRow("démesurée") << R"({"type":"compteur","chiffres":4000000000})" << qint64(10);
+        QTest::addColumn<QString>("numero");
+        QTest::addRow("absente") << R"({"type":"compteur"})" << qint64(6) << "000001";
+        QTest::addRow("7") << R"({"type":"compteur","chiffres":7})" << qint64(7) << "0000001";
+        QTest::addRow("zéro") << R"({"type":"compteur","chiffres":0})" << qint64(0) << "1";
+        QTest::addRow("négative") << R"({"type":"compteur","chiffres":-3})" << qint64(-3) << "1";
+        QTest::addRow("démesurée") << R"({"type":"compteur","chiffres":4000000000})" << qint64(4000000000)
+                                   << "0000000001";
     }
 
-    void largeurBorneeALaLecture()
+    void largeurGardeeALaLecture()
     {
         QFETCH(QString, json);
         QFETCH(qint64, chiffres);
+        QFETCH(QString, numero);
         const SegmentNumero s = lireSegmentNumeroJson(analyserJson(json.toUtf8()));
+        // La valeur du serveur reste telle quelle : c'est elle qui repart s'il n'y a pas d'édition.
         QCOMPARE(s.chiffres, chiffres);
-        // Le numéro rendu reste court, quelle que soit la valeur reçue.
-        QVERIFY(composerNumero({s}, {}, {}, 1, {}).size() <= 10);
+        // Le numéro composé borne la largeur de 1 à 10.
+        QCOMPARE(composerNumero({s}, {}, {}, 1, {}), numero);
     }
 
     void modelesProposesValables()

@@ -99,8 +99,9 @@ private Q_SLOTS:
         QVERIFY(banc.etat().modeChoisi);
         QTRY_VERIFY(banc.serveur.nombreRetenues() >= 1);
         QVERIFY(!banc.etat().cloudInjoignable);
-        banc.serveur.relacher();
-        QTRY_VERIFY(banc.etat().cloudInjoignable);
+        // Une coupure avant toute réponse fait renvoyer la requête par la pile réseau : chaque
+        // nouvelle tentative est retenue à son tour, et relâchée jusqu'à l'abandon.
+        QTRY_VERIFY((banc.serveur.relacher(), banc.etat().cloudInjoignable));
         QVERIFY(banc.etat().modeCloud);
         QVERIFY(banc.visible("cloud-injoignable"));
     }

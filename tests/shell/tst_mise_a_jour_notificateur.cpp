@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -312,7 +313,9 @@ private Q_SLOTS:
         Banc banc;
         banc.publierAvecInstallateur(12, octetsInstallateur());
         QVERIFY(banc.rechercheManuelle());
-        QFile bouchon(banc.dossier()); // un fichier à la place du dossier
+        // Le dossier est sous les données de l'utilisateur, pas encore créées : un fichier à sa place.
+        QVERIFY(QDir().mkpath(QFileInfo(banc.dossier()).path()));
+        QFile bouchon(banc.dossier());
         QVERIFY(bouchon.open(QIODevice::WriteOnly));
         bouchon.close();
         lancer(banc.notif().installerMiseAJour());
