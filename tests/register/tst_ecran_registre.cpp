@@ -403,7 +403,12 @@ private Q_SLOTS:
         int somme = 0;
         for (int c = 0; c < 8; ++c)
             somme += tableau->horizontalHeader()->sectionSize(c);
-        QCOMPARE(somme, qMax(tableau->viewport()->width(), largeurMinRegistre));
+        // Les montants et dates gardent leur largeur entière : à l'étroit, la ligne peut dépasser la
+        // largeur minimale, et le tableau défile.
+        if (defile)
+            QVERIFY(somme >= qMax(tableau->viewport()->width(), largeurMinRegistre));
+        else
+            QCOMPARE(somme, qMax(tableau->viewport()->width(), largeurMinRegistre));
         // Les largeurs suivent les poids : la désignation (23) vaut presque deux numéros (12).
         QVERIFY(qAbs(tableau->horizontalHeader()->sectionSize(1) * 12 -
                      tableau->horizontalHeader()->sectionSize(0) * 23) < 12 * 23);

@@ -18,6 +18,7 @@
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -323,7 +324,7 @@ private Q_SLOTS:
         BoutonDossier *bouton = banc.barre->boutonDossier();
         QVERIFY(!bouton->isEnabled());
         QVERIFY(!bouton->aChevron());
-        QCOMPARE(bouton->toolTip(), QStringLiteral("Pharmacie du Plateau"));
+        QCOMPARE(bouton->toolTip(), texteInfobulle(QStringLiteral("Pharmacie du Plateau")));
         QTest::mouseClick(bouton, Qt::LeftButton);
         QVERIFY(!banc.barre->menuOuvert());
         QVERIFY(!banc.barre->ouvrirMenuDossiers());

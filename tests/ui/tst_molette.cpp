@@ -24,9 +24,9 @@ void tournerMolette(QWidget *cible)
     QWheelEvent evenement(local, cible->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
     // Marqué comme venu du système (l'aide de QtTest) : seul un tel événement remonte aux parents
-    // quand le champ l'ignore.
+    // quand le champ l'ignore. Remis par notify comme QtTest : sendEvent effacerait la marque.
     QSpontaneKeyEvent::setSpontaneous(&evenement);
-    QApplication::sendEvent(cible, &evenement);
+    qApp->notify(cible, &evenement);
 }
 
 } // namespace

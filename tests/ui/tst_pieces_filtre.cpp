@@ -1,6 +1,7 @@
 // Filtre déroulant des listes : texte de la puce, mise en avant, menu et choix.
 #include "ui/filtre_choix.h"
 #include "ui/palette.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ private Q_SLOTS:
         Filtre filtre(QStringLiteral("Statut"), valeur, statuts(), {}, QStringLiteral("Tous les statuts"));
         QCOMPARE(filtre.texteAffiche(), affiche);
         QCOMPARE(filtre.aValeur(), enAvant);
-        QCOMPARE(filtre.toolTip(), QStringLiteral("Statut"));
+        QCOMPARE(filtre.toolTip(), texteInfobulle(QStringLiteral("Statut")));
 
         for (const Palette *p : {&paletteClaire, &paletteSombre}) {
             appliquerPalette(*p);
