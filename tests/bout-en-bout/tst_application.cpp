@@ -56,7 +56,8 @@ private Q_SLOTS:
                                                         QStringLiteral("Journal"),
                                                         QStringLiteral("Utilisateurs et droits"),
                                                         QStringLiteral("Paramètres")}
-                                         << QStringLiteral("2 197 759 997 F")
+                                         // Valeur d'origine des seuls biens en service sur l'exercice courant.
+                                         << QStringLiteral("1 658 069 997 F")
                                          << QStringLiteral("bout-en-bout-tableau-complet");
         QTest::addRow("comptage seul") << QStringLiteral("  Koffi@Exemple.ci ") << QStringLiteral("Koffi-Essai-2026")
                                        << QStringList{QStringLiteral("Tableau de bord"), QStringLiteral("Inventaires")}

@@ -48,7 +48,8 @@ void TestDomaineInventaire::campagneDuDebutALaValidation()
     const QList<AgentInventaire> agents = attendre(c->listerAgents(1));
     QVERIFY(agents.size() >= 2);
     attendre(c->creerAffectation(1, id, agents.at(1).id, bureau.id));
-    attendre(c->creerAffectation(1, id, agents.at(2).id, salle.id));
+    // Les agents sont les deux utilisateurs du dossier.
+    attendre(c->creerAffectation(1, id, agents.at(0).id, salle.id));
     QVERIFY(erreurApiDe(c->creerAffectation(1, id, agents.at(1).id, bureau.id)));
     attendre(c->lancerCampagne(1, id));
     QCOMPARE(attendre(c->lireCampagne(1, id)).statut, StatutCampagne::ouverte);
@@ -155,7 +156,8 @@ void TestDomaineInventaire::refusEtDroits()
     const qint64 zone = ouverte.zones.at(0).id;
     attendre(awa->creerAffectation(1, c.id, agents.at(1).id, zone));
     QVERIFY(erreurApiDe(awa->demanderRecomptage(1, c.id, zone, agents.at(1).id)));
-    attendre(awa->demanderRecomptage(1, c.id, zone, agents.at(2).id));
+    // L'autre utilisateur du dossier contre-compte.
+    attendre(awa->demanderRecomptage(1, c.id, zone, agents.at(0).id));
     const ZoneCampagne recomptee = attendre(awa->lireCampagne(1, c.id)).zones.at(0);
     QVERIFY(recomptee.recomptage);
     QVERIFY(!recomptee.recompteLe);

@@ -22,8 +22,10 @@
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/delegue_liste.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/dialogue_motif.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
@@ -31,10 +33,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -207,10 +209,18 @@ void TestEtiquettes::imprimerNoterEtCreerUnLot()
     // Une étiquette du lot annulée : une libre de moins.
     QWidget *ligneLot = app_.fenetre->findChild<QWidget *>(cleLot);
     QTest::mouseClick(ligneLot, Qt::LeftButton, {}, QPoint(20, 20));
-    QCheckBox *coche = nullptr;
+    // Les étiquettes du lot sont peintes dans une liste : on coche en cliquant sur la case de la ligne.
+    ListeEtiquettesLot *etiquettesLot = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (coche = app_.fenetre->findChild<QCheckBox *>(QStringLiteral("annuler-") + vierges.first())), 10000);
-    coche->click();
+        (etiquettesLot = app_.fenetre->findChild<ListeEtiquettesLot *>(QStringLiteral("etiquettes-") + cleLot)) &&
+            etiquettesLot->cleDe(vierges.first()),
+        10000);
+    ListeEnregistrements *liste = etiquettesLot->liste();
+    const QModelIndex index = liste->modele()->indexDe(*etiquettesLot->cleDe(vierges.first()));
+    liste->tableau()->scrollTo(index);
+    const QRect cellule = liste->tableau()->visualRect(index);
+    const ActionLigne boite = liste->delegue()->actionsCellule(DelegueListeBase::zoneContenu(cellule), index).value(0);
+    QTest::mouseClick(liste->tableau()->viewport(), Qt::LeftButton, {}, boite.zone.center());
     QAbstractButton *annuler = nullptr;
     QTRY_VERIFY((annuler = app_.fenetre->findChild<QAbstractButton *>(QStringLiteral("annuler-etiquettes"))) &&
                 annuler->isEnabled() && annuler->text() == QStringLiteral("Annuler 1 étiquette"));

@@ -26,6 +26,7 @@
 #include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
@@ -130,7 +131,8 @@ void TestFicheBien::parcourirJoindreRattacher()
     QTRY_COMPARE_WITH_TIMEOUT(app_.fenetre->findChildren<VignetteCliquable *>().size(), 4, 10000);
     VignetteCliquable *nouvelle = nullptr;
     for (VignetteCliquable *v : app_.fenetre->findChildren<VignetteCliquable *>())
-        if (v->toolTip() == QStringLiteral("Étiquette collée.png"))
+        // L'infobulle est échappée en texte riche.
+        if (v->toolTip() == texteInfobulle(QStringLiteral("Étiquette collée.png")))
             nouvelle = v;
     QVERIFY(nouvelle);
     QTRY_COMPARE_WITH_TIMEOUT(nouvelle->etat(), VignetteCliquable::Etat::image, 10000);

@@ -145,7 +145,8 @@ void TestInventaire::campagneDeLaCreationALaValidation()
         affecter->click();
         MenuBarre *menu = nullptr;
         QTRY_VERIFY((menu = menuOuvert("menu-affecter")));
-        LigneMenu *ligne = menu->lignes().at(i + 1);
+        // Deux utilisateurs au dossier : l'un au bureau, l'autre à la salle.
+        LigneMenu *ligne = menu->lignes().at(1 - i);
         QTest::mouseClick(ligne, Qt::LeftButton, {}, ligne->rect().center());
         QTRY_VERIFY_WITH_TIMEOUT(BarreMessages::de(ecran_)->texteCourant().contains(QStringLiteral(" compte « ")),
                                  10000);

@@ -175,19 +175,24 @@ void TestDomaineImportRegistre::classeurLuCommeSonCsv()
 void TestDomaineImportRegistre::fichiersRefuses_data()
 {
     QTest::addColumn<FichierNomme>("fichier");
-    QTest::addRow("classeur illisible") << FichierNomme{QStringLiteral("Registre.xlsx"), QByteArray("PK\x03\x04")};
-    QTest::addRow("vide") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray()};
-    QTest::addRow("titres seuls") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray("Désignation;Valeur\n")};
+    QTest::addColumn<std::optional<int>>("statut");
+    QTest::addRow("classeur illisible") << FichierNomme{QStringLiteral("Registre.xlsx"), QByteArray("PK\x03\x04")}
+                                        << std::optional<int>(422);
+    // Le client refuse un fichier vide sans l'envoyer : pas de statut HTTP.
+    QTest::addRow("vide") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray()} << std::optional<int>();
+    QTest::addRow("titres seuls") << FichierNomme{QStringLiteral("Registre.csv"), QByteArray("Désignation;Valeur\n")}
+                                  << std::optional<int>(422);
 }
 
 void TestDomaineImportRegistre::fichiersRefuses()
 {
     QFETCH(FichierNomme, fichier);
+    QFETCH(std::optional<int>, statut);
     const std::optional<Essai> essai = demarrer();
     QVERIFY(essai);
     const std::optional<ErreurApi> refus = erreurApiDe(client(*essai)->lireFichierImport(1, fichier));
     QVERIFY(refus);
-    QCOMPARE(refus->statut(), std::optional<int>(422));
+    QCOMPARE(refus->statut(), statut);
     QVERIFY(!refus->message().isEmpty());
 }
 

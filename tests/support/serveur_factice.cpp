@@ -486,6 +486,10 @@ ServeurFactice::Route *ServeurFactice::trouverRoute(const QByteArray &methode, c
         if (route.segments.isEmpty() && route.methode == methode && route.chemin == chemin)
             return &route;
     const QStringList segments = chemin.split(u'/');
+    // Un segment fixe l'emporte sur une variable, quel que soit l'ordre de pose des routes.
+    Route *meilleure = nullptr;
+    qsizetype meilleurScore = -1;
+    QHash<QString, QString> meilleuresVariables;
     for (Route &route : routes_) {
         if (route.segments.isEmpty() || route.methode != methode)
             continue;
@@ -506,12 +510,18 @@ ServeurFactice::Route *ServeurFactice::trouverRoute(const QByteArray &methode, c
                 accord = motif == segments[i];
             }
         }
-        if (accord) {
-            variables = trouvees;
-            return &route;
+        if (!accord)
+            continue;
+        const qsizetype score = fixes - trouvees.size();
+        if (score > meilleurScore) {
+            meilleure = &route;
+            meilleurScore = score;
+            meilleuresVariables = trouvees;
         }
     }
-    return nullptr;
+    if (meilleure)
+        variables = meilleuresVariables;
+    return meilleure;
 }
 
 bool ServeurFactice::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
