@@ -83,7 +83,9 @@ BandeauChiffresRegistre::BandeauChiffresRegistre(QWidget *parent) : QWidget(pare
 void BandeauChiffresRegistre::vider()
 {
     cartes_.clear();
-    viderDisposition(colonne_);
+    // Détachées : la bande d'avant, encore vivante jusqu'au tour suivant, ne doit pas se trouver
+    // à la place de la nouvelle.
+    viderDisposition(colonne_, RetraitVues::detachees);
 }
 
 void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants,

@@ -32,7 +32,9 @@ void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr er
         if (vue)
             vue->reessayerEcran();
     };
-    if (aValeur && !(echec && parametresChanges_)) {
+    // Après un changement de paramètres, le contenu déjà remplacé par l'erreur ne revient pas
+    // pendant la relecture : ce qu'il montre ne répond pas à la nouvelle lecture.
+    if (aValeur && !(parametresChanges_ && (echec || etat_ != Etat::contenu))) {
         etat_ = Etat::contenu;
         contenu_->show();
         definirAttenuation(enChargement);

@@ -318,10 +318,16 @@ private Q_SLOTS:
         QByteArray premiere;
         {
             Banc banc;
-            banc.dossier.serveur.repondreSuite("POST", cheminLieux,
-                                               {Reponse::coupure(), Reponse::json({{"data", {{"id", 9}}}}, 201)});
+            // Coupé jusqu'au second envoi : Qt renvoie de lui-même une requête coupée sur une
+            // connexion réutilisée, ce renvoi ne doit pas recevoir la réussite.
+            bool accepter = false;
+            banc.dossier.serveur.repondreAvec("POST", cheminLieux, [&accepter](const RequeteRecue &) {
+                return accepter ? Reponse::json({{"data", {{"id", 9}}}}, 201) : Reponse::coupure();
+            });
             banc.envoyer();
             QTRY_VERIFY(!banc.occupe);
+            QVERIFY(banc.formulaire);
+            accepter = true;
             banc.envoyer();
             QTRY_VERIFY(banc.issue.fini);
             const QList<RequeteRecue> envois = banc.envois();
@@ -419,9 +425,8 @@ private Q_SLOTS:
         QVERIFY(!banc.issue.resultat);
         QTRY_VERIFY(!HoteDialogues::dessus(&banc.fenetre));
         Q_EMIT porte.ouverte();
-        banc.dossier.conteneur->traiterEnAttente();
-        // Le dialogue parti, l'écriture faite se relit quand même.
-        QCOMPARE(calculsCompteur, calculsAvant + 1);
+        // Le dialogue parti, l'écriture faite se relit quand même ; l'envoi reprend après le signal.
+        QTRY_VERIFY((banc.dossier.conteneur->traiterEnAttente(), calculsCompteur == calculsAvant + 1));
     }
 };
 

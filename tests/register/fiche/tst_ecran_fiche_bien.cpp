@@ -285,7 +285,9 @@ private Q_SLOTS:
         QTRY_VERIFY(f.prete());
         QTRY_COMPARE(celluleEcheancier(f, 1, 0), QStringLiteral("2025"));
         QCOMPARE(celluleEcheancier(f, 2, 0), QStringLiteral("2026"));
-        QCOMPARE(f.banc.serveur.nombreRetenues(), 1);
+        // L'échéancier part avec le bien : il peut être peint avant que la demande des exercices
+        // n'arrive au serveur.
+        QTRY_COMPARE(f.banc.serveur.nombreRetenues(), 1);
         QCOMPARE(f.banc.serveur.relacher(), 1);
         QTRY_COMPARE(celluleEcheancier(f, 1, 0), QStringLiteral("2025 · clôturé"));
         QCOMPARE(celluleEcheancier(f, 2, 0), QStringLiteral("2026 · en cours"));
