@@ -44,9 +44,6 @@ QCoro::Task<ValeurLue> ClientApi::deballerReponse(RequeteApi requete)
     // resservira à son tour.
     if (!document_ || document_.use_count() > 1)
         document_ = std::make_shared<DocumentJson>();
-    // Une réponse sans corps (204) ne dit rien de plus qu'un objet vide.
-    if (reponse.corps.isEmpty())
-        reponse.corps = QByteArrayLiteral("{}");
     if (!analyserDans(*document_, reponse.corps) || !document_->racine.is_object())
         throw erreurReponseInattendue();
     co_return ValeurLue(document_->racine, document_);
