@@ -48,9 +48,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ecranQuitte");
         QTest::addColumn<bool>("reussi");
         QTest::addColumn<QString>("message");
-        QTest::addRow("réussie") << 204 << false << true << QStringLiteral("Accès retiré.");
+        QTest::addRow("réussie") << 200 << false << true << QStringLiteral("Accès retiré.");
         QTest::addRow("refusée") << 409 << false << false << QStringLiteral("Déjà retiré.");
-        QTest::addRow("réussie, écran quitté") << 204 << true << true << QString();
+        QTest::addRow("réussie, écran quitté") << 200 << true << true << QString();
         QTest::addRow("refusée, écran quitté") << 409 << true << false << QString();
     }
 
@@ -62,8 +62,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BancEcran banc;
         QVERIFY(banc.pret());
-        const Reponse reponse =
-            statut == 204 ? Reponse::vide() : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
+        const Reponse reponse = statut == 200 ? Reponse::json(Json{{"message", "Accès retiré."}})
+                                              : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
         banc.serveur.repondre("DELETE", cheminAcces, reponse);
         QPointer<QWidget> ecran = banc.montrer(new QWidget);
         Issue issue;
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QFETCH(bool, confirme);
         BancEcran banc;
         QVERIFY(banc.pret());
-        banc.serveur.repondre("DELETE", cheminAcces, Reponse::vide());
+        banc.serveur.repondre("DELETE", cheminAcces, Reponse::json(Json{{"message", "Accès retiré."}}));
         QWidget *ecran = banc.montrer(new QWidget);
         Issue issue;
         lancer(retirer(ecran, banc.conteneur.get(), true, &issue));
