@@ -158,7 +158,8 @@ void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()
     QCOMPARE(bien.statut, StatutBien::actif);
     QVERIFY(bien.enCours);
     QVERIFY(bien.numero);
-    QVERIFY(registreMontre(id, QStringLiteral("actif"), designation));
+    // En cours et sans mise en service, il n'est pas « en service » : cherché parmi tous les statuts.
+    QVERIFY(registreMontre(id, QString(), designation));
 
     // Une dépense s'ajoute à la valeur en cours.
     auto depense = std::make_shared<std::optional<std::optional<bool>>>();
