@@ -1,6 +1,7 @@
 #include "labels/ligne_etiquette.h"
 
 #include "ui/palette.h"
+#include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/textes_surs.h"
 #include "ui/theme.h"
@@ -87,21 +88,8 @@ void DelegueEtiquette::peindre(QPainter &p, const QRect &zone, const LigneEtique
         }
         return;
     }
-    default: {
-        const QFont fonte = police(12, QFont::DemiBold);
-        const CouleursTon couleurs = couleursTon(ligne.badge.ton);
-        const QFontMetrics mesure(fonte);
-        const int hauteur = mesure.height() + 6;
-        const QString texte = mesure.elidedText(ligne.badge.texte, Qt::ElideRight, zone.width() - 20);
-        const int largeur = qMin(zone.width(), mesure.horizontalAdvance(texte) + 20);
-        const QRectF pilule(zone.left(), zone.center().y() - hauteur / 2.0 + 0.5, largeur, hauteur);
-        p.setPen(Qt::NoPen);
-        p.setBrush(couleurs.fond);
-        p.drawRoundedRect(pilule, hauteur / 2.0, hauteur / 2.0);
-        p.setFont(fonte);
-        p.setPen(couleurs.texte);
-        p.drawText(pilule, Qt::AlignCenter, texte);
+    default:
+        peindrePastille(p, zone, ligne.badge.texte, ligne.badge.ton, police(12, QFont::DemiBold));
         return;
-    }
     }
 }

@@ -19,6 +19,7 @@
 #include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
+#include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
@@ -134,20 +135,9 @@ protected:
                    QFontMetrics(fixe).elidedText(e.numero, Qt::ElideRight, numero.width()));
         x += largeurNumero + ecart;
 
-        const QFont fonte = police(12, QFont::DemiBold);
-        const QFontMetrics mesure(fonte);
-        const CouleursTon couleurs = couleursTon(badge.ton);
-        const int hauteur = mesure.height() + 6;
-        const QString texte = mesure.elidedText(badge.texte, Qt::ElideRight, qMax(0, zone.right() - x - 20));
-        const int largeur = qMin(qMax(0, zone.right() - x), mesure.horizontalAdvance(texte) + 20);
-        const QRectF pilule(x, zone.center().y() - hauteur / 2.0 + 0.5, largeur, hauteur);
-        p.setPen(Qt::NoPen);
-        p.setBrush(couleurs.fond);
-        p.drawRoundedRect(pilule, hauteur / 2.0, hauteur / 2.0);
-        p.setFont(fonte);
-        p.setPen(couleurs.texte);
-        p.drawText(pilule, Qt::AlignCenter, texte);
-        x += largeur + ecart;
+        x += peindrePastille(p, QRect(x, zone.top(), qMax(0, zone.right() - x), zone.height()), badge.texte, badge.ton,
+                             police(12, QFont::DemiBold)) +
+             ecart;
 
         const QString detail = detailVierge(e);
         if (detail.isEmpty() || x >= zone.right())

@@ -3,6 +3,7 @@
 #include "model/enumerations.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
+#include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/textes_surs.h"
 #include "ui/theme.h"
@@ -261,21 +262,9 @@ void DelegueRegistre::peindre(QPainter &peintre, const QRect &zone, const LigneR
                          QFontMetrics(p.montant).elidedText(colonne == 5 ? ligne.valeurOrigine : ligne.vnc,
                                                             Qt::ElideLeft, zone.width()));
         return;
-    default: {
-        const CouleursTon couleurs = couleursTon(ligne.ton);
-        const QFontMetrics mesure(p.pastille);
-        const int hauteur = mesure.height() + 6;
-        const QString texte = mesure.elidedText(ligne.etat, Qt::ElideRight, zone.width() - 20);
-        const int largeur = qMin(zone.width(), mesure.horizontalAdvance(texte) + 20);
-        const QRectF pilule(zone.left(), zone.center().y() - hauteur / 2.0 + 0.5, largeur, hauteur);
+    default:
         peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(couleurs.fond);
-        peintre.drawRoundedRect(pilule, hauteur / 2.0, hauteur / 2.0);
-        peintre.setFont(p.pastille);
-        peintre.setPen(couleurs.texte);
-        peintre.drawText(pilule, Qt::AlignCenter, texte);
+        peindrePastille(peintre, zone, ligne.etat, ligne.ton, p.pastille);
         return;
-    }
     }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/tons.h"
+
+#include <QRect>
+#include <QString>
+
+class QFont;
+class QPainter;
+
+// Peint une pastille de ton au bord gauche de `zone`, centrée en hauteur et élidée à sa largeur,
+// comme dans les lignes des listes ; rend la largeur prise.
+int peindrePastille(QPainter &peintre, const QRect &zone, const QString &texte, Ton ton, const QFont &police);
