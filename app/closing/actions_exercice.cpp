@@ -11,6 +11,7 @@
 #include "closing/exercices_provider.h"
 #include "closing/textes_exercice.h"
 #include "model/tableau_de_bord_provider.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 
 QCoro::Task<> EcranClotureEtats::ouvrirPremierExercice()
@@ -28,73 +29,64 @@ QCoro::Task<> EcranClotureEtats::ouvrirExerciceSuivant(Exercice exercice)
 QCoro::Task<> EcranClotureEtats::lancerOuvertureExercice(QDate date)
 {
     QPointer<EcranClotureEtats> vivant(this);
-    Conteneur &conteneur = conteneur_;
-    const std::weak_ptr<int> vie = conteneur.jetonVie();
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
-    const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
-    try {
-        QCoro::Task<Exercice> ouverture = [&] {
-            PorteeIdempotence portee(nouvelleCleIdempotence());
-            return client->ouvrirExercice(dossier, date);
-        }();
-        const Exercice ouvert = co_await std::move(ouverture);
-        // L'écran a pu partir : l'exercice est ouvert quand même, ses lectures et le calcul de ses
-        // dotations suivent ; seul le message attend l'écran.
-        if (vie.expired())
-            co_return;
-        conteneur.invalider(exercicesProvider);
-        conteneur.invalider(tableauDeBordProvider);
-        conteneur.notificateur(exerciceChoisiProvider).choisirExercice(ouvert.id);
-        const RecalculDotations calcul = co_await client->recalculerDotations(dossier);
-        if (vie.expired())
-            co_return;
-        rafraichirEtatsExercice(conteneur);
-        if (vivant)
-            afficherMessage(vivant, messageExerciceOuvert(ouvert, calcul));
-    } catch (const ErreurApi &erreur) {
-        if (estIssueInconnue(std::current_exception()) && !vie.expired()) {
-            conteneur.invalider(exercicesProvider);
-            conteneur.invalider(tableauDeBordProvider);
-        }
-        if (vivant)
-            afficherMessage(vivant, erreur.message(), true);
-    }
+    Conteneur *c = &conteneur_;
+    const std::weak_ptr<int> vie = c->jetonVie();
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
+    // L'écran a pu partir : l'exercice est ouvert quand même, ses lectures et le calcul de ses
+    // dotations suivent ; seul le message attend l'écran.
+    QCoro::Task<std::optional<Exercice>> ouverture =
+        menerAction<Exercice>(this, *c,
+                              {.relire =
+                                   [](Conteneur &conteneur) {
+                                       conteneur.invalider(exercicesProvider);
+                                       conteneur.invalider(tableauDeBordProvider);
+                                   }},
+                              [client, dossier, date] { return client->ouvrirExercice(dossier, date); });
+    const std::optional<Exercice> ouvert = co_await std::move(ouverture);
+    if (!ouvert || vie.expired())
+        co_return;
+    c->notificateur(exerciceChoisiProvider).choisirExercice(ouvert->id);
+    QCoro::Task<std::optional<RecalculDotations>> calcul = menerAction<RecalculDotations>(
+        vivant, *c, {.relire = [](Conteneur &conteneur) { rafraichirEtatsExercice(conteneur); }},
+        [client, dossier] { return client->recalculerDotations(dossier); });
+    const std::optional<RecalculDotations> calcule = co_await std::move(calcul);
+    if (calcule && vivant)
+        afficherMessage(vivant, messageExerciceOuvert(*ouvert, *calcule));
 }
 
 QCoro::Task<> EcranClotureEtats::lancerRecalculDotations(qint64 exercice)
 {
     Q_UNUSED(exercice);
     QPointer<EcranClotureEtats> vivant(this);
-    Conteneur &conteneur = conteneur_;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
-    const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
-    const std::weak_ptr<int> vie = conteneur.jetonVie();
+    Conteneur *c = &conteneur_;
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
     definirEnCours(true);
     try {
-        const RecalculDotations simulation = co_await client->recalculerDotations(dossier, true);
+        QCoro::Task<std::optional<RecalculDotations>> simuler = menerAction<RecalculDotations>(
+            this, *c, {}, [client, dossier] { return client->recalculerDotations(dossier, true); });
+        const std::optional<RecalculDotations> simulation = co_await std::move(simuler);
         if (!vivant)
             co_return;
         definirEnCours(false);
-        const bool appliquer = co_await demanderConfirmationRecalcul(this, simulation);
-        if (!vivant)
+        if (!simulation)
             co_return;
-        if (!appliquer)
+        const bool appliquer = co_await demanderConfirmationRecalcul(this, *simulation);
+        if (!vivant || !appliquer)
             co_return;
         definirEnCours(true);
-        const RecalculDotations resultat = co_await client->recalculerDotations(dossier);
-        if (vie.expired())
-            co_return;
-        // Les dotations de chaque exercice ouvert ont pu bouger : toutes les familles d'états.
-        rafraichirEtatsExercice(conteneur);
+        // Les dotations de chaque exercice ouvert ont pu bouger : toutes les familles d'états,
+        // relues même si l'écran est parti entre-temps.
+        QCoro::Task<std::optional<RecalculDotations>> recalculer = menerAction<RecalculDotations>(
+            this, *c, {.relire = [](Conteneur &conteneur) { rafraichirEtatsExercice(conteneur); }},
+            [client, dossier] { return client->recalculerDotations(dossier); });
+        const std::optional<RecalculDotations> resultat = co_await std::move(recalculer);
         if (!vivant)
             co_return;
         definirEnCours(false);
-        co_await afficherResultatRecalcul(this, conteneur, resultat);
-    } catch (const ErreurApi &erreur) {
-        if (vivant) {
-            definirEnCours(false);
-            afficherMessage(this, erreur.message(), true);
-        }
+        if (resultat)
+            co_await afficherResultatRecalcul(this, *c, *resultat);
     } catch (...) {
         if (vivant)
             definirEnCours(false);

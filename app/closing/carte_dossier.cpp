@@ -59,7 +59,7 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
     connect(modifier_, &QPushButton::clicked, this, [this] { lancer(modifierReglagesDossier()); });
     abonnement_.surveiller(reglagesDossierProvider, [this](const EtatAsync<ReglagesDossier> &etat) {
         modifier_->setVisible(etat.aValeur());
-        if (lecture_->appliquer(etat, [this] { conteneur_.invalider(reglagesDossierProvider); }))
+        if (lecture_->appliquer(etat, reessayerLectures(conteneur_, reglagesDossierProvider)))
             remplir(etat.valeur());
     });
 }
@@ -86,10 +86,14 @@ QCoro::Task<> CarteDossier::modifierReglagesDossier()
         co_return;
     QPointer<CarteDossier> vivant = garde(this);
     Conteneur &conteneur = conteneur_;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const bool enregistre = co_await ouvrirFormulaireReglagesDossier(this, conteneur, *reglages_);
+    // Enregistrés même si la carte est partie pendant la saisie : les lectures suivent.
+    if (enregistre && !vie.expired()) {
+        conteneur.invalider(reglagesDossierProvider);
+        conteneur.invalider(tableauDeBordProvider);
+    }
     if (!enregistre || !vivant)
         co_return;
-    conteneur.invalider(reglagesDossierProvider);
-    conteneur.invalider(tableauDeBordProvider);
     montrerMessageSimple(this, QStringLiteral("Réglages du dossier enregistrés."));
 }

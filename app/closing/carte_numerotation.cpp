@@ -8,10 +8,10 @@
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/chargement.h"
 #include "ui/ligne_info.h"
 #include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
 
@@ -49,31 +49,27 @@ CarteNumerotation::CarteNumerotation(Conteneur &conteneur, QWidget *parent)
     corps_ = new QVBoxLayout(corps);
     corps_->setContentsMargins(0, 0, 0, 0);
     corps_->setSpacing(0);
-    colonne->addWidget(corps);
+    lecture_ = new VueLecture(corps, {.cle = QStringLiteral("carte-numerotation"), .hauteurAttente = 60});
+    colonne->addWidget(lecture_);
 
     connect(modifier_, &QPushButton::clicked, this, [this] { lancer(modifierNumerotation()); });
-    abonnement_.surveiller(reglagesDossierProvider, [this](const EtatAsync<ReglagesDossier> &etat) { afficher(etat); });
+    const auto reessayer = reessayerLectures(conteneur_, reglagesDossierProvider);
+    abonnement_.surveiller(reglagesDossierProvider, [this, reessayer](const EtatAsync<ReglagesDossier> &etat) {
+        const ReglagesDossier *reglages = etat.valeurOuNul();
+        // Des réglages lus sans numérotation : le serveur ne la règle pas, la carte n'a rien à dire.
+        setVisible(!(reglages && !reglages->numerotation));
+        if (lecture_->appliquer(etat, reessayer))
+            afficher(etat.valeur());
+        modifier_->setVisible(numerotation_.has_value() && lecture_->etat() == VueLecture::Etat::contenu);
+    });
 }
 
-void CarteNumerotation::afficher(const EtatAsync<ReglagesDossier> &etat)
+void CarteNumerotation::afficher(const ReglagesDossier &reglages)
 {
-    const ReglagesDossier *reglages = etat.valeurOuNul();
-    // Des réglages lus sans numérotation : le serveur ne la règle pas, la carte n'a rien à dire.
-    setVisible(!(reglages && !reglages->numerotation));
-    numerotation_ = reglages ? reglages->numerotation : std::nullopt;
-    modifier_->setVisible(numerotation_.has_value());
+    numerotation_ = reglages.numerotation;
     viderDisposition(corps_, RetraitVues::detachees);
-    if (!numerotation_) {
-        // L'erreur de lecture, la carte du dossier la montre à côté ; ici la roue reste.
-        auto *boite = new QWidget;
-        boite->setFixedHeight(60);
-        auto *centre = new QVBoxLayout(boite);
-        auto *roue = new Chargement(boite);
-        roue->setObjectName(QStringLiteral("carte-numerotation-chargement"));
-        centre->addWidget(roue, 0, Qt::AlignCenter);
-        corps_->addWidget(boite);
+    if (!numerotation_)
         return;
-    }
     const Numerotation &n = *numerotation_;
     auto *prochain =
         new LigneInfo(QStringLiteral("Prochain numéro"), n.exemple.isEmpty() ? QStringLiteral("—") : n.exemple, true);
@@ -100,10 +96,13 @@ QCoro::Task<> CarteNumerotation::modifierNumerotation()
         co_return;
     QPointer<CarteNumerotation> vivant = garde(this);
     Conteneur &conteneur = conteneur_;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const bool enregistre = co_await ouvrirEditeurNumerotation(this, conteneur, *numerotation_);
+    // Enregistrée même si la carte est partie pendant l'édition : les réglages se relisent.
+    if (enregistre && !vie.expired())
+        conteneur.invalider(reglagesDossierProvider);
     if (!enregistre || !vivant)
         co_return;
-    conteneur.invalider(reglagesDossierProvider);
     if (BarreMessages *barre = BarreMessages::de(this)) {
         barre->masquer();
         barre->afficher({.texte = QStringLiteral("Numérotation enregistrée : elle vaut pour les biens qui passent au "

@@ -11,6 +11,7 @@
 
 class BoutonTeinte;
 class QVBoxLayout;
+class VueLecture;
 
 // Ce que la carte écrit pour un modèle : le « Modèle » et le « Compteur ».
 QString texteModeleNumerotation(const Numerotation &numerotation);
@@ -27,11 +28,12 @@ public:
     BoutonTeinte *boutonModifier() const { return modifier_; }
 
 private:
-    void afficher(const EtatAsync<ReglagesDossier> &etat);
+    void afficher(const ReglagesDossier &reglages);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     std::optional<Numerotation> numerotation_;
     BoutonTeinte *modifier_;
     QVBoxLayout *corps_;
+    VueLecture *lecture_;
 };

@@ -2,8 +2,12 @@
 
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
+#include "closing/etats_exercice_providers.h"
+#include "closing/exercices_provider.h"
 #include "closing/textes_exercice.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/navigation.h"
@@ -109,7 +113,8 @@ DialoguePremierExercice::DialoguePremierExercice(Conteneur &conteneur, QWidget *
                                           "Choisissez l’exercice à partir duquel Tavelin tient ce registre."),
                                       .libelleAction = QStringLiteral("Ouvrir"),
                                       .largeurMax = 560},
-                       parent)
+                       parent),
+      abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-premier-exercice"));
     boutonAction()->setObjectName(QStringLiteral("ouvrir-exercice-choisi"));
@@ -118,29 +123,18 @@ DialoguePremierExercice::DialoguePremierExercice(Conteneur &conteneur, QWidget *
     liste_->setContentsMargins(0, 0, 0, 0);
     liste_->setSpacing(0);
     ajouterChamp(contenu);
-    afficher();
-    lancer(charger(conteneur));
-}
-
-QCoro::Task<> DialoguePremierExercice::charger(Conteneur &conteneur)
-{
-    QPointer<DialoguePremierExercice> vivant(this);
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
-    const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
-    QList<ExerciceOuvrable> exercices;
-    std::optional<QString> erreur;
-    try {
-        exercices = co_await client->listerExercicesOuvrables(dossier);
-    } catch (const ErreurApi &e) {
-        erreur = e.message();
-    } catch (...) {
-        erreur = texteErreur(std::current_exception());
-    }
-    if (!vivant)
-        co_return;
-    exercices_ = exercices;
-    definirErreur(erreur);
-    afficher();
+    // Demandés à chaque ouverture du dialogue, même si une lecture précédente tient encore ;
+    // une fois la demande finie, réussie ou non, la liste (vide après un échec) et sa note.
+    conteneur.invalider(exercicesOuvrablesProvider);
+    abonnement_.surveiller(exercicesOuvrablesProvider, [this](const EtatAsync<QList<ExerciceOuvrable>> &etat) {
+        if (etat.enChargement() && !etat.aValeur())
+            exercices_.reset();
+        else if (!etat.enChargement())
+            exercices_ = etat.aValeur() && !etat.aErreur() ? etat.valeur() : QList<ExerciceOuvrable>();
+        definirErreur(etat.aErreur() && !etat.enChargement() ? std::optional<QString>(texteErreur(etat.erreur()))
+                                                             : std::nullopt);
+        afficher();
+    });
 }
 
 std::optional<ExerciceOuvrable> DialoguePremierExercice::retenu() const
@@ -390,13 +384,23 @@ QCoro::Task<> DialogueClotureExercice::cloturer()
     QPointer<DialogueClotureExercice> vivant(this);
     definirEnCours(true);
     definirErreur(std::nullopt);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
-    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     try {
-        const Exercice clos = co_await client->cloturerExercice(dossier, exercice_.id);
+        QCoro::Task<Exercice> envoi = client->cloturerExercice(dossier, exercice_.id);
+        const Exercice clos = co_await std::move(envoi);
         if (vivant)
             terminer(clos);
     } catch (const ErreurApi &e) {
+        // Sans réponse (perdue, ou connexion coupée après l'envoi d'une requête sans corps) :
+        // l'exercice est peut-être clos ; les lectures le diront.
+        if ((estIssueInconnue(std::current_exception()) || !e.statut()) && !vie.expired()) {
+            conteneur->invalider(exercicesProvider);
+            conteneur->invalider(tableauDeBordProvider);
+            rafraichirEtatsExercice(*conteneur);
+        }
         if (!vivant)
             co_return;
         definirErreur(e.message());

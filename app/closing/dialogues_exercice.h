@@ -7,6 +7,7 @@
 
 #include "model/amortissements.h"
 #include "model/exercice.h"
+#include "socle/abonnement.h"
 #include "ui/cadre_dialogue.h"
 
 #include <QCoro/QCoroTask>
@@ -30,9 +31,9 @@ public:
     std::optional<ExerciceOuvrable> retenu() const;
 
 private:
-    QCoro::Task<> charger(Conteneur &conteneur);
     void afficher();
 
+    Abonnement abonnement_;
     std::optional<QList<ExerciceOuvrable>> exercices_;
     std::optional<int> choisi_;
     QVBoxLayout *liste_;

@@ -14,11 +14,11 @@
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
-#include "ui/panneau_erreur.h"
 #include "ui/puce_choix.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/tons.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -72,8 +72,8 @@ BarreExercices::BarreExercices(Conteneur &conteneur, const QList<Exercice> &exer
 
 EcranClotureEtats::EcranClotureEtats(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), abonnementExercices_(conteneur),
-      boutons_(new Emplacement), message_(new Emplacement), etats_(new QWidget), barre_(new Emplacement),
-      bandeau_(new Emplacement)
+      boutons_(new Emplacement), masque_(new Emplacement), message_(new Emplacement), etats_(new QWidget),
+      barre_(new Emplacement), bandeau_(new Emplacement)
 {
     setObjectName(QStringLiteral("ecran-cloture"));
     auto *exterieur = new QVBoxLayout(this);
@@ -102,14 +102,23 @@ EcranClotureEtats::EcranClotureEtats(Conteneur &conteneur, QWidget *parent)
     disposition->definirAlignementBas(true);
     colonne->addWidget(tete);
     colonne->addSpacing(18);
-    colonne->addWidget(message_);
+    colonne->addWidget(masque_);
+    masque_->hide();
 
+    // Les exercices lus : l'avis d'un dossier sans exercice, ou la barre, le bandeau et les états.
+    auto *exercices = new QWidget;
+    auto *colonneExercices = new QVBoxLayout(exercices);
+    colonneExercices->setContentsMargins(0, 0, 0, 0);
+    colonneExercices->setSpacing(0);
+    colonneExercices->addWidget(message_);
     auto *colonneEtats = new QVBoxLayout(etats_);
     colonneEtats->setContentsMargins(0, 0, 0, 0);
     colonneEtats->setSpacing(14);
     colonneEtats->addWidget(barre_);
     colonneEtats->addWidget(bandeau_);
-    colonne->addWidget(etats_);
+    colonneExercices->addWidget(etats_);
+    lectureExercices_ = new VueLecture(exercices, {.cle = QStringLiteral("exercices-lecture"), .hauteurAttente = 200});
+    colonne->addWidget(lectureExercices_);
     colonne->addStretch(1);
     defilement_->setWidget(page);
     defilement_->viewport()->setAutoFillBackground(false);
@@ -117,57 +126,75 @@ EcranClotureEtats::EcranClotureEtats(Conteneur &conteneur, QWidget *parent)
     exterieur->addWidget(defilement_);
 
     abonnement_.surveiller(dossierCourantProvider, [this](const DossierAutorisePtr &) { suivreDossier(); });
-    abonnement_.ecouter(exerciceChoisiProvider, [this](const std::optional<qint64> &) { afficher(); });
+    abonnement_.ecouter(exerciceChoisiProvider, [this](const std::optional<qint64> &) {
+        if (exercices_)
+            afficherExercices();
+    });
 }
 
 void EcranClotureEtats::suivreDossier()
 {
-    // Sans les montants, rien n'est lu : ni exercices ni états.
-    const bool montants = conteneur_.lire(dossierCourantProvider)->voirMontants;
-    if (montants && !suitExercices_) {
-        suitExercices_ = true;
-        abonnementExercices_.ecouter(exercicesProvider, [this](const auto &) { afficher(); });
-    } else if (!montants && suitExercices_) {
-        suitExercices_ = false;
-        abonnementExercices_.annuler();
-    }
-    afficher();
-}
-
-void EcranClotureEtats::afficher()
-{
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
-    montre_.reset();
-    const auto montrerMessage = [this](QWidget *vue) {
-        message_->remplacer(vue);
-        message_->show();
-        etats_->hide();
+    // Les exercices d'un autre dossier ne répondent pas à celui-ci.
+    if (acces->id != dossierSuivi_) {
+        dossierSuivi_ = acces->id;
+        exercices_.reset();
+        lectureExercices_->oublierContenu();
+    }
+    // Sans les montants, rien n'est lu : ni exercices ni états.
+    if (!acces->voirMontants) {
+        if (suitExercices_) {
+            suitExercices_ = false;
+            abonnementExercices_.annuler();
+        }
+        exercices_.reset();
+        lectureExercices_->oublierContenu();
+        lectureExercices_->hide();
         if (vue_) {
             vue_->deleteLater();
             vue_ = nullptr;
         }
-    };
-    if (!acces->voirMontants) {
         auto *avis = avisAvecTitre(
             Ton::info, QStringLiteral("Montants masqués pour votre rôle"),
             {QStringLiteral(
                 "Les dotations, les Notes annexes et les écritures ne sont visibles qu’avec les montants.")});
         avis->setObjectName(QStringLiteral("cloture-montants-masques"));
-        montrerMessage(avis);
+        masque_->remplacer(avis);
+        masque_->show();
+        montre_.reset();
         afficherBoutons();
         return;
     }
-    const auto etat = conteneur_.lire(exercicesProvider);
-    if (!etat.aValeur()) {
-        if (etat.aErreur() && !etat.enChargement())
-            montrerMessage(new PanneauErreur(etat.erreur(), [this] { conteneur_.invalider(exercicesProvider); }));
-        else if (!message_->vue() || message_->vue()->objectName() != u"etats-chargement" || etats_->isVisible())
-            montrerMessage(blocChargement(200));
+    masque_->remplacer(nullptr);
+    masque_->hide();
+    lectureExercices_->show();
+    if (!suitExercices_) {
+        suitExercices_ = true;
+        suivreLecture(abonnementExercices_, exercicesProvider, lectureExercices_, [this](const QList<Exercice> &l) {
+            exercices_ = l;
+            afficherExercices();
+        });
+        // Une lecture en échec à la place des exercices : ni exercice montré ni boutons.
+        abonnementExercices_.surveiller(exercicesProvider, [this](const auto &) {
+            if (lectureExercices_->etat() != VueLecture::Etat::contenu) {
+                exercices_.reset();
+                montre_.reset();
+            }
+            afficherBoutons();
+        });
+    } else if (exercices_) {
+        afficherExercices();
+    } else {
         afficherBoutons();
-        return;
     }
-    exercices_ = etat.valeur();
-    if (exercices_.isEmpty()) {
+}
+
+void EcranClotureEtats::afficherExercices()
+{
+    const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
+    montre_.reset();
+    const QList<Exercice> &exercices = *exercices_;
+    if (exercices.isEmpty()) {
         QStringList textes;
         QList<QWidget *> suite;
         if (droit(acces, "amortissements.calculer")) {
@@ -183,19 +210,25 @@ void EcranClotureEtats::afficher()
         }
         auto *avis = avisAvecTitre(Ton::warn, QStringLiteral("Aucun exercice ouvert"), textes, {}, suite);
         avis->setObjectName(QStringLiteral("cloture-aucun-exercice"));
-        montrerMessage(avis);
+        message_->remplacer(avis);
+        message_->show();
+        etats_->hide();
+        if (vue_) {
+            vue_->deleteLater();
+            vue_ = nullptr;
+        }
         afficherBoutons();
         return;
     }
 
-    montre_ = ::exerciceMontre(exercices_, conteneur_.lire(exerciceChoisiProvider));
+    montre_ = ::exerciceMontre(exercices, conteneur_.lire(exerciceChoisiProvider));
     message_->remplacer(nullptr);
     message_->hide();
     etats_->show();
-    barre_->remplacer(new BarreExercices(conteneur_, exercices_, *montre_));
+    barre_->remplacer(new BarreExercices(conteneur_, exercices, *montre_));
 
     const Exercice montre = *montre_;
-    const bool suivant = peutOuvrirSuivant(montre, exercices_, droit(acces, "amortissements.calculer"));
+    const bool suivant = peutOuvrirSuivant(montre, exercices, droit(acces, "amortissements.calculer"));
     QList<QWidget *> suite;
     if (suivant) {
         auto *bouton =
@@ -252,7 +285,7 @@ void EcranClotureEtats::afficherBoutons()
                                           QStringLiteral("lock"));
         cloturer->setObjectName(QStringLiteral("cloturer-exercice"));
         connect(cloturer, &QPushButton::clicked, this,
-                [this, montre] { lancer(lancerClotureExercice(montre, exercices_)); });
+                [this, montre] { lancer(lancerClotureExercice(montre, exercices_.value_or(QList<Exercice>()))); });
         flux->addWidget(cloturer);
     }
     boutons_->remplacer(groupe);

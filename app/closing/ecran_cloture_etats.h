@@ -18,6 +18,7 @@ class Conteneur;
 class Emplacement;
 class PuceChoix;
 class QScrollArea;
+class VueLecture;
 
 // La barre des exercices : du plus récent au plus ancien, cadenas fermé pour un exercice clos.
 class BarreExercices : public QWidget {
@@ -51,7 +52,7 @@ public:
 
 private:
     void suivreDossier();
-    void afficher();
+    void afficherExercices();
     void afficherBoutons();
     void definirEnCours(bool enCours);
 
@@ -60,10 +61,14 @@ private:
     Abonnement abonnementExercices_;
     bool enCours_ = false;
     bool suitExercices_ = false;
+    qint64 dossierSuivi_ = 0;
     std::optional<Exercice> montre_;
-    QList<Exercice> exercices_;
+    // Les exercices de la dernière lecture fraîche ; rien tant qu'aucune n'est arrivée.
+    std::optional<QList<Exercice>> exercices_;
     QScrollArea *defilement_;
     Emplacement *boutons_;
+    Emplacement *masque_;
+    VueLecture *lectureExercices_;
     Emplacement *message_;
     QWidget *etats_;
     Emplacement *barre_;

@@ -11,3 +11,11 @@ const ProviderAsync<QList<Exercice>> exercicesProvider{[](Ref &ref) -> QCoro::Ta
                                                            co_return co_await client->listerExercices(dossier->id);
                                                        },
                                                        OptionsProvider{.nom = "exercicesProvider"}};
+
+const ProviderAsync<QList<ExerciceOuvrable>> exercicesOuvrablesProvider{
+    [](Ref &ref) -> QCoro::Task<QList<ExerciceOuvrable>> {
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        co_return co_await client->listerExercicesOuvrables(dossier->id);
+    },
+    OptionsProvider{.garderEnVie = false, .nom = "exercicesOuvrablesProvider"}};

@@ -7,6 +7,7 @@
 #include "closing/etats_exercice_providers.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/blocs_rapport.h"
 #include "ui/bouton_en_cours.h"
@@ -190,30 +191,25 @@ QCoro::Task<> PanneauRapprochement::lancerImportBalance(std::optional<FichierNom
         for (const auto &[role, indice] : *colonnes)
             envoyees->inserer(role, Json(indice));
     }
-    Conteneur *conteneur = &conteneur_;
-    const std::weak_ptr<int> vie = conteneur_.jetonVie();
+    const qint64 exercice = exercice_.id;
+    const qint64 niveau = niveau_;
+    const FichierNomme envoye = *fichier;
     try {
-        QCoro::Task<Rapprochement> envoi = [&] {
-            PorteeIdempotence portee(nouvelleCleIdempotence());
-            return client->importerBalance(dossier, exercice_.id, *fichier, std::move(envoyees), niveau_);
-        }();
-        const Rapprochement reponse = co_await std::move(envoi);
         // Importée même si l'onglet a changé : le rapprochement se relit.
-        if (!vie.expired())
-            conteneur->invalider(rapprochementProvider);
+        QCoro::Task<std::optional<Rapprochement>> envoi = menerAction<Rapprochement>(
+            this, conteneur_, {.relire = [](Conteneur &conteneur) { conteneur.invalider(rapprochementProvider); }},
+            [client, dossier, exercice, envoye, envoyees, niveau] {
+                return client->importerBalance(dossier, exercice, envoye, envoyees, niveau);
+            });
+        const std::optional<Rapprochement> reponse = co_await std::move(envoi);
         if (!vivant)
             co_return;
-        dernierFichier_ = fichier;
-        lecture_ = reponse.lecture;
-        importEnCours_ = false;
-        if (reponse.lecture)
-            afficherMessage(this, messageBalanceLue(*reponse.lecture));
-    } catch (const ErreurApi &erreur) {
-        if (estIssueInconnue(std::current_exception()) && !vie.expired())
-            conteneur->invalider(rapprochementProvider);
-        if (!vivant)
-            co_return;
-        afficherMessage(this, erreur.message(), true);
+        if (reponse) {
+            dernierFichier_ = fichier;
+            lecture_ = reponse->lecture;
+            if (reponse->lecture)
+                afficherMessage(this, messageBalanceLue(*reponse->lecture));
+        }
     } catch (...) {
         if (vivant) {
             importEnCours_ = false;
@@ -221,10 +217,8 @@ QCoro::Task<> PanneauRapprochement::lancerImportBalance(std::optional<FichierNom
         }
         throw;
     }
-    if (vivant) {
-        importEnCours_ = false;
-        afficher();
-    }
+    importEnCours_ = false;
+    afficher();
 }
 
 QCoro::Task<> PanneauRapprochement::ouvrirColonnesLues()

@@ -107,8 +107,9 @@ VueEtatsExercice::VueEtatsExercice(Conteneur &conteneur, const Exercice &exercic
     colonne->addSpacing(12);
     colonne->addWidget(corps_);
 
-    abonnement_.surveiller(totauxExerciceProvider(exercice_.id), [this](const auto &) { afficher(); });
-    abonnement_.surveiller(notesAnnexesProvider(exercice_.id), [this](const auto &) { afficher(); });
+    // Les notes d'abord : leur erreur passe avant celle des totaux.
+    suivreLectures(abonnement_, notesAnnexesProvider(exercice_.id), totauxExerciceProvider(exercice_.id), lecture_,
+                   [this](const NotesAnnexes &notes, const TotauxDotations &totaux) { remplir(totaux, notes); });
     abonnement_.ecouter(ongletEtatProvider, [this](OngletEtat) { afficherOnglets(false); });
 }
 
@@ -122,36 +123,14 @@ void VueEtatsExercice::mettreAJour(const Exercice &exercice)
     exercice_ = exercice;
 }
 
-void VueEtatsExercice::afficher()
+void VueEtatsExercice::remplir(const TotauxDotations &totaux, const NotesAnnexes &notes)
 {
-    const auto totaux = conteneur_.lire(totauxExerciceProvider(exercice_.id));
-    const auto notes = conteneur_.lire(notesAnnexesProvider(exercice_.id));
-    // Les deux lectures comme une seule : une valeur quand les deux en ont, l'erreur des notes
-    // d'abord, en chargement tant que l'une l'est.
-    EtatAsync<bool> ensemble;
-    if (totaux.aValeur() && notes.aValeur()) {
-        ensemble = EtatAsync<bool>::donnee(true);
-        if (totaux.enChargement() || notes.enChargement())
-            ensemble = ensemble.rechargement();
-    } else if (notes.aErreur() && !notes.enChargement()) {
-        ensemble = EtatAsync<bool>::echec(notes.erreur());
-    } else if (totaux.aErreur() && !totaux.enChargement()) {
-        ensemble = EtatAsync<bool>::echec(totaux.erreur());
-    }
-    const bool remplir = lecture_->appliquer(ensemble, [this] { reessayerEtatsExercice(conteneur_, exercice_.id); });
-    if (!totaux.aValeur() || !notes.aValeur()) {
-        ongletMontre_.reset();
-        return;
-    }
-    if (!remplir)
-        return;
-
     QList<CarteChiffre *> cartes;
-    for (const CarteChiffreEtat &c : cartesChiffresExercice(totaux.valeur(), notes.valeur()))
+    for (const CarteChiffreEtat &c : cartesChiffresExercice(totaux, notes))
         cartes << new CarteChiffre(c.titre, c.valeur, c.sousTitre);
     chiffres_->remplacer(new GrilleChiffres(cartes));
 
-    const QList<Anomalie> &anomalies = notes.valeur().anomalies;
+    const QList<Anomalie> &anomalies = notes.anomalies;
     if (anomalies.isEmpty()) {
         anomalies_->remplacer(nullptr);
     } else {

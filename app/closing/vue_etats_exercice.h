@@ -1,7 +1,9 @@
 #pragma once
 
 #include "closing/choix_etats.h"
+#include "model/amortissements.h"
 #include "model/exercice.h"
+#include "model/notes_annexes.h"
 #include "socle/abonnement.h"
 
 #include <QList>
@@ -49,7 +51,7 @@ public:
     QWidget *corpsOnglet() const;
 
 private:
-    void afficher();
+    void remplir(const TotauxDotations &totaux, const NotesAnnexes &notes);
     void afficherOnglets(bool refaireCorps);
     void exporterNotesExcel();
 

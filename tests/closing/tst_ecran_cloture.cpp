@@ -3,8 +3,12 @@
 
 #include "closing/choix_etats.h"
 #include "closing/dialogues_exercice.h"
+#include "closing/etats_exercice_providers.h"
+#include "closing/exercices_provider.h"
 #include "closing/vue_etats_exercice.h"
 #include "exercices_cloture.h"
+#include "model/page_registre.h"
+#include "model/tableau_de_bord_provider.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -66,6 +70,17 @@ private slots:
     void ouvrirLExerciceSuivant();
     void premierExercice_data();
     void premierExercice();
+    void premierExerciceIlliseRelitALaProchaineOuverture();
+    void relectureDesExercicesEnEchec();
+    void relectureDesEtatsEnEchec_data();
+    void relectureDesEtatsEnEchec();
+    void ouvertureEnEchec_data();
+    void ouvertureEnEchec();
+    void recalculEnEchec_data();
+    void recalculEnEchec();
+    void ecranQuittePendantLOuverture();
+    void ecranQuittePendantLeRecalcul();
+    void clotureDontLaReponseSePerdRelitLesExercices();
 };
 
 void TestEcranCloture::sansMontantsRienNEstLu()
@@ -334,6 +349,253 @@ void TestEcranCloture::premierExercice()
              std::optional<Json>(Json{{"date", versStdString(date)}}));
     QTRY_COMPARE(banc->envois(QStringLiteral("/api/dossiers/3/exercices/calcul")).size(), 1);
     QCOMPARE(banc->conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(30));
+}
+
+void TestEcranCloture::premierExerciceIlliseRelitALaProchaineOuverture()
+{
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array());
+    const QString ouvrables = QStringLiteral("/api/dossiers/3/exercices/ouvrables");
+    banc->serveur.repondre("GET", ouvrables, Reponse::erreur(500, QStringLiteral("Panne.")));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QAbstractButton *ouvrir = nullptr;
+    QTRY_VERIFY((ouvrir = banc->trouver<QAbstractButton>(QStringLiteral("ouvrir-premier-exercice"))));
+    ouvrir->click();
+    DialoguePremierExercice *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialoguePremierExercice>(ecran)));
+    // L'échec : une liste vide, la ligne d'erreur, « Ouvrir » inactif.
+    QTRY_VERIFY(dialogue->erreur().has_value());
+    QVERIFY(dialogue->tuiles().isEmpty());
+    QVERIFY(!dialogue->boutonAction()->isEnabled());
+    dialogue->boutonAnnuler()->click();
+    QTRY_VERIFY(!HoteDialogues::dessus(ecran));
+
+    // Rouvert, le dialogue redemande les exercices au lieu de garder l'échec.
+    banc->serveur.repondre(
+        "GET", ouvrables,
+        Reponse::json(
+            Json{{"data", Json::array({{{"libelle", "2025"}, {"debut", "2025-01-01"}, {"fin", "2025-12-31"}}})}}));
+    ouvrir->click();
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialoguePremierExercice>(ecran)));
+    QTRY_COMPARE(dialogue->tuiles().size(), 1);
+    QCOMPARE(dialogue->erreur(), std::nullopt);
+    QVERIFY(dialogue->boutonAction()->isEnabled());
+    QCOMPARE(banc->lectures(ouvrables).size(), qsizetype(2));
+    dialogue->boutonAnnuler()->click();
+    QTRY_VERIFY(!HoteDialogues::dessus(ecran));
+}
+
+void TestEcranCloture::relectureDesExercicesEnEchec()
+{
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
+
+    // La relecture des exercices échoue : l'erreur se dit au-dessus de ce qui reste montré.
+    banc->serveur.repondre("GET", QStringLiteral("/api/dossiers/3/exercices"),
+                           Reponse::erreur(500, QStringLiteral("Panne.")));
+    banc->conteneur->invalider(exercicesProvider);
+    QTRY_VERIFY(banc->visible(QStringLiteral("exercices-lecture-erreur")));
+    QVERIFY(banc->visible(QStringLiteral("barre-exercices")));
+    banc->capturer(QStringLiteral("cloture-relecture-en-echec"));
+
+    // « Réessayer » relit et efface l'avis.
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false), exerciceJson(25, 2025, false)}));
+    auto *reessayer = banc->trouver<QAbstractButton>(QStringLiteral("lecture-avis-reessayer"));
+    QVERIFY(reessayer);
+    reessayer->click();
+    QTRY_VERIFY(banc->trouver(QStringLiteral("exercice-2025")));
+    QVERIFY(!banc->trouver(QStringLiteral("exercices-lecture-erreur")));
+}
+
+void TestEcranCloture::relectureDesEtatsEnEchec_data()
+{
+    QTest::addColumn<QString>("chemin");
+    QTest::addRow("notes") << "/api/dossiers/3/exercices/24/notes";
+    QTest::addRow("totaux") << "/api/dossiers/3/exercices/24/totaux";
+}
+
+void TestEcranCloture::relectureDesEtatsEnEchec()
+{
+    QFETCH(QString, chemin);
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
+
+    // Après une première lecture, la relecture échoue : l'erreur et « Réessayer » au-dessus des
+    // chiffres gardés, jamais les anciens chiffres comme s'ils étaient à jour.
+    banc->serveur.repondre("GET", chemin, Reponse::erreur(500, QStringLiteral("Panne.")));
+    rafraichirEtatsExercice(*banc->conteneur);
+    QTRY_VERIFY(banc->visible(QStringLiteral("etats-lecture-erreur")));
+    QVERIFY(ecran->vueEtats());
+    QVERIFY(banc->visible(QStringLiteral("barre-exercices")));
+
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    banc->trouver<QAbstractButton>(QStringLiteral("lecture-avis-reessayer"))->click();
+    QTRY_VERIFY(!banc->trouver(QStringLiteral("etats-lecture-erreur")));
+}
+
+void TestEcranCloture::ouvertureEnEchec_data()
+{
+    QTest::addColumn<bool>("ouvertureRefusee");
+    QTest::addRow("ouverture refusée") << true;
+    QTest::addRow("calcul refusé") << false;
+}
+
+void TestEcranCloture::ouvertureEnEchec()
+{
+    QFETCH(bool, ouvertureRefusee);
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true)}));
+    const QString ouverture = QStringLiteral("/api/dossiers/3/exercices");
+    const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
+    banc->serveur.repondre("POST", ouverture,
+                           ouvertureRefusee ? Reponse::erreur(422, QStringLiteral("L’exercice 2025 est déjà ouvert."))
+                                            : Reponse::json(Json{{"data", exerciceJson(25, 2025, false)}}, 201));
+    banc->serveur.repondre("POST", calcul, Reponse::erreur(500, QStringLiteral("Panne.")));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QAbstractButton *suivant = nullptr;
+    QTRY_VERIFY((suivant = banc->trouver<QAbstractButton>(QStringLiteral("ouvrir-exercice-suivant"))));
+    const qsizetype lectures = banc->lectures(ouverture).size();
+    if (!ouvertureRefusee)
+        servirExercices(*banc, Json::array({exerciceJson(24, 2024, true), exerciceJson(25, 2025, false)}));
+    suivant->click();
+    QTRY_VERIFY(BarreMessages::de(ecran)->erreurCourante());
+    if (ouvertureRefusee) {
+        QCOMPARE(BarreMessages::de(ecran)->texteCourant(), "L’exercice 2025 est déjà ouvert.");
+        // Rien n'est calculé pour un exercice qui ne s'est pas ouvert.
+        QVERIFY(banc->envois(calcul).isEmpty());
+        QCOMPARE(banc->conteneur->lire(exerciceChoisiProvider), std::nullopt);
+        return;
+    }
+    QCOMPARE(BarreMessages::de(ecran)->texteCourant(),
+             "Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre administrateur.");
+    // Ce qui est fait reste fait : l'exercice ouvert est relu, listé et montré.
+    QCOMPARE(banc->envois(calcul).size(), 1);
+    QTRY_VERIFY(banc->lectures(ouverture).size() > lectures);
+    QTRY_COMPARE(ecran->exerciceMontre() ? ecran->exerciceMontre()->id : 0, 25);
+}
+
+void TestEcranCloture::recalculEnEchec_data()
+{
+    QTest::addColumn<bool>("simulationRefusee");
+    QTest::addRow("simulation refusée") << true;
+    QTest::addRow("calcul refusé") << false;
+}
+
+void TestEcranCloture::recalculEnEchec()
+{
+    QFETCH(bool, simulationRefusee);
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
+    const Reponse refus = Reponse::erreur(422, QStringLiteral("Le calcul est déjà en cours."));
+    banc->serveur.repondreSuite("POST", calcul, {simulationRefusee ? refus : Reponse::json(reponseRecalcul(1)), refus});
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
+    banc->trouver<QAbstractButton>(QStringLiteral("recalculer-dotations"))->click();
+    if (!simulationRefusee) {
+        DialogueSimulationRecalcul *simulation = nullptr;
+        QTRY_VERIFY((simulation = dialogueOuvert<DialogueSimulationRecalcul>(ecran)));
+        simulation->boutonAction()->click();
+    }
+    QTRY_COMPARE(BarreMessages::de(ecran)->texteCourant(), "Le calcul est déjà en cours.");
+    QVERIFY(BarreMessages::de(ecran)->erreurCourante());
+    QCOMPARE(banc->envois(calcul).size(), simulationRefusee ? 1 : 2);
+    // Ni dialogue de résultat ni bouton bloqué.
+    QTRY_VERIFY(!HoteDialogues::dessus(ecran));
+    QVERIFY(!ecran->enCours());
+    QTRY_VERIFY(banc->trouver<QAbstractButton>(QStringLiteral("recalculer-dotations"))->isEnabled());
+}
+
+void TestEcranCloture::ecranQuittePendantLOuverture()
+{
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true)}));
+    const QString ouverture = QStringLiteral("/api/dossiers/3/exercices");
+    const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
+    banc->serveur.repondre("POST", ouverture,
+                           Reponse::json(Json{{"data", exerciceJson(25, 2025, false)}}, 201).retenir());
+    banc->serveur.repondre("POST", calcul, Reponse::json(reponseRecalcul(0)));
+    banc->serveur.repondre("GET", QStringLiteral("/api/dossiers/3/tableau-de-bord"),
+                           Reponse::erreur(500, QStringLiteral("Panne.")));
+    // Le tableau de bord lu d'avance : l'ouverture doit le relire.
+    const auto garde = banc->conteneur->ecouter(tableauDeBordProvider, [](const auto &) {});
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QAbstractButton *suivant = nullptr;
+    QTRY_VERIFY((suivant = banc->trouver<QAbstractButton>(QStringLiteral("ouvrir-exercice-suivant"))));
+    QTRY_COMPARE(banc->lectures(QStringLiteral("/api/dossiers/3/tableau-de-bord")).size(), 1);
+    suivant->click();
+    QTRY_COMPARE(banc->serveur.nombreRetenues(), 1);
+    const qsizetype lectures = banc->lectures(ouverture).size();
+
+    // L'écran part pendant l'ouverture : le calcul et les relectures ont lieu quand même (les
+    // exercices, que l'écran ne regarde plus, sont relus par ceux qui les regardent encore).
+    delete ecran;
+    const auto exercices = banc->conteneur->ecouter(exercicesProvider, [](const auto &) {});
+    QCOMPARE(banc->serveur.relacher(), 1);
+    QTRY_COMPARE(banc->envois(calcul).size(), 1);
+    QTRY_VERIFY(banc->lectures(ouverture).size() > lectures);
+    banc->conteneur->retirerEcoute(exercicesProvider, exercices);
+    QTRY_COMPARE(banc->lectures(QStringLiteral("/api/dossiers/3/tableau-de-bord")).size(), 2);
+    QCOMPARE(banc->conteneur->lire(exerciceChoisiProvider), std::optional<qint64>(25));
+    banc->conteneur->retirerEcoute(tableauDeBordProvider, garde);
+}
+
+void TestEcranCloture::ecranQuittePendantLeRecalcul()
+{
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
+    banc->serveur.repondreSuite("POST", calcul,
+                                {Reponse::json(reponseRecalcul(1)), Reponse::json(reponseRecalcul(1)).retenir()});
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
+    banc->trouver<QAbstractButton>(QStringLiteral("recalculer-dotations"))->click();
+    DialogueSimulationRecalcul *simulation = nullptr;
+    QTRY_VERIFY((simulation = dialogueOuvert<DialogueSimulationRecalcul>(ecran)));
+    simulation->boutonAction()->click();
+    QTRY_COMPARE(banc->serveur.nombreRetenues(), 1);
+    const auto statistiques = banc->conteneur->ecouter(statistiquesBiensProvider, [](const auto &) {});
+    banc->conteneur->traiterEnAttente();
+    QTRY_VERIFY(!banc->conteneur->lire(statistiquesBiensProvider).enChargement());
+    const qsizetype lectures = banc->lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size();
+
+    delete ecran;
+    QCOMPARE(banc->serveur.relacher(), 1);
+    // Les dotations ont changé : les chiffres du registre se relisent sans l'écran.
+    QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size() > lectures);
+    banc->conteneur->retirerEcoute(statistiquesBiensProvider, statistiques);
+}
+
+void TestEcranCloture::clotureDontLaReponseSePerdRelitLesExercices()
+{
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    banc->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/24/cloture"),
+                           Reponse::coupure().apres(100));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
+    const qsizetype lectures = banc->lectures(QStringLiteral("/api/dossiers/3/exercices")).size();
+    banc->trouver<QAbstractButton>(QStringLiteral("cloturer-exercice"))->click();
+    DialogueClotureExercice *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueClotureExercice>(ecran)));
+    // Le serveur a peut-être clos l'exercice : les exercices se relisent pour le dire.
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true)}));
+    dialogue->boutonAction()->click();
+    QTRY_VERIFY(dialogue->erreur().has_value());
+    QVERIFY(!dialogue->enCours());
+    QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/exercices")).size() > lectures);
 }
 
 QTEST_MAIN(TestEcranCloture)

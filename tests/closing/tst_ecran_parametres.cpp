@@ -254,7 +254,7 @@ void TestEcranParametres::echecDeLecture()
     QVERIFY(banc->pret());
     banc->serveur.repondre("GET", "/api/dossiers/3/reglages", Reponse::erreur(500, QStringLiteral("Panne.")));
     banc->montrer(new EcranParametres(*banc->conteneur));
-    // La carte du dossier dit l'erreur ; celle de la numérotation garde sa roue, sans « Modifier ».
+    // Chaque carte dit l'erreur avec « Réessayer », sans « Modifier ».
     QWidget *carte = banc->trouver(QStringLiteral("carte-dossier"));
     QVERIFY(carte);
     QTRY_VERIFY(carte->findChild<PanneauErreur *>());
@@ -263,9 +263,21 @@ void TestEcranParametres::echecDeLecture()
         QStringLiteral(
             "Le serveur a rencontré une erreur (500). Réessayez ; si cela continue, prévenez votre administrateur."));
     QVERIFY(!banc->visible(QStringLiteral("modifier-reglages")));
-    // La roue de la carte refaite se montre au tour suivant de la boucle.
-    QTRY_VERIFY(banc->visible(QStringLiteral("carte-numerotation-chargement")));
+    QWidget *numerotation = banc->trouver(QStringLiteral("carte-numerotation"));
+    QVERIFY(numerotation);
+    QTRY_VERIFY(numerotation->findChild<PanneauErreur *>());
+    QVERIFY(!banc->visible(QStringLiteral("carte-numerotation-chargement")));
     QVERIFY(!banc->visible(QStringLiteral("modifier-numerotation")));
+
+    // « Réessayer » de la numérotation relit les réglages : les deux cartes se remplissent.
+    banc->serveur.repondre("GET", "/api/dossiers/3/reglages", Reponse::json(reglagesJson()));
+    auto *reessayer = numerotation->findChild<QPushButton *>(QStringLiteral("panneau-erreur-reessayer"));
+    QVERIFY(reessayer);
+    reessayer->click();
+    QTRY_VERIFY(banc->visible(QStringLiteral("modifier-numerotation")));
+    QTRY_VERIFY(banc->visible(QStringLiteral("modifier-reglages")));
+    QVERIFY(!numerotation->findChild<PanneauErreur *>());
+    QVERIFY(!carte->findChild<PanneauErreur *>());
 }
 
 void TestEcranParametres::captures()

@@ -80,6 +80,9 @@ private slots:
     void tableauArreteAUneDate();
     void ecrituresLigneParBien();
     void balanceImporteeEtColonnesRelues();
+    void rapprochementSansLeDroitDExporter();
+    void importDeBalanceEnEchec();
+    void importDeBalanceQuandLOngletChange();
 
 private:
     void ouvrirOnglet(OngletEtat onglet);
@@ -305,6 +308,89 @@ void TestOngletsCloture::balanceImporteeEtColonnesRelues()
     // Le niveau 4 relit le rapprochement à cette clé.
     banc_->trouver<PuceChoix>(QStringLiteral("niveau-4"))->click();
     QTRY_COMPARE(banc_->serveur.requetes("GET", lecture).last().parametres, ParamsRecus({{"niveau", "4"}}));
+}
+
+void TestOngletsCloture::rapprochementSansLeDroitDExporter()
+{
+    // Un rôle qui voit les états sans exporter les écritures : le résultat, les niveaux et
+    // « En Excel », sans import ni « Colonnes lues ».
+    banc_->changerDroits({"etats.voir"}, true);
+    const QString lecture = QStringLiteral("/api/dossiers/3/exercices/25/rapprochement");
+    banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(false)));
+    ouvrirOnglet(OngletEtat::rapprochement);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("rapprochement-sans-balance")));
+    QVERIFY(!banc_->trouver(QStringLiteral("balance-importer")));
+    bool reserve = false;
+    for (const TextePeint *t :
+         banc_->trouver(QStringLiteral("rapprochement-sans-balance"))->findChildren<TextePeint *>())
+        reserve =
+            reserve || t->texte() == "L’import est réservé aux rôles qui exportent les écritures (comptable, cabinet).";
+    QVERIFY(reserve);
+
+    banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(true)));
+    banc_->conteneur->invalider(rapprochementProvider);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("rapprochement-excel")));
+    QVERIFY(banc_->visible(QStringLiteral("niveau-4")));
+    QVERIFY(!banc_->trouver(QStringLiteral("balance-importer")));
+    QVERIFY(!banc_->trouver(QStringLiteral("balance-colonnes")));
+}
+
+void TestOngletsCloture::importDeBalanceEnEchec()
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("balance.csv"));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Compte;Solde\n2451;100\n");
+    }
+    banc_->services.fichiers->reponses.push_back(fichier);
+    const QString lecture = QStringLiteral("/api/dossiers/3/exercices/25/rapprochement");
+    const QString import = QStringLiteral("/api/dossiers/3/exercices/25/balance");
+    banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(true)));
+    banc_->serveur.repondre("POST", import,
+                            Reponse::erreur(422, QStringLiteral("Aucune colonne de compte dans ce fichier.")));
+    ouvrirOnglet(OngletEtat::rapprochement);
+    QAbstractButton *importer = nullptr;
+    QTRY_VERIFY((importer = banc_->trouver<QAbstractButton>(QStringLiteral("balance-importer"))));
+    importer->click();
+    QTRY_COMPARE(BarreMessages::de(ecran_)->texteCourant(), "Aucune colonne de compte dans ce fichier.");
+    QVERIFY(BarreMessages::de(ecran_)->erreurCourante());
+    // Le tableau reste, sans « Colonnes lues » (aucune lecture réussie), et l'import se refait.
+    QTRY_VERIFY(banc_->visible(QStringLiteral("rapprochement-balance")));
+    QVERIFY(!banc_->trouver(QStringLiteral("balance-colonnes")));
+    QTRY_VERIFY(banc_->trouver<QAbstractButton>(QStringLiteral("balance-importer"))->isEnabled());
+}
+
+void TestOngletsCloture::importDeBalanceQuandLOngletChange()
+{
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("balance.csv"));
+    {
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Compte;Solde\n2451;100\n");
+    }
+    banc_->services.fichiers->reponses.push_back(fichier);
+    const QString lecture = QStringLiteral("/api/dossiers/3/exercices/25/rapprochement");
+    const QString import = QStringLiteral("/api/dossiers/3/exercices/25/balance");
+    banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(false)));
+    banc_->serveur.repondre("POST", import, Reponse::json(rapprochement(true)).retenir());
+    ouvrirOnglet(OngletEtat::rapprochement);
+    QAbstractButton *importer = nullptr;
+    QTRY_VERIFY((importer = banc_->trouver<QAbstractButton>(QStringLiteral("balance-importer"))));
+    importer->click();
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+
+    // L'onglet change pendant l'envoi : la balance importée se relit quand même au retour.
+    ouvrirOnglet(OngletEtat::dotations);
+    QTRY_VERIFY(!banc_->trouver(QStringLiteral("corps-rapprochement")));
+    const qsizetype lectures = banc_->lectures(lecture).size();
+    banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(true)));
+    QCOMPARE(banc_->serveur.relacher(), 1);
+    ouvrirOnglet(OngletEtat::rapprochement);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("rapprochement-balance")));
+    QVERIFY(banc_->lectures(lecture).size() > lectures);
 }
 
 QTEST_MAIN(TestOngletsCloture)
