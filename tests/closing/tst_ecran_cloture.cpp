@@ -18,6 +18,7 @@
 #include "ui/ligne_verification.h"
 #include "ui/puce_choix.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -81,6 +82,8 @@ private slots:
     void ecranQuittePendantLOuverture();
     void ecranQuittePendantLeRecalcul();
     void clotureDontLaReponseSePerdRelitLesExercices();
+    void captures_data();
+    void captures();
 };
 
 void TestEcranCloture::sansMontantsRienNEstLu()
@@ -596,6 +599,42 @@ void TestEcranCloture::clotureDontLaReponseSePerdRelitLesExercices()
     QTRY_VERIFY(dialogue->erreur().has_value());
     QVERIFY(!dialogue->enCours());
     QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/exercices")).size() > lectures);
+}
+
+void TestEcranCloture::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("normal") << 1.0;
+    QTest::addRow("très grande") << 1.3;
+}
+
+void TestEcranCloture::captures()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    auto banc = bancCloture(tousLesDroits, true);
+    QVERIFY(banc->pret());
+    banc->fenetre.resize(1280, 800);
+    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
+    EcranClotureEtats *ecran = montrerCloture(*banc);
+    QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
+    const QString suffixe = facteur > 1 ? QStringLiteral("-tres-grande") : QString();
+    banc->serveur.repondre("GET", QStringLiteral("/api/dossiers/3/exercices/24/notes"),
+                           Reponse::erreur(500, QStringLiteral("Panne.")));
+    rafraichirEtatsExercice(*banc->conteneur);
+    QTRY_VERIFY(banc->visible(QStringLiteral("etats-lecture-erreur")));
+    banc->capturerDeuxPalettes(QStringLiteral("cloture-etats-relecture-en-echec") + suffixe);
+
+    banc->serveur.repondre("GET", QStringLiteral("/api/dossiers/3/exercices"),
+                           Reponse::erreur(500, QStringLiteral("Panne.")));
+    banc->conteneur->invalider(exercicesProvider);
+    banc->conteneur->invalider(notesAnnexesProvider);
+    QTRY_VERIFY(banc->visible(QStringLiteral("exercices-lecture-erreur")));
+    banc->capturerDeuxPalettes(QStringLiteral("cloture-exercices-relecture-en-echec") + suffixe);
+    banc.reset();
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranCloture)
