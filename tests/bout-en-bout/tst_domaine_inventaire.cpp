@@ -48,7 +48,7 @@ void TestDomaineInventaire::campagneDuDebutALaValidation()
     const QList<AgentInventaire> agents = attendre(c->listerAgents(1));
     QVERIFY(agents.size() >= 2);
     attendre(c->creerAffectation(1, id, agents.at(1).id, bureau.id));
-    // Les agents sont les deux utilisateurs du dossier.
+    // Les agents sont les utilisateurs du dossier.
     attendre(c->creerAffectation(1, id, agents.at(0).id, salle.id));
     QVERIFY(erreurApiDe(c->creerAffectation(1, id, agents.at(1).id, bureau.id)));
     attendre(c->lancerCampagne(1, id));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -108,6 +109,47 @@ void SessionsEssai::poserRoutes(ServeurFactice &serveur)
             return nonConnecte();
         jetons_.remove(jeton);
         return Reponse::json(Json{{"message", "Déconnecté."}});
+    });
+
+    // Le serveur d'essai est déjà installé (GET /api/installation : "neuf" faux) : il refuse
+    // une installation comme le ferait un vrai serveur, sans rien créer.
+    serveur.repondreAvec("POST", QStringLiteral("/api/installation"), [](const RequeteRecue &) {
+        return Reponse::erreur(409, QStringLiteral("Ce serveur est déjà installé : connectez-vous avec un compte "
+                                                   "existant."));
+    });
+
+    // Un nouveau dossier : la demande est vérifiée comme sur un vrai serveur (compte, champs,
+    // code libre), mais le serveur d'essai ne sert que son dossier d'exemple et n'en crée pas.
+    serveur.repondreAvec("POST", QStringLiteral("/api/dossiers"), [this](const RequeteRecue &requete) {
+        const std::optional<Json> compte = compteDuJeton(requete);
+        if (!compte)
+            return nonConnecte();
+        const Json corps = requete.json && requete.json->is_object() ? *requete.json : Json::object();
+        QList<std::pair<const char *, QString>> erreurs;
+        if (texteDe(requete, "nom").trimmed().isEmpty())
+            erreurs.append({"nom", QStringLiteral("Indiquez le nom du dossier.")});
+        const QString code = texteDe(requete, "code").trimmed();
+        static const QRegularExpression motifCode(QStringLiteral("^[A-Z0-9]{2,10}$"));
+        if (!motifCode.match(code).hasMatch())
+            erreurs.append({"code", QStringLiteral("De 2 à 10 lettres majuscules ou chiffres.")});
+        for (const Json &dossier : compte->value("profil", Json::object()).value("dossiers", Json::array()))
+            if (versQString(chaineDe(dossier, "code")) == code)
+                erreurs.append({"code", QStringLiteral("Ce code est déjà celui d’un autre dossier.")});
+        const Json &mois = corps.value("mois_ouverture_exercice", Json());
+        if (!mois.is_number_integer() || mois.get<qint64>() < 1 || mois.get<qint64>() > 12)
+            erreurs.append({"mois_ouverture_exercice", QStringLiteral("Choisissez un mois de 1 à 12.")});
+        const QString prorata = texteDe(requete, "prorata");
+        if (prorata != QStringLiteral("mois") && prorata != QStringLiteral("jours"))
+            erreurs.append({"prorata", QStringLiteral("Choisissez un prorata au mois ou au jour près.")});
+        if (!erreurs.isEmpty()) {
+            Json champs = Json::object();
+            for (const auto &[champ, message] : erreurs)
+                if (!champs.contains(champ))
+                    champs[champ] = Json::array({versStdString(message)});
+            return Reponse::json(Json{{"message", versStdString(erreurs.first().second)}, {"errors", champs}}, 422);
+        }
+        return Reponse::erreur(403, QStringLiteral("Le serveur d’essai ne sert que le dossier d’exemple : il ne "
+                                                   "crée pas de dossier."));
     });
 
     serveur.repondreAvec("POST", QStringLiteral("/api/mot-de-passe"), [this](const RequeteRecue &requete) {

@@ -313,6 +313,7 @@ private slots:
     void apercuDeSortieSansFacture();
     void clotureRefuseeSiUnBienNeSeCalculePas();
     void chaqueOperationDuCatalogueASaRoute();
+    void resumeDesCampagnesSemees();
 };
 
 void TestCoherenceEssai::uneJourneeVueDePartout()
@@ -526,11 +527,7 @@ void TestCoherenceEssai::chaqueOperationDuCatalogueASaRoute()
     }();
     QNetworkAccessManager reseau;
     QStringList sansRoute;
-    // Installer un serveur et créer un dossier restent hors du serveur d'essai, qui sert un dossier déjà là.
-    const QSet<QString> horsEssai{QStringLiteral("POST /api/installation"), QStringLiteral("POST /api/dossiers")};
     for (const Appel &a : catalogue) {
-        if (horsEssai.contains(QString::fromLatin1(a.methode) + u' ' + a.chemin))
-            continue;
         QNetworkRequest requete(QUrl(essai->adresse + a.chemin));
         requete.setRawHeader("Authorization", "Bearer " + jeton.toUtf8());
         requete.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -543,6 +540,40 @@ void TestCoherenceEssai::chaqueOperationDuCatalogueASaRoute()
         reponse->deleteLater();
     }
     QVERIFY2(sansRoute.isEmpty(), qPrintable(sansRoute.join(u'\n')));
+}
+
+void TestCoherenceEssai::resumeDesCampagnesSemees()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    auto c = client(*essai);
+    // Avant tout changement, le résumé d'une campagne semée se compte de ses zones et de ses
+    // écarts, sous les seuls noms que lit le client.
+    const QSet<QString> noms{"attendus", "hors_zones", "non_trouve", "deplace", "non_inscrit",
+                             "degrade",  "doublon",    "etiquette",  "sorti",   "description"};
+    const Json liste = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/campagnes")));
+    QVERIFY(!liste["data"].empty());
+    for (const Json &resumee : liste["data"]) {
+        const qint64 id = entier(resumee, "id");
+        const Json campagne = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/campagnes/%1").arg(id)))["data"];
+        const Json &resume = campagne["resume"];
+        QVERIFY(resume.is_object());
+        for (const auto &[cle, valeur] : resume.items())
+            QVERIFY2(noms.contains(versQString(cle)), cle.c_str());
+        qint64 attendus = 0;
+        for (const Json &z : campagne["zones"])
+            attendus += entier(z, "attendus");
+        QCOMPARE(entier(resume, "attendus"), attendus);
+        QMap<QString, qint64> categories;
+        const Json ecarts = attendre(c->envoyerGet(QStringLiteral("/dossiers/1/campagnes/%1/ecarts").arg(id)));
+        for (const Json &e : ecarts["data"])
+            ++categories[versQString(e.value("categorie", std::string()))];
+        for (const QString &cle :
+             {QStringLiteral("non_trouve"), QStringLiteral("deplace"), QStringLiteral("non_inscrit")})
+            QCOMPARE(entier(resume, versStdString(cle).c_str()), categories.value(cle));
+        // La liste dit la même chose que la page.
+        QVERIFY(resumee["resume"] == resume);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCoherenceEssai)

@@ -42,7 +42,12 @@ void TestDomaineMouvements::transfertApprouveDOfficePuisReceptionne()
     auto c = awa(*essai);
     const BonTransfert bon = attendre(c->creerTransfert(1, false, {2, 3}, QDate(2026, 3, 2), std::nullopt, secretariat,
                                                         QStringLiteral("Ouverture d’agence")));
-    // Koffi, agent de terrain, ne valide pas : personne d'autre qu'Awa.
+    // Koffi, agent de terrain, ne valide pas, ni Mariam, gestionnaire qui demande sans
+    // modifier les biens : personne d'autre qu'Awa.
+    QStringList personnes;
+    for (const AccesDossier &a : attendre(c->listerAcces(1)))
+        personnes << a.utilisateurNom;
+    QCOMPARE(personnes, QStringList({"Awa Koné", "Koffi Yao", "Mariam Diallo"}));
     QCOMPARE(bon.statut, StatutBon::approuve);
     QCOMPARE(bon.decidePar, std::optional<QString>(QStringLiteral("Awa Koné")));
     QCOMPARE(bon.lieu, std::optional<QString>(QStringLiteral("Secrétariat")));

@@ -56,6 +56,7 @@ private slots:
     void famillesEcrites();
     void archiveDeRemise();
     void lienBox();
+    void installationEtNouveauDossier();
 };
 
 void TestDomaineReglages::numeroCompose_data()
@@ -210,6 +211,42 @@ void TestDomaineReglages::lienBox()
     QVERIFY(attendre(c->delierGed(1)));
     QVERIFY(!attendre(c->lireLienGed(1)));
     QCOMPARE(erreurApiDe(koffi(*essai)->sonderGed(1, https.adresse))->statut(), 403);
+}
+
+void TestDomaineReglages::installationEtNouveauDossier()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    // Un serveur déjà installé refuse l'installation, en français, sans rien créer.
+    auto anonyme = std::make_shared<ClientEssai>(essai->adresse);
+    const std::optional<ErreurApi> installation = erreurApiDe(anonyme->creerInstallation(
+        QStringLiteral("essai"), QStringLiteral("123456"), Json::object(), QStringLiteral("nouveau@exemple.ci"),
+        QStringLiteral("Mot-de-passe-2026"), QStringLiteral("Nouveau")));
+    QVERIFY(installation);
+    QCOMPARE(installation->statut(), 409);
+    QCOMPARE(installation->message(), "Ce serveur est déjà installé : connectez-vous avec un compte existant.");
+
+    // Un nouveau dossier : les champs vérifiés comme sur un vrai serveur, puis le refus de créer.
+    auto c = client(*essai);
+    const std::optional<ErreurApi> doublon = erreurApiDe(
+        c->creerDossier(QStringLiteral("EXE"), std::nullopt, 13, QStringLiteral("Autre"), QStringLiteral("mois"), {}));
+    QVERIFY(doublon);
+    QCOMPARE(doublon->statut(), 422);
+    QCOMPARE(doublon->erreursChamps().value(QStringLiteral("code")), "Ce code est déjà celui d’un autre dossier.");
+    QCOMPARE(doublon->erreursChamps().value(QStringLiteral("mois_ouverture_exercice")),
+             "Choisissez un mois de 1 à 12.");
+    const std::optional<ErreurApi> refus =
+        erreurApiDe(c->creerDossier(QStringLiteral("PDP"), std::nullopt, 1, QStringLiteral("Pharmacie du Plateau"),
+                                    QStringLiteral("mois"), QStringLiteral("Pharmacie du Plateau SARL")));
+    QVERIFY(refus);
+    QCOMPARE(refus->statut(), 403);
+    QCOMPARE(refus->message(), "Le serveur d’essai ne sert que le dossier d’exemple : il ne crée pas de dossier.");
+    QCOMPARE(attendre(c->lireProfil())->dossiers.size(), 1);
+    // Sans jeton : la connexion d'abord.
+    QCOMPARE(erreurApiDe(anonyme->creerDossier(QStringLiteral("PDP"), std::nullopt, 1, QStringLiteral("P"),
+                                               QStringLiteral("mois"), {}))
+                 ->statut(),
+             401);
 }
 
 QTEST_GUILESS_MAIN(TestDomaineReglages)

@@ -519,7 +519,7 @@ void TestProgrammeEssai::routesDecritesParLesDonnees()
       "GET /api/casse": "casse.json",
       "GET /api/exports/{d}/registre": {"fichier": "registre.xlsx",
         "entetes": {"Content-Disposition": "attachment; filename=\"Registre 2025.xlsx\""}},
-      "POST /api/dossiers": {"fichier": "cree.json", "statut": 201}
+      "POST /api/exemples": {"fichier": "cree.json", "statut": 201}
     })"));
     QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("casse.json")), "{\"a\":"));
     QVERIFY(ecrireFichier(dossier.filePath(QStringLiteral("registre.xlsx")), QByteArray("PK\x03\x04\x00", 5)));
@@ -539,7 +539,7 @@ void TestProgrammeEssai::routesDecritesParLesDonnees()
     QCOMPARE(registre.typeContenu, QByteArray("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
     QCOMPARE(registre.disposition, QByteArray("attachment; filename=\"Registre 2025.xlsx\""));
 
-    const Reponse cree = envoyer("POST", api + QStringLiteral("/dossiers"));
+    const Reponse cree = envoyer("POST", api + QStringLiteral("/exemples"));
     QCOMPARE(cree.statut, 201);
     QCOMPARE(cree.corps, QByteArray(R"({"id":7,"b":2.0})"));
 }

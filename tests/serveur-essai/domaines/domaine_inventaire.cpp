@@ -89,7 +89,6 @@ void semer(ContexteEssai &contexte, EtatInventaire &etat)
                         inventaire.prochaineAffectation =
                             std::max(inventaire.prochaineAffectation, entier(m, "id") + 1);
                 }
-            c.resume = donnees.value("resume", Json());
             donnees.erase("zones");
             donnees.erase("resume");
             donnees.erase("nb_zones");
@@ -97,6 +96,9 @@ void semer(ContexteEssai &contexte, EtatInventaire &etat)
             c.ecarts = listeDe(contexte.lireDonnee(base + QStringLiteral("campagnes/%1/ecarts.json").arg(id)));
             for (const Json &e : c.ecarts)
                 inventaire.prochainEcart = std::max(inventaire.prochainEcart, entier(e, "id") + 1);
+            // Le résumé semé ne se garde pas : il se compte des zones et des écarts, comme après
+            // chaque changement.
+            calculerResume(contexte, dossier, c);
             inventaire.prochaineCampagne = std::max(inventaire.prochaineCampagne, id + 1);
             inventaire.campagnes[id] = std::move(c);
         }

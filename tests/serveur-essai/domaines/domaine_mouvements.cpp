@@ -120,14 +120,42 @@ Json vueBon(const Json &bon, const AccesEssai &acces)
     return vue;
 }
 
-// Quelqu'un d'autre que le demandeur peut-il approuver dans ce dossier ?
+// Les permissions du compte de cet utilisateur dans ce dossier, telles que son profil les donne ;
+// rien pour un accès sans compte semé (donné pendant l'essai).
+std::optional<QStringList> permissionsDuCompte(ContexteEssai &contexte, qint64 dossier, const Json &utilisateur)
+{
+    const Json comptes = contexte.lireDonnee(QStringLiteral("comptes.json"));
+    const Json &id = utilisateur.value("id", Json());
+    for (const Json &compte : comptes.value("comptes", Json::array())) {
+        const Json profil = compte.value("profil", Json::object());
+        if (profil.value("utilisateur", Json::object()).value("id", Json()) != id)
+            continue;
+        for (const Json &d : profil.value("dossiers", Json::array()))
+            if (d.value("id", Json()) == Json(dossier)) {
+                QStringList permissions;
+                for (const Json &p : d.value("permissions", Json::array()))
+                    if (p.is_string())
+                        permissions << versQString(p.get<std::string>());
+                return permissions;
+            }
+    }
+    return std::nullopt;
+}
+
+// Quelqu'un d'autre que le demandeur peut-il approuver dans ce dossier ? Approuver demande
+// "biens.modifier" (actionsPour) : un gestionnaire qui ne fait que demander ne compte pas,
+// sinon ses bons attendraient une approbation que personne ne peut donner.
 bool autreValideur(ContexteEssai &contexte, qint64 dossier, const QString &demandeur)
 {
     static const QStringList roles{QStringLiteral("administrateur"), QStringLiteral("gestionnaire_actifs"),
                                    QStringLiteral("valideur")};
     for (const Json &acces : etatAdministration(contexte).acces.value(dossier)) {
-        const QString nom = texte(acces.value("utilisateur", Json::object()), "nom");
-        if (nom != demandeur && roles.contains(texte(acces, "role")))
+        const Json utilisateur = acces.value("utilisateur", Json::object());
+        if (texte(utilisateur, "nom") == demandeur)
+            continue;
+        const std::optional<QStringList> permissions = permissionsDuCompte(contexte, dossier, utilisateur);
+        if (permissions ? permissions->contains(QStringLiteral("biens.modifier"))
+                        : roles.contains(texte(acces, "role")))
             return true;
     }
     return false;

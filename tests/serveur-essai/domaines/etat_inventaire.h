@@ -41,6 +41,8 @@ InventaireDossier *inventaireDuDossier(ContexteEssai &contexte, qint64 dossier);
 
 // Les chiffres des zones et le résumé, comptés sur le registre et les relevés du moment.
 void recalculerCampagne(ContexteEssai &contexte, qint64 dossier, CampagneEssai &campagne);
+// Le résumé de la campagne, calculé de ses zones et de ses écarts tels qu'ils sont.
+void calculerResume(ContexteEssai &contexte, qint64 dossier, CampagneEssai &campagne);
 // Les écarts de la clôture du terrain : relevés rapprochés du registre.
 void poserEcarts(ContexteEssai &contexte, qint64 dossier, InventaireDossier &inventaire, CampagneEssai &campagne);
 // La validation : chaque décision appliquée au registre ; rend le bilan.

@@ -80,15 +80,12 @@ void recalculerCampagne(ContexteEssai &contexte, qint64 dossier, CampagneEssai &
     LieuxDossier *lieux = lieuxDuDossier(contexte, dossier);
     if (!registre || !lieux)
         return;
-    qint64 attendusTotal = 0;
-    QSet<qint64> dansLesZones;
     for (Json &zone : c.zones) {
         const QSet<qint64> sousArbre = lieux->sousArbre(entier(zone, "lieu_id"));
         QSet<qint64> attendus;
         for (const auto &[id, bien] : registre->biens)
             if (attendu(bien) && sousArbre.contains(entier(bien, "lieu_id")))
                 attendus.insert(id);
-        dansLesZones.unite(attendus);
         qint64 trouves = 0, entrants = 0, nouveaux = 0;
         QSet<qint64> vus;
         for (const Json &releve : c.releves.value(entier(zone, "id"))) {
@@ -112,13 +109,29 @@ void recalculerCampagne(ContexteEssai &contexte, qint64 dossier, CampagneEssai &
         zone["manquants"] = close ? attendus.size() - trouves : 0;
         zone["entrants"] = entrants;
         zone["nouveaux"] = nouveaux;
-        attendusTotal += attendus.size();
     }
+    calculerResume(contexte, dossier, c);
+}
+
+void calculerResume(ContexteEssai &contexte, qint64 dossier, CampagneEssai &c)
+{
+    // Les attendus sont ceux des zones telles qu'elles se montrent, les écarts ceux de la liste :
+    // la page et ses zones disent les mêmes nombres.
+    qint64 attendusTotal = 0;
+    for (const Json &zone : c.zones)
+        attendusTotal += entier(zone, "attendus");
     qint64 horsZones = 0;
-    for (const auto &[id, bien] : registre->biens)
-        if (attendu(bien) && !dansLesZones.contains(id))
-            ++horsZones;
-    Json resume{{"attendus", attendusTotal}, {"hors_zones", c.zones.isEmpty() ? 0 : horsZones}};
+    RegistreDossier *registre = registreDuDossier(contexte, dossier);
+    LieuxDossier *lieux = lieuxDuDossier(contexte, dossier);
+    if (registre && lieux && !c.zones.isEmpty()) {
+        QSet<qint64> dansLesZones;
+        for (const Json &zone : c.zones)
+            dansLesZones.unite(lieux->sousArbre(entier(zone, "lieu_id")));
+        for (const auto &[id, bien] : registre->biens)
+            if (attendu(bien) && !dansLesZones.contains(entier(bien, "lieu_id")))
+                ++horsZones;
+    }
+    Json resume{{"attendus", attendusTotal}, {"hors_zones", horsZones}};
     for (const char *cle :
          {"non_trouve", "deplace", "non_inscrit", "degrade", "doublon", "etiquette", "sorti", "description"})
         resume[cle] = 0;
