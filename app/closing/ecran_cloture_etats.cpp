@@ -139,6 +139,8 @@ void EcranClotureEtats::suivreDossier()
     if (acces->id != dossierSuivi_) {
         dossierSuivi_ = acces->id;
         exercices_.reset();
+        // Ni les boutons ni l'exercice d'un autre dossier : une action partirait sur celui-ci.
+        montre_.reset();
         lectureExercices_->oublierContenu();
     }
     // Sans les montants, rien n'est lu : ni exercices ni états.
