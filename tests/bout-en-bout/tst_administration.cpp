@@ -59,11 +59,11 @@ private Q_SLOTS:
             return;
         const std::shared_ptr<Routeur> routeur = app_.routeur();
 
-        // Utilisateurs et droits : les deux personnes du dossier d'exemple.
+        // Utilisateurs et droits : les trois personnes du dossier d'exemple.
         routeur->aller(QStringLiteral("/utilisateurs"));
         EcranUtilisateurs *ecran = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranUtilisateurs *>()), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 2"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 3"), 10000);
 
         // Donner l'accès à une adresse sans compte : le compte est créé avec son nom.
         QTest::mouseClick(ecran->findChild<QAbstractButton *>(QStringLiteral("utilisateurs-donner-acces")),
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY2(provisoire.size() >= 12, qPrintable(provisoire));
         app_.capturer(QStringLiteral("bout-en-bout-mot-de-passe-provisoire"));
         QTest::mouseClick(motDePasse->boutonNote(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 3"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 4"), 10000);
         QCOMPARE(BarreMessages::de(ecran)->texteCourant(),
                  QStringLiteral("Mariam Touré a maintenant accès au dossier (Agent de terrain)."));
 
