@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(bool, enCours);
         appliquerPalette(sombre ? paletteSombre : paletteClaire);
         const auto retablir = qScopeGuard([] { appliquerPalette(paletteClaire); });
-        BoutonAction bouton(QStringLiteral("Supprimer définitivement"));
+        BoutonOccupe bouton(QStringLiteral("Supprimer définitivement"));
         bouton.definirDanger(true);
         bouton.definirEnCours(enCours);
         bouton.resize(bouton.sizeHint());
