@@ -10,6 +10,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <cmath>
+
 namespace {
 
 constexpr int largeurMinSansIcone = 96;
@@ -130,5 +132,12 @@ void BoutonOccupe::paintEvent(QPaintEvent *evenement)
     }
     QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
-    Chargement::peindre(peintre, carre, couleur, horloge_.elapsed() / 1000.0);
+    if (aIcone()) {
+        Chargement::peindre(peintre, carre, couleur, horloge_.elapsed() / 1000.0);
+        return;
+    }
+    // À la place du libellé, un arc de trois quarts qui fait un tour en 900 ms.
+    const qreal angle = std::fmod(horloge_.elapsed() * 360.0 / 900.0, 360.0);
+    peintre.setPen(QPen(couleur, 2.2, Qt::SolidLine, Qt::RoundCap));
+    peintre.drawArc(carre, int(-angle * 16), 270 * 16);
 }
