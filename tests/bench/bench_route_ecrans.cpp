@@ -9,6 +9,7 @@
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/ligne_registre.h"
 #include "ui/chargement.h"
+#include "ui/texte_peint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,6 +44,10 @@ protected:
             const QByteArray octets = client->readAll();
             ++enVol_;
             dernier_ = horloge_.elapsed();
+            // TAVELIN_BANC_DETAIL : chaque requête et son heure, pour voir ce qui se suit.
+            if (qEnvironmentVariableIsSet("TAVELIN_BANC_DETAIL") && !octets.startsWith(' '))
+                std::fprintf(stderr, "  %6lld ms  %s\n", static_cast<long long>(dernier_),
+                             octets.left(octets.indexOf('\r')).constData());
             QTimer::singleShot(retardMs, serveur, [this, serveur, octets] { serveur->write(octets); });
         });
         connect(serveur, &QTcpSocket::readyRead, this, [this, client, serveur] {
@@ -115,6 +120,9 @@ int main(int argc, char **argv)
     auto *secret = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
     if (!adresse || !email || !secret)
         return 3;
+    // Le champ d'adresse paraît quand le service hébergé s'est montré injoignable.
+    if (!QTest::qWaitFor([&] { return adresse->isVisible(); }, 10000))
+        return 3;
     adresse->setFocus();
     QTest::keyClicks(adresse, QStringLiteral("http://127.0.0.1:%1").arg(relais.serverPort()));
     email->setFocus();
@@ -122,8 +130,15 @@ int main(int argc, char **argv)
     secret->setFocus();
     QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
     QTest::keyClick(secret, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return routeur->location() == QStringLiteral("/tableau"); }, 20000))
+    if (!QTest::qWaitFor([&] { return routeur->location() == QStringLiteral("/tableau"); }, 20000)) {
+        std::fprintf(stderr, "connexion inachevée : %s (serveur %s, relais %d, saisi %s)\n",
+                     qPrintable(routeur->location()), qPrintable(essai.serveur->adresse()), int(relais.serverPort()),
+                     qPrintable(adresse->text()));
+        for (const TextePeint *texte : fenetre->findChildren<TextePeint *>())
+            if (texte->isVisible() && !texte->texte().isEmpty())
+                std::fprintf(stderr, "  %s\n", qPrintable(texte->texte()));
         return 4;
+    }
 
     for (int tour = 0; tour < 3; ++tour) {
         routeur->aller(QStringLiteral("/registre"));
