@@ -8,14 +8,13 @@
 #include "register/ecran_registre.h"
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/ligne_registre.h"
+#include "relais_essai.h"
 #include "ui/chargement.h"
 #include "ui/texte_peint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,49 +22,6 @@
 namespace {
 
 constexpr int retardMs = 150;
-
-// Relais TCP : chaque envoi du client part vers le serveur 150 ms après son arrivée ; les réponses
-// reviennent sans attendre. Une requête coûte ainsi un aller-retour de 150 ms.
-class RelaisRetarde : public QTcpServer {
-public:
-    RelaisRetarde(quint16 portServeur) : portServeur_(portServeur) {}
-    int enVol() const { return enVol_; }
-    qint64 dernierMouvement() const { return horloge_.elapsed() - dernier_; }
-    void demarrerHorloge() { horloge_.start(); }
-
-protected:
-    void incomingConnection(qintptr descripteur) override
-    {
-        auto *client = new QTcpSocket(this);
-        client->setSocketDescriptor(descripteur);
-        auto *serveur = new QTcpSocket(this);
-        serveur->connectToHost(QStringLiteral("127.0.0.1"), portServeur_);
-        connect(client, &QTcpSocket::readyRead, this, [this, client, serveur] {
-            const QByteArray octets = client->readAll();
-            ++enVol_;
-            dernier_ = horloge_.elapsed();
-            // TAVELIN_BANC_DETAIL : chaque requête et son heure, pour voir ce qui se suit.
-            if (qEnvironmentVariableIsSet("TAVELIN_BANC_DETAIL") && !octets.startsWith(' '))
-                std::fprintf(stderr, "  %6lld ms  %s\n", static_cast<long long>(dernier_),
-                             octets.left(octets.indexOf('\r')).constData());
-            QTimer::singleShot(retardMs, serveur, [this, serveur, octets] { serveur->write(octets); });
-        });
-        connect(serveur, &QTcpSocket::readyRead, this, [this, client, serveur] {
-            client->write(serveur->readAll());
-            if (enVol_ > 0)
-                --enVol_;
-            dernier_ = horloge_.elapsed();
-        });
-        connect(client, &QTcpSocket::disconnected, serveur, &QTcpSocket::disconnectFromHost);
-        connect(serveur, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-    }
-
-private:
-    quint16 portServeur_;
-    int enVol_ = 0;
-    QElapsedTimer horloge_;
-    qint64 dernier_ = 0;
-};
 
 bool roueVisible(QWidget *fenetre)
 {
@@ -76,7 +32,7 @@ bool roueVisible(QWidget *fenetre)
 }
 
 // Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms.
-qint64 attendreCalme(QWidget *fenetre, RelaisRetarde &relais, const QElapsedTimer &depuis)
+qint64 attendreCalme(QWidget *fenetre, RelaisEssai &relais, const QElapsedTimer &depuis)
 {
     qint64 fin = -1;
     for (int i = 0; i < 4000; ++i) {
@@ -106,10 +62,12 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     ApplicationEssai essai;
     essai.demarrer();
-    RelaisRetarde relais(QUrl(essai.serveur->adresse()).port());
+    // Chaque envoi du client part vers le serveur 150 ms après son arrivée ; les réponses reviennent
+    // sans attendre. Une requête coûte ainsi un aller-retour de 150 ms.
+    RelaisEssai relais(QUrl(essai.serveur->adresse()).port(), retardMs);
+    relais.tracer(qEnvironmentVariableIsSet("TAVELIN_BANC_DETAIL"));
     if (!relais.listen(QHostAddress::LocalHost, 0))
         return 1;
-    relais.demarrerHorloge();
     QWidget *fenetre = essai.fenetre.get();
     const std::shared_ptr<Routeur> routeur = essai.routeur();
     // La connexion passe par le relais : toutes les requêtes de la session aussi.
