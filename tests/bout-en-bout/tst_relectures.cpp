@@ -10,7 +10,7 @@
 #include "relais_essai.h"
 #include "socle/conteneur.h"
 #include "socle/taches.h"
-#include "ui/cadre_dialogue.h"
+#include "ui/bouton_occupe.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
