@@ -25,7 +25,7 @@ void suivreModeleNumerotation(Abonnement &abonnement)
 std::optional<QString> numeroAutomatiqueIncomplet(Conteneur &conteneur, const std::optional<qint64> &familleId,
                                                   const std::optional<qint64> &lieuId, bool depuisFiche)
 {
-    const QString fiche = depuisFiche ? QStringLiteral(" (« Modifier la fiche »)") : QString();
+    const QString fiche = depuisFiche ? QStringLiteral(" (« Modifier la fiche »)") : QString();
     const EtatAsync<ReglagesDossier> reglages = conteneur.lire(reglagesDossierProvider);
     if (!reglages.aValeur() || !reglages.valeur().numerotation || reglages.valeur().numerotation->defaut)
         return std::nullopt;

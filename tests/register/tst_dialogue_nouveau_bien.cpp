@@ -195,9 +195,12 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogue->sectionIdentite()->champFamille()->libellesMenu().size(), 4);
         jouer(dialogue, {"designation=Table", "origine=600000", "service=01/02/2024", "duree=5"});
         QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
-        QTRY_COMPARE(erreurSous(dialogue->champNumero()),
-                     QStringLiteral("Le numéro automatique du dossier prend le code de la famille, et ce bien n’en a "
-                                    "pas : choisissez sa famille ou tapez son numéro."));
+        const QPointer<DialogueNouveauBien> garde(dialogue);
+        QTRY_VERIFY(!garde || !erreurSous(garde->champNumero()).isEmpty());
+        QVERIFY2(garde, "le dialogue s'est fermé : le numéro incomplet est parti");
+        QCOMPARE(erreurSous(dialogue->champNumero()),
+                 QStringLiteral("Le numéro automatique du dossier prend le code de la famille, et ce bien n’en a "
+                                "pas : choisissez sa famille ou tapez son numéro."));
         QTest::qWait(0);
         QVERIFY(b.envois("POST", QStringLiteral("biens")).isEmpty());
         jouer(dialogue, {"famille=1"});

@@ -156,7 +156,9 @@ private Q_SLOTS:
         QTRY_VERIFY(b.conteneur().lire(reglagesDossierProvider).aValeur());
         QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
         if (refuse) {
-            QTRY_VERIFY(erreurSous(dialogue->champNumero()).startsWith(QStringLiteral("Le numéro automatique")));
+            const QPointer<DialogueQualification> garde(dialogue);
+            QTRY_VERIFY(!garde || erreurSous(garde->champNumero()).startsWith(QStringLiteral("Le numéro automatique")));
+            QVERIFY2(garde, "le dialogue s'est fermé : le numéro incomplet est parti");
             QVERIFY(b.envois("POST", QStringLiteral("biens/12/qualification")).isEmpty());
             QVERIFY(!resultat->has_value());
             if (QTest::currentDataTag() == QLatin1String("sans famille")) {
