@@ -251,7 +251,7 @@ void DialogueAcomptes::chargerAcomptes()
 
 void DialogueAcomptes::afficherListe()
 {
-    viderDisposition(lignes_);
+    viderDisposition(lignes_, RetraitVues::detachees);
     if (acomptes_.isEmpty()) {
         auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé."), styleCorpsSecondaire());
         vide->setObjectName(QStringLiteral("acomptes-vide"));

@@ -138,7 +138,7 @@ int DialogueImputationAcompte::heightForWidth(int largeur) const
 void DialogueImputationAcompte::afficher()
 {
     // Une relecture (« Réessayer ») refait la liste : le choix d'avant n'y est peut-être plus.
-    viderDisposition(colonne_);
+    viderDisposition(colonne_, RetraitVues::detachees);
     for (QAbstractButton *radio : groupe_->buttons())
         groupe_->removeButton(radio);
     if (choisi_ &&
