@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class Conteneur;
 class ControleurFormulaire;
@@ -33,7 +33,7 @@ public:
     std::optional<qint64> choisi() const { return choisi_; }
     bool enCours() const { return enCours_; }
     std::optional<QString> erreurGenerale() const { return erreurGenerale_; }
-    BoutonAction *boutonImputer() const { return imputer_; }
+    BoutonOccupe *boutonImputer() const { return imputer_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     VueLecture *vueAcomptes() const { return vue_; }
     QSize sizeHint() const override;
@@ -59,5 +59,5 @@ private:
     TextePeint *erreur_;
     ControleurFormulaire *formulaire_;
     BoutonTeinte *annuler_;
-    BoutonAction *imputer_;
+    BoutonOccupe *imputer_;
 };
