@@ -10,10 +10,19 @@
 
 Q_LOGGING_CATEGORY(journalErreursServeur, "tavelin.serveur", QtWarningMsg)
 
-ErreurApi::ErreurApi(QString message, std::optional<int> statut, QMap<QString, QString> erreursChamps)
+ErreurApi::ErreurApi(QString message, std::optional<int> statut, QMap<QString, QString> erreursChamps,
+                     QStringList ordreChamps)
     : message_(std::move(message)), statut_(statut), erreursChamps_(std::move(erreursChamps)),
-      utf8_(message_.toStdString())
+      ordreChamps_(std::move(ordreChamps)), utf8_(message_.toStdString())
 {
+}
+
+QString ErreurApi::premiereErreurChamp() const
+{
+    for (const QString &cle : ordreChamps_)
+        if (const auto it = erreursChamps_.constFind(cle); it != erreursChamps_.constEnd())
+            return *it;
+    return erreursChamps_.isEmpty() ? QString() : erreursChamps_.first();
 }
 
 ErreurApi ErreurApi::certificatRefuse(QString message, QString empreinteVue, bool certificatChange)
@@ -141,15 +150,20 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
     const simdjson::dom::element corps = lue ? lireCarte(lue->element()) : objetVideDom();
 
     QMap<QString, QString> erreursChamps;
+    QStringList ordre;
     const simdjson::dom::element errors = valeurSous(corps, "errors");
     if (errors.is_object())
-        for (const auto [cle, valeur] : entrees(errors))
-            ajouterErreurChamp(erreursChamps, versQString(cle), valeur);
+        for (const auto [cle, valeur] : entrees(errors)) {
+            const QString nom = versQString(cle);
+            ajouterErreurChamp(erreursChamps, nom, valeur);
+            if (!ordre.contains(nom))
+                ordre << nom;
+        }
 
     if (statut == 401) {
         client.signalerSessionExpiree();
-        return ErreurApi(QStringLiteral("Votre session a expiré : reconnectez-vous."), statut,
-                         std::move(erreursChamps));
+        return ErreurApi(QStringLiteral("Votre session a expiré : reconnectez-vous."), statut, std::move(erreursChamps),
+                         ordre);
     }
     const std::optional<std::string_view> message = texteUtf8(valeurSous(corps, "message"));
     // Le texte d'une panne du serveur (5xx) est pour son administrateur, pas pour l'utilisateur :
@@ -158,9 +172,9 @@ ErreurApi traduireErreur(const ClientApiHttp &client, const EchecHttp &echec)
         if (message && !message->empty())
             qCWarning(journalErreursServeur).noquote()
                 << "réponse" << statut << "du serveur :" << versQString(*message);
-        return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps));
+        return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps), ordre);
     }
     if (message && !message->empty())
-        return ErreurApi(versQString(*message), statut, std::move(erreursChamps));
-    return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps));
+        return ErreurApi(versQString(*message), statut, std::move(erreursChamps), ordre);
+    return ErreurApi(messageSelonStatut(statut), statut, std::move(erreursChamps), ordre);
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <optional>
@@ -16,8 +17,9 @@
 
 class ErreurApi : public std::exception {
 public:
+    // `ordreChamps` : les clés des erreurs de champs dans l'ordre de la réponse du serveur.
     explicit ErreurApi(QString message, std::optional<int> statut = std::nullopt,
-                       QMap<QString, QString> erreursChamps = {});
+                       QMap<QString, QString> erreursChamps = {}, QStringList ordreChamps = {});
     // Certificat refusé pendant la poignée de main : ni statut ni erreurs de champs.
     static ErreurApi certificatRefuse(QString message, QString empreinteVue, bool certificatChange);
 
@@ -27,6 +29,9 @@ public:
     bool certificatChange() const noexcept { return certificatChange_; }
     // Clé JSON (ou chemin) du champ → message français.
     const QMap<QString, QString> &erreursChamps() const noexcept { return erreursChamps_; }
+    // Le premier message des champs dans l'ordre du serveur (la carte, elle, trie ses clés) ;
+    // vide sans erreur de champ.
+    QString premiereErreurChamp() const;
 
     // Le message en UTF-8 : le texte d'une erreur quelconque (texteErreur) est la phrase française.
     const char *what() const noexcept override { return utf8_.c_str(); }
@@ -39,6 +44,7 @@ private:
     std::optional<QString> empreinteVue_;
     bool certificatChange_ = false;
     QMap<QString, QString> erreursChamps_;
+    QStringList ordreChamps_;
     std::string utf8_;
 };
 

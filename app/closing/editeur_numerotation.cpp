@@ -369,8 +369,7 @@ QCoro::Task<> EditeurNumerotation::envoyer(Json corps)
             co_return;
         formulaire_->terminerEnvoi();
         // Le premier message des champs dit ce qui cloche dans le modèle ; sinon le message.
-        const QMap<QString, QString> &champs = erreur.erreursChamps();
-        definirErreur(champs.isEmpty() ? erreur.message() : champs.first());
+        definirErreur(erreur.erreursChamps().isEmpty() ? erreur.message() : erreur.premiereErreurChamp());
         co_return;
     } catch (...) {
         if (vivant)

@@ -12,7 +12,6 @@
 #include "ui/carte.h"
 #include "ui/carte_chiffre.h"
 #include "ui/champ_controleur.h"
-#include "ui/chargement.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/disposition_flux.h"
 #include "ui/entete_page.h"
@@ -20,6 +19,7 @@
 #include "ui/page_ecran.h"
 #include "ui/puce_choix.h"
 #include "ui/texte_peint.h"
+#include "ui/vue_lecture.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>
@@ -37,27 +37,24 @@ StatistiquesEtiquettes::StatistiquesEtiquettes(Conteneur &conteneur, QWidget *pa
     : QWidget(parent), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("statistiques-etiquettes"));
-    colonne_ = new QVBoxLayout(this);
-    colonne_->setContentsMargins(0, 0, 0, 0);
-    attente_ = new Chargement;
-    attente_->setObjectName(QStringLiteral("statistiques-etiquettes-chargement"));
-    attente_->setFixedHeight(96);
-    colonne_->addWidget(attente_);
-    abonnement_.surveiller(compteursEtiquettesProvider, [this](const EtatAsync<CompteursEtiquettes> &etat) {
-        // Sans compteurs (lecture en cours ou en échec), la roue reste.
-        if (!etat.aValeur() || (etat.aErreur() && !grille_))
-            return;
+    auto *colonne = new QVBoxLayout(this);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    auto *contenu = new QWidget;
+    cartes_ = new QVBoxLayout(contenu);
+    cartes_->setContentsMargins(0, 0, 0, 0);
+    vue_ = new VueLecture(contenu, {.cle = QStringLiteral("statistiques-etiquettes-lecture"), .hauteurAttente = 96});
+    colonne->addWidget(vue_);
+    suivreLecture(abonnement_, compteursEtiquettesProvider, vue_, [this](const CompteursEtiquettes &compteurs) {
         if (grille_) {
-            colonne_->removeWidget(grille_);
+            cartes_->removeWidget(grille_);
             grille_->deleteLater();
         }
         QList<QWidget *> cartes;
-        for (const ChiffreEtiquettes &c : chiffresEtiquettes(etat.valeur()))
+        for (const ChiffreEtiquettes &c : chiffresEtiquettes(compteurs))
             cartes << new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
         grille_ = grilleCartesAdaptative(cartes);
         grille_->setObjectName(QStringLiteral("cartes-etiquettes"));
-        attente_->hide();
-        colonne_->addWidget(grille_);
+        cartes_->addWidget(grille_);
     });
 }
 

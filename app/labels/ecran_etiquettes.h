@@ -28,18 +28,22 @@ struct EtatEcranEtiquettes {
     bool toutSelectionner = false;
 };
 
-// Les compteurs : la roue tant qu'ils ne sont pas lus, puis les quatre cartes.
+class VueLecture;
+
+// Les compteurs : la roue tant qu'ils ne sont pas lus, puis les quatre cartes ; un échec se dit
+// avec « Réessayer ».
 class StatistiquesEtiquettes : public QWidget {
     Q_OBJECT
 public:
     explicit StatistiquesEtiquettes(Conteneur &conteneur, QWidget *parent = nullptr);
     GrilleCartes *grille() const { return grille_; }
+    VueLecture *vue() const { return vue_; }
 
 private:
     Abonnement abonnement_;
-    QWidget *attente_;
+    VueLecture *vue_;
     GrilleCartes *grille_ = nullptr;
-    QBoxLayout *colonne_;
+    QBoxLayout *cartes_;
 };
 
 class EcranEtiquettes : public QWidget {

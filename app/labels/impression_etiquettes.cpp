@@ -14,6 +14,7 @@
 #include "locations/lieux_provider.h"
 #include "socle/attente_provider.h"
 #include "socle/temps.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/services_fichiers.h"
 
@@ -145,18 +146,24 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
     const bool confirme = co_await confirmerMarquage(ecran, sortie, n);
     if (!confirme || !ecran)
         co_return;
-    try {
-        const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-        const qint64 k = co_await client->noterEtiquettesImprimees(dossier->id, imprimes);
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    // Les compteurs et la page se relisent même l'écran quitté, et sur un refus.
+    ActionEcran marquage{.relire =
+                             [](Conteneur &c) {
+                                 c.invalider(compteursEtiquettesProvider);
+                                 c.invalider(pageEtiquettesProvider);
+                             },
+                         .messageCampagne = true};
+    QCoro::Task<std::optional<qint64>> envoi =
+        menerAction<qint64>(ecran, *conteneur, std::move(marquage), [client, id = dossier->id, imprimes] {
+            return client->noterEtiquettesImprimees(id, imprimes);
+        });
+    const std::optional<qint64> notes = co_await std::move(envoi);
+    if (notes && !vie.expired())
         conteneur->notificateur(selectionBiensEtiquettesProvider).vider();
-        conteneur->invalider(compteursEtiquettesProvider);
-        conteneur->invalider(pageEtiquettesProvider);
-        if (ecran)
-            montrerMessage(ecran, messageBiensNotes(k));
-    } catch (const ErreurApi &erreur) {
-        if (ecran)
-            montrerMessage(ecran, erreur.message(), true);
-    }
+    if (notes && ecran)
+        montrerMessage(ecran, messageBiensNotes(*notes));
 }
 
 QCoro::Task<> EcranEtiquettes::choisirTous(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, qint64 total)

@@ -8,9 +8,9 @@
 
 #include <QPainter>
 
-LigneEtiquette construireLigneEtiquette(const Bien &bien, bool choisie, const std::optional<QString> &lieu)
+LigneEtiquette construireLigneEtiquette(const Bien &bien, const std::optional<QString> &lieu)
 {
-    return {bien, choisie, lieu, badgeEtiquetteBien(bien.etiquette)};
+    return {bien, lieu, badgeEtiquetteBien(bien.etiquette)};
 }
 
 QList<ColonneListe> colonnesEtiquettes()
@@ -21,14 +21,14 @@ QList<ColonneListe> colonnesEtiquettes()
             {QStringLiteral("Étiquette"), 4}};
 }
 
-ModeleEtiquettes *creerModeleEtiquettes()
+ModeleEtiquettes *creerModeleEtiquettes(const QSet<qint64> *choisis)
 {
     return new ModeleEtiquettes(
         4, [](const LigneEtiquette &l) { return l.bien.id; },
-        [](const LigneEtiquette &l, int colonne) -> QString {
+        [choisis](const LigneEtiquette &l, int colonne) -> QString {
             switch (colonne) {
             case 0:
-                return l.choisie ? QStringLiteral("choisi") : QString();
+                return choisis->contains(l.bien.id) ? QStringLiteral("choisi") : QString();
             case 1:
                 return l.bien.numero.value_or(QStringLiteral("—"));
             case 2:
@@ -39,7 +39,10 @@ ModeleEtiquettes *creerModeleEtiquettes()
         });
 }
 
-DelegueEtiquette::DelegueEtiquette(QObject *parent) : DelegueEnregistrement(hauteurLigneEtiquette, parent) {}
+DelegueEtiquette::DelegueEtiquette(const QSet<qint64> *choisis, QObject *parent)
+    : DelegueEnregistrement(hauteurLigneEtiquette, parent), choisis_(choisis)
+{
+}
 
 void DelegueEtiquette::peindre(QPainter &p, const QRect &zone, const LigneEtiquette &ligne, int colonne) const
 {
@@ -50,10 +53,11 @@ void DelegueEtiquette::peindre(QPainter &p, const QRect &zone, const LigneEtique
         // La case : pleine d'accent quand le bien est choisi, éteinte quand il n'a pas de numéro.
         const QRectF boite(zone.left(), zone.center().y() - 9 + 0.5, 18, 18);
         const bool actif = ligne.choisissable();
-        p.setPen(QPen(ligne.choisie ? palette.accent : (actif ? palette.bordureChamp : palette.bordureDouce), 1.5));
-        p.setBrush(ligne.choisie ? palette.accent : (actif ? palette.surface : palette.surfaceNeutre));
+        const bool choisie = choisis_->contains(ligne.bien.id);
+        p.setPen(QPen(choisie ? palette.accent : (actif ? palette.bordureChamp : palette.bordureDouce), 1.5));
+        p.setBrush(choisie ? palette.accent : (actif ? palette.surface : palette.surfaceNeutre));
         p.drawRoundedRect(boite.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-        if (ligne.choisie) {
+        if (choisie) {
             p.setPen(QPen(blancSurAccent(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF{boite.topLeft() + QPointF(4.5, 9.5), boite.topLeft() + QPointF(7.8, 12.8),
                                      boite.topLeft() + QPointF(13.5, 5.8)});

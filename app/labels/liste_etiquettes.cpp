@@ -127,12 +127,12 @@ ListeEtiquettes::ListeEtiquettes(Conteneur &conteneur, ControleurTexte *recherch
     colonne->addWidget(haut);
     colonne->addWidget(new TraitSeparation);
 
-    modele_ = creerModeleEtiquettes();
+    modele_ = creerModeleEtiquettes(&choisis_);
     liste_ = new ListeEnregistrements({.cle = QStringLiteral("etiquettes-liste"),
                                        .colonnes = colonnesEtiquettes(),
                                        .largeurMin = 480,
                                        .hauteurLigne = hauteurLigneEtiquette},
-                                      modele_, new DelegueEtiquette);
+                                      modele_, new DelegueEtiquette(&choisis_));
     ListeEnregistrements *liste = liste_;
     lecture_ = new VueLecture(liste_, {.cle = QStringLiteral("etiquettes-lecture"),
                                        .hauteurAttente = 200,
@@ -147,16 +147,20 @@ ListeEtiquettes::ListeEtiquettes(Conteneur &conteneur, ControleurTexte *recherch
     connect(liste_, &ListeEnregistrements::pageDemandee, this,
             [this](qint64 page) { conteneur_.notificateur(filtreEtiquettesProvider).changerPage(page); });
 
+    // « Réessayer » relit la page, et les compteurs et les lieux s'ils ont échoué.
+    reessayer_ = reessayerLectures(conteneur_, pageEtiquettesProvider, compteursEtiquettesProvider, lieuxProvider);
     abonnement_.surveiller(pageEtiquettesProvider, [this](const EtatAsync<PageBiens> &etat) {
         if (!etat.aValeur() || etat.aErreur())
             page_.reset();
-        if (lecture_->appliquer(etat, [this] { conteneur_.invalider(pageEtiquettesProvider); })) {
+        if (lecture_->appliquer(etat, reessayer_)) {
             page_ = etat.valeur();
             remplir();
         }
         actualiserEntete();
     });
     abonnement_.surveiller(filtreEtiquettesProvider, [this](const FiltreEtiquettes &) { actualiserPuces(); });
+    // Un autre filtre, une autre page : un échec ne laisse pas croire que l'ancienne liste y répond.
+    abonnement_.ecouter(filtreEtiquettesProvider, [this](const FiltreEtiquettes &) { lecture_->oublierContenu(); });
     abonnement_.surveiller(compteursEtiquettesProvider,
                            [this](const EtatAsync<CompteursEtiquettes> &) { actualiserPuces(); });
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) {
@@ -224,8 +228,12 @@ void ListeEtiquettes::remplir()
     const IndexLieux *index = indexCourant(lieux);
     QList<LigneEtiquette> lignes;
     lignes.reserve(page_->data.size());
-    for (const Bien &bien : page_->data)
-        lignes << construireLigneEtiquette(bien, selection.contient(bien.id), libelleLieu(index, bien.lieuId));
+    choisis_.clear();
+    for (const Bien &bien : page_->data) {
+        lignes << construireLigneEtiquette(bien, libelleLieu(index, bien.lieuId));
+        if (selection.contient(bien.id))
+            choisis_.insert(bien.id);
+    }
     modele_->remplacer(std::move(lignes));
     liste_->definirVide(texteListeVide(conteneur_.lire(filtreEtiquettesProvider).filtre));
     liste_->definirPagination(
@@ -238,12 +246,14 @@ void ListeEtiquettes::actualiserSelection()
     if (page_) {
         const SelectionBiens selection = conteneur_.lire(selectionBiensEtiquettesProvider);
         for (const Bien &bien : page_->data) {
-            const LigneEtiquette *ligne = modele_->parCle(bien.id);
-            if (ligne && ligne->choisie != selection.contient(bien.id)) {
-                LigneEtiquette copie = *ligne;
-                copie.choisie = !copie.choisie;
-                modele_->mettreAJour(std::move(copie));
-            }
+            const bool choisi = selection.contient(bien.id);
+            if (choisi == choisis_.contains(bien.id))
+                continue;
+            if (choisi)
+                choisis_.insert(bien.id);
+            else
+                choisis_.remove(bien.id);
+            modele_->signalerCle(bien.id);
         }
     }
     actualiserEntete();

@@ -6,8 +6,10 @@
 #include "labels/ligne_etiquette.h"
 #include "socle/abonnement.h"
 
+#include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ControleurTexte;
@@ -68,6 +70,9 @@ private:
     ListeEnregistrements *liste_;
     ModeleEtiquettes *modele_;
     std::optional<PageBiens> page_;
+    // Les biens de la page qui sont choisis : la case de leur ligne est cochée.
+    QSet<qint64> choisis_;
+    std::function<void()> reessayer_;
     bool chargementTous_ = false;
     bool majCase_ = false;
 };

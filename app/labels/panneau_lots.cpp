@@ -9,6 +9,7 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
@@ -88,6 +89,17 @@ QString detailVierge(const EtiquetteVierge &e)
 QRect zoneCase(const QRect &zone)
 {
     return {zone.left(), zone.center().y() - 9, 18, 18};
+}
+
+// Les actions du panneau : leurs messages, refus compris, par la barre des campagnes.
+ActionEcran actionLots()
+{
+    return {.relire =
+                [](Conteneur &c) {
+                    c.invalider(lotsEtiquettesProvider);
+                    c.invalider(compteursEtiquettesProvider);
+                },
+            .messageCampagne = true};
 }
 
 } // namespace
@@ -476,7 +488,20 @@ void PanneauLots::selectionnerLibresDuLot(const LotEtiquettes &lot)
     Conteneur *c = &conteneur_;
     QPointer<PanneauLots> panneau(this);
     definirOccupe(true);
-    lancer(executerActionLots(panneau, libres(panneau, c, lot.lot)));
+    lancer(libres(panneau, c, lot.lot));
+}
+
+// Occupé le temps d'une action ; l'indicateur tombe à la fin, même sur une exception.
+PanneauLots::FinOccupation::FinOccupation(QPointer<PanneauLots> panneau) : panneau_(std::move(panneau))
+{
+    if (panneau_)
+        panneau_->definirOccupe(true);
+}
+
+PanneauLots::FinOccupation::~FinOccupation()
+{
+    if (panneau_)
+        panneau_->definirOccupe(false);
 }
 
 void PanneauLots::annulerEtiquettes()
@@ -484,54 +509,48 @@ void PanneauLots::annulerEtiquettes()
     lancer(annuler(QPointer<PanneauLots>(this), &conteneur_, etat_.aAnnuler));
 }
 
-QCoro::Task<> PanneauLots::executerActionLots(QPointer<PanneauLots> panneau, QCoro::Task<> action)
-{
-    if (panneau)
-        panneau->definirOccupe(true);
-    try {
-        co_await std::move(action);
-    } catch (const ErreurApi &erreur) {
-        if (panneau)
-            montrerMessage(panneau, erreur.message(), true);
-    } catch (...) {
-        if (panneau)
-            panneau->definirOccupe(false);
-        throw;
-    }
-    if (panneau)
-        panneau->definirOccupe(false);
-}
-
 QCoro::Task<> PanneauLots::creer(QPointer<PanneauLots> panneau, Conteneur *conteneur)
 {
     const std::optional<int> quantite = co_await demanderNouveauLot(panneau);
     if (!quantite || !panneau)
         co_return;
-    co_await executerActionLots(panneau, enregistrerLot(panneau, conteneur, *quantite));
-}
-
-QCoro::Task<> PanneauLots::enregistrerLot(QPointer<PanneauLots> panneau, Conteneur *conteneur, qint64 quantite)
-{
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const ClientApi::LotCree lot = co_await client->creerLotEtiquettes(lireIdDossierCourant(*conteneur), quantite);
-    conteneur->notificateur(selectionViergesProvider).remplacer(lot.numeros);
-    conteneur->invalider(lotsEtiquettesProvider);
-    conteneur->invalider(compteursEtiquettesProvider);
-    if (panneau)
-        montrerMessage(panneau, messageLotCree(lot.lot, lot.numeros));
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const FinOccupation fin(panneau);
+    // Les lots et les compteurs se relisent, le panneau encore là ou non, même sur un refus.
+    QCoro::Task<std::optional<ClientApi::LotCree>> action =
+        menerAction<ClientApi::LotCree>(panneau, *conteneur, actionLots(), [client, dossier, n = qint64(*quantite)] {
+            return client->creerLotEtiquettes(dossier, n);
+        });
+    const std::optional<ClientApi::LotCree> lot = co_await std::move(action);
+    if (lot && !vie.expired())
+        conteneur->notificateur(selectionViergesProvider).remplacer(lot->numeros);
+    if (lot && panneau)
+        montrerMessage(panneau, messageLotCree(lot->lot, lot->numeros));
 }
 
 QCoro::Task<> PanneauLots::libres(QPointer<PanneauLots> panneau, Conteneur *conteneur, qint64 lot)
 {
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const QList<EtiquetteVierge> etiquettes =
-        co_await client->listerEtiquettesVierges(lireIdDossierCourant(*conteneur), lot, QStringLiteral("libre"));
-    QStringList numeros;
-    for (const EtiquetteVierge &e : etiquettes)
-        numeros << e.numero;
-    conteneur->notificateur(selectionViergesProvider).remplacer(numeros);
-    if (numeros.isEmpty() && panneau)
-        montrerMessage(panneau, QStringLiteral("Plus aucune étiquette libre dans ce lot."));
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const FinOccupation fin(panneau);
+    // Une lecture : rien à relire après, un échec se dit dans la barre.
+    ActionEcran lecture{.messageCampagne = true};
+    QCoro::Task<std::optional<QList<EtiquetteVierge>>> action =
+        menerAction<QList<EtiquetteVierge>>(panneau, *conteneur, std::move(lecture), [client, dossier, lot] {
+            return client->listerEtiquettesVierges(dossier, lot, QStringLiteral("libre"));
+        });
+    const std::optional<QList<EtiquetteVierge>> etiquettes = co_await std::move(action);
+    if (etiquettes && !vie.expired()) {
+        QStringList numeros;
+        for (const EtiquetteVierge &e : *etiquettes)
+            numeros << e.numero;
+        conteneur->notificateur(selectionViergesProvider).remplacer(numeros);
+        if (numeros.isEmpty() && panneau)
+            montrerMessage(panneau, QStringLiteral("Plus aucune étiquette libre dans ce lot."));
+    }
 }
 
 QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *conteneur, QStringList numeros)
@@ -546,24 +565,22 @@ QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *con
     const std::optional<QString> motif = co_await demanderMotif(panneau, std::move(textes));
     if (!motif || !panneau)
         co_return;
-    co_await executerActionLots(panneau, enregistrerAnnulation(panneau, conteneur, numeros, *motif));
-}
-
-QCoro::Task<> PanneauLots::enregistrerAnnulation(QPointer<PanneauLots> panneau, Conteneur *conteneur,
-                                                 QStringList numeros, QString motif)
-{
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    const qint64 annulees = co_await client->annulerEtiquettesVierges(lireIdDossierCourant(*conteneur), numeros, motif);
-    if (panneau)
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
+    const FinOccupation fin(panneau);
+    ActionEcran action = actionLots();
+    action.relire = [](Conteneur &c) {
+        c.invalider(lotsEtiquettesProvider);
+        c.invalider(etiquettesDuLotProvider);
+        c.invalider(compteursEtiquettesProvider);
+    };
+    QCoro::Task<std::optional<qint64>> envoi =
+        menerAction<qint64>(panneau, *conteneur, std::move(action), [client, dossier, numeros, m = *motif] {
+            return client->annulerEtiquettesVierges(dossier, numeros, m);
+        });
+    const std::optional<qint64> annulees = co_await std::move(envoi);
+    if (annulees && panneau) {
         panneau->etat_.aAnnuler.clear();
-    if (vie.expired())
-        co_return;
-    conteneur->invalider(lotsEtiquettesProvider);
-    conteneur->invalider(etiquettesDuLotProvider);
-    conteneur->invalider(compteursEtiquettesProvider);
-    if (panneau) {
-        panneau->actualiserChoix();
-        montrerMessage(panneau, messageAnnulees(annulees));
+        montrerMessage(panneau, messageAnnulees(*annulees));
     }
 }

@@ -114,15 +114,17 @@ private:
     void placerListe();
     void actualiserChoix();
     std::function<void()> actionAnnuler();
-    // Une action du panneau sous l'indicateur d'occupation : un refus du serveur est montré,
-    // l'indicateur tombe dans tous les cas.
-    static QCoro::Task<> executerActionLots(QPointer<PanneauLots> panneau, QCoro::Task<> action);
+    struct FinOccupation {
+        explicit FinOccupation(QPointer<PanneauLots> panneau);
+        ~FinOccupation();
+        FinOccupation(const FinOccupation &) = delete;
+        FinOccupation &operator=(const FinOccupation &) = delete;
+        QPointer<PanneauLots> panneau_;
+    };
+    // Les actions du panneau, sous son indicateur d'occupation, qui tombe dans tous les cas.
     static QCoro::Task<> creer(QPointer<PanneauLots> panneau, Conteneur *conteneur);
-    static QCoro::Task<> enregistrerLot(QPointer<PanneauLots> panneau, Conteneur *conteneur, qint64 quantite);
     static QCoro::Task<> libres(QPointer<PanneauLots> panneau, Conteneur *conteneur, qint64 lot);
     static QCoro::Task<> annuler(QPointer<PanneauLots> panneau, Conteneur *conteneur, QStringList numeros);
-    static QCoro::Task<> enregistrerAnnulation(QPointer<PanneauLots> panneau, Conteneur *conteneur, QStringList numeros,
-                                               QString motif);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;

@@ -22,9 +22,11 @@
 #include "ui/palette.h"
 #include "ui/saisie.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -271,7 +273,8 @@ void DialogueAchatGroupe::construireLigne(int i)
     v.estimation->setObjectName(cleLigne(i, "valeur_estimee"));
     v.part = new TextePeint(QString(), styleTitreLigne());
     v.part->setObjectName(QStringLiteral("part-%1").arg(i));
-    v.part->setFixedWidth(120);
+    // 120 à la taille normale : le montant grandit avec le texte et reste sur une ligne.
+    v.part->setFixedWidth(qCeil(tailleTexte(120)));
     v.part->definirAlignement(Qt::AlignRight);
     v.retirer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire);
     v.retirer->setObjectName(QStringLiteral("retirer-ligne-%1").arg(i));

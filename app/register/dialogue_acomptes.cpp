@@ -3,6 +3,7 @@
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
+#include "register/acomptes_providers.h"
 #include "register/autres_saisies.h"
 #include "register/avis_enregistrement_bien.h"
 #include "socle/taches.h"
@@ -15,7 +16,6 @@
 #include "ui/champ_date.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
-#include "ui/chargement.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
@@ -25,6 +25,7 @@
 #include "ui/saisie.h"
 #include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -34,19 +35,6 @@ namespace {
 
 constexpr int largeurContenu = 640;
 constexpr int marge = 24;
-
-QString messageEchec(std::exception_ptr erreur)
-{
-    try {
-        std::rethrow_exception(erreur);
-    } catch (const ErreurApi &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inattendue.");
-    }
-}
 
 // Une ligne de la liste : le fournisseur, le montant et le compte, puis l'état ; la corbeille
 // pour un acompte pas encore imputé.
@@ -114,7 +102,7 @@ QString ligneEtatAcompte(const Acompte &a)
 }
 
 DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur)
+    : DialogueSuperpose(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-acomptes"));
     dateTexte_ = new ControleurTexte(formaterDateSaisie(conteneur.lire(horlogeProvider)->maintenant()), this);
@@ -140,15 +128,14 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
                                                    "ensuite à la facture du bien, depuis sa fiche."),
                                     styleSecondaireDiscret()));
     corps->addSpacing(10);
-    chargement_ = new Chargement;
-    chargement_->setFixedHeight(60);
-    corps->addWidget(chargement_);
     liste_ = new QWidget;
     liste_->setObjectName(QStringLiteral("liste-acomptes"));
     lignes_ = new QVBoxLayout(liste_);
     lignes_->setContentsMargins(0, 0, 0, 0);
     lignes_->setSpacing(4);
-    corps->addWidget(liste_);
+    // Une relecture garde la liste montrée jusqu'à la nouvelle ; un échec se dit avec « Réessayer ».
+    vueListe_ = new VueLecture(liste_, {.cle = QStringLiteral("acomptes-lecture"), .hauteurAttente = 60});
+    corps->addWidget(vueListe_);
     corps->addSpacing(10);
 
     verser_ = new BoutonTeinte(QStringLiteral("Verser un acompte"), QStringLiteral("texte"), QStringLiteral("plus"),
@@ -231,7 +218,12 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
         enregistrer_->definirEnCours(occupe);
         enregistrer_->setEnabled(!occupe);
     });
-    afficherListe();
+    suivreLecture(abonnement_, acomptesProvider, vueListe_, [this](const QList<Acompte> &lus) {
+        acomptes_ = lus;
+        afficherListe();
+    });
+    // La roue, l'erreur ou la liste changent la hauteur du dialogue.
+    abonnement_.ecouter(acomptesProvider, [this](const auto &) { replacerApresChangement(this); });
 }
 
 QSize DialogueAcomptes::sizeHint() const
@@ -252,48 +244,14 @@ int DialogueAcomptes::heightForWidth(int largeur) const
     return bornerHauteurDialogue(this, total, 0.92);
 }
 
-void DialogueAcomptes::showEvent(QShowEvent *evenement)
+void DialogueAcomptes::chargerAcomptes()
 {
-    DialogueSuperpose::showEvent(evenement);
-    if (!chargeUneFois_) {
-        chargeUneFois_ = true;
-        lancer(chargerAcomptes());
-    }
-}
-
-QCoro::Task<> DialogueAcomptes::chargerAcomptes()
-{
-    const QPointer<DialogueAcomptes> vivant(this);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
-    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
-    try {
-        QList<Acompte> lus = co_await client->listerAcomptes(dossier);
-        if (!vivant)
-            co_return;
-        acomptes_ = std::move(lus);
-        echec_.reset();
-    } catch (...) {
-        if (!vivant)
-            co_return;
-        echec_ = messageEchec(std::current_exception());
-    }
-    lu_ = true;
-    afficherListe();
-    replacerApresChangement(this);
+    conteneur_.invalider(acomptesProvider);
 }
 
 void DialogueAcomptes::afficherListe()
 {
-    viderDisposition(lignes_);
-    chargement_->setVisible(!lu_);
-    if (!lu_)
-        return;
-    if (echec_) {
-        auto *texte = new TextePeint(*echec_, styleCorps().avecCouleur(&Palette::danger));
-        texte->setObjectName(QStringLiteral("acomptes-echec"));
-        lignes_->addWidget(texte);
-        return;
-    }
+    viderDisposition(lignes_, RetraitVues::detachees);
     if (acomptes_.isEmpty()) {
         auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé."), styleCorpsSecondaire());
         vide->setObjectName(QStringLiteral("acomptes-vide"));
@@ -352,7 +310,7 @@ void DialogueAcomptes::enregistrerAcompte()
             fournisseurTexte_->definirTexte(QString());
             montantTexte_->definirTexte(QString());
             pieceTexte_->definirTexte(QString());
-            lancer(chargerAcomptes());
+            chargerAcomptes();
         });
 }
 
@@ -384,7 +342,7 @@ QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAco
         co_return;
     }
     if (dialogue)
-        co_await dialogue->chargerAcomptes();
+        dialogue->chargerAcomptes();
 }
 
 QCoro::Task<> ouvrirAcomptes(QWidget *contexte, Conteneur &conteneur)

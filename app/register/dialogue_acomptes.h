@@ -4,6 +4,7 @@
 // acompte et la suppression d'un acompte pas encore imputé.
 
 #include "model/biens.h"
+#include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +17,6 @@
 class BoutonOccupe;
 class BoutonIcone;
 class BoutonTeinte;
-class Chargement;
 template <class V> class ChampChoix;
 class ChampDate;
 class ChampMontant;
@@ -26,6 +26,7 @@ class ControleurFormulaire;
 class ControleurTexte;
 class QVBoxLayout;
 class TextePeint;
+class VueLecture;
 
 struct ValeursAcompte {
     QString date;
@@ -48,7 +49,8 @@ public:
     void montrerFormulaire();
     void enregistrerAcompte();
     void supprimer(const Acompte &acompte);
-    QCoro::Task<> chargerAcomptes();
+    // Relit la liste (après un versement ou une suppression).
+    void chargerAcomptes();
 
     bool formulaireMontre() const;
     ValeursAcompte valeurs() const;
@@ -62,12 +64,10 @@ public:
     ChampMontant *champMontant() const { return montant_; }
     ChampDate *champDate() const { return date_; }
     ChampTexte *champPiece() const { return piece_; }
+    VueLecture *vueListe() const { return vueListe_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int largeur) const override;
-
-protected:
-    void showEvent(QShowEvent *evenement) override;
 
 private:
     void afficherListe();
@@ -75,9 +75,7 @@ private:
     static QCoro::Task<> confirmerSuppressionAcompte(QPointer<DialogueAcomptes> dialogue, Acompte acompte);
 
     Conteneur &conteneur_;
-    bool chargeUneFois_ = false;
-    bool lu_ = false;
-    std::optional<QString> echec_;
+    Abonnement abonnement_;
     QList<Acompte> acomptes_;
     QString compte_ = QStringLiteral("252");
     std::optional<QString> erreurGenerale_;
@@ -90,7 +88,7 @@ private:
     QWidget *contenu_;
     QWidget *liste_;
     QVBoxLayout *lignes_;
-    Chargement *chargement_;
+    VueLecture *vueListe_;
     BoutonTeinte *verser_;
     QWidget *zoneFormulaire_;
     ChampTexte *fournisseur_;

@@ -94,6 +94,8 @@ DialogueDepense::DialogueDepense(Conteneur &conteneur, Bien bien, QWidget *paren
     ajouterChamp(caseTva_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
+    formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->ajouterChamp(QStringLiteral("libelle"), libelle_);
     formulaire_->ajouterChamp(QStringLiteral("date"), date_);
     formulaire_->ajouterChamp(QStringLiteral("montant_ht"), montantHt_);

@@ -7,23 +7,27 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
+#include "register/acomptes_providers.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/chargement.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
 #include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -66,23 +70,10 @@ private:
     QRadioButton *radio_;
 };
 
-QString messageEchec(std::exception_ptr erreur)
-{
-    try {
-        std::rethrow_exception(erreur);
-    } catch (const ErreurApi &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inattendue.");
-    }
-}
-
 } // namespace
 
 DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : DialogueResultat(parent), conteneur_(conteneur), bien_(std::move(bien))
+    : DialogueResultat(parent), conteneur_(conteneur), bien_(std::move(bien)), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-imputation-acompte"));
     auto *colonne = new QVBoxLayout(this);
@@ -91,14 +82,12 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
     auto *titre = new TextePeint(QStringLiteral("Imputer un acompte"), styleTitre());
     colonne->addWidget(titre);
     colonne->addSpacing(14);
-    chargement_ = new Chargement;
-    chargement_->setFixedHeight(80);
-    colonne->addWidget(chargement_);
     contenu_ = new QWidget;
     colonne_ = new QVBoxLayout(contenu_);
     colonne_->setContentsMargins(0, 0, 0, 0);
     colonne_->setSpacing(0);
-    colonne->addWidget(contenu_);
+    vue_ = new VueLecture(contenu_, {.cle = QStringLiteral("imputation-lecture"), .hauteurAttente = 80});
+    colonne->addWidget(vue_);
     groupe_ = new QButtonGroup(this);
     erreur_ = new TextePeint(QString(), styleCorpsPetit().avecCouleur(&Palette::danger));
     erreur_->setObjectName(QStringLiteral("erreur-imputation"));
@@ -118,8 +107,21 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
     connect(imputer_, &QPushButton::clicked, this, [this] { enregistrerImputation(); });
     pied->addWidget(imputer_);
     colonne->addLayout(pied);
-    afficher();
+    formulaire_ = new ControleurFormulaire(conteneur, this);
+    formulaire_->definirLigneGenerale([this](const std::optional<QString> &e) { definirErreur(e); });
+    formulaire_->definirSurOccupation([this](bool occupe) {
+        enCours_ = occupe;
+        actualiserBoutons();
+    });
+    // La fiche et ses acomptes se relisent même quand le dialogue n'est plus là, et sur une
+    // réponse perdue.
+    formulaire_->rafraichirApresSucces([id = bien_.id](Conteneur &c) { rafraichirBien(c, id); });
     actualiserBoutons();
+    suivreLecture(abonnement_, acomptesLibresProvider, vue_, [this](const QList<Acompte> &lus) {
+        acomptes_ = lus;
+        afficher();
+    });
+    abonnement_.ecouter(acomptesLibresProvider, [this](const auto &) { replacerApresChangement(this); });
 }
 
 QSize DialogueImputationAcompte::sizeHint() const
@@ -133,45 +135,17 @@ int DialogueImputationAcompte::heightForWidth(int largeur) const
     return bornerHauteurDialogue(this, layout()->totalHeightForWidth(largeur), 0.92);
 }
 
-void DialogueImputationAcompte::showEvent(QShowEvent *evenement)
-{
-    DialogueSuperpose::showEvent(evenement);
-    if (!demande_) {
-        demande_ = true;
-        lancer(lireAcomptesLibres());
-    }
-}
-
-QCoro::Task<> DialogueImputationAcompte::lireAcomptesLibres()
-{
-    const QPointer<DialogueImputationAcompte> vivant(this);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
-    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
-    try {
-        QList<Acompte> lus = co_await client->listerAcomptes(dossier, true);
-        if (!vivant)
-            co_return;
-        acomptes_ = std::move(lus);
-    } catch (...) {
-        if (!vivant)
-            co_return;
-        echec_ = messageEchec(std::current_exception());
-    }
-    lu_ = true;
-    afficher();
-    replacerApresChangement(this);
-}
-
 void DialogueImputationAcompte::afficher()
 {
-    chargement_->setVisible(!lu_);
-    if (!lu_)
-        return;
+    // Une relecture (« Réessayer ») refait la liste : le choix d'avant n'y est peut-être plus.
+    viderDisposition(colonne_, RetraitVues::detachees);
+    for (QAbstractButton *radio : groupe_->buttons())
+        groupe_->removeButton(radio);
+    if (choisi_ &&
+        std::none_of(acomptes_.cbegin(), acomptes_.cend(), [this](const Acompte &a) { return a.id == *choisi_; }))
+        choisi_.reset();
+    actualiserBoutons();
     const StyleTexte style = styleCorpsSecondaire();
-    if (echec_) {
-        colonne_->addWidget(new TextePeint(*echec_, style.avecCouleur(&Palette::danger)));
-        return;
-    }
     if (acomptes_.isEmpty()) {
         auto *vide = new TextePeint(QStringLiteral("Aucun acompte versé en attente d’imputation."), style);
         vide->setObjectName(QStringLiteral("imputation-vide"));
@@ -189,6 +163,8 @@ void DialogueImputationAcompte::afficher()
                 choisirElement(id);
         });
         colonne_->addWidget(rangee);
+        if (choisi_ == a.id)
+            rangee->radio()->setChecked(true);
     }
 }
 
@@ -219,45 +195,14 @@ void DialogueImputationAcompte::enregistrerImputation()
 {
     if (!choisi_ || enCours_)
         return;
-    enCours_ = true;
-    definirErreur(std::nullopt);
-    actualiserBoutons();
-    lancer(imputer(QPointer<DialogueImputationAcompte>(this), *choisi_));
-}
-
-QCoro::Task<> DialogueImputationAcompte::imputer(QPointer<DialogueImputationAcompte> dialogue, qint64 acompte)
-{
-    Conteneur &conteneur = dialogue->conteneur_;
-    const std::weak_ptr<int> vie = conteneur.jetonVie();
-    const qint64 bien = dialogue->bien_.id;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
-    const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
-    try {
-        co_await client->imputerAcompte(dossier, acompte, bien);
-    } catch (const ErreurApi &erreur) {
-        // Une réponse perdue : l'acompte est peut-être imputé, la fiche le dira.
-        if (estIssueInconnue(std::current_exception()) && !vie.expired())
-            rafraichirBien(conteneur, bien);
-        if (dialogue) {
-            dialogue->definirErreur(erreur.message());
-            dialogue->enCours_ = false;
-            dialogue->actualiserBoutons();
-        }
-        co_return;
-    } catch (...) {
-        if (dialogue) {
-            dialogue->enCours_ = false;
-            dialogue->actualiserBoutons();
-        }
-        throw;
-    }
-    // La fiche et les acomptes se relisent même quand le dialogue n'est plus là.
-    if (!vie.expired())
-        rafraichirBien(conteneur, bien);
-    if (!dialogue)
-        co_return;
-    dialogue->enCours_ = false;
-    dialogue->terminer(true);
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    formulaire_->soumettre(
+        {},
+        [client, dossier, acompte = *choisi_, bien = bien_.id] {
+            return client->imputerAcompte(dossier, acompte, bien);
+        },
+        [this](const Acompte &) { terminer(true); });
 }
 
 QCoro::Task<std::optional<bool>> ouvrirImputationAcompte(QWidget *contexte, Conteneur &conteneur, Bien bien)

@@ -4,6 +4,7 @@
 // bien. Résultat : vrai une fois imputé, faux sur « Annuler ».
 
 #include "model/biens.h"
+#include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
 
 #include <QCoro/QCoroTask>
@@ -14,11 +15,12 @@
 
 class BoutonOccupe;
 class BoutonTeinte;
-class Chargement;
 class Conteneur;
+class ControleurFormulaire;
 class QButtonGroup;
 class QVBoxLayout;
 class TextePeint;
+class VueLecture;
 
 class DialogueImputationAcompte : public DialogueResultat<bool> {
     Q_OBJECT
@@ -33,34 +35,29 @@ public:
     std::optional<QString> erreurGenerale() const { return erreurGenerale_; }
     BoutonOccupe *boutonImputer() const { return imputer_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
+    VueLecture *vueAcomptes() const { return vue_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int largeur) const override;
 
-protected:
-    void showEvent(QShowEvent *evenement) override;
-
 private:
-    QCoro::Task<> lireAcomptesLibres();
-    static QCoro::Task<> imputer(QPointer<DialogueImputationAcompte> dialogue, qint64 acompte);
     void afficher();
     void actualiserBoutons();
     void definirErreur(const std::optional<QString> &erreur);
 
     Conteneur &conteneur_;
     Bien bien_;
-    bool demande_ = false;
-    bool lu_ = false;
-    std::optional<QString> echec_;
+    Abonnement abonnement_;
     QList<Acompte> acomptes_;
     std::optional<qint64> choisi_;
     bool enCours_ = false;
     std::optional<QString> erreurGenerale_;
-    Chargement *chargement_;
     QWidget *contenu_;
+    VueLecture *vue_;
     QVBoxLayout *colonne_;
     QButtonGroup *groupe_;
     TextePeint *erreur_;
+    ControleurFormulaire *formulaire_;
     BoutonTeinte *annuler_;
     BoutonOccupe *imputer_;
 };

@@ -92,6 +92,8 @@ DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, st
     ajouterChamp(note);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
+    formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->ajouterChamp(QStringLiteral("date_mise_en_service"), date_);
     formulaire_->ajouterChamp(QStringLiteral("compte"), compte_);
     formulaire_->ajouterChamp(QStringLiteral("plans.comptable.duree_mois"), duree_);

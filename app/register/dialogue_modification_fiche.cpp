@@ -43,6 +43,8 @@ DialogueModificationFiche::DialogueModificationFiche(Conteneur &conteneur, Bien 
         ajouterChamp(note);
     }
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
+    formulaire_->definirChampsInactifsPendantEnvoi(false);
     section_->enregistrerChamps(*formulaire_);
     definirSurEnvoi([this] { enregistrerFiche(); });
     // Les erreurs montrées ou retirées changent la hauteur des champs.

@@ -5,6 +5,7 @@
 #include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/nouveau_bien.h"
+#include "register/numero_automatique.h"
 #include "register/section_identite.h"
 #include "register/section_valorisation.h"
 #include "socle/taches.h"
@@ -33,8 +34,8 @@ bool peutInscrireDans(Conteneur &conteneur)
 
 DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
     : DialogueResultat(ArgumentsCadre{.titre = QStringLiteral("Nouveau bien"), .largeurMax = 720}, parent),
-      conteneur_(conteneur), peutInscrire_(peutInscrireDans(conteneur)), inscrire_(peutInscrire_), identite_(this),
-      valorisation_(this), numero_(new ControleurTexte(this))
+      conteneur_(conteneur), abonnement_(conteneur), peutInscrire_(peutInscrireDans(conteneur)),
+      inscrire_(peutInscrire_), identite_(this), valorisation_(this), numero_(new ControleurTexte(this))
 {
     setObjectName(QStringLiteral("dialogue-nouveau-bien"));
     boutonAction()->setObjectName(QStringLiteral("enregistrer-nouveau-bien"));
@@ -52,6 +53,8 @@ DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
                                                        .placementModifiable = true});
     ajouterChamp(sectionIdentite_);
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
+    formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->definirPrefixe(prefixeComptabilite);
     sectionIdentite_->enregistrerChamps(*formulaire_);
     if (peutInscrire_) {
@@ -71,6 +74,8 @@ DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
         champNumero_ = new ChampNumeroInventaire(numero_);
         ajouterChamp(champNumero_);
         formulaire_->ajouterChamp(QStringLiteral("numero"), champNumero_);
+        // Le modèle de numérotation, pour ne pas laisser partir un numéro automatique incomplet.
+        suivreModeleNumerotation(abonnement_);
         sectionValorisation_ = new SectionValorisation({.saisie = &valorisation_,
                                                         .surChangement = [this] { replacerApresChangement(this); },
                                                         .afficherEnCours = true,
@@ -107,6 +112,10 @@ void DialogueNouveauBien::enregistrerNouveauBien()
     std::optional<Json> valorisation;
     if (inscrire_)
         valorisation = validerValorisation(valorisation_, erreurs, prefixeComptabilite);
+    if (inscrire_ && numero_->texte().trimmed().isEmpty())
+        if (const std::optional<QString> message =
+                numeroAutomatiqueIncomplet(conteneur_, identite_.familleId, identite_.lieuId, false))
+            erreurs.insert(prefixeComptabilite + QStringLiteral("numero"), *message);
     if (corps && valorisation) {
         const std::optional<Json> plans = extrairePlans(*valorisation);
         valorisation->update(numeroSaisiJson(numero_));

@@ -7,6 +7,7 @@
 
 #include "register/saisie_identite.h"
 #include "register/saisie_valorisation.h"
+#include "socle/abonnement.h"
 #include "ui/cadre_dialogue.h"
 
 class Conteneur;
@@ -40,6 +41,7 @@ private:
     void actualiser();
 
     Conteneur &conteneur_;
+    Abonnement abonnement_;
     bool peutInscrire_;
     bool inscrire_;
     // Dans cet ordre, libérés dans cet ordre avec le dialogue.

@@ -6,6 +6,7 @@
 #include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
+#include "register/numero_automatique.h"
 #include "register/saisie_identite.h"
 #include "register/section_valorisation.h"
 #include "socle/taches.h"
@@ -38,7 +39,7 @@ ArgumentsCadre argumentsQualification(const Bien &bien)
 
 DialogueQualification::DialogueQualification(Conteneur &conteneur, Bien bien, QWidget *parent)
     : DialogueResultat(argumentsQualification(bien), parent), conteneur_(conteneur), bien_(std::move(bien)),
-      valorisation_(this), numero_(new ControleurTexte(this))
+      valorisation_(this), numero_(new ControleurTexte(this)), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-qualification"));
     boutonAction()->setObjectName(QStringLiteral("enregistrer-qualification"));
@@ -53,10 +54,14 @@ DialogueQualification::DialogueQualification(Conteneur &conteneur, Bien bien, QW
                     appliquerFamille(valorisation_, f, bien_.plans.isEmpty());
     }
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
+    formulaire_->definirChampsInactifsPendantEnvoi(false);
     if (brouillon && !bien_.parentId && !bien_.etiquette.posee) {
         champNumero_ = new ChampNumeroInventaire(numero_);
         ajouterChamp(champNumero_);
         formulaire_->ajouterChamp(QStringLiteral("numero"), champNumero_);
+        // Le modèle de numérotation, pour ne pas laisser partir un numéro automatique incomplet.
+        suivreModeleNumerotation(abonnement_);
     }
     section_ = new SectionValorisation({.saisie = &valorisation_,
                                         .surChangement = [this] { replacerApresChangement(this); },
@@ -80,6 +85,10 @@ void DialogueQualification::enregistrerQualification()
         if (plans)
             (*corps)["plans"] = *plans;
     }
+    if (champNumero_ && numero_->texte().trimmed().isEmpty())
+        if (const std::optional<QString> message =
+                numeroAutomatiqueIncomplet(conteneur_, bien_.familleId, bien_.lieuId, true))
+            erreurs.insert(QStringLiteral("numero"), *message);
     const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(

@@ -7,6 +7,7 @@
 
 #include "model/biens.h"
 #include "register/saisie_valorisation.h"
+#include "socle/abonnement.h"
 #include "ui/cadre_dialogue.h"
 
 class ChampNumeroInventaire;
@@ -36,4 +37,5 @@ private:
     ControleurFormulaire *formulaire_;
     ChampNumeroInventaire *champNumero_ = nullptr;
     SectionValorisation *section_;
+    Abonnement abonnement_;
 };

@@ -55,13 +55,29 @@ QString messageImportRegistre(const AnalyseImport &resultat)
     return texte + QStringLiteral(". Leur ancien numéro se retrouve par la recherche.");
 }
 
+namespace {
+
+void relireRegistre(Conteneur &conteneur)
+{
+    conteneur.invalider(statistiquesBiensProvider);
+    conteneur.invalider(pageRegistreProvider);
+    conteneur.invalider(lieuxProvider);
+    conteneur.invalider(famillesProvider);
+    conteneur.invalider(exercicesProvider);
+}
+
+void relireApresAchatGroupe(Conteneur &conteneur)
+{
+    conteneur.invalider(pageRegistreProvider);
+    // Les chiffres du bandeau comptent aussi les biens inscrits.
+    conteneur.invalider(statistiquesBiensProvider);
+}
+
+} // namespace
+
 void EcranRegistre::rafraichirRegistre()
 {
-    conteneur_.invalider(statistiquesBiensProvider);
-    conteneur_.invalider(pageRegistreProvider);
-    conteneur_.invalider(lieuxProvider);
-    conteneur_.invalider(famillesProvider);
-    conteneur_.invalider(exercicesProvider);
+    relireRegistre(conteneur_);
 }
 
 void EcranRegistre::annulerRechercheDifferee()
@@ -171,24 +187,30 @@ QCoro::Task<> EcranRegistre::autreSaisie(QPointer<EcranRegistre> ecran, Conteneu
         co_await ouvrirAcomptes(ecran, *conteneur);
         co_return;
     }
+    // Ce que la saisie a changé se relit même quand l'écran a été quitté ; seul le message l'attend.
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     if (valeur == QStringLiteral("import")) {
         const std::optional<AnalyseImport> resultat = co_await ouvrirImportRegistre(ecran, *conteneur);
-        if (!resultat || !ecran)
+        if (!resultat)
             co_return;
-        ecran->rafraichirRegistre();
-        afficherMessage(ecran, messageImportRegistre(*resultat));
+        if (!vie.expired())
+            relireRegistre(*conteneur);
+        if (ecran)
+            afficherMessage(ecran, messageImportRegistre(*resultat));
         co_return;
     }
     const std::optional<QList<Bien>> biens = co_await ouvrirAchatGroupe(ecran, *conteneur);
-    if (biens && ecran)
+    if (!biens)
+        co_return;
+    if (ecran)
         ecran->inscrireAchatGroupe(*biens);
+    else if (!vie.expired())
+        relireApresAchatGroupe(*conteneur);
 }
 
 void EcranRegistre::inscrireAchatGroupe(const QList<Bien> &biens)
 {
-    conteneur_.invalider(pageRegistreProvider);
-    // Les chiffres du bandeau comptent aussi les biens inscrits.
-    conteneur_.invalider(statistiquesBiensProvider);
+    relireApresAchatGroupe(conteneur_);
     afficherMessage(this,
                     QString::number(biens.size()) + QStringLiteral(" biens inscrits au registre, facture ventilée."));
 }

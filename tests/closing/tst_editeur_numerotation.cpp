@@ -263,7 +263,10 @@ void TestEditeurNumerotation::erreurDuServeur()
     banc_->serveur.repondre(
         "PATCH", "/api/dossiers/3/reglages",
         Reponse::json(Json{{"message", "Données invalides."},
-                           {"errors", {{"numerotation.segments", Json::array({"Ce préfixe est déjà pris."})}}}},
+                           // Le premier dans l'ordre du serveur, pas le premier par ordre alphabétique.
+                           {"errors",
+                            {{"numerotation.segments", Json::array({"Ce préfixe est déjà pris."})},
+                             {"numerotation.compteur", Json::array({"Portée inconnue."})}}}},
                       422));
     QTest::mouseClick(e->boutonAction(), Qt::LeftButton);
     QTRY_COMPARE(e->erreur(), std::optional<QString>(QStringLiteral("Ce préfixe est déjà pris.")));

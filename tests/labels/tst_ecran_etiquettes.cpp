@@ -6,6 +6,7 @@
 #include "labels/apercu_etiquette.h"
 #include "labels/dialogue_imprimante.h"
 #include "labels/panneau_impression.h"
+#include "labels/panneau_lots.h"
 #include "labels/zpl.h"
 #include "support/capture.h"
 #include "ui/bouton_teinte.h"
@@ -17,11 +18,14 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/puce_choix.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -104,6 +108,131 @@ private slots:
         QCOMPARE(lecture.parametre(QStringLiteral("statut")), QStringLiteral("presents"));
         QCOMPARE(lecture.parametre(QStringLiteral("par_page")), QStringLiteral("100"));
         b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-ecran"));
+    }
+
+    // Les compteurs qui ne se lisent pas : l'erreur avec « Réessayer », pas une roue sans fin ni
+    // les anciens chiffres comme s'ils étaient à jour.
+    void compteursEnEchecPuisRelus_data()
+    {
+        QTest::addColumn<bool>("relecture");
+        QTest::addRow("première lecture : l'erreur à la place") << false;
+        QTest::addRow("relecture : l'erreur au-dessus") << true;
+    }
+
+    void compteursEnEchecPuisRelus()
+    {
+        QFETCH(bool, relecture);
+        BancEtiquettes b;
+        if (relecture)
+            QTRY_COMPARE(b.ecran->findChildren<CarteChiffre *>().size(), 4);
+        // La lecture part au tour suivant : la suite de réponses vaut dès la première.
+        b.banc.serveur.repondreSuite("GET", cheminCompteurs,
+                                     {Reponse::erreur(500, QStringLiteral("Panne.")), Reponse::json(compteursJson)});
+        if (relecture)
+            b.conteneur().invalider(compteursEtiquettesProvider);
+        VueLecture *vue = b.ecran->statistiques()->vue();
+        QTRY_VERIFY(vue->enEchec());
+        QCOMPARE(vue->etat(), relecture ? VueLecture::Etat::contenu : VueLecture::Etat::erreur);
+        auto *reessayer = vue->findChild<QAbstractButton *>(relecture ? QStringLiteral("lecture-avis-reessayer")
+                                                                      : QStringLiteral("panneau-erreur-reessayer"));
+        QVERIFY(reessayer && reessayer->isVisible());
+        if (!relecture)
+            b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-compteurs-echec"));
+        const qsizetype lectures = b.banc.lectures(cheminCompteurs).size();
+        reessayer->click();
+        QTRY_COMPARE(b.banc.lectures(cheminCompteurs).size(), lectures + 1);
+        QTRY_VERIFY(!vue->enEchec() && vue->etat() == VueLecture::Etat::contenu);
+        QTRY_COMPARE(b.ecran->findChildren<CarteChiffre *>().size(), 4);
+    }
+
+    // La page relue en échec : à la place de la liste pour un autre filtre, au-dessus de la
+    // liste gardée pour la même page ; « Réessayer » relit.
+    void relectureDeLaListeEchouee_data()
+    {
+        QTest::addColumn<bool>("autreFiltre");
+        QTest::addRow("autre filtre : l'erreur à la place") << true;
+        QTest::addRow("même page : l'erreur au-dessus") << false;
+    }
+
+    void relectureDeLaListeEchouee()
+    {
+        QFETCH(bool, autreFiltre);
+        BancEtiquettes b;
+        b.banc.serveur.repondreSuite("GET", cheminBiens,
+                                     {Reponse::json(pageJson(1, 6, 1, 1, 6)),
+                                      Reponse::erreur(503, QStringLiteral("Maintenance.")),
+                                      Reponse::json(pageJson(1, 3, 1, 1, 3))});
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        VueLecture *lecture = b.ecran->liste()->lecture();
+        if (autreFiltre)
+            b.cliquer(QStringLiteral("filtre-etiquettes-a_refaire"));
+        else
+            b.conteneur().invalider(pageEtiquettesProvider);
+        QTRY_VERIFY(lecture->enEchec());
+        QCOMPARE(lecture->etat(), autreFiltre ? VueLecture::Etat::erreur : VueLecture::Etat::contenu);
+        QCOMPARE(b.ecran->liste()->liste()->isVisible(), !autreFiltre);
+        auto *reessayer = lecture->findChild<QAbstractButton *>(autreFiltre ? QStringLiteral("panneau-erreur-reessayer")
+                                                                            : QStringLiteral("lecture-avis-reessayer"));
+        QVERIFY(reessayer && reessayer->isVisible());
+        reessayer->click();
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 3);
+        QVERIFY(!lecture->enEchec());
+        QVERIFY(b.ecran->liste()->liste()->isVisible());
+    }
+
+    // Cocher une ligne la repeint seule : la coche est tenue hors des lignes du modèle.
+    void cocherRepeintUneLigne()
+    {
+        BancEtiquettes b;
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        ModeleEtiquettes *modele = b.ecran->liste()->modele();
+        QSignalSpy changements(modele, &QAbstractItemModel::dataChanged);
+        QSignalSpy remises(modele, &QAbstractItemModel::modelReset);
+        Q_EMIT b.ecran->liste()->liste()->enregistrementActive(2);
+        QTRY_COMPARE(changements.size(), 1);
+        QCOMPARE(changements.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changements.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(modele->index(1, 0).data().toString(), QStringLiteral("choisi"));
+        QCOMPARE(modele->index(0, 0).data().toString(), QString());
+        // Une relecture de la page garde la coche.
+        b.conteneur().invalider(pageEtiquettesProvider);
+        QTRY_COMPARE(b.banc.lectures(cheminBiens).size(), 2);
+        QTRY_VERIFY(!b.ecran->liste()->lecture()->attenue());
+        QCOMPARE(modele->index(1, 0).data().toString(), QStringLiteral("choisi"));
+        QVERIFY(remises.isEmpty());
+    }
+
+    // L'écran à 1280 × 800, à la taille normale et à la plus grande : liste, puis lots vierges.
+    void capturesAuxTaillesDuTexte_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("normale") << 1.0;
+        QTest::addRow("très grande") << 1.3;
+    }
+
+    void capturesAuxTaillesDuTexte()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        installerTheme(construireTheme());
+        const auto remettre = qScopeGuard([] {
+            definirFacteurTexte(1.0);
+            installerTheme(construireTheme());
+        });
+        OptionsBanc options;
+        options.taille = QSize(1280, 800);
+        BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), options);
+        QTRY_COMPARE(b.ecran->findChildren<CarteChiffre *>().size(), 4);
+        QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
+        Q_EMIT b.ecran->liste()->liste()->enregistrementActive(2);
+        const QString taille = facteur > 1.0 ? QStringLiteral("-tres-grande") : QString();
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-1280x800") + taille);
+        b.conteneur().notificateur(modeViergesProvider).choisir(true);
+        QTRY_VERIFY(b.ecran->lots() && b.banc.trouver(QStringLiteral("lot-2")));
+        b.ecran->lots()->ouvrirOuFermer(2);
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("etiquettes-lot-liste")));
+        QTest::qWait(50);
+        b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-vierges-1280x800") + taille);
     }
 
     void filtreEtRechercheSeulementAEntree()

@@ -9,6 +9,7 @@
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
 #include "ui/texte_peint.h"
+#include "ui/vue_lecture.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -233,6 +234,64 @@ private slots:
         QVERIFY(liste == b.ouverte() && ligneLot == b.banc.trouver(QStringLiteral("lot-2")));
         QCOMPARE(b.panneau()->etat().aAnnuler, QStringList{QStringLiteral("PDP-000935-1")});
         b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-lot-defile"));
+    }
+
+    // Les lots relus après un premier succès : l'échec se dit au-dessus des lots gardés, et
+    // « Réessayer » relit.
+    void relectureDesLotsEchouee()
+    {
+        BancLots b;
+        b.banc.serveur.repondreSuite(
+            "GET", cheminLots,
+            {Reponse::json(lotsJson), Reponse::erreur(500, QStringLiteral("Panne.")), Reponse::json(lotsJson)});
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        auto *lecture = b.banc.trouver<VueLecture>(QStringLiteral("lots-lecture"));
+        QVERIFY(lecture);
+        b.conteneur().invalider(lotsEtiquettesProvider);
+        QTRY_VERIFY(lecture->relectureEchouee());
+        QVERIFY(b.banc.trouver(QStringLiteral("lot-2"))->isVisible());
+        auto *reessayer = lecture->findChild<QAbstractButton *>(QStringLiteral("lecture-avis-reessayer"));
+        QVERIFY(reessayer && reessayer->isVisible());
+        reessayer->click();
+        QTRY_COMPARE(b.banc.lectures(cheminLots).size(), 3);
+        QTRY_VERIFY(!lecture->enEchec() && !lecture->attenue());
+        QVERIFY(b.banc.trouver(QStringLiteral("lot-2"))->isVisible());
+    }
+
+    // Les étiquettes d'un lot ouvert : un échec à leur place avec « Réessayer ».
+    void lectureDuLotEchouee()
+    {
+        BancLots b;
+        b.banc.serveur.repondreSuite("GET", cheminVierges,
+                                     {Reponse::erreur(500, QStringLiteral("Panne.")), Reponse::json(viergesJson)});
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        b.panneau()->ouvrirOuFermer(2);
+        VueLecture *lecture = nullptr;
+        QTRY_VERIFY((lecture = b.banc.trouver<VueLecture>(QStringLiteral("etiquettes-lot-lecture"))) &&
+                    lecture->etat() == VueLecture::Etat::erreur);
+        auto *reessayer = lecture->findChild<QAbstractButton *>(QStringLiteral("panneau-erreur-reessayer"));
+        QVERIFY(reessayer && reessayer->isVisible());
+        reessayer->click();
+        QTRY_COMPARE(lecture->etat(), VueLecture::Etat::contenu);
+        QTRY_VERIFY(b.caseDe(QStringLiteral("PDP-000900-1")));
+    }
+
+    // Un refus se dit, et ce que l'action aurait changé se relit quand même.
+    void refusRelitLesLots()
+    {
+        BancLots b;
+        b.banc.serveur.repondre("POST", cheminLots, Reponse::erreur(422, QStringLiteral("Trop d’étiquettes libres.")));
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        const qsizetype lots = b.banc.lectures(cheminLots).size();
+        const qsizetype compteurs = b.banc.lectures(cheminCompteurs).size();
+        b.cliquer(QStringLiteral("nouveau-lot"));
+        CadreDialogue *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
+        dialogue->boutonAction()->click();
+        QTRY_VERIFY(b.messageErreur());
+        QTRY_VERIFY(b.banc.lectures(cheminLots).size() > lots);
+        QTRY_VERIFY(b.banc.lectures(cheminCompteurs).size() > compteurs);
+        QTRY_VERIFY(b.panneau()->nouveauLot()->isEnabled());
     }
 
     void refusDuServeurMontre()

@@ -18,6 +18,7 @@
 #include "ui/controleur_formulaire.h"
 #include "ui/dialogue_motif.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 using namespace banc_formulaires;
 
@@ -226,6 +228,74 @@ private Q_SLOTS:
         QCOMPARE(**resultat, std::optional<bool>(false));
     }
 
+    // Une lecture des acomptes en échec montre son erreur avec « Réessayer », qui relit.
+    void lectureEchoueePuisReessayee_data()
+    {
+        QTest::addColumn<bool>("imputation");
+        QTest::addRow("acomptes versés") << false;
+        QTest::addRow("imputation") << true;
+    }
+
+    void lectureEchoueePuisReessayee()
+    {
+        QFETCH(bool, imputation);
+        BancFormulaires b;
+        b.banc.serveur.repondreSuite("GET", d + QStringLiteral("acomptes"),
+                                     {Reponse::erreur(503, QStringLiteral("Maintenance.")),
+                                      Reponse::json(Json{{"data", Json::array({acomptesJson["data"][0]})}})});
+        if (imputation)
+            b.ouvrir(ouvrirImputationAcompte(b.ancre, b.conteneur(), bienImpute()));
+        else
+            b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+        QWidget *dialogue = imputation ? static_cast<QWidget *>(b.dessus<DialogueImputationAcompte>())
+                                       : static_cast<QWidget *>(b.dessus<DialogueAcomptes>());
+        QVERIFY(dialogue);
+        QPointer<QAbstractButton> reessayer;
+        QTRY_VERIFY(reessayer = dialogue->findChild<QAbstractButton *>(QStringLiteral("panneau-erreur-reessayer")));
+        QVERIFY(reessayer->isVisible());
+        QCOMPARE(b.banc.lectures(d + QStringLiteral("acomptes")).size(), 1);
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        const QString ligne = imputation ? QStringLiteral("acompte-1") : QStringLiteral("ligne-acompte-1");
+        QTRY_VERIFY(dialogue->findChild<QWidget *>(ligne) && dialogue->findChild<QWidget *>(ligne)->isVisible());
+        QCOMPARE(b.banc.lectures(d + QStringLiteral("acomptes")).size(), 2);
+        QVERIFY(!dialogue->findChild<QWidget *>(QStringLiteral("panneau-erreur")));
+        if (imputation) {
+            // La liste relue se choisit et s'impute.
+            auto *d2 = static_cast<DialogueImputationAcompte *>(dialogue);
+            QTest::mouseClick(dialogue->findChild<QWidget *>(ligne), Qt::LeftButton);
+            QVERIFY(d2->boutonImputer()->isEnabled());
+        }
+    }
+
+    // Les deux dialogues d'acomptes à 1280 × 800 et à la plus grande taille du texte.
+    void capturesALaPlusGrandeTaille()
+    {
+        definirFacteurTexte(1.3);
+        installerTheme(construireTheme());
+        const auto remettre = qScopeGuard([] {
+            definirFacteurTexte(1.0);
+            installerTheme(construireTheme());
+        });
+        BancFormulaires b;
+        b.banc.fenetre.resize(1280, 800);
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
+        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+        auto *acomptes = b.dessus<DialogueAcomptes>();
+        QVERIFY(acomptes);
+        QTRY_COMPARE(acomptes->acomptes().size(), 3);
+        QTest::mouseClick(acomptes->boutonVerser(), Qt::LeftButton);
+        QTest::qWait(50);
+        b.banc.capturerDeuxPalettes(QStringLiteral("acomptes-1280x800-tres-grande"));
+        acomptes->annuler();
+        QTRY_VERIFY(!HoteDialogues::dessus(&b.banc.fenetre));
+        b.ouvrir(ouvrirImputationAcompte(b.ancre, b.conteneur(), bienImpute()));
+        auto *imputation = b.dessus<DialogueImputationAcompte>();
+        QVERIFY(imputation);
+        QTRY_VERIFY(imputation->findChild<QWidget *>(QStringLiteral("acompte-1")));
+        QTest::qWait(50);
+        b.banc.capturerDeuxPalettes(QStringLiteral("imputation-1280x800-tres-grande"));
+    }
+
     void lignesDeLAchatGroupe()
     {
         BancFormulaires b;
@@ -256,6 +326,36 @@ private Q_SLOTS:
         QCOMPARE(dialogue->part(1)->texte(), QStringLiteral("333 F"));
         QVERIFY(!dialogue->boutonRetirer(0)->isEnabled());
         QCOMPARE(dialogue->champDesignation(1)->findChild<TextePeint *>()->texte(), QStringLiteral("Bien 2"));
+    }
+
+    // La case de la part garde un montant de neuf chiffres sur une ligne à toutes les tailles.
+    void partSurUneLigne_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("normale") << 1.0;
+        QTest::addRow("grande") << 1.15;
+        QTest::addRow("très grande") << 1.3;
+    }
+
+    void partSurUneLigne()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        BancFormulaires b;
+        b.banc.fenetre.resize(1280, 800);
+        b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("999999999"));
+        dialogue->lignes().at(0).estimation->saisir(QStringLiteral("999"));
+        dialogue->lignes().at(1).estimation->saisir(QStringLiteral("1"));
+        TextePeint *part = dialogue->part(0);
+        QCOMPARE(part->texte().remove(QChar(0x202F)), QStringLiteral("999000000 F"));
+        QTRY_VERIFY(part->width() > 0);
+        QCOMPARE(part->heightForWidth(part->width()), part->heightForWidth(10000));
+        if (facteur == 1.3)
+            b.banc.capturerDeuxPalettes(QStringLiteral("achat-groupe-tres-grande"));
     }
 
     void erreursParPositionPuisEnvoi()

@@ -4,6 +4,8 @@
 
 #include "banc_formulaires.h"
 
+#include "closing/reglages_provider.h"
+
 #include "locations/editeur_plan.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/dialogue_nouveau_bien.h"
@@ -164,6 +166,47 @@ private Q_SLOTS:
         const QList<RequeteRecue> envois = b.envois("POST", QStringLiteral("biens"));
         QCOMPARE(envois.size(), 1);
         QCOMPARE(corpsTexte(envois.first()), corps);
+    }
+
+    // Inscrit d'emblée sans famille sous un modèle « par famille » : le numéro automatique
+    // aurait un élément vide, rien ne part tant que la famille n'est pas choisie.
+    void numeroAutomatiqueIncomplet()
+    {
+        BancFormulaires b;
+        Json familles = famillesJson;
+        familles["data"][0]["code"] = "INFO";
+        b.banc.serveur.repondre("GET", d + QStringLiteral("familles"), Reponse::json(familles));
+        b.banc.serveur.repondre(
+            "GET", d + QStringLiteral("reglages"),
+            Reponse::json(Json{{"data",
+                                {{"raison_sociale", "Essai"},
+                                 {"numerotation",
+                                  {{"defaut", false},
+                                   {"segments", Json::parse(R"([{"type": "famille"}, {"type": "texte", "valeur": "-"},
+                                                 {"type": "compteur", "chiffres": 5}])")},
+                                   {"compteur", "prefixe"},
+                                   {"dossier", "PDP"}}}}}}));
+        b.banc.serveur.repondre("POST", d + QStringLiteral("biens"), Reponse::json(resultatJson(41), 201));
+        auto resultat = b.ouvrir(ouvrirNouveauBien(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueNouveauBien>();
+        QVERIFY(dialogue);
+        QVERIFY(dialogue->inscrire());
+        QTRY_VERIFY(b.conteneur().lire(reglagesDossierProvider).aValeur());
+        QTRY_COMPARE(dialogue->sectionIdentite()->champFamille()->libellesMenu().size(), 4);
+        jouer(dialogue, {"designation=Table", "origine=600000", "service=01/02/2024", "duree=5"});
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        const QPointer<DialogueNouveauBien> garde(dialogue);
+        QTRY_VERIFY(!garde || !erreurSous(garde->champNumero()).isEmpty());
+        QVERIFY2(garde, "le dialogue s'est fermé : le numéro incomplet est parti");
+        QCOMPARE(erreurSous(dialogue->champNumero()),
+                 QStringLiteral("Le numéro automatique du dossier prend le code de la famille, et ce bien n’en a "
+                                "pas : choisissez sa famille ou tapez son numéro."));
+        QTest::qWait(0);
+        QVERIFY(b.envois("POST", QStringLiteral("biens")).isEmpty());
+        jouer(dialogue, {"famille=1"});
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(resultat->has_value());
+        QCOMPARE(b.envois("POST", QStringLiteral("biens")).size(), 1);
     }
 
     void familleChoisieSansInscrire()

@@ -4,6 +4,7 @@
 
 #include "banc_formulaires.h"
 
+#include "closing/reglages_provider.h"
 #include "locations/editeur_plan.h"
 #include "locations/familles_provider.h"
 #include "model/biens.h"
@@ -95,6 +96,82 @@ private Q_SLOTS:
         QVERIFY(!corps.contains("_plans"));
     }
 
+    // Un numéro automatique dont un élément serait vide (« S01--2026-0001 ») ne part pas.
+    void numeroAutomatiqueIncomplet_data()
+    {
+        QTest::addColumn<QString>("segments");
+        QTest::addColumn<QString>("bien"); // les clés changées sur la fiche à compléter
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("refuse");
+        const QString parFamille = QStringLiteral(
+            R"([{"type": "site"}, {"type": "texte", "valeur": "-"}, {"type": "famille"}, {"type": "texte", "valeur": "-"},)"
+            R"( {"type": "annee"}, {"type": "texte", "valeur": "-"}, {"type": "compteur", "chiffres": 4}])");
+        QTest::addRow("sans famille") << parFamille << R"({"famille_id": null})"
+                                      << "" << true;
+        QTest::addRow("famille sans code") << parFamille << R"({"famille_id": 4})"
+                                           << "" << true;
+        QTest::addRow("famille à code") << parFamille << R"({"famille_id": 1})"
+                                        << "" << false;
+        QTest::addRow("sans lieu") << parFamille << R"({"famille_id": 1, "lieu_id": null})"
+                                   << "" << true;
+        QTest::addRow("numéro tapé") << parFamille << R"({"famille_id": null})"
+                                     << "S01-MOB-2026-0001" << false;
+        QTest::addRow("modèle sans famille")
+            << R"([{"type": "dossier"}, {"type": "texte", "valeur": "-"}, {"type": "compteur", "chiffres": 6}])"
+            << R"({"famille_id": null})"
+            << "" << false;
+    }
+
+    void numeroAutomatiqueIncomplet()
+    {
+        QFETCH(QString, segments);
+        QFETCH(QString, bien);
+        QFETCH(QString, numero);
+        QFETCH(bool, refuse);
+        BancFormulaires b;
+        Json familles = famillesJson;
+        familles["data"][0]["code"] = "INFO";
+        familles["data"][1]["code"] = "-";
+        b.banc.serveur.repondre("GET", d + QStringLiteral("familles"), Reponse::json(familles));
+        b.banc.serveur.repondre("GET", d + QStringLiteral("reglages"),
+                                Reponse::json(Json{{"data",
+                                                    {{"raison_sociale", "Essai"},
+                                                     {"numerotation",
+                                                      {{"defaut", false},
+                                                       {"segments", Json::parse(segments.toStdString())},
+                                                       {"compteur", "prefixe"},
+                                                       {"dossier", "PDP"}}}}}}));
+        b.banc.serveur.repondre("POST", d + QStringLiteral("biens/12/qualification"), Reponse::json(resultatJson(12)));
+        QTRY_VERIFY(b.conteneur().lire(famillesProvider).aValeur());
+        Json json = Json::parse(brouillonJson);
+        json["plans"] = Json::parse(R"([{"nature": "comptable", "methode": "lineaire", "duree_mois": 24}])");
+        json.update(Json::parse(bien.toStdString()));
+        auto resultat = b.ouvrir(ouvrirQualification(b.ancre, b.conteneur(), lireBienJson(json)));
+        auto *dialogue = b.dessus<DialogueQualification>();
+        QVERIFY(dialogue);
+        SaisieValorisation &v = dialogue->valorisation();
+        v.dateMiseEnService->saisir(QStringLiteral("01/02/2024"));
+        v.valeurOrigine->saisir(QStringLiteral("600000"));
+        dialogue->numero()->saisir(numero);
+        QTRY_VERIFY(b.conteneur().lire(reglagesDossierProvider).aValeur());
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        if (refuse) {
+            const QPointer<DialogueQualification> garde(dialogue);
+            QTRY_VERIFY(!garde || erreurSous(garde->champNumero()).startsWith(QStringLiteral("Le numéro automatique")));
+            QVERIFY2(garde, "le dialogue s'est fermé : le numéro incomplet est parti");
+            QVERIFY(b.envois("POST", QStringLiteral("biens/12/qualification")).isEmpty());
+            QVERIFY(!resultat->has_value());
+            if (QTest::currentDataTag() == QLatin1String("sans famille")) {
+                b.banc.fenetre.resize(1280, 800);
+                QTest::qWait(50);
+                b.banc.capturerDeuxPalettes(QStringLiteral("qualification-numero-incomplet"));
+            }
+        } else {
+            QTRY_VERIFY(resultat->has_value());
+            QCOMPARE(b.envois("POST", QStringLiteral("biens/12/qualification")).size(), 1);
+        }
+    }
+
     void correctionDunBienEnService()
     {
         BancFormulaires b;
@@ -118,6 +195,43 @@ private Q_SLOTS:
         QCOMPARE(corpsTexte(b.envois("POST", QStringLiteral("biens/20/qualification")).first()),
                  QStringLiteral(R"({"compte":"2131","date_estimee":false,"date_mise_en_service":"2020-01-01",)"
                                 R"("date_acquisition":null,"fournisseur":"BTP CI","piece":"F-77","compose":true})"));
+    }
+
+    // Pendant l'envoi, le bouton principal est occupé mais les champs restent modifiables.
+    void champsModifiablesPendantEnvoi_data()
+    {
+        QTest::addColumn<bool>("qualification");
+        QTest::addRow("correction de la valeur") << true;
+        QTest::addRow("modification de la fiche") << false;
+    }
+
+    void champsModifiablesPendantEnvoi()
+    {
+        QFETCH(bool, qualification);
+        BancFormulaires b;
+        QTRY_VERIFY(b.conteneur().lire(famillesProvider).aValeur());
+        b.banc.serveur.repondre("POST", d + QStringLiteral("biens/20/qualification"),
+                                Reponse::json(resultatJson(20)).retenir());
+        b.banc.serveur.repondre("PATCH", d + QStringLiteral("biens/20"), Reponse::json(resultatJson(20)).retenir());
+        const Bien bien = lireBien(actifJson);
+        auto resultat = qualification ? b.ouvrir(ouvrirQualification(b.ancre, b.conteneur(), bien))
+                                      : b.ouvrir(ouvrirModificationFiche(b.ancre, b.conteneur(), bien));
+        auto *dialogue = b.dessus<CadreDialogue>();
+        QVERIFY(dialogue);
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(dialogue->enCours());
+        int saisies = 0;
+        for (QLineEdit *saisie : dialogue->findChildren<QLineEdit *>())
+            if (saisie->isVisibleTo(dialogue)) {
+                ++saisies;
+                QVERIFY2(saisie->isEnabled(), qPrintable(saisie->objectName()));
+            }
+        QVERIFY(saisies > 0);
+        QTRY_VERIFY(!b.envois(qualification ? "POST" : "PATCH",
+                              qualification ? QStringLiteral("biens/20/qualification") : QStringLiteral("biens/20"))
+                         .isEmpty());
+        QCOMPARE(b.banc.serveur.relacher(), 1);
+        QTRY_VERIFY(resultat->has_value());
     }
 
     void modificationDeLaFiche_data()

@@ -7,12 +7,17 @@
 #include "model/page_registre.h"
 #include "register/bandeau_chiffres_registre.h"
 #include "register/barre_recherche_registre.h"
+#include "register/dialogue_achat_groupe.h"
 #include "register/nouveau_bien.h"
 #include "shell/routes.h"
+#include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte_chiffre.h"
+#include "ui/champ_controleur.h"
+#include "ui/champ_montant.h"
+#include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
 #include "ui/entete_page.h"
 #include "ui/filtre_choix.h"
@@ -383,6 +388,35 @@ private Q_SLOTS:
         QTRY_COMPARE(r.lecturesPage().size(), 2);
         QTRY_COMPARE(r.banc.lectures(cheminStatistiques).size(), 2);
         QCOMPARE(r.banc.barre()->texteCourant(), QStringLiteral("3 biens inscrits au registre, facture ventilée."));
+    }
+
+    // L'écran quitté pendant que l'achat groupé s'envoie : la page et les chiffres du registre
+    // se relisent quand même.
+    void achatGroupeRelitApresLEcranQuitte()
+    {
+        BancRegistre r(Reponse::json(pageJson(1, 2, 1, 1, 2)));
+        QTRY_VERIFY(r.contenuMontre());
+        QTRY_COMPARE(r.banc.lectures(cheminStatistiques).size(), 1);
+        r.banc.serveur.repondre(
+            "POST", QStringLiteral("/api/dossiers/3/achats-groupes"),
+            Reponse::json(Json{{"biens", Json::array({bienJson(70), bienJson(71)})}}, 201).retenir());
+        r.ecran->choisirAutreSaisie(QStringLiteral("achat"));
+        DialogueAchatGroupe *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueAchatGroupe *>(HoteDialogues::dessus(&r.banc.fenetre))));
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("1 000 000"));
+        for (int i = 0; i < 2; ++i) {
+            dialogue->lignes().at(i).designation->saisir(QStringLiteral("Chaise %1").arg(i + 1));
+            dialogue->lignes().at(i).estimation->saisir(QStringLiteral("500 000"));
+        }
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(!r.banc.serveur.requetes("POST", QStringLiteral("/api/dossiers/3/achats-groupes")).isEmpty());
+        // L'écran du registre s'en va ; les chiffres restent suivis ailleurs (le tableau de bord).
+        Abonnement ailleurs(*r.banc.conteneur);
+        ailleurs.surveiller(statistiquesBiensProvider, [](const auto &) {});
+        delete r.ecran.data();
+        QCOMPARE(r.banc.serveur.relacher(), 1);
+        QTRY_VERIFY(!HoteDialogues::dessus(&r.banc.fenetre));
+        QTRY_COMPARE(r.banc.lectures(cheminStatistiques).size(), 2);
     }
 
     void messageImport_data()

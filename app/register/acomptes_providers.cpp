@@ -1,0 +1,21 @@
+#include "register/acomptes_providers.h"
+
+#include "api/client_api.h"
+#include "api/numero_page.h"
+#include "api/session_providers.h"
+
+const ProviderAsync<QList<Acompte>> acomptesProvider{[](Ref &ref) -> QCoro::Task<QList<Acompte>> {
+                                                         const qint64 dossier = surveillerIdDossierOuvert(ref);
+                                                         const std::shared_ptr<ClientApi> client =
+                                                             ref.surveiller(clientApiProvider);
+                                                         co_return co_await client->listerAcomptes(dossier);
+                                                     },
+                                                     OptionsProvider{.garderEnVie = false, .nom = "acomptesProvider"}};
+
+const ProviderAsync<QList<Acompte>> acomptesLibresProvider{
+    [](Ref &ref) -> QCoro::Task<QList<Acompte>> {
+        const qint64 dossier = surveillerIdDossierOuvert(ref);
+        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        co_return co_await client->listerAcomptes(dossier, true);
+    },
+    OptionsProvider{.garderEnVie = false, .nom = "acomptesLibresProvider"}};
