@@ -39,6 +39,14 @@ EncadreAvis *avis(Ton ton, const QString &texte, const char *cle)
     return vue;
 }
 
+QCoro::Task<bool> lancerSurPage(QPointer<EcranCampagne> page, ActionCampagne action, std::optional<QString> succes)
+{
+    if (!page)
+        co_return false;
+    QCoro::Task<bool> tache = page->executerActionCampagne(std::move(action), std::move(succes));
+    co_return co_await std::move(tache);
+}
+
 } // namespace
 
 EcranCampagne::EcranCampagne(Conteneur &conteneur, qint64 id, QWidget *parent)
@@ -223,8 +231,11 @@ void EcranCampagne::afficher(const Campagne &c)
         placePanneau_->hide();
     }
 
-    LanceurActionCampagne lanceur = [this](ActionCampagne action, std::optional<QString> succes) {
-        return executerActionCampagne(std::move(action), std::move(succes));
+    // Une ligne refaite pendant qu'un choix est ouvert (un contre-comptage) lance encore son
+    // action ; une page partie, plus rien.
+    LanceurActionCampagne lanceur = [moi = QPointer<EcranCampagne>(this)](ActionCampagne action,
+                                                                          std::optional<QString> succes) {
+        return lancerSurPage(moi, std::move(action), std::move(succes));
     };
     zones_ = new ZonesACompter(conteneur_, c, gerer, etat_.occupe, std::move(lanceur));
     placeZones_->remplacer(zones_);

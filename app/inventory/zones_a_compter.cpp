@@ -291,7 +291,8 @@ QCoro::Task<> LigneZone::demanderContreComptage(QPointer<LigneZone> ligne, Lance
     QCoro::Task<std::optional<AgentInventaire>> choix =
         choisirAgentContreComptage(ligne, agents, exclusContreComptage(zone), explication);
     const std::optional<AgentInventaire> agent = co_await std::move(choix);
-    if (!agent || !ligne)
+    // La ligne a pu être refaite pendant le choix : le lanceur de la page, lui, tient encore.
+    if (!agent)
         co_return;
     const qint64 idZone = zone.id;
     const qint64 utilisateur = agent->id;

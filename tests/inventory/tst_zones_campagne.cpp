@@ -5,6 +5,7 @@
 #include "banc_inventaire.h"
 
 #include "inventory/agents_provider.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_zones.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
@@ -85,6 +86,7 @@ private slots:
     void retirerUnMembre();
     void contreComptage_data();
     void contreComptage();
+    void contreComptageChoisiPendantUneRelecture();
     void rouvrirUneZone();
     void choixDesZones();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
@@ -214,6 +216,43 @@ void TestZonesCampagne::contreComptage()
         b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
     QCOMPARE(envois.size(), 1);
     QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":3})");
+}
+
+void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
+{
+    const Json zone = zoneJson(21, 3, "Bureau de la direction", "close", Json::array({membreJson(11, 2, "Koffi Yao")}));
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", Json::array({zone})));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
+                            Reponse::json(Json{{"ok", true}}));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(b.dans(21, "zone-plus"));
+    b.dans(21, "zone-plus")->click();
+    MenuBarre *menu = nullptr;
+    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    choisir(menu, 1);
+    DialogueListeBase *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListeBase>(b.banc)));
+    QCOMPARE(dialogue->choix().size(), 2);
+    // La campagne relue pendant que le dialogue est ouvert (F5, une autre action) : le choix tient.
+    const int lectures = b.banc.lectures(cheminApiCampagne(7)).size();
+    b.banc.conteneur->invalider(campagneProvider(7));
+    b.banc.conteneur->invalider(agentsInventaireProvider);
+    QTRY_COMPARE(b.banc.lectures(cheminApiCampagne(7)).size(), lectures + 1);
+    QTRY_VERIFY(!b.banc.conteneur->lire(campagneProvider(7)).enChargement());
+    QTRY_VERIFY(!b.banc.conteneur->lire(agentsInventaireProvider).enChargement());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialogueOuvert<DialogueListeBase>(b.banc) == dialogue);
+    dialogue->choix().at(0)->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
+    const QList<RequeteRecue> envois =
+        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
+    QCOMPARE(envois.size(), 1);
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
 }
 
 void TestZonesCampagne::rouvrirUneZone()
