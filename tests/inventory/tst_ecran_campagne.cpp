@@ -12,6 +12,7 @@
 #include "inventory/zones_a_compter.h"
 #include "locations/lieux_provider.h"
 #include "model/page_registre.h"
+#include "socle/abonnement.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
@@ -77,6 +78,7 @@ private slots:
     void unEcartEnAttenteBloqueLaValidation_data();
     void unEcartEnAttenteBloqueLaValidation();
     void validationRelitEtMontreLeBilan();
+    void validationPagePartieRelitQuandMeme();
     void ouvertureConfirmeePuisRelue();
     void changementsDEtatConfirmes_data();
     void changementsDEtatConfirmes();
@@ -187,6 +189,34 @@ void TestEcranCampagne::validationRelitEtMontreLeBilan()
     QTRY_VERIFY(b.banc.lectures(QStringLiteral("/api/dossiers/3/lieux")).size() > lecturesLieux);
     bilan->findChild<QAbstractButton *>(QStringLiteral("bilan-fermer"))->click();
     QTRY_VERIFY(!dialogueOuvert<DialogueBilanValidation>(b.banc));
+}
+
+void TestEcranCampagne::validationPagePartieRelitQuandMeme()
+{
+    BancCampagne b({"inventaires.valider", "biens.voir"}, campagneJson(7, "terrain_clos", deuxZones("close")),
+                   Json::array({ecartDecide(1)}));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens/statistiques"),
+                            Reponse::json(Json{{"biens", 3}}));
+    b.banc.serveur.repondre(
+        "POST", cheminApiCampagne(7, QStringLiteral("/validation")),
+        Reponse::json(Json{{"data", campagneJson(7, "validee")}, {"bilan", {{"transferts", 1}}}}).retenir());
+    // Les chiffres du registre regardés ailleurs (le tableau de bord) : ils doivent suivre.
+    Abonnement ailleurs(*b.banc.conteneur);
+    ailleurs.surveiller(statistiquesBiensProvider, [](const auto &) {});
+    QTRY_COMPARE(b.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), 1);
+    QTRY_VERIFY(b.bouton("valider-campagne") && b.bouton("valider-campagne")->isEnabled());
+    b.bouton("valider-campagne")->click();
+    DialogueConfirmation *confirmation = nullptr;
+    QTRY_VERIFY((confirmation = dialogueOuvert<DialogueConfirmation>(b.banc)));
+    confirmation->boutonConfirmer()->click();
+    QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
+    // La page quittée pendant que la validation court.
+    delete b.ecran.data();
+    QCOMPARE(b.banc.serveur.relacher(), 1);
+    QTRY_COMPARE(b.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), 2);
+    QVERIFY(!dialogueOuvert<DialogueBilanValidation>(b.banc));
+    QVERIFY(texteBarre(b.banc).isEmpty());
 }
 
 void TestEcranCampagne::ouvertureConfirmeePuisRelue()
