@@ -231,14 +231,19 @@ void EcranCampagne::afficher(const Campagne &c)
         placePanneau_->hide();
     }
 
-    // Une ligne refaite pendant qu'un choix est ouvert (un contre-comptage) lance encore son
-    // action ; une page partie, plus rien.
-    LanceurActionCampagne lanceur = [moi = QPointer<EcranCampagne>(this)](ActionCampagne action,
-                                                                          std::optional<QString> succes) {
-        return lancerSurPage(moi, std::move(action), std::move(succes));
-    };
-    zones_ = new ZonesACompter(conteneur_, c, gerer, etat_.occupe, std::move(lanceur));
-    placeZones_->remplacer(zones_);
+    // La section reste d'une lecture à l'autre : ses lignes se mettent à jour sur place.
+    if (zones_) {
+        zones_->definirCampagne(c, gerer);
+    } else {
+        // Une action lancée d'un choix encore ouvert (un contre-comptage) passe par la page tant
+        // qu'elle est là ; une page partie, plus rien.
+        LanceurActionCampagne lanceur = [moi = QPointer<EcranCampagne>(this)](ActionCampagne action,
+                                                                              std::optional<QString> succes) {
+            return lancerSurPage(moi, std::move(action), std::move(succes));
+        };
+        zones_ = new ZonesACompter(conteneur_, c, gerer, etat_.occupe, std::move(lanceur));
+        placeZones_->remplacer(zones_);
+    }
     afficherBoutons();
 }
 

@@ -352,7 +352,7 @@ void TestEcranCampagne::capturesDeChaqueEtat()
         QTRY_VERIFY(b.lue());
         if (std::string(statut) != "brouillon" && std::string(statut) != "ouverte")
             QTRY_VERIFY(b.ecran->ecartsLus());
-        QTRY_VERIFY(b.ecran->zones() && b.ecran->zones()->lignes().size() == 2);
+        QTRY_VERIFY(b.ecran->zones() && b.ecran->zones()->nombreLignes() == 2);
         QTest::qWait(30);
         // Le brouillon : trois chiffres à venir et l'avis des biens hors zones.
         if (std::string(statut) == "brouillon") {

@@ -142,6 +142,7 @@ private slots:
     void lectureSeuleEtLiens();
     void refusDuServeur();
     void decisionEnAttenteJusquALaRelecture();
+    void longueDesignationNEcrasePasLesDecisions();
     void listeVideEtCaptures();
 };
 
@@ -429,6 +430,26 @@ void TestPanneauEcarts::decisionEnAttenteJusquALaRelecture()
     QTRY_COMPARE(decisionMontree(), "Recherche maintenue");
     QVERIFY(!b.banc.trouver(QStringLiteral("ecart-en-cours-40")));
     QVERIFY(!b.banc.trouver(QStringLiteral("decision-40-maintenir_en_recherche")));
+}
+
+void TestPanneauEcarts::longueDesignationNEcrasePasLesDecisions()
+{
+    Json ecarts = ecartsVaries();
+    ecarts[0]["bien"]["designation"] = std::string(400, 'X');
+    BancEcarts b(ecarts);
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.pret());
+    QWidget *carte = b.banc.trouver(QStringLiteral("ecart-40"));
+    QAbstractButton *decision = b.bouton(QStringLiteral("decision-40-demander_sortie"));
+    QVERIFY(carte && decision);
+    // La carte tient dans la page ; ses boutons de décision restent entiers et dans la carte.
+    QTRY_VERIFY(carte->width() <= b.panneau()->width());
+    QVERIFY(carte->minimumSizeHint().width() < 800);
+    const QRect place(decision->mapTo(carte, QPoint(0, 0)), decision->size());
+    QVERIFY2(carte->rect().contains(place),
+             qPrintable(QStringLiteral("%1 dans %2").arg(place.right()).arg(carte->width())));
+    QVERIFY(decision->width() >= decision->sizeHint().width());
+    b.banc.capturer(QStringLiteral("ecarts-longue-designation"));
 }
 
 void TestPanneauEcarts::listeVideEtCaptures()
