@@ -120,6 +120,7 @@ private slots:
     void contreComptage();
     void contreComptageChoisiPendantUneRelecture();
     void rouvrirUneZone();
+    void relectureMiseAJourSurPlace();
     void choixDesZones();
     void nomsDeLieuxCoupesDansLeChoix();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
@@ -304,6 +305,27 @@ void TestZonesCampagne::rouvrirUneZone()
     QTRY_COMPARE(texteBarre(b.banc), "« Secrétariat » est rouverte.");
     // Aucune confirmation pour une action de zone.
     QVERIFY(!HoteDialogues::dessus(&b.banc.fenetre));
+}
+
+void TestZonesCampagne::relectureMiseAJourSurPlace()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones()));
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.lue() && b.ligne(21));
+    QCOMPARE(b.textes(21).at(1), QStringLiteral("1 sur 2"));
+    ZonesACompter *section = b.section();
+    int remises = 0;
+    connect(section->liste()->modele(), &QAbstractItemModel::modelReset, this, [&remises] { ++remises; });
+    Json zones = deuxZones();
+    zones[0]["trouves"] = 2;
+    b.banc.serveur.repondre("GET", cheminApiCampagne(7),
+                            Reponse::json(Json{{"data", campagneJson(7, "ouverte", zones)}}));
+    b.banc.conteneur->invalider(campagneProvider(7));
+    // Les mêmes zones relues : la même section, ses lignes mises à jour sans tout refaire.
+    QTRY_COMPARE(b.textes(21).at(1), QStringLiteral("2 sur 2"));
+    QCOMPARE(b.section(), section);
+    QCOMPARE(remises, 0);
+    b.banc.capturerDeuxPalettes(QStringLiteral("campagne-zones-liste"));
 }
 
 void TestZonesCampagne::choixDesZones()
