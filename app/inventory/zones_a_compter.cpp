@@ -108,7 +108,8 @@ DispositionZone disposer(const QRect &zone, const ZoneCampagne &z, const EtatLig
     };
     QList<Element> elements;
     for (int i = 0; i < z.equipe.size(); ++i) {
-        const int texte = mesure.horizontalAdvance(textePuce(z.equipe.at(i))) + 20;
+        // Deux pixels de jeu : une largeur tout juste égale au texte le ferait couper.
+        const int texte = mesure.horizontalAdvance(textePuce(z.equipe.at(i))) + 22;
         elements.append({qMin(texte + (retirable ? tailleRetrait + 2 : 0), d.equipe.width()), i});
     }
     if (avecAffecter(e, z))

@@ -5,6 +5,7 @@
 #include "banc_inventaire.h"
 
 #include "inventory/campagnes_providers.h"
+#include "inventory/carte_ecart.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/etapes_campagne.h"
@@ -20,6 +21,7 @@
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>
@@ -32,8 +34,13 @@ struct BancCampagne {
     BancEcran banc;
     QPointer<EcranCampagne> ecran;
 
-    BancCampagne(const QStringList &droits, const Json &campagne, const Json &ecarts = Json::array())
-        : banc(options(droits))
+    BancCampagne(const QStringList &droits, const Json &campagne, const Json &ecarts = Json::array(),
+                 QSize taille = QSize(1280, 860))
+        : banc([&droits, taille] {
+              OptionsBanc o = options(droits);
+              o.taille = taille;
+              return o;
+          }())
     {
         if (!banc.pret())
             return;
@@ -85,6 +92,8 @@ private slots:
     void refusDuServeurRendLaMain();
     void campagneIllisible();
     void capturesDeChaqueEtat();
+    void capturesALEtroitEtEnGrand_data();
+    void capturesALEtroitEtEnGrand();
 };
 
 void TestEcranCampagne::boutonsSelonEtatEtDroits_data()
@@ -363,6 +372,53 @@ void TestEcranCampagne::capturesDeChaqueEtat()
             QVERIFY(b.banc.visible(QStringLiteral("avis-campagne-validee")));
         b.banc.capturerDeuxPalettes(QStringLiteral("campagne-") + QString::fromLatin1(statut));
     }
+}
+
+void TestEcranCampagne::capturesALEtroitEtEnGrand_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addColumn<QString>("statut");
+    for (const double facteur : {1.0, 1.3})
+        for (const char *statut : {"ouverte", "terrain_clos"})
+            QTest::addRow("%s à %.1f", statut, facteur) << facteur << QString::fromLatin1(statut);
+}
+
+// À 1280 × 800 et au plus grand texte : les zones et les écarts (une longue désignation) tiennent
+// dans la page, les décisions restent entières.
+void TestEcranCampagne::capturesALEtroitEtEnGrand()
+{
+    QFETCH(double, facteur);
+    QFETCH(QString, statut);
+    definirFacteurTexte(facteur);
+    struct Retour {
+        ~Retour() { definirFacteurTexte(1.0); }
+    } retour;
+    Json zones = deuxZones("close");
+    zones[0]["equipe"].push_back(membreJson(12, 1, "Awa Koné", 2));
+    zones[0]["manquants"] = 1;
+    zones[0]["nouveaux"] = 2;
+    Json ecarts = Json::array({ecartDecide(1)});
+    ecarts.push_back(ecartJson(2, "non_trouve", Json::array({"maintenir_en_recherche", "demander_sortie"}),
+                               bienJson(55, "EXE-000055",
+                                        "Armoire métallique haute à deux portes battantes et quatre étagères "
+                                        "réglables, gris clair, achetée avec le mobilier du deuxième étage"),
+                               Json{{"lieu_attendu", 3}}));
+    BancCampagne b(tousLesDroits, campagneJson(7, statut.toStdString(), zones), ecarts, QSize(1280, 800));
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.ecran->zones() && b.ecran->zones()->nombreLignes() == 2);
+    if (statut == u"terrain_clos") {
+        QTRY_VERIFY(b.ecran->panneauEcarts() && !b.ecran->panneauEcarts()->cartes().isEmpty());
+        QWidget *carte = b.banc.trouver(QStringLiteral("ecart-2"));
+        QAbstractButton *decision = b.banc.trouver<QAbstractButton>(QStringLiteral("decision-2-demander_sortie"));
+        QVERIFY(carte && decision);
+        QTRY_VERIFY(carte->width() <= b.ecran->panneauEcarts()->width());
+        QVERIFY(
+            QRect(QPoint(0, 0), carte->size()).contains(QRect(decision->mapTo(carte, QPoint(0, 0)), decision->size())));
+    }
+    QTest::qWait(30);
+    b.banc.capturer(
+        QStringLiteral("campagne-%1-1280x800-%2").arg(statut).arg(facteur == 1.0 ? "normal" : "tres-grand"));
 }
 
 QTEST_MAIN(TestEcranCampagne)

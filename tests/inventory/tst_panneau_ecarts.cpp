@@ -439,6 +439,9 @@ void TestPanneauEcarts::longueDesignationNEcrasePasLesDecisions()
     BancEcarts b(ecarts);
     QVERIFY(b.banc.pret());
     QTRY_VERIFY(b.pret());
+    // Les cartes d'un remplissage précédent partent d'abord : on mesure celles qu'on voit.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWidget *carte = b.banc.trouver(QStringLiteral("ecart-40"));
     QAbstractButton *decision = b.bouton(QStringLiteral("decision-40-demander_sortie"));
     QVERIFY(carte && decision);
