@@ -1,6 +1,7 @@
 #include "inventory/carte_ecart.h"
 
 #include "inventory/textes_ecarts.h"
+#include "ui/bouton_peint.h"
 #include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/disposition_flux.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -29,6 +31,57 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
+};
+
+// Le titre d'un écart qui mène à la fiche : il passe à la ligne et se coupe au besoin plutôt que
+// d'imposer sa largeur à la carte et d'écraser la colonne des décisions.
+class LienTitre : public BoutonPeint {
+public:
+    explicit LienTitre(const QString &texte)
+    {
+        setText(texte);
+        setAccessibleName(texte);
+        setCursor(Qt::PointingHandCursor);
+        QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        politique.setHeightForWidth(true);
+        setSizePolicy(politique);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int largeur = qMin(largeurMax, qCeil(TextePeint::largeurNaturelle(text(), style())) + 1);
+        return {largeur, heightForWidth(largeur)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {qMin(sizeHint().width(), 40), qCeil(TextePeint::hauteurLigne(style()))};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override
+    {
+        return qCeil(TextePeint::hauteur(text(), style(), largeur, lignesMax));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        StyleTexte s = style();
+        if (survole() || anneauFocus())
+            s = s.avecCouleur(&Palette::accent);
+        TextePeint::peindre(&p, QRectF(rect()), text(), s, lignesMax);
+        if (anneauFocus()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(paletteCourante().accent, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
+    }
+
+private:
+    static constexpr int largeurMax = 320;
+    static constexpr int lignesMax = 3;
+    static StyleTexte style() { return styleCorps().avecPoids(QFont::Bold).avecCouleur(&Palette::accentTexte); }
 };
 
 QWidget *colonne(QVBoxLayout **disposition)
@@ -88,15 +141,15 @@ CarteEcart::CarteEcart(ArgumentsCarteEcart a, const EtatCarteEcart &etat, QWidge
     QVBoxLayout *gauche = nullptr;
     QWidget *colonneGauche = colonne(&gauche);
     if (e.bienId) {
-        auto *lien = new BoutonTeinte(titreEcart(e), QStringLiteral("texte"));
+        auto *lien = new LienTitre(titreEcart(e));
         lien->setObjectName(QStringLiteral("ecart-titre-") + QString::number(e.id));
-        lien->setCursor(Qt::PointingHandCursor);
         const qint64 bien = *e.bienId;
         const auto ouvrir = a.surOuvrirBien;
         connect(lien, &QPushButton::clicked, this, [ouvrir, bien] { ouvrir(bien); });
-        gauche->addWidget(lien, 0, Qt::AlignLeft);
+        gauche->addWidget(lien);
     } else {
         auto *titre = new TextePeint(titreEcart(e), styleCorps().avecPoids(QFont::Bold));
+        titre->definirLignesMax(3);
         titre->setObjectName(QStringLiteral("ecart-titre-") + QString::number(e.id));
         gauche->addWidget(titre);
     }

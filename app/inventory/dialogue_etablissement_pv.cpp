@@ -11,15 +11,14 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/champ_titre_section.h"
-#include "ui/chargement.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/encadre_avis.h"
 #include "ui/grille_champs.h"
 #include "ui/palette.h"
-#include "ui/panneau_erreur.h"
 #include "ui/placement_dialogue.h"
 #include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -95,11 +94,13 @@ DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne 
     boutonAction()->setObjectName(QStringLiteral("etablir-pv-envoyer"));
     etat_.observations = new ControleurTexte(this);
     formulaire_ = new ControleurFormulaire(conteneur_, this);
-    vue_ = new QWidget(this);
+    vue_ = new QWidget;
     colonne_ = new QVBoxLayout(vue_);
     colonne_->setContentsMargins(0, 0, 0, 0);
     colonne_->setSpacing(14);
-    ajouterChamp(vue_);
+    // L'aperçu se lit comme toute lecture : la roue, puis l'erreur avec « Réessayer », ou le corps.
+    lecture_ = new VueLecture(vue_, {.cle = QStringLiteral("pv-apercu-lecture"), .hauteurAttente = 160});
+    ajouterChamp(lecture_);
     reconstruire();
     lancer(chargerApercuPv());
 }
@@ -109,6 +110,7 @@ QCoro::Task<> DialogueEtablissementPv::chargerApercuPv()
     const QPointer<DialogueEtablissementPv> vivant(this);
     etat_.erreurChargement = nullptr;
     reconstruire();
+    montrerLecture();
     const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
     const std::optional<qint64> moi = idUtilisateurConnecte(conteneur_);
     try {
@@ -124,6 +126,16 @@ QCoro::Task<> DialogueEtablissementPv::chargerApercuPv()
         etat_.erreurChargement = std::current_exception();
     }
     reconstruire();
+    montrerLecture();
+}
+
+void DialogueEtablissementPv::montrerLecture()
+{
+    EtatAsync<bool> etat = etat_.apercu ? EtatAsync<bool>::donnee(true) : EtatAsync<bool>::chargement();
+    if (etat_.erreurChargement)
+        etat = EtatAsync<bool>::echec(etat_.erreurChargement);
+    lecture_->appliquer(etat, [this] { lancer(chargerApercuPv()); });
+    replacerDialogue(this);
 }
 
 void DialogueEtablissementPv::signatairesParDefaut(std::optional<qint64> moi)
@@ -169,17 +181,6 @@ void DialogueEtablissementPv::reconstruire()
     viderDisposition(colonne_);
     if (!etat_.apercu) {
         definirSurEnvoi({});
-        if (etat_.erreurChargement) {
-            colonne_->addWidget(new PanneauErreur(etat_.erreurChargement, [this] { lancer(chargerApercuPv()); }));
-        } else {
-            auto *attente = new QWidget;
-            attente->setFixedHeight(160);
-            auto *centre = new QHBoxLayout(attente);
-            centre->addWidget(new Chargement, 0, Qt::AlignCenter);
-            colonne_->addWidget(attente);
-        }
-        montrerColonne(colonne_);
-        replacerDialogue(this);
         return;
     }
     definirSurEnvoi([this] { validerEtablissementPv(); });

@@ -26,6 +26,7 @@ class Conteneur;
 class ControleurFormulaire;
 class ControleurTexte;
 class QVBoxLayout;
+class VueLecture;
 
 // Un signataire tel qu'il est saisi : le compte choisi (rien : une personne extérieure), son nom
 // et sa qualité.
@@ -67,6 +68,7 @@ public:
 private:
     void signatairesParDefaut(std::optional<qint64> moi);
     void reconstruire();
+    void montrerLecture();
     QWidget *ligneSignataire(int indice, const QSet<qint64> &prisAilleurs);
 
     Conteneur &conteneur_;
@@ -75,6 +77,7 @@ private:
     EtatDialogueEtablissementPv etat_;
     QWidget *vue_;
     QVBoxLayout *colonne_;
+    VueLecture *lecture_;
 };
 
 // Ouvre le dialogue, qu'un clic à côté ne ferme pas ; rend le procès-verbal établi, ou rien.

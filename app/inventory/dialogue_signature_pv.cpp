@@ -74,6 +74,11 @@ DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne
         rangee->addWidget(boutonDate_);
         rangee->addStretch(1);
         ajouterChamp(ligne);
+        // L'aide du choix de la date se lit sous le bouton, pas seulement au survol.
+        auto *aide = new TextePeint(QStringLiteral("Date de la signature sur papier"),
+                                    styleSecondaire().avecCouleur(&Palette::texteDiscret));
+        aide->setObjectName(QStringLiteral("signature-date-aide"));
+        ajouterChamp(aide);
     } else {
         lecture_ = new QCheckBox(QStringLiteral("J’ai lu le procès-verbal (bouton Imprimer ou PDF) et je le signe."));
         lecture_->setObjectName(QStringLiteral("signature-lu"));

@@ -1,17 +1,20 @@
 #include "inventory/dialogue_zones.h"
 
 #include "api/client_api.h"
-#include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
+#include "ui/controleur_formulaire.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +33,46 @@ void parcourir(const IndexLieux &lieux, std::optional<qint64> parent, int niveau
         parcourir(lieux, lieu.id, niveau + 1, vus, sortie);
     }
 }
+
+// La case d'un lieu : son nom se coupe d'une ellipse plutôt que de pousser la pastille hors du
+// dialogue ; le nom entier reste dans l'infobulle.
+class CaseLieu : public QCheckBox {
+public:
+    explicit CaseLieu(const QString &nom) : QCheckBox(nom), nom_(nom)
+    {
+        setToolTip(nom);
+        setAccessibleName(nom);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QString nom() const { return nom_; }
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override
+    {
+        QCheckBox::resizeEvent(evenement);
+        elider();
+    }
+    void changeEvent(QEvent *evenement) override
+    {
+        QCheckBox::changeEvent(evenement);
+        if (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange)
+            elider();
+    }
+
+private:
+    void elider()
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = nom_;
+        const QRect zone = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        const QString texte = fontMetrics().elidedText(nom_, Qt::ElideRight, qMax(0, zone.width() - 4));
+        if (texte != text())
+            setText(texte);
+    }
+
+    QString nom_;
+};
 
 } // namespace
 
@@ -50,6 +93,7 @@ DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux
 {
     setObjectName(QStringLiteral("dialogue-zones"));
     boutonAction()->setObjectName(QStringLiteral("enregistrer-zones"));
+    formulaire_ = new ControleurFormulaire(conteneur_, this);
     for (const ZoneCampagne &zone : campagne_.zones)
         etat_.choisis.insert(zone.lieuId);
     ajouterChamp(new TextePeint(QStringLiteral("Une zone se compte d’un bloc, sous-lieux compris : cochez les bureaux, "
@@ -64,7 +108,7 @@ DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux
         auto *ligne = new QHBoxLayout(rangee);
         ligne->setContentsMargins(20 * niveau, 2, 0, 2);
         ligne->setSpacing(8);
-        auto *boite = new QCheckBox(lieu.libelle);
+        auto *boite = new CaseLieu(lieu.libelle);
         boite->setObjectName(QStringLiteral("zone-lieu-") + QString::number(lieu.id));
         boite->setChecked(etat_.choisis.contains(lieu.id));
         const qint64 id = lieu.id;
@@ -101,33 +145,14 @@ void DialogueZones::enregistrerZonesCampagne()
     }
     QList<qint64> lieux(etat_.choisis.cbegin(), etat_.choisis.cend());
     std::sort(lieux.begin(), lieux.end());
-    definirEnCours(true);
     definirErreur(std::nullopt);
-    lancer(enregistrer(this, &conteneur_, campagne_.id, std::move(lieux)));
-}
-
-QCoro::Task<> DialogueZones::enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
-                                         QList<qint64> lieux)
-{
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const qint64 dossier = lireIdDossierCourant(*conteneur);
-    try {
-        QCoro::Task<Campagne> envoi = client->modifierZonesCampagne(dossier, campagne, std::move(lieux));
-        const Campagne enregistree = co_await std::move(envoi);
-        if (dialogue) {
-            dialogue->definirEnCours(false);
-            dialogue->terminer(enregistree);
-        }
-    } catch (const ErreurApi &erreur) {
-        if (dialogue) {
-            dialogue->definirErreur(erreur.message());
-            dialogue->definirEnCours(false);
-        }
-    } catch (...) {
-        if (dialogue)
-            dialogue->definirEnCours(false);
-        throw;
-    }
+    // Le contrôleur occupe le dialogue, dit un refus sur la ligne d'erreur et ferme sur la campagne
+    // enregistrée ; le choix reste tel quel après un refus.
+    formulaire_->soumettre(
+        {},
+        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+         campagne = campagne_.id, lieux] { return client->modifierZonesCampagne(dossier, campagne, lieux); },
+        fermeture());
 }
 
 QCoro::Task<std::optional<Campagne>> ouvrirDialogueZones(QWidget *contexte, Conteneur &conteneur, Campagne campagne,

@@ -13,6 +13,7 @@
 #include <optional>
 
 class Conteneur;
+class ControleurFormulaire;
 class QCheckBox;
 
 // L'état du choix : les lieux cochés, au départ ceux des zones de la campagne.
@@ -36,11 +37,10 @@ public:
     QCheckBox *caseDe(qint64 lieu) const { return cases_.value(lieu); }
 
 private:
-    static QCoro::Task<> enregistrer(QPointer<DialogueZones> dialogue, Conteneur *conteneur, qint64 campagne,
-                                     QList<qint64> lieux);
     void actualiserSousTitre();
 
     Conteneur &conteneur_;
+    ControleurFormulaire *formulaire_;
     Campagne campagne_;
     EtatDialogueZones etat_;
     QHash<qint64, QCheckBox *> cases_;

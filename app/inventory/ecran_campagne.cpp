@@ -39,6 +39,14 @@ EncadreAvis *avis(Ton ton, const QString &texte, const char *cle)
     return vue;
 }
 
+QCoro::Task<bool> lancerSurPage(QPointer<EcranCampagne> page, ActionCampagne action, std::optional<QString> succes)
+{
+    if (!page)
+        co_return false;
+    QCoro::Task<bool> tache = page->executerActionCampagne(std::move(action), std::move(succes));
+    co_return co_await std::move(tache);
+}
+
 } // namespace
 
 EcranCampagne::EcranCampagne(Conteneur &conteneur, qint64 id, QWidget *parent)
@@ -223,11 +231,19 @@ void EcranCampagne::afficher(const Campagne &c)
         placePanneau_->hide();
     }
 
-    LanceurActionCampagne lanceur = [this](ActionCampagne action, std::optional<QString> succes) {
-        return executerActionCampagne(std::move(action), std::move(succes));
-    };
-    zones_ = new ZonesACompter(conteneur_, c, gerer, etat_.occupe, std::move(lanceur));
-    placeZones_->remplacer(zones_);
+    // La section reste d'une lecture à l'autre : ses lignes se mettent à jour sur place.
+    if (zones_) {
+        zones_->definirCampagne(c, gerer);
+    } else {
+        // Une action lancée d'un choix encore ouvert (un contre-comptage) passe par la page tant
+        // qu'elle est là ; une page partie, plus rien.
+        LanceurActionCampagne lanceur = [moi = QPointer<EcranCampagne>(this)](ActionCampagne action,
+                                                                              std::optional<QString> succes) {
+            return lancerSurPage(moi, std::move(action), std::move(succes));
+        };
+        zones_ = new ZonesACompter(conteneur_, c, gerer, etat_.occupe, std::move(lanceur));
+        placeZones_->remplacer(zones_);
+    }
     afficherBoutons();
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/inventaire.h"
 #include "socle/abonnement.h"
+#include "ui/action_ecran.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -65,6 +66,9 @@ private:
     // La question d'abord ; sur le « oui », l'appel sur ce dossier et cette campagne, et `succes`
     // dans la barre de messages quand il a réussi.
     using AppelCampagne = std::function<QCoro::Task<>(std::shared_ptr<ClientApi>, qint64 dossier, qint64 campagne)>;
+    // Occupe la page le temps de la question et de l'appel.
+    QCoro::Task<bool> menerActionCampagne(ActionCampagne action, std::optional<QString> succes,
+                                          std::optional<ConfirmationAction> confirmation);
     QCoro::Task<> confirmerPuisExecuter(QString libelleConfirmer, QString message, QString titre, bool danger,
                                         AppelCampagne appel, QString succes);
     void afficher(const Campagne &campagne);

@@ -14,85 +14,98 @@
 #include "model/page_registre.h"
 #include "socle/attente_provider.h"
 #include "socle/taches.h"
-#include "ui/barre_messages.h"
-#include "ui/dialogue_confirmation.h"
+#include "ui/action_ecran.h"
 
 #include <QPointer>
 
 namespace {
+
+void relireCampagne(Conteneur &conteneur, qint64 id)
+{
+    conteneur.invalider(campagneProvider(id));
+    conteneur.invalider(ecartsCampagneProvider(id));
+    conteneur.invalider(campagnesProvider);
+}
+
+// Une action de la page : la campagne relue après l'appel, même page partie ; un refus ne relit
+// rien et se dit dans la couleur ordinaire.
+ActionEcran actionCampagne(qint64 id, std::optional<QString> succes,
+                           std::optional<ConfirmationAction> confirmation = std::nullopt)
+{
+    return {.confirmation = std::move(confirmation),
+            .relire = [id](Conteneur &conteneur) { relireCampagne(conteneur, id); },
+            .message = succes.value_or(QString()),
+            .messageCampagne = true,
+            .erreurCouleurOrdinaire = true,
+            .relireApresRefus = false};
+}
 
 template <class T> QCoro::Task<> sansResultat(QCoro::Task<T> tache)
 {
     co_await std::move(tache);
 }
 
-QCoro::Task<> validerEtGarder(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 campagne,
-                              std::shared_ptr<CarteOrdonnee<qint64>> bilan)
+// La tâche d'un appel garde son client jusqu'à la réponse.
+QCoro::Task<> avecClient(std::shared_ptr<ClientApi> client, QCoro::Task<> appel)
 {
-    *bilan = co_await client->validerCampagne(dossier, campagne);
+    Q_UNUSED(client);
+    co_await std::move(appel);
+}
+
+template <class T> QCoro::Task<T> avecClient(std::shared_ptr<ClientApi> client, QCoro::Task<T> appel)
+{
+    Q_UNUSED(client);
+    co_return co_await std::move(appel);
 }
 
 } // namespace
 
 void EcranCampagne::rafraichirCampagne()
 {
-    conteneur_.invalider(campagneProvider(id_));
-    conteneur_.invalider(ecartsCampagneProvider(id_));
-    conteneur_.invalider(campagnesProvider);
+    relireCampagne(conteneur_, id_);
 }
 
 QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, std::optional<QString> succes)
 {
-    const QPointer<EcranCampagne> vivant(this);
-    Conteneur *c = &conteneur_;
-    const qint64 id = id_;
-    const std::weak_ptr<int> vie = c->jetonVie();
-    definirOccupe(true);
-    try {
-        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-        // Les temporaires d'une expression co_await sont mal détruits par g++ 12 : la tâche d'abord.
-        QCoro::Task<> tache = action(client);
-        co_await std::move(tache);
-    } catch (const ErreurApi &erreur) {
-        if (vivant) {
-            montrerMessageSimple(this, erreur.message());
-            definirOccupe(false);
+    QCoro::Task<bool> tache = menerActionCampagne(std::move(action), std::move(succes), std::nullopt);
+    co_return co_await std::move(tache);
+}
+
+QCoro::Task<bool> EcranCampagne::menerActionCampagne(ActionCampagne action, std::optional<QString> succes,
+                                                     std::optional<ConfirmationAction> confirmation)
+{
+    // Occupée dès la question : un second clic n'ouvre pas une seconde confirmation.
+    struct Occupation {
+        QPointer<EcranCampagne> page;
+        ~Occupation()
+        {
+            if (page)
+                page->definirOccupe(false);
         }
-        co_return false;
-    } catch (...) {
-        if (vivant)
-            definirOccupe(false);
-        throw;
-    }
-    // La page a pu partir : la campagne se relit quand même, tant que le conteneur existe.
-    if (vie.expired())
-        co_return true;
-    c->invalider(campagneProvider(id));
-    c->invalider(ecartsCampagneProvider(id));
-    c->invalider(campagnesProvider);
-    if (vivant) {
-        if (succes)
-            montrerMessageSimple(this, *succes);
-        definirOccupe(false);
-    }
-    co_return true;
+    } occupation{this};
+    definirOccupe(true);
+    Conteneur *c = &conteneur_;
+    QCoro::Task<bool> tache = menerAction(this, *c, actionCampagne(id_, std::move(succes), std::move(confirmation)),
+                                          [c, action = std::move(action)] {
+                                              const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+                                              return avecClient(client, action(client));
+                                          });
+    co_return co_await std::move(tache);
 }
 
 QCoro::Task<> EcranCampagne::confirmerPuisExecuter(QString libelleConfirmer, QString message, QString titre,
                                                    bool danger, AppelCampagne appel, QString succes)
 {
-    const QPointer<EcranCampagne> vivant(this);
-    QCoro::Task<bool> question = demanderConfirmation(this, libelleConfirmer, message, titre, danger);
-    const bool oui = co_await std::move(question);
-    if (!oui || !vivant)
-        co_return;
-    const qint64 dossier = lireIdDossierCourant(conteneur_);
+    Conteneur *c = &conteneur_;
     const qint64 id = id_;
-    QCoro::Task<bool> action =
-        executerActionCampagne([dossier, id, appel = std::move(appel)](
-                                   std::shared_ptr<ClientApi> client) { return appel(std::move(client), dossier, id); },
-                               succes);
-    co_await std::move(action);
+    // Le dossier est lu au moment de l'appel, après la réponse à la question.
+    ActionCampagne action = [c, id, appel = std::move(appel)](std::shared_ptr<ClientApi> client) {
+        return appel(std::move(client), lireIdDossierCourant(*c), id);
+    };
+    QCoro::Task<bool> tache = menerActionCampagne(
+        std::move(action), std::move(succes),
+        ConfirmationAction{std::move(libelleConfirmer), std::move(message), std::move(titre), danger});
+    co_await std::move(tache);
 }
 
 QCoro::Task<> EcranCampagne::confirmerOuvertureCampagne()
@@ -138,29 +151,37 @@ QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
 {
     const QPointer<EcranCampagne> vivant(this);
     const std::optional<QList<Ecart>> ecarts = ecartsLus();
-    QCoro::Task<bool> question =
-        demanderConfirmation(this, QStringLiteral("Valider"), messageValidationCampagne(ecarts ? ecarts->size() : 0),
-                             QStringLiteral("Valider la campagne"));
-    const bool oui = co_await std::move(question);
-    if (!oui || !vivant)
-        co_return;
+    struct Occupation {
+        QPointer<EcranCampagne> page;
+        ~Occupation()
+        {
+            if (page)
+                page->definirOccupe(false);
+        }
+    } occupation{this};
+    definirOccupe(true);
     Conteneur *c = &conteneur_;
-    const std::weak_ptr<int> vie = c->jetonVie();
-    const qint64 dossier = lireIdDossierCourant(*c);
     const qint64 id = id_;
-    auto bilan = std::make_shared<CarteOrdonnee<qint64>>();
-    QCoro::Task<bool> action = executerActionCampagne([dossier, id, bilan](std::shared_ptr<ClientApi> client) {
-        return validerEtGarder(std::move(client), dossier, id, bilan);
-    });
-    const bool fait = co_await std::move(action);
+    ActionEcran action = actionCampagne(id, std::nullopt,
+                                        ConfirmationAction{QStringLiteral("Valider"),
+                                                           messageValidationCampagne(ecarts ? ecarts->size() : 0),
+                                                           QStringLiteral("Valider la campagne")});
     // Validée même si la page est partie : registre, chiffres et arbre des lieux se relisent.
-    if (!fait || vie.expired())
+    action.relire = [id](Conteneur &conteneur) {
+        relireCampagne(conteneur, id);
+        conteneur.invalider(pageRegistreProvider);
+        conteneur.invalider(statistiquesBiensProvider);
+        conteneur.invalider(tousLieuxProvider);
+    };
+    QCoro::Task<std::optional<CarteOrdonnee<qint64>>> tache =
+        menerAction<CarteOrdonnee<qint64>>(this, *c, std::move(action), [c, id] {
+            const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+            return avecClient(client, client->validerCampagne(lireIdDossierCourant(*c), id));
+        });
+    const std::optional<CarteOrdonnee<qint64>> bilan = co_await std::move(tache);
+    if (!bilan || !vivant)
         co_return;
-    c->invalider(pageRegistreProvider);
-    c->invalider(statistiquesBiensProvider);
-    c->invalider(tousLieuxProvider);
-    if (!vivant)
-        co_return;
+    definirOccupe(false);
     QCoro::Task<> dialogue = afficherBilanValidation(this, *bilan);
     co_await std::move(dialogue);
 }

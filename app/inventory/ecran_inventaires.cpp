@@ -20,6 +20,7 @@
 #include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
+#include "ui/pastille_peinte.h"
 #include "ui/texte_peint.h"
 #include "ui/textes_surs.h"
 #include "ui/theme.h"
@@ -31,25 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Largeur d'une pastille peinte ; la peint quand `peintre` est donné.
-int pastille(QPainter *peintre, const QFont &police, int droite, int milieu, const QString &texte, Ton ton)
-{
-    const QFontMetrics mesure(police);
-    const int hauteur = mesure.height() + 6;
-    const int largeur = mesure.horizontalAdvance(texte) + 20;
-    if (peintre) {
-        const CouleursTon couleurs = couleursTon(ton);
-        const QRectF pilule(droite - largeur, milieu - hauteur / 2.0, largeur, hauteur);
-        peintre->setPen(Qt::NoPen);
-        peintre->setBrush(couleurs.fond);
-        peintre->drawRoundedRect(pilule, hauteur / 2.0, hauteur / 2.0);
-        peintre->setFont(police);
-        peintre->setPen(couleurs.texte);
-        peintre->drawText(pilule, Qt::AlignCenter, texte);
-    }
-    return largeur;
-}
 
 QWidget *tuileEtape(int numero, const QString &icone, const QString &titre, const QString &explication)
 {
@@ -97,9 +79,13 @@ void DelegueCampagnes::peindre(QPainter &peintre, const QRect &zone, const Ligne
     peindreIcone(peintre, QRectF(droite - 18, zone.center().y() - 9, 18, 18), QStringLiteral("chevron-right"),
                  palette.texteDiscret);
     droite -= 30;
-    droite -= pastille(&peintre, policePastille, droite, zone.center().y(), ligne.statut, ligne.tonStatut) + 8;
+    const auto pastilleADroite = [&](const QString &texte, Ton ton) {
+        const QRect place(zone.left(), zone.top(), qMax(0, droite - zone.left()), zone.height());
+        droite -= peindrePastille(peintre, place, texte, ton, policePastille, Qt::AlignRight) + 8;
+    };
+    pastilleADroite(ligne.statut, ligne.tonStatut);
     if (ligne.pv)
-        droite -= pastille(&peintre, policePastille, droite, zone.center().y(), ligne.pv->first, ligne.pv->second) + 8;
+        pastilleADroite(ligne.pv->first, ligne.pv->second);
 
     const QRect textes(zone.left() + 56, zone.top(), qMax(0, droite - zone.left() - 64), zone.height());
     const QFont titre = police(14, QFont::Bold);

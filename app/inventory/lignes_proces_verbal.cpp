@@ -59,7 +59,9 @@ LigneSignature::LigneSignature(ArgumentsLigneSignature a, QWidget *parent) : QWi
         colonne->addWidget(signe);
     }
     if (s.reserve) {
-        auto *reserve = new TextePeint(QStringLiteral("Réserve : ") + *s.reserve, styleSecondaire());
+        StyleTexte italique = styleSecondaire();
+        italique.italique = true;
+        auto *reserve = new TextePeint(QStringLiteral("Réserve : ") + *s.reserve, italique);
         reserve->setObjectName(QStringLiteral("signataire-reserve"));
         colonne->addWidget(reserve);
     }

@@ -10,6 +10,7 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
@@ -41,8 +42,18 @@ PanneauEcarts::PanneauEcarts(Conteneur &conteneur, Campagne campagne, bool modif
 
     const qint64 id = campagne_.id;
     abonnement_.surveiller(ecartsCampagneProvider(id), [this, id](const EtatAsync<QList<Ecart>> &etat) {
+        // La relecture qu'attendait une décision est arrivée (ou a échoué) : sa roue s'en va.
+        std::optional<qint64> arrivee;
+        if (!etat.enChargement() && attenteRelecture_) {
+            arrivee = attenteRelecture_;
+            attenteRelecture_.reset();
+            if (etat_.ecartEnCours == arrivee)
+                etat_.ecartEnCours.reset();
+        }
         if (lecture_->appliquer(etat, [this, id] { conteneur_.invalider(ecartsCampagneProvider(id)); })) {
             ecarts_ = etat.valeur();
+            remplir();
+        } else if (arrivee) {
             remplir();
         }
     });
@@ -225,27 +236,42 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
 
     etat_.ecartEnCours = ecart.id;
     remplir();
-    const std::weak_ptr<int> vie = c->jetonVie();
     const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
     const qint64 dossier = lireIdDossierCourant(*c);
+    const qint64 id = ecart.id;
     try {
-        QCoro::Task<> envoi =
-            client->enregistrerDecisionEcart(dossier, campagne, ecart.id, decision, motif, parametres);
+        QCoro::Task<bool> envoi =
+            menerAction(this, *c,
+                        {.relire = [campagne](Conteneur &k) { k.invalider(ecartsCampagneProvider(campagne)); },
+                         .messageCampagne = true,
+                         .erreurCouleurOrdinaire = true,
+                         .relireApresRefus = false},
+                        [client, dossier, campagne, id, decision, motif, parametres] {
+                            return client->enregistrerDecisionEcart(dossier, campagne, id, decision, motif, parametres);
+                        });
         co_await std::move(envoi);
-        // Le panneau a pu partir ; le conteneur, lui, doit encore exister.
-        if (!vie.expired())
-            c->invalider(ecartsCampagneProvider(campagne));
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            montrerMessageSimple(this, erreur.message());
     } catch (...) {
-        if (vivant) {
-            etat_.ecartEnCours.reset();
-            remplir();
-        }
+        if (vivant)
+            finirEnvoi(id);
         throw;
     }
-    if (vivant) {
+    if (!vivant)
+        co_return;
+    // Enregistrée (ou d'issue inconnue), la décision attend sa relecture : sans quoi les boutons
+    // d'avant reviendraient le temps qu'elle arrive.
+    if (c->lire(ecartsCampagneProvider(campagne)).enChargement()) {
+        attenteRelecture_ = id;
+        co_return;
+    }
+    finirEnvoi(id);
+}
+
+void PanneauEcarts::finirEnvoi(qint64 id)
+{
+    if (attenteRelecture_ == id)
+        attenteRelecture_.reset();
+    // Une décision partie depuis sur une autre carte garde sa roue.
+    if (etat_.ecartEnCours == id) {
         etat_.ecartEnCours.reset();
         remplir();
     }

@@ -46,12 +46,16 @@ public:
 private:
     void remplir();
     void changerMode(qint64 id, bool mode);
+    // La fin de l'envoi d'une décision : sa roue s'en va.
+    void finirEnvoi(qint64 id);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     Campagne campagne_;
     bool modifiable_;
     EtatPanneauEcarts etat_;
+    // La décision enregistrée dont la relecture des écarts n'est pas encore arrivée.
+    std::optional<qint64> attenteRelecture_;
     QHash<qint64, EtatCarteEcart> etatsCartes_;
     std::optional<QList<Ecart>> ecarts_;
     VueLecture *lecture_;

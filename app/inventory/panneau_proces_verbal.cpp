@@ -9,6 +9,7 @@
 #include "inventory/lignes_proces_verbal.h"
 #include "inventory/pv_pdf.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
@@ -60,6 +61,54 @@ QWidget *marge(QLayout *contenu, int haut = 14, int bas = 14)
     vue->setLayout(contenu);
     contenu->setContentsMargins(16, haut, 16, bas);
     return vue;
+}
+
+// Les actions du panneau : un refus dit sur le fond d'erreur, sans relire (le PV est resté tel quel).
+ActionEcran actionPv()
+{
+    return {.messageCampagne = true, .relireApresRefus = false};
+}
+
+QCoro::Task<> sansIssue(QCoro::Task<bool> tache)
+{
+    co_await std::move(tache);
+}
+
+QCoro::Task<> imprimerProjet(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 campagne, ImprimerPdf imprimer,
+                             QString nom)
+{
+    QCoro::Task<ApercuProcesVerbal> lecture = client->lireApercuPv(dossier, campagne);
+    const ApercuProcesVerbal apercu = co_await std::move(lecture);
+    QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(apercu.data, std::nullopt);
+    const QByteArray octets = co_await std::move(construction);
+    QCoro::Task<bool> impression = imprimer(octets, nom, formatPv);
+    co_await std::move(impression);
+}
+
+// Le PDF du PV établi, imprimé ou enregistré ; rend le chemin choisi pour un enregistrement.
+QCoro::Task<std::optional<QString>> produirePdf(ProcesVerbal pv, QString nom, bool imprimerPv, ImprimerPdf imprimer,
+                                                EnregistrerFichier enregistrer)
+{
+    QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(pv.contenu, pv);
+    QByteArray octets = co_await std::move(construction);
+    if (imprimerPv) {
+        QCoro::Task<bool> impression = imprimer(octets, nom, formatPv);
+        co_await std::move(impression);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> choix = enregistrer({nom + QStringLiteral(".pdf"), std::move(octets)});
+    co_return co_await std::move(choix);
+}
+
+// Le PDF final, envoyé dans la Box sous le numéro du PV tel quel.
+QCoro::Task<ProcesVerbal> envoyerArchive(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 campagne,
+                                         ProcesVerbal pv)
+{
+    QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(pv.contenu, pv);
+    QByteArray octets = co_await std::move(construction);
+    QCoro::Task<ProcesVerbal> envoi =
+        client->envoyerArchivePv(dossier, campagne, std::move(octets), pv.numero + QStringLiteral(".pdf"));
+    co_return co_await std::move(envoi);
 }
 
 } // namespace
@@ -261,42 +310,35 @@ void PanneauProcesVerbal::remplirEtabli(QVBoxLayout *colonne, const ProcesVerbal
 
 QCoro::Task<> PanneauProcesVerbal::executerActionPv(std::function<QCoro::Task<>()> action)
 {
-    const QPointer<PanneauProcesVerbal> vivant(this);
+    struct Occupation {
+        QPointer<PanneauProcesVerbal> panneau;
+        ~Occupation()
+        {
+            // Toute fin rend la main au panneau ; un échec d'une autre sorte poursuit sa route.
+            if (panneau) {
+                panneau->etat_.enCours = false;
+                panneau->remplir();
+            }
+        }
+    } occupation{this};
     etat_.enCours = true;
     remplir();
-    std::exception_ptr autre;
-    try {
-        QCoro::Task<> tache = action();
-        co_await std::move(tache);
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            montrerMessage(this, erreur.message(), true);
-    } catch (...) {
-        autre = std::current_exception();
-    }
-    // Toute fin rend la main au panneau ; un échec d'une autre sorte poursuit ensuite sa route.
-    if (vivant) {
-        etat_.enCours = false;
-        remplir();
-    }
-    if (autre)
-        std::rethrow_exception(autre);
+    QCoro::Task<> tache = action();
+    co_await std::move(tache);
 }
 
 QCoro::Task<> PanneauProcesVerbal::imprimerProjetPv()
 {
     if (etat_.enCours)
         co_return;
-    QCoro::Task<> tache = executerActionPv([this]() -> QCoro::Task<> {
-        const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
-        const ImprimerPdf imprimer = conteneur_.lire(impressionPdfProvider);
-        const QString nom = QStringLiteral("Projet de PV ") + campagne_.libelle;
-        QCoro::Task<ApercuProcesVerbal> lecture = client->lireApercuPv(lireIdDossierCourant(conteneur_), campagne_.id);
-        const ApercuProcesVerbal apercu = co_await std::move(lecture);
-        QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(apercu.data, std::nullopt);
-        const QByteArray octets = co_await std::move(construction);
-        QCoro::Task<bool> impression = imprimer(octets, nom, formatPv);
-        co_await std::move(impression);
+    Conteneur *c = &conteneur_;
+    const qint64 campagne = campagne_.id;
+    const QString nom = QStringLiteral("Projet de PV ") + campagne_.libelle;
+    QCoro::Task<> tache = executerActionPv([this, c, campagne, nom] {
+        return sansIssue(menerAction(this, *c, actionPv(), [c, campagne, nom] {
+            return imprimerProjet(c->lire(clientApiProvider), lireIdDossierCourant(*c), campagne,
+                                  c->lire(impressionPdfProvider), nom);
+        }));
     });
     co_await std::move(tache);
 }
@@ -319,23 +361,23 @@ QCoro::Task<> PanneauProcesVerbal::enregistrerPdfPv(bool imprimerPv)
         co_return;
     const ProcesVerbal pv = **pv_;
     const QPointer<PanneauProcesVerbal> vivant(this);
-    QCoro::Task<> tache = executerActionPv([this, pv, imprimerPv, vivant]() -> QCoro::Task<> {
-        const QString nom = nomPdfProcesVerbal(pv.numero, campagne_.libelle);
-        const ImprimerPdf imprimer = conteneur_.lire(impressionPdfProvider);
-        const EnregistrerFichier enregistrer = conteneur_.lire(enregistrerFichierProvider);
-        QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(pv.contenu, pv);
-        QByteArray octets = co_await std::move(construction);
-        if (imprimerPv) {
-            QCoro::Task<bool> impression = imprimer(octets, nom, formatPv);
-            co_await std::move(impression);
-            co_return;
-        }
-        QCoro::Task<std::optional<QString>> choix = enregistrer({nom + QStringLiteral(".pdf"), std::move(octets)});
-        const std::optional<QString> chemin = co_await std::move(choix);
-        if (chemin && vivant)
-            montrerMessage(this, QStringLiteral("PDF enregistré : ") + *chemin);
+    Conteneur *c = &conteneur_;
+    const QString nom = nomPdfProcesVerbal(pv.numero, campagne_.libelle);
+    QCoro::Task<> tache = executerActionPv([this, vivant, c, pv, nom, imprimerPv] {
+        return ecrirePdf(vivant, menerAction<std::optional<QString>>(this, *c, actionPv(), [c, pv, nom, imprimerPv] {
+                             return produirePdf(pv, nom, imprimerPv, c->lire(impressionPdfProvider),
+                                                c->lire(enregistrerFichierProvider));
+                         }));
     });
     co_await std::move(tache);
+}
+
+QCoro::Task<> PanneauProcesVerbal::ecrirePdf(QPointer<PanneauProcesVerbal> panneau,
+                                             QCoro::Task<std::optional<std::optional<QString>>> envoi)
+{
+    const std::optional<std::optional<QString>> chemin = co_await std::move(envoi);
+    if (chemin && *chemin && panneau)
+        montrerMessage(panneau, QStringLiteral("PDF enregistré : ") + **chemin);
 }
 
 void PanneauProcesVerbal::copierEmpreinte()
@@ -370,30 +412,27 @@ QCoro::Task<> PanneauProcesVerbal::archiverPvAvecAttente(ProcesVerbal pv)
 {
     if (etat_.enCours)
         co_return;
-    QCoro::Task<> tache = executerActionPv([this, pv]() -> QCoro::Task<> { return archiverPv(pv); });
+    QCoro::Task<> tache = executerActionPv([this, pv] { return archiverPv(pv); });
     co_await std::move(tache);
 }
 
 QCoro::Task<> PanneauProcesVerbal::archiverPv(ProcesVerbal pv)
 {
     const QPointer<PanneauProcesVerbal> vivant(this);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
-    const qint64 dossier = lireIdDossierCourant(conteneur_);
+    Conteneur *c = &conteneur_;
     const qint64 campagne = campagne_.id;
-    QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(pv.contenu, pv);
-    QByteArray octets = co_await std::move(construction);
-    QCoro::Task<ProcesVerbal> envoi =
-        client->envoyerArchivePv(dossier, campagne, std::move(octets), pv.numero + QStringLiteral(".pdf"));
-    Conteneur *conteneur = &conteneur_;
-    const std::weak_ptr<int> vie = conteneur_.jetonVie();
-    const ProcesVerbal archive = co_await std::move(envoi);
     // Archivé même si le panneau est parti : « À archiver dans Dossivo » ne doit pas revenir.
-    if (!vie.expired())
-        rafraichirProcesVerbal(*conteneur, campagne);
-    if (!vivant)
+    ActionEcran action = actionPv();
+    action.relire = [campagne](Conteneur &conteneur) { rafraichirProcesVerbal(conteneur, campagne); };
+    QCoro::Task<std::optional<ProcesVerbal>> envoi =
+        menerAction<ProcesVerbal>(this, *c, std::move(action), [c, campagne, pv] {
+            return envoyerArchive(c->lire(clientApiProvider), lireIdDossierCourant(*c), campagne, pv);
+        });
+    const std::optional<ProcesVerbal> archive = co_await std::move(envoi);
+    if (!archive || !vivant)
         co_return;
     const QString box =
-        archive.ged && archive.ged->box ? *archive.ged->box : archive.gedBox.value_or(QStringLiteral("Box"));
-    montrerMessage(this, QStringLiteral("Procès-verbal ") + archive.numero + QStringLiteral(" archivé dans Dossivo (") +
-                             box + QStringLiteral(")."));
+        archive->ged && archive->ged->box ? *archive->ged->box : archive->gedBox.value_or(QStringLiteral("Box"));
+    montrerMessage(this, QStringLiteral("Procès-verbal ") + archive->numero +
+                             QStringLiteral(" archivé dans Dossivo (") + box + QStringLiteral(")."));
 }

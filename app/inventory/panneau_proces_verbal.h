@@ -45,6 +45,8 @@ public:
 private:
     QCoro::Task<> executerActionPv(std::function<QCoro::Task<>()> action);
     QCoro::Task<> archiverPv(ProcesVerbal pv);
+    static QCoro::Task<> ecrirePdf(QPointer<PanneauProcesVerbal> panneau,
+                                   QCoro::Task<std::optional<std::optional<QString>>> envoi);
     void remplir();
     void remplirAEtablir(QVBoxLayout *colonne, bool gerer, bool valider);
     void remplirEtabli(QVBoxLayout *colonne, const ProcesVerbal &pv, bool valider);

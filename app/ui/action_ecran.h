@@ -33,6 +33,11 @@ struct ActionEcran {
     QString message;
     // Les messages des écrans de campagne (montrerMessage, 4 s même pour une erreur).
     bool messageCampagne = false;
+    // Avec messageCampagne : l'erreur aussi dans la couleur ordinaire (montrerMessageSimple).
+    bool erreurCouleurOrdinaire = false;
+    // Faux : un refus du serveur ne relit rien, il n'a rien changé ; une réponse perdue relit
+    // toujours.
+    bool relireApresRefus = true;
 };
 
 namespace detail {
@@ -64,7 +69,8 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
         }();
         resultat.emplace(co_await std::move(tache));
     } catch (const ErreurApi &erreur) {
-        detail::relireApresAction(vie, c, action);
+        if (action.relireApresRefus || dynamic_cast<const ErreurIssueInconnue *>(&erreur))
+            detail::relireApresAction(vie, c, action);
         if (vivant)
             detail::direAction(vivant, action, erreur.message(), true);
         co_return std::nullopt;

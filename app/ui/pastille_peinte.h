@@ -4,10 +4,13 @@
 
 #include <QRect>
 #include <QString>
+#include <Qt>
 
 class QFont;
 class QPainter;
 
-// Peint une pastille de ton au bord gauche de `zone`, centrée en hauteur et élidée à sa largeur,
-// comme dans les lignes des listes ; rend la largeur prise.
-int peindrePastille(QPainter &peintre, const QRect &zone, const QString &texte, Ton ton, const QFont &police);
+// Peint une pastille de ton au bord gauche de `zone` (ou au bord droit avec Qt::AlignRight),
+// centrée en hauteur et élidée à sa largeur, comme dans les lignes des listes ; rend la largeur
+// prise.
+int peindrePastille(QPainter &peintre, const QRect &zone, const QString &texte, Ton ton, const QFont &police,
+                    Qt::Alignment alignement = Qt::AlignLeft);

@@ -24,6 +24,8 @@ QFont StyleTexte::police() const
     }
     if (espacementLettres != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, espacementLettres);
+    if (italique)
+        f.setItalic(true);
     return f;
 }
 

@@ -36,6 +36,7 @@ struct StyleTexte {
     double hauteurLigne = 0;
     double espacementLettres = 0;
     bool chasseFixe = false;
+    bool italique = false;
 
     QFont police() const;
     QColor teinte() const { return couleur.courante(); }

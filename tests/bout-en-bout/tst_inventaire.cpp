@@ -27,6 +27,7 @@
 #include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/emplacement.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
@@ -135,14 +136,18 @@ void TestInventaire::campagneDeLaCreationALaValidation()
     // Un agent par zone, le premier que le menu propose.
     for (int i = 0; i < 2; ++i) {
         const qint64 zone = ecran_->campagne()->zones.at(i).id;
-        QAbstractButton *affecter = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((affecter = ecran_->findChild<LigneZone *>(QStringLiteral("zone-%1").arg(zone))
-                                                 ? ecran_->findChild<LigneZone *>(QStringLiteral("zone-%1").arg(zone))
-                                                       ->findChild<QAbstractButton *>(QStringLiteral("zone-affecter"))
-                                                 : nullptr),
-                                 10000);
-        QTRY_VERIFY(affecter->isEnabled());
-        affecter->click();
+        // « Affecter » est peint sur la ligne de la zone, dans la liste des zones.
+        const auto affecter = [this, zone]() -> std::optional<ActionLigne> {
+            if (!ecran_->zones())
+                return std::nullopt;
+            for (const ActionLigne &a : ecran_->zones()->actions(zone))
+                if (a.cle == DelegueZones::actionAffecter && a.active)
+                    return a;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(affecter().has_value(), 10000);
+        QTest::mouseClick(ecran_->zones()->liste()->tableau()->viewport(), Qt::LeftButton, {},
+                          affecter()->zone.center());
         MenuBarre *menu = nullptr;
         QTRY_VERIFY((menu = menuOuvert("menu-affecter")));
         // Deux utilisateurs au dossier : l'un au bureau, l'autre à la salle.

@@ -25,10 +25,10 @@ inline const Json lieuxJson = donneesJson(Json::array(
      lieuJson(4, "Secrétariat", "1/4", 1, Json{{"zone_inventaire", true}}), lieuJson(6, "Salle de réunion", "1/6", 1),
      lieuJson(9, "Entrepôt", "9")}));
 
+// Les deux utilisateurs du dossier.
 inline const Json agentsJson = Json::parse(R"({"data": [
-    {"id": 1, "nom": "Awa Koné", "role": "Administratrice"},
-    {"id": 2, "nom": "Aya Traoré", "role": "Agent d’inventaire"},
-    {"id": 3, "nom": "Koffi N’Guessan", "role": "Agent d’inventaire"}]})");
+    {"id": 1, "nom": "Awa Koné", "role": "Administrateur"},
+    {"id": 2, "nom": "Koffi Yao", "role": "Agent de terrain"}]})");
 
 inline Json zoneJson(qint64 id, qint64 lieu, const std::string &nom, const std::string &statut, Json equipe,
                      qint64 attendus = 2, qint64 trouves = 1)
@@ -69,11 +69,11 @@ inline Json campagneJson(qint64 id, const std::string &statut, Json zones = Json
     return c;
 }
 
-// Deux zones : le bureau (Aya) et le secrétariat (sans agent).
+// Deux zones : le bureau (Koffi) et le secrétariat (sans agent).
 inline Json deuxZones(const std::string &statut = "a_faire")
 {
     return Json::array(
-        {zoneJson(21, 3, "Bureau de la direction", statut, Json::array({membreJson(11, 2, "Aya Traoré")})),
+        {zoneJson(21, 3, "Bureau de la direction", statut, Json::array({membreJson(11, 2, "Koffi Yao")})),
          zoneJson(22, 4, "Secrétariat", statut, Json::array())});
 }
 

@@ -10,9 +10,11 @@
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
+#include "ui/champ_date.h"
 #include "ui/champ_texte.h"
 #include "ui/texte_peint.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,9 +30,9 @@ const QString empreinte = QStringLiteral("0123456789abcdef0123456789abcdef012345
 
 Json apercuJson(bool avecMoi)
 {
-    Json comptes = Json::array({Json{{"id", 2}, {"nom", "Aya Traoré"}, {"role", "Agent d’inventaire"}}});
+    Json comptes = Json::array({Json{{"id", 2}, {"nom", "Koffi Yao"}, {"role", "Agent de terrain"}}});
     if (avecMoi)
-        comptes.insert(comptes.begin(), Json{{"id", 1}, {"nom", "Awa Koné"}, {"role", "Administratrice"}});
+        comptes.insert(comptes.begin(), Json{{"id", 1}, {"nom", "Awa Koné"}, {"role", "Administrateur"}});
     return Json{{"data", {{"constat", {{"attendus", 3}}}}}, {"comptes", comptes}};
 }
 
@@ -54,7 +56,7 @@ Campagne campagne()
 
 Signataire signataire()
 {
-    return Signataire{.id = 7, .nom = QStringLiteral("Koffi N’Guessan"), .qualite = QStringLiteral("Comptable")};
+    return Signataire{.id = 7, .nom = QStringLiteral("Koffi Yao"), .qualite = QStringLiteral("Comptable")};
 }
 
 // Les lignes de signataires du dialogue, dans l'ordre.
@@ -121,6 +123,8 @@ private slots:
     void corpsDeSignature_data();
     void corpsDeSignature();
     void reserveVideRefusee();
+    void dateDuPapier_data();
+    void dateDuPapier();
 };
 
 void TestDialoguesPv::empreinteGroupee_data()
@@ -179,7 +183,7 @@ void TestDialoguesPv::signatairesParDefaut()
     QTRY_COMPARE(lignes(d).size(), 2);
     const QList<QWidget *> l = lignes(d);
     QCOMPARE(choixCompte(l.at(0))->texteAffiche(),
-             avecMoi ? QStringLiteral("Awa Koné · Administratrice") : QStringLiteral("Personne extérieure"));
+             avecMoi ? QStringLiteral("Awa Koné · Administrateur") : QStringLiteral("Personne extérieure"));
     QCOMPARE(l.at(0)->findChild<ChampTexte *>(QStringLiteral("signataire-nom")) == nullptr, avecMoi);
     QCOMPARE(l.at(0)->findChild<ChampTexte *>(QStringLiteral("signataire-qualite"))->controleur()->texte(),
              QStringLiteral("Président de la commission d’inventaire"));
@@ -201,7 +205,7 @@ void TestDialoguesPv::lignesAjouteesEtRetirees()
     QTRY_COMPARE(lignes(d).size(), 2);
     // Un compte pris par une ligne manque aux autres.
     QCOMPARE(choixCompte(lignes(d).at(1))->libellesMenu(),
-             (QStringList{"Personne extérieure", "Aya Traoré · Agent d’inventaire"}));
+             (QStringList{"Personne extérieure", "Koffi Yao · Agent de terrain"}));
 
     // Un retrait à un seul : le bouton est désactivé ; l'ajout suivant est le commissaire.
     lignes(d).at(0)->findChild<QAbstractButton *>(QStringLiteral("retirer-signataire"))->click();
@@ -209,7 +213,7 @@ void TestDialoguesPv::lignesAjouteesEtRetirees()
     QVERIFY(!lignes(d).at(0)->findChild<QAbstractButton *>(QStringLiteral("retirer-signataire"))->isEnabled());
     // Le compte libéré revient dans la liste.
     QCOMPARE(choixCompte(lignes(d).at(0))->libellesMenu(),
-             (QStringList{"Personne extérieure", "Awa Koné · Administratrice", "Aya Traoré · Agent d’inventaire"}));
+             (QStringList{"Personne extérieure", "Awa Koné · Administrateur", "Koffi Yao · Agent de terrain"}));
     banc.trouver<QAbstractButton>(QStringLiteral("ajouter-signataire"))->click();
     QTRY_COMPARE(lignes(d).size(), 2);
     QCOMPARE(lignes(d).at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-qualite"))->controleur()->texte(),
@@ -344,6 +348,56 @@ void TestDialoguesPv::reserveVideRefusee()
     d->boutonAction()->click();
     QCOMPARE(d->erreur().value_or(QString()), QStringLiteral("Écrivez la réserve, ou décochez « Avec une réserve »."));
     QVERIFY(banc.serveur.requetes("POST", cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"))).isEmpty());
+}
+
+void TestDialoguesPv::dateDuPapier_data()
+{
+    QTest::addColumn<bool>("choisir");
+    QTest::addColumn<QString>("bouton");
+    QTest::addColumn<QString>("envoye");
+    QTest::addRow("jour choisi") << true << "15/01/2026"
+                                 << "2026-01-15";
+    QTest::addRow("choix annulé") << false << "20/01/2026"
+                                  << "2026-01-20";
+}
+
+void TestDialoguesPv::dateDuPapier()
+{
+    QFETCH(bool, choisir);
+    QFETCH(QString, bouton);
+    QFETCH(QString, envoye);
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.horloge->fixer(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
+    const QString chemin = cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"));
+    banc.serveur.repondre("POST", chemin, Reponse::json(Json{{"data", pvJson("signe")}}));
+    const Ouvert o = ouvrirSignature(banc, true);
+    DialogueSignaturePv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
+    // Aujourd'hui d'abord, et l'aide du choix sous le bouton.
+    QCOMPARE(d->boutonDate()->text(), QStringLiteral("20/01/2026"));
+    QVERIFY(banc.visible(QStringLiteral("signature-date-aide")));
+    QCOMPARE(banc.trouver<TextePeint>(QStringLiteral("signature-date-aide"))->texte(),
+             QStringLiteral("Date de la signature sur papier"));
+    d->boutonDate()->click();
+    DialogueCalendrier *calendrier = nullptr;
+    QTRY_VERIFY((calendrier = dialogueOuvert<DialogueCalendrier>(banc)));
+    // Du jour de l'établissement à aujourd'hui.
+    QCOMPARE(calendrier->calendrier()->minimumDate(), QDate(2026, 1, 10));
+    QCOMPARE(calendrier->calendrier()->maximumDate(), QDate(2026, 1, 20));
+    QCOMPARE(calendrier->calendrier()->selectedDate(), QDate(2026, 1, 20));
+    if (choisir) {
+        calendrier->calendrier()->setSelectedDate(QDate(2026, 1, 15));
+        calendrier->findChild<QAbstractButton *>(QStringLiteral("calendrier-ok"))->click();
+    } else {
+        calendrier->findChild<QAbstractButton *>(QStringLiteral("calendrier-annuler"))->click();
+    }
+    QTRY_COMPARE(dialogueOuvert<DialogueSignaturePv>(banc), d);
+    QTRY_COMPARE(d->boutonDate()->text(), bouton);
+    d->boutonAction()->click();
+    QTRY_VERIFY(*o.fini);
+    const Json corps = *banc.serveur.requetes("POST", chemin).at(0).json;
+    QCOMPARE(QString::fromStdString(corps.at("signe_le").get<std::string>()), envoye);
 }
 
 QTEST_MAIN(TestDialoguesPv)

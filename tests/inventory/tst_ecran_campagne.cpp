@@ -5,6 +5,7 @@
 #include "banc_inventaire.h"
 
 #include "inventory/campagnes_providers.h"
+#include "inventory/carte_ecart.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/etapes_campagne.h"
@@ -12,6 +13,7 @@
 #include "inventory/zones_a_compter.h"
 #include "locations/lieux_provider.h"
 #include "model/page_registre.h"
+#include "socle/abonnement.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
@@ -19,6 +21,7 @@
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>
@@ -31,8 +34,13 @@ struct BancCampagne {
     BancEcran banc;
     QPointer<EcranCampagne> ecran;
 
-    BancCampagne(const QStringList &droits, const Json &campagne, const Json &ecarts = Json::array())
-        : banc(options(droits))
+    BancCampagne(const QStringList &droits, const Json &campagne, const Json &ecarts = Json::array(),
+                 QSize taille = QSize(1280, 860))
+        : banc([&droits, taille] {
+              OptionsBanc o = options(droits);
+              o.taille = taille;
+              return o;
+          }())
     {
         if (!banc.pret())
             return;
@@ -77,12 +85,15 @@ private slots:
     void unEcartEnAttenteBloqueLaValidation_data();
     void unEcartEnAttenteBloqueLaValidation();
     void validationRelitEtMontreLeBilan();
+    void validationPagePartieRelitQuandMeme();
     void ouvertureConfirmeePuisRelue();
     void changementsDEtatConfirmes_data();
     void changementsDEtatConfirmes();
     void refusDuServeurRendLaMain();
     void campagneIllisible();
     void capturesDeChaqueEtat();
+    void capturesALEtroitEtEnGrand_data();
+    void capturesALEtroitEtEnGrand();
 };
 
 void TestEcranCampagne::boutonsSelonEtatEtDroits_data()
@@ -187,6 +198,34 @@ void TestEcranCampagne::validationRelitEtMontreLeBilan()
     QTRY_VERIFY(b.banc.lectures(QStringLiteral("/api/dossiers/3/lieux")).size() > lecturesLieux);
     bilan->findChild<QAbstractButton *>(QStringLiteral("bilan-fermer"))->click();
     QTRY_VERIFY(!dialogueOuvert<DialogueBilanValidation>(b.banc));
+}
+
+void TestEcranCampagne::validationPagePartieRelitQuandMeme()
+{
+    BancCampagne b({"inventaires.valider", "biens.voir"}, campagneJson(7, "terrain_clos", deuxZones("close")),
+                   Json::array({ecartDecide(1)}));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens/statistiques"),
+                            Reponse::json(Json{{"biens", 3}}));
+    b.banc.serveur.repondre(
+        "POST", cheminApiCampagne(7, QStringLiteral("/validation")),
+        Reponse::json(Json{{"data", campagneJson(7, "validee")}, {"bilan", {{"transferts", 1}}}}).retenir());
+    // Les chiffres du registre regardés ailleurs (le tableau de bord) : ils doivent suivre.
+    Abonnement ailleurs(*b.banc.conteneur);
+    ailleurs.surveiller(statistiquesBiensProvider, [](const auto &) {});
+    QTRY_COMPARE(b.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), 1);
+    QTRY_VERIFY(b.bouton("valider-campagne") && b.bouton("valider-campagne")->isEnabled());
+    b.bouton("valider-campagne")->click();
+    DialogueConfirmation *confirmation = nullptr;
+    QTRY_VERIFY((confirmation = dialogueOuvert<DialogueConfirmation>(b.banc)));
+    confirmation->boutonConfirmer()->click();
+    QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
+    // La page quittée pendant que la validation court.
+    delete b.ecran.data();
+    QCOMPARE(b.banc.serveur.relacher(), 1);
+    QTRY_COMPARE(b.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), 2);
+    QVERIFY(!dialogueOuvert<DialogueBilanValidation>(b.banc));
+    QVERIFY(texteBarre(b.banc).isEmpty());
 }
 
 void TestEcranCampagne::ouvertureConfirmeePuisRelue()
@@ -322,7 +361,7 @@ void TestEcranCampagne::capturesDeChaqueEtat()
         QTRY_VERIFY(b.lue());
         if (std::string(statut) != "brouillon" && std::string(statut) != "ouverte")
             QTRY_VERIFY(b.ecran->ecartsLus());
-        QTRY_VERIFY(b.ecran->zones() && b.ecran->zones()->lignes().size() == 2);
+        QTRY_VERIFY(b.ecran->zones() && b.ecran->zones()->nombreLignes() == 2);
         QTest::qWait(30);
         // Le brouillon : trois chiffres à venir et l'avis des biens hors zones.
         if (std::string(statut) == "brouillon") {
@@ -333,6 +372,53 @@ void TestEcranCampagne::capturesDeChaqueEtat()
             QVERIFY(b.banc.visible(QStringLiteral("avis-campagne-validee")));
         b.banc.capturerDeuxPalettes(QStringLiteral("campagne-") + QString::fromLatin1(statut));
     }
+}
+
+void TestEcranCampagne::capturesALEtroitEtEnGrand_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addColumn<QString>("statut");
+    for (const double facteur : {1.0, 1.3})
+        for (const char *statut : {"ouverte", "terrain_clos"})
+            QTest::addRow("%s à %.1f", statut, facteur) << facteur << QString::fromLatin1(statut);
+}
+
+// À 1280 × 800 et au plus grand texte : les zones et les écarts (une longue désignation) tiennent
+// dans la page, les décisions restent entières.
+void TestEcranCampagne::capturesALEtroitEtEnGrand()
+{
+    QFETCH(double, facteur);
+    QFETCH(QString, statut);
+    definirFacteurTexte(facteur);
+    struct Retour {
+        ~Retour() { definirFacteurTexte(1.0); }
+    } retour;
+    Json zones = deuxZones("close");
+    zones[0]["equipe"].push_back(membreJson(12, 1, "Awa Koné", 2));
+    zones[0]["manquants"] = 1;
+    zones[0]["nouveaux"] = 2;
+    Json ecarts = Json::array({ecartDecide(1)});
+    ecarts.push_back(ecartJson(2, "non_trouve", Json::array({"maintenir_en_recherche", "demander_sortie"}),
+                               bienJson(55, "EXE-000055",
+                                        "Armoire métallique haute à deux portes battantes et quatre étagères "
+                                        "réglables, gris clair, achetée avec le mobilier du deuxième étage"),
+                               Json{{"lieu_attendu", 3}}));
+    BancCampagne b(tousLesDroits, campagneJson(7, statut.toStdString(), zones), ecarts, QSize(1280, 800));
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.ecran->zones() && b.ecran->zones()->nombreLignes() == 2);
+    if (statut == u"terrain_clos") {
+        QTRY_VERIFY(b.ecran->panneauEcarts() && !b.ecran->panneauEcarts()->cartes().isEmpty());
+        QWidget *carte = b.banc.trouver(QStringLiteral("ecart-2"));
+        QAbstractButton *decision = b.banc.trouver<QAbstractButton>(QStringLiteral("decision-2-demander_sortie"));
+        QVERIFY(carte && decision);
+        QTRY_VERIFY(carte->width() <= b.ecran->panneauEcarts()->width());
+        QVERIFY(
+            QRect(QPoint(0, 0), carte->size()).contains(QRect(decision->mapTo(carte, QPoint(0, 0)), decision->size())));
+    }
+    QTest::qWait(30);
+    b.banc.capturer(
+        QStringLiteral("campagne-%1-1280x800-%2").arg(statut).arg(facteur == 1.0 ? "normal" : "tres-grand"));
 }
 
 QTEST_MAIN(TestEcranCampagne)

@@ -141,6 +141,8 @@ private slots:
     void changerPuisGarder();
     void lectureSeuleEtLiens();
     void refusDuServeur();
+    void decisionEnAttenteJusquALaRelecture();
+    void longueDesignationNEcrasePasLesDecisions();
     void listeVideEtCaptures();
 };
 
@@ -399,6 +401,58 @@ void TestPanneauEcarts::refusDuServeur()
     QTRY_VERIFY(b.banc.visible(QStringLiteral("decision-40-maintenir_en_recherche")));
     QVERIFY(!b.banc.trouver(QStringLiteral("ecart-en-cours-40")));
     QCOMPARE(b.banc.lectures(cheminApiCampagne(7, QStringLiteral("/ecarts"))).size(), 1);
+}
+
+void TestPanneauEcarts::decisionEnAttenteJusquALaRelecture()
+{
+    BancEcarts b(ecartsVaries());
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.pret());
+    const QString chemin = cheminApiCampagne(7, QStringLiteral("/ecarts"));
+    Json ecarts = ecartsVaries();
+    ecarts[0]["decision"] = "maintenir_en_recherche";
+    b.banc.serveur.repondre("GET", chemin, Reponse::json(Json{{"data", ecarts}}).retenir());
+    b.bouton(QStringLiteral("decision-40-maintenir_en_recherche"))->click();
+    QTRY_COMPARE(b.decisions().size(), 1);
+    // La décision est enregistrée, sa relecture tenue : la carte attend, sans ses anciens boutons.
+    QTRY_COMPARE(b.banc.lectures(chemin).size(), 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(b.banc.trouver(QStringLiteral("ecart-en-cours-40")));
+    QVERIFY(!b.banc.trouver(QStringLiteral("decision-40-maintenir_en_recherche")));
+    QCOMPARE(b.banc.serveur.relacher(), 1);
+    const auto decisionMontree = [&b] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget *carte = b.banc.trouver(QStringLiteral("ecart-40"));
+        auto *texte = carte ? carte->findChild<TextePeint *>(QStringLiteral("ecart-decision")) : nullptr;
+        return texte ? texte->texte() : QString();
+    };
+    QTRY_COMPARE(decisionMontree(), "Recherche maintenue");
+    QVERIFY(!b.banc.trouver(QStringLiteral("ecart-en-cours-40")));
+    QVERIFY(!b.banc.trouver(QStringLiteral("decision-40-maintenir_en_recherche")));
+}
+
+void TestPanneauEcarts::longueDesignationNEcrasePasLesDecisions()
+{
+    Json ecarts = ecartsVaries();
+    ecarts[0]["bien"]["designation"] = std::string(400, 'X');
+    BancEcarts b(ecarts);
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.pret());
+    // Les cartes d'un remplissage précédent partent d'abord : on mesure celles qu'on voit.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget *carte = b.banc.trouver(QStringLiteral("ecart-40"));
+    QAbstractButton *decision = b.bouton(QStringLiteral("decision-40-demander_sortie"));
+    QVERIFY(carte && decision);
+    // La carte tient dans la page ; ses boutons de décision restent entiers et dans la carte.
+    QTRY_VERIFY(carte->width() <= b.panneau()->width());
+    QVERIFY(carte->minimumSizeHint().width() < 800);
+    const QRect place(decision->mapTo(carte, QPoint(0, 0)), decision->size());
+    QVERIFY2(carte->rect().contains(place),
+             qPrintable(QStringLiteral("%1 dans %2").arg(place.right()).arg(carte->width())));
+    QVERIFY(decision->width() >= decision->sizeHint().width());
+    b.banc.capturer(QStringLiteral("ecarts-longue-designation"));
 }
 
 void TestPanneauEcarts::listeVideEtCaptures()

@@ -97,6 +97,9 @@ private slots:
     void derniereSignature();
     void carteArchivage_data();
     void carteArchivage();
+    void apercuDuProjet_data();
+    void apercuDuProjet();
+    void archivageRefuse();
 };
 
 void TestPanneauPv::aEtablirSelonLesDroits_data()
@@ -330,6 +333,73 @@ void TestPanneauPv::carteArchivage()
             texte(banc, QStringLiteral("archivage-texte"))
                 .endsWith(QStringLiteral(
                     " par Awa Koné · classé sous Comptabilité › Immobilisations, conservé 10 ans après la clôture.")));
+}
+
+void TestPanneauPv::apercuDuProjet_data()
+{
+    QTest::addColumn<bool>("refuse");
+    QTest::addRow("imprimé") << false;
+    QTest::addRow("aperçu refusé") << true;
+}
+
+// « Aperçu » avant l'établissement : le projet lu sur le serveur, imprimé sous son nom de travail.
+void TestPanneauPv::apercuDuProjet()
+{
+    QFETCH(bool, refuse);
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminPv, Reponse::erreur(404, QStringLiteral("Aucun procès-verbal.")));
+    const QString cheminApercu = cheminApiCampagne(1, QStringLiteral("/pv/apercu"));
+    if (refuse)
+        banc.serveur.repondre("GET", cheminApercu,
+                              Reponse::erreur(422, QStringLiteral("Le constat de la campagne est introuvable.")));
+    else
+        banc.serveur.repondre(
+            "GET", cheminApercu,
+            Reponse::json(Json{{"data", {{"dossier", {{"nom", "Pharmacie du Plateau"}}}, {"ecarts", Json::array()}}},
+                               {"comptes", Json::array()}}));
+    montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-apercu")));
+    banc.trouver<QAbstractButton>(QStringLiteral("pv-apercu"))->click();
+    QTRY_COMPARE(banc.serveur.requetes("GET", cheminApercu).size(), 1);
+    if (refuse) {
+        QTRY_COMPARE(texteBarre(banc), QStringLiteral("Le constat de la campagne est introuvable."));
+        QVERIFY(banc.barre()->erreurCourante());
+        QVERIFY(banc.services.impression->imprimes.isEmpty());
+    } else {
+        QTRY_COMPARE(banc.services.impression->imprimes.size(), 1);
+        QCOMPARE(banc.services.impression->imprimes.at(0).first, QStringLiteral("Projet de PV Inventaire 2025/2026"));
+        const QByteArray pdf = banc.services.impression->imprimes.at(0).second;
+        QVERIFY(pdf.startsWith("%PDF"));
+    }
+    // Le panneau rend la main, toujours à établir.
+    QTRY_VERIFY(actif(banc, QStringLiteral("pv-apercu")));
+    QVERIFY(actif(banc, QStringLiteral("pv-etablir")));
+    QCOMPARE(texte(banc, QStringLiteral("pv-titre")), QStringLiteral("Procès-verbal à établir"));
+}
+
+void TestPanneauPv::archivageRefuse()
+{
+    BancEcran banc(options(valideur));
+    QVERIFY(banc.pret());
+    Json pv = pvJson("signe", Json::array({signataireJson(1, "Awa Koné", true, true)}));
+    pv["ged_box"] = "Box Cabinet";
+    banc.serveur.repondre("GET", cheminPv, Reponse::json(Json{{"data", pv}}));
+    banc.serveur.repondre("POST", cheminApiCampagne(1, QStringLiteral("/pv/archivage")),
+                          Reponse::erreur(502, QStringLiteral("La Box Dossivo ne répond pas.")).apres(50));
+    montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("archiver-pv")));
+    const int lectures = banc.lectures(cheminPv).size();
+    banc.trouver<QAbstractButton>(QStringLiteral("archiver-pv"))->click();
+    // Pendant l'envoi, le panneau est occupé.
+    QTRY_VERIFY(!actif(banc, QStringLiteral("pv-pdf")));
+    QTRY_VERIFY(!texteBarre(banc).isEmpty());
+    QVERIFY(banc.barre()->erreurCourante());
+    QTRY_VERIFY(actif(banc, QStringLiteral("archiver-pv")));
+    // Le PV reste à archiver, relu de rien : la carte offre encore l'archivage.
+    QCOMPARE(texte(banc, QStringLiteral("archivage-titre")), QStringLiteral("À archiver dans Dossivo · Box Cabinet"));
+    QCOMPARE(banc.lectures(cheminPv).size(), lectures);
+    QCOMPARE(banc.serveur.requetes("POST", cheminApiCampagne(1, QStringLiteral("/pv/archivage"))).size(), 1);
 }
 
 QTEST_MAIN(TestPanneauPv)

@@ -5,6 +5,7 @@
 #include "banc_inventaire.h"
 
 #include "inventory/agents_provider.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_zones.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
@@ -13,7 +14,9 @@
 #include "ui/cadre_dialogue.h"
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
+#include "ui/pastille.h"
 #include "ui/texte_peint.h"
 #include "ui/vue_lecture.h"
 
@@ -42,13 +45,43 @@ struct BancZones {
     }
 
     bool lue() const { return ecran && ecran->lecture()->etat() == VueLecture::Etat::contenu; }
-    LigneZone *ligne(qint64 zone) const { return banc.trouver<LigneZone>(QStringLiteral("zone-%1").arg(zone)); }
-    QAbstractButton *dans(qint64 zone, const char *cle) const
+    ZonesACompter *section() const { return ecran ? ecran->zones() : nullptr; }
+    // La ligne de la zone est montrée.
+    bool ligne(qint64 zone) const
     {
-        LigneZone *l = ligne(zone);
-        return l ? l->findChild<QAbstractButton *>(QString::fromLatin1(cle)) : nullptr;
+        return section() && section()->liste()->modele()->ligneDe(zone).has_value() && section()->liste()->isVisible();
     }
+    std::optional<ActionLigne> action(qint64 zone, const QString &cle) const
+    {
+        if (!section())
+            return std::nullopt;
+        for (const ActionLigne &a : section()->actions(zone))
+            if (a.cle == cle)
+                return a;
+        return std::nullopt;
+    }
+    // L'action est peinte sur la ligne, active ou non.
+    bool a(qint64 zone, const QString &cle) const { return action(zone, cle).has_value(); }
+    bool active(qint64 zone, const QString &cle) const
+    {
+        const std::optional<ActionLigne> trouvee = action(zone, cle);
+        return trouvee && trouvee->active;
+    }
+    void cliquer(qint64 zone, const QString &cle) const
+    {
+        const std::optional<ActionLigne> trouvee = action(zone, cle);
+        QVERIFY(trouvee);
+        QTest::mouseClick(section()->liste()->tableau()->viewport(), Qt::LeftButton, {}, trouvee->zone.center());
+    }
+    QStringList textes(qint64 zone) const { return section() ? section()->textes(zone) : QStringList(); }
 };
+
+const QString affecter = DelegueZones::actionAffecter;
+const QString plus = DelegueListeBase::actionMenu;
+QString retrait(qint64 membre)
+{
+    return DelegueZones::actionRetrait(membre);
+}
 
 MenuBarre *menuOuvert(const char *cle)
 {
@@ -85,8 +118,11 @@ private slots:
     void retirerUnMembre();
     void contreComptage_data();
     void contreComptage();
+    void contreComptageChoisiPendantUneRelecture();
     void rouvrirUneZone();
+    void relectureMiseAJourSurPlace();
     void choixDesZones();
+    void nomsDeLieuxCoupesDansLeChoix();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
 };
 
@@ -97,33 +133,32 @@ void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
     b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/affectations")),
                             Reponse::json(Json{{"ok", true}}, 201));
     QTRY_VERIFY(b.lue());
-    QTRY_VERIFY(b.dans(21, "zone-affecter"));
-    QCOMPARE(b.dans(21, "zone-affecter")->toolTip(), "Affecter un agent");
-    b.dans(21, "zone-affecter")->click();
+    QTRY_VERIFY(b.active(21, affecter));
+    QCOMPARE(DelegueZones::infoBulle(affecter), "Affecter un agent");
+    b.cliquer(21, affecter);
     MenuBarre *menu = nullptr;
     QTRY_VERIFY((menu = menuOuvert("menu-affecter")));
-    // Aya compte déjà dans le bureau.
-    QCOMPARE(libelles(menu), QStringList({"Awa Koné · Administratrice", "Koffi N’Guessan · Agent d’inventaire"}));
-    choisir(menu, 1);
+    // Koffi compte déjà dans le bureau.
+    QCOMPARE(libelles(menu), QStringList({"Awa Koné · Administrateur"}));
+    choisir(menu, 0);
     QTRY_COMPARE(b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).size(), 1);
     const Json corps =
         *b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/affectations"))).at(0).json;
     QCOMPARE(corps.at("zone_id").get<qint64>(), 21);
-    QCOMPARE(corps.at("user_id").get<qint64>(), 3);
-    QTRY_COMPARE(texteBarre(b.banc), "Koffi N’Guessan compte « Bureau de la direction ».");
+    QCOMPARE(corps.at("user_id").get<qint64>(), 1);
+    QTRY_COMPARE(texteBarre(b.banc), "Awa Koné compte « Bureau de la direction ».");
 }
 
 void TestZonesCampagne::touteLEquipeDejaLaPasDeMenu()
 {
     Json zones = Json::array({zoneJson(
-        21, 3, "Bureau", "a_faire",
-        Json::array({membreJson(11, 1, "Awa Koné"), membreJson(12, 2, "Aya Traoré"), membreJson(13, 3, "Koffi", 2)}))});
+        21, 3, "Bureau", "a_faire", Json::array({membreJson(11, 1, "Awa Koné"), membreJson(13, 2, "Koffi Yao", 2)}))});
     BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", zones));
     QVERIFY(b.banc.pret());
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.ligne(21));
-    QTRY_VERIFY(b.dans(21, "retirer-membre-13"));
-    QVERIFY(!b.dans(21, "zone-affecter"));
+    QTRY_VERIFY(b.a(21, retrait(13)));
+    QVERIFY(!b.a(21, affecter));
 }
 
 void TestZonesCampagne::sansLaListeDesAgentsPasDeMenu()
@@ -138,8 +173,8 @@ void TestZonesCampagne::sansLaListeDesAgentsPasDeMenu()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(b.ligne(22));
-    QVERIFY(!b.dans(21, "zone-affecter"));
-    QVERIFY(!b.dans(22, "zone-affecter"));
+    QVERIFY(!b.a(21, affecter));
+    QVERIFY(!b.a(22, affecter));
 }
 
 void TestZonesCampagne::retirerUnMembre()
@@ -147,21 +182,23 @@ void TestZonesCampagne::retirerUnMembre()
     BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones()));
     QVERIFY(b.banc.pret());
     b.banc.serveur.repondre("DELETE", cheminApiCampagne(7, QStringLiteral("/affectations/11")),
-                            Reponse::json(Json{{"ok", true}}).apres(80));
+                            Reponse::json(Json{{"ok", true}}).retenir());
     QTRY_VERIFY(b.lue());
-    QTRY_VERIFY(b.dans(21, "retirer-membre-11"));
-    QCOMPARE(b.dans(21, "retirer-membre-11")->toolTip(), "Retirer de la zone");
-    b.dans(21, "retirer-membre-11")->click();
+    QTRY_VERIFY(b.active(21, retrait(11)));
+    QCOMPARE(DelegueZones::infoBulle(retrait(11)), "Retirer de la zone");
+    b.cliquer(21, retrait(11));
     // Pendant l'appel, plus aucun bouton de retrait et les menus désactivés.
     QTRY_VERIFY(b.ecran->etat().occupe);
-    QTRY_VERIFY(!b.dans(21, "retirer-membre-11"));
-    QTRY_VERIFY(b.dans(22, "zone-affecter") && !b.dans(22, "zone-affecter")->isEnabled());
-    QTRY_COMPARE(texteBarre(b.banc), "Aya Traoré retiré de la zone.");
+    QTRY_VERIFY(!b.a(21, retrait(11)));
+    QTRY_VERIFY(b.a(22, affecter) && !b.active(22, affecter));
+    QCOMPARE(b.banc.serveur.relacher(), 1);
+    QTRY_COMPARE(texteBarre(b.banc), "Koffi Yao retiré de la zone.");
     QCOMPARE(b.banc.serveur.requetes("DELETE", cheminApiCampagne(7, QStringLiteral("/affectations/11"))).size(), 1);
     // Sans droit de gérer : ni retrait ni menu, « Pas d’agent » pour la zone vide.
     b.banc.changerDroits({"inventaires.compter"}, true);
-    QTRY_VERIFY(b.ligne(22) && !b.dans(21, "retirer-membre-11"));
-    QVERIFY(!b.dans(22, "zone-affecter"));
+    QTRY_VERIFY(b.ligne(22) && !b.a(21, retrait(11)));
+    QVERIFY(!b.a(22, affecter));
+    QVERIFY(b.textes(22).contains(QStringLiteral("Pas d’agent")));
 }
 
 void TestZonesCampagne::contreComptage_data()
@@ -175,7 +212,7 @@ void TestZonesCampagne::contreComptage()
 {
     QFETCH(bool, dejaRecomptee);
     Json zone = zoneJson(21, 3, "Bureau de la direction", "close",
-                         Json::array({membreJson(11, 2, "Aya Traoré"), membreJson(12, 3, "Koffi N’Guessan", 2)}));
+                         Json::array({membreJson(11, 2, "Koffi Yao"), membreJson(12, 1, "Awa Koné", 2)}));
     zone["recomptage"] = dejaRecomptee;
     if (dejaRecomptee)
         zone["recompte_le"] = "2026-01-07T10:00:00Z";
@@ -188,8 +225,8 @@ void TestZonesCampagne::contreComptage()
     QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(b.dans(21, "zone-plus"));
-    b.dans(21, "zone-plus")->click();
+    QTRY_VERIFY(b.active(21, plus));
+    b.cliquer(21, plus);
     MenuBarre *menu = nullptr;
     QTRY_VERIFY((menu = menuOuvert("menu-zone")));
     if (dejaRecomptee) {
@@ -205,15 +242,52 @@ void TestZonesCampagne::contreComptage()
     QStringList noms;
     for (QAbstractButton *choix : dialogue->choix())
         noms << choix->text();
-    // Aya a compté au premier passage ; Koffi, au contre-comptage seulement, peut repasser.
-    QCOMPARE(noms, QStringList({"Awa Koné", "Koffi N’Guessan"}));
+    // Koffi a compté au premier passage ; Awa, au contre-comptage seulement, peut repasser.
+    QCOMPARE(noms, QStringList({"Awa Koné"}));
     b.banc.capturerDeuxPalettes(QStringLiteral("campagne-contre-comptage"));
-    dialogue->choix().at(1)->click();
-    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Koffi N’Guessan.");
+    dialogue->choix().at(0)->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
     const QList<RequeteRecue> envois =
         b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
     QCOMPARE(envois.size(), 1);
-    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":3})");
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+}
+
+void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
+{
+    const Json zone = zoneJson(21, 3, "Bureau de la direction", "close", Json::array({membreJson(11, 2, "Koffi Yao")}));
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", Json::array({zone})));
+    QVERIFY(b.banc.pret());
+    b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
+                            Reponse::json(Json{{"ok", true}}));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(b.active(21, plus));
+    b.cliquer(21, plus);
+    MenuBarre *menu = nullptr;
+    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    choisir(menu, 1);
+    DialogueListeBase *dialogue = nullptr;
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListeBase>(b.banc)));
+    QCOMPARE(dialogue->choix().size(), 1);
+    // La campagne relue pendant que le dialogue est ouvert (F5, une autre action) : le choix tient.
+    const int lectures = b.banc.lectures(cheminApiCampagne(7)).size();
+    b.banc.conteneur->invalider(campagneProvider(7));
+    b.banc.conteneur->invalider(agentsInventaireProvider);
+    QTRY_COMPARE(b.banc.lectures(cheminApiCampagne(7)).size(), lectures + 1);
+    QTRY_VERIFY(!b.banc.conteneur->lire(campagneProvider(7)).enChargement());
+    QTRY_VERIFY(!b.banc.conteneur->lire(agentsInventaireProvider).enChargement());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialogueOuvert<DialogueListeBase>(b.banc) == dialogue);
+    dialogue->choix().at(0)->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
+    const QList<RequeteRecue> envois =
+        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
+    QCOMPARE(envois.size(), 1);
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
 }
 
 void TestZonesCampagne::rouvrirUneZone()
@@ -223,14 +297,35 @@ void TestZonesCampagne::rouvrirUneZone()
     b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/22/reouverture")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
-    QTRY_VERIFY(b.dans(22, "zone-plus"));
-    b.dans(22, "zone-plus")->click();
+    QTRY_VERIFY(b.active(22, plus));
+    b.cliquer(22, plus);
     MenuBarre *menu = nullptr;
     QTRY_VERIFY((menu = menuOuvert("menu-zone")));
     choisir(menu, 0);
     QTRY_COMPARE(texteBarre(b.banc), "« Secrétariat » est rouverte.");
     // Aucune confirmation pour une action de zone.
     QVERIFY(!HoteDialogues::dessus(&b.banc.fenetre));
+}
+
+void TestZonesCampagne::relectureMiseAJourSurPlace()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "ouverte", deuxZones()));
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.lue() && b.ligne(21));
+    QCOMPARE(b.textes(21).at(1), QStringLiteral("1 sur 2"));
+    ZonesACompter *section = b.section();
+    int remises = 0;
+    connect(section->liste()->modele(), &QAbstractItemModel::modelReset, this, [&remises] { ++remises; });
+    Json zones = deuxZones();
+    zones[0]["trouves"] = 2;
+    b.banc.serveur.repondre("GET", cheminApiCampagne(7),
+                            Reponse::json(Json{{"data", campagneJson(7, "ouverte", zones)}}));
+    b.banc.conteneur->invalider(campagneProvider(7));
+    // Les mêmes zones relues : la même section, ses lignes mises à jour sans tout refaire.
+    QTRY_COMPARE(b.textes(21).at(1), QStringLiteral("2 sur 2"));
+    QCOMPARE(b.section(), section);
+    QCOMPARE(remises, 0);
+    b.banc.capturerDeuxPalettes(QStringLiteral("campagne-zones-liste"));
 }
 
 void TestZonesCampagne::choixDesZones()
@@ -279,6 +374,36 @@ void TestZonesCampagne::choixDesZones()
     const QList<RequeteRecue> envois = b.banc.serveur.requetes("PUT", cheminApiCampagne(7, QStringLiteral("/zones")));
     QCOMPARE(envois.size(), 2);
     QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
+}
+
+void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
+{
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
+    QVERIFY(b.banc.pret());
+    const std::string longNom = "Magasin central des pièces détachées, réserve du deuxième étage, allée B, "
+                                "rayonnages du fond côté quai de chargement";
+    b.banc.serveur.repondre(
+        "GET", QStringLiteral("/api/dossiers/3/lieux"),
+        Reponse::json(donneesJson(Json::array(
+            {lieuJson(1, "Siège", "1"), lieuJson(3, longNom, "1/3", 1, Json{{"zone_inventaire", true}})}))));
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
+    b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
+    DialogueZones *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueZones>(b.banc)));
+    QCheckBox *boite = d->caseDe(3);
+    QTRY_VERIFY(boite->text().endsWith(QStringLiteral("…")));
+    QCOMPARE(boite->toolTip(), QString::fromStdString(longNom));
+    // La pastille reste entière dans le dialogue.
+    Pastille *pastille = nullptr;
+    for (Pastille *p : d->findChildren<Pastille *>())
+        if (p->texte() == QStringLiteral("zone d’inventaire"))
+            pastille = p;
+    QVERIFY(pastille);
+    const QRect place(pastille->mapTo(d, QPoint(0, 0)), pastille->size());
+    QVERIFY(d->rect().contains(place));
+    QVERIFY(pastille->width() >= pastille->sizeHint().width());
+    b.banc.capturer(QStringLiteral("campagne-choix-zones-long"));
 }
 
 void TestZonesCampagne::sansLesLieuxPasDeChoixEtLeMessageLeDit()
