@@ -33,6 +33,7 @@ class OngletComposantsFiche : public QWidget {
     Q_OBJECT
 public:
     OngletComposantsFiche(Conteneur &conteneur, const Bien &bien, QWidget *parent = nullptr);
+    void definirBien(const Bien &bien) { bien_ = bien; }
 
 private:
     void afficher();

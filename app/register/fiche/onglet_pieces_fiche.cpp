@@ -81,6 +81,13 @@ OngletPiecesFiche::OngletPiecesFiche(Conteneur &conteneur, const Bien &bien, QWi
     afficherEntete();
 }
 
+void OngletPiecesFiche::definirBien(const Bien &bien)
+{
+    bien_ = bien;
+    afficherEntete();
+    afficherListe();
+}
+
 void OngletPiecesFiche::afficherEntete()
 {
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);

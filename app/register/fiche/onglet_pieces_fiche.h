@@ -23,6 +23,8 @@ class OngletPiecesFiche : public QWidget {
     Q_OBJECT
 public:
     OngletPiecesFiche(Conteneur &conteneur, const Bien &bien, QWidget *parent = nullptr);
+    // Une nouvelle valeur du même bien (son statut règle les droits d'ajout).
+    void definirBien(const Bien &bien);
 
     bool montrerRetirees() const { return montrerRetirees_; }
     bool envoiEnCours() const { return envoiEnCours_; }

@@ -3,6 +3,7 @@
 // retrait motivé, ouverture d'un document, visionneuse ; vignettes lues une fois par pièce.
 #include "banc_fiche.h"
 
+#include "model/lectures_bien.h"
 #include "register/fiche/onglet_pieces_fiche.h"
 #include "register/fiche/vues_pieces.h"
 #include "socle/ui/hote_dialogues.h"
@@ -150,6 +151,50 @@ private Q_SLOTS:
         QTRY_COMPARE(f.requetes("GET", "/biens/10/pieces").size(), lectures + 1);
         // Le choix ne proposait que les photos.
         QCOMPARE(f.banc.services.fichiers->groupes.last().size(), 1);
+    }
+
+    // Une relecture du bien (F5, une action de l'en-tête) garde l'onglet : les pièces retirées
+    // restent montrées, et un envoi en cours garde ses boutons tenus.
+    void uneRelectureDuBienGardeLOnglet()
+    {
+        BancFiche f({.permissions = modifier});
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(QStringLiteral("plaque.png"));
+        QFile sortie(fichier);
+        QVERIFY(sortie.open(QIODevice::WriteOnly));
+        sortie.write(imagePng({32, 24}, Qt::darkBlue));
+        sortie.close();
+        f.banc.services.fichiers->reponses.push_back(fichier);
+        f.banc.serveur.repondre(
+            "POST", chemin("/biens/10/pieces"),
+            Reponse::json(Json{{"data", pieceJson(9, "plaque.png", "image/png", "photo")}}, 201).retenir());
+        const QPointer<OngletPiecesFiche> onglet = ouvrirPieces(f);
+        QVERIFY(onglet);
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("bascule-retirees")), Qt::LeftButton);
+        laisserPartir();
+        QVERIFY(f.banc.trouver(QStringLiteral("photo-3")));
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("ajouter-photo")), Qt::LeftButton);
+        QTRY_COMPARE(f.banc.serveur.nombreRetenues(), 1);
+
+        const int lectures = f.requetes("GET", "/biens/10").size();
+        f.banc.conteneur->invalider(bienProvider(10));
+        QTRY_COMPARE(f.requetes("GET", "/biens/10").size(), lectures + 1);
+        QTRY_VERIFY(!f.ecran->lecture()->attenue());
+        laisserPartir();
+        QVERIFY(onglet);
+        QCOMPARE(f.banc.trouver<OngletPiecesFiche>(QStringLiteral("onglet-pieces-fiche")), onglet.data());
+        QVERIFY(onglet->montrerRetirees());
+        QVERIFY(f.banc.trouver(QStringLiteral("photo-3")));
+        QVERIFY(onglet->envoiEnCours());
+        QVERIFY(!f.banc.trouver<QAbstractButton>(QStringLiteral("ajouter-photo"))->isEnabled());
+        // Un second clic n'ouvre même pas le choix du fichier pendant l'envoi.
+        const qsizetype choix = f.banc.services.fichiers->groupes.size();
+        onglet->joindrePieceFiche(QStringLiteral("photo"));
+        laisserPartir();
+        QCOMPARE(f.banc.services.fichiers->groupes.size(), choix);
+        f.banc.serveur.relacher();
+        QTRY_VERIFY(!onglet->envoiEnCours());
+        QVERIFY(boutonsActifs(f));
     }
 
     void unEnvoiRefuseRendLesBoutons()
