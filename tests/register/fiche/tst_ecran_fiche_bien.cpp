@@ -21,6 +21,8 @@
 #include "ui/fil_ariane.h"
 #include "ui/glossaire_aide.h"
 #include "ui/ligne_info.h"
+#include "ui/liste_enregistrements.h"
+#include "ui/modele_enregistrements.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
@@ -413,18 +415,58 @@ private Q_SLOTS:
         f.montrer();
         QTRY_VERIFY(f.prete());
         cliquer(f, QStringLiteral("onglet-composants"));
-        QTRY_VERIFY(f.banc.trouver(QStringLiteral("composant-61")));
+        auto *onglet = f.banc.trouver<OngletComposantsFiche>(QStringLiteral("onglet-composants-fiche"));
+        QVERIFY(onglet);
+        const ModeleEnregistrementsBase *modele = onglet->liste()->modele();
+        QTRY_VERIFY(modele->ligneDe(61));
         QStringList textes;
-        for (const char *cle : {"composant-60", "composant-61"})
-            textes << f.banc.trouver<LigneComposantFiche>(QString::fromLatin1(cle))->texteValeur();
+        for (qint64 id : {60, 61})
+            textes << modele->data(modele->indexDe(id)).toString().split(QStringLiteral(" · ")).last();
         QCOMPARE(textes, valeurs);
-        QCOMPARE(f.banc.trouver<LigneComposantFiche>(QStringLiteral("composant-60"))->textePlan(),
-                 QStringLiteral("linéaire 3 ans"));
+        QCOMPARE(modele->data(modele->indexDe(60)).toString(),
+                 QStringLiteral("EXE-60 · Unité centrale · linéaire 3 ans · ") + valeurs.first());
+        QCOMPARE(modele->data(modele->indexDe(61)).toString(), QStringLiteral("— · Onduleur ·  · ") + valeurs.last());
         QCOMPARE(::onglets(f).at(2), QStringLiteral("Composants (2)*"));
+        if (voirMontants)
+            f.banc.capturerDeuxPalettes(QStringLiteral("fiche-composants-lignes"));
         // Une ligne mène à la fiche du composant.
         QVERIFY(f.banc.conteneur->lire(routeurProvider)->vue());
-        cliquer(f, QStringLiteral("composant-60"));
+        const QRect ligne = onglet->liste()->zoneLigne(60);
+        QVERIFY(!ligne.isEmpty());
+        QTest::mouseClick(onglet->liste()->tableau()->viewport(), Qt::LeftButton, {}, ligne.center());
         QTRY_COMPARE(f.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/60"));
+    }
+
+    // Une relecture des composants qui échoue se dit avec « Réessayer » au-dessus des lignes
+    // gardées, qui se mettent à jour sur place quand elle réussit.
+    void composantsRelusApresUnEchec()
+    {
+        Json tete = bienJson();
+        tete["composants"] = 1;
+        BancFiche f({.permissions = {"biens.voir"}}, tete);
+        f.biens.insert(60, Json::parse(R"({"id": 60, "numero": "EXE-60", "designation": "Unité centrale",
+            "parent_id": 10, "valeur_origine": 600000})"));
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("onglet-composants"));
+        auto *onglet = f.banc.trouver<OngletComposantsFiche>(QStringLiteral("onglet-composants-fiche"));
+        QVERIFY(onglet);
+        QTRY_VERIFY(onglet->liste()->modele()->ligneDe(60));
+        f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::erreur(503, QStringLiteral("Indisponible.")));
+        f.banc.conteneur->invalider(composantsBienProvider(10));
+        QTRY_VERIFY(onglet->lecture()->relectureEchouee());
+        auto *reessayer = onglet->lecture()->findChild<QAbstractButton *>(QStringLiteral("lecture-avis-reessayer"));
+        QVERIFY(reessayer);
+        f.biens[60]["designation"] = "Unité centrale neuve";
+        f.banc.serveur.repondreAvec("GET", chemin("/biens"), [&f](const RequeteRecue &) {
+            return Reponse::json(
+                Json{{"data", Json::array({f.biens.value(60)})}, {"meta", {{"current_page", 1}, {"last_page", 1}}}});
+        });
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        QTRY_VERIFY(!onglet->lecture()->enEchec());
+        const ModeleEnregistrementsBase *modele = onglet->liste()->modele();
+        QTRY_COMPARE(modele->data(modele->indexDe(60)).toString(),
+                     QStringLiteral("EXE-60 · Unité centrale neuve ·  · 600 000 F"));
     }
 
     void capturesDesOnglets()
