@@ -12,6 +12,7 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/dialogue_confirmation.h"
@@ -51,6 +52,17 @@ void dire(const QPointer<BarreMessages> &barre, const QString &texte)
 QString guillemets(const QString &texte)
 {
     return QStringLiteral("« ") + texte + QStringLiteral(" »");
+}
+
+// Les deux actions qui appellent le serveur d'ici : un refus se dit 4 s comme une réussite et ne
+// relit rien ; la réussite relit le bien et son parent.
+ActionEcran actionFiche(const QPointer<BarreMessages> &barre, const Bien &bien)
+{
+    return ActionEcran{
+        .relire = [id = bien.id, parent = bien.parentId](Conteneur &c) { rafraichirBien(c, id, parent); },
+        .relireApresRefus = false,
+        .erreurOrdinaire = true,
+        .barre = barre};
 }
 
 } // namespace
@@ -170,35 +182,32 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         const std::optional<QString> numero = co_await ouvrirPoseEtiquette(contexte, bien);
         if (!numero || !fiche)
             break;
-        try {
-            co_await c->lire(clientApiProvider)->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, bien.id);
-            rafraichirBien(*c, bien.id, bien.parentId);
-            dire(barre, QString::fromUtf8("Étiquette ") + *numero +
-                            (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
-                                         : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété.")));
-        } catch (const ErreurApi &erreur) {
-            dire(barre, erreur.message());
-        }
+        ActionEcran pose = actionFiche(barre, bien);
+        pose.message = QString::fromUtf8("Étiquette ") + *numero +
+                       (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
+                                    : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété."));
+        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(pose), [c, numero, id = bien.id] {
+            return c->lire(clientApiProvider)->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, id);
+        });
+        co_await std::move(tache);
         break;
     }
     case ActionBien::supprimer: {
-        const QString message = QString::fromUtf8("La fiche ") + guillemets(bien.designation) +
-                                QString::fromUtf8(" n’est pas encore au registre : elle est effacée, et sa suppression "
-                                                  "est notée à l’historique du dossier.");
-        const QString confirmer = QString::fromUtf8("Supprimer");
-        const QString titre = QString::fromUtf8("Supprimer cette fiche ?");
-        const bool confirme = co_await demanderConfirmation(contexte, confirmer, message, titre, true);
-        if (!confirme || !fiche)
-            break;
-        try {
-            co_await c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, bien.id);
-            rafraichirBien(*c, bien.id, bien.parentId);
-            if (fiche)
-                allerRegistre(*c);
-            dire(barre, QString::fromUtf8("Fiche supprimée."));
-        } catch (const ErreurApi &erreur) {
-            dire(barre, erreur.message());
-        }
+        ActionEcran suppression = actionFiche(barre, bien);
+        suppression.confirmation = ConfirmationAction{
+            .libelleConfirmer = QString::fromUtf8("Supprimer"),
+            .message = QString::fromUtf8("La fiche ") + guillemets(bien.designation) +
+                       QString::fromUtf8(" n’est pas encore au registre : elle est effacée, et sa suppression "
+                                         "est notée à l’historique du dossier."),
+            .titre = QString::fromUtf8("Supprimer cette fiche ?"),
+            .danger = true};
+        suppression.message = QString::fromUtf8("Fiche supprimée.");
+        // Le client et le dossier lus au moment de l'envoi, une fois la suppression confirmée.
+        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(suppression), [c, id = bien.id] {
+            return c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, id);
+        });
+        if (co_await std::move(tache) && fiche)
+            allerRegistre(*c);
         break;
     }
     }

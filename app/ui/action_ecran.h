@@ -33,9 +33,16 @@ struct ActionEcran {
     QString message;
     // Les messages des écrans de campagne (montrerMessage, 4 s même pour une erreur).
     bool messageCampagne = false;
+    // Un refus du serveur ne relit rien ; une réponse perdue relit toujours.
+    bool relireApresRefus = true;
+    // Un refus se dit comme une réussite : 4 s, sans fond d'erreur.
+    bool erreurOrdinaire = false;
+    // La barre prise au départ : le message s'y dit même quand l'écran a été quitté.
+    QPointer<BarreMessages> barre;
 };
 
 namespace detail {
+// Dit le texte dans la barre de l'écran, ou dans celle prise au départ quand l'écran n'est plus.
 void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur);
 QCoro::Task<bool> confirmerAction(QWidget *ecran, const ActionEcran &action);
 void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, const ActionEcran &action);
@@ -64,13 +71,14 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
         }();
         resultat.emplace(co_await std::move(tache));
     } catch (const ErreurApi &erreur) {
-        detail::relireApresAction(vie, c, action);
-        if (vivant)
+        if (action.relireApresRefus || dynamic_cast<const ErreurIssueInconnue *>(&erreur))
+            detail::relireApresAction(vie, c, action);
+        if (vivant || action.barre)
             detail::direAction(vivant, action, erreur.message(), true);
         co_return std::nullopt;
     }
     detail::relireApresAction(vie, c, action);
-    if (vivant && !action.message.isEmpty())
+    if ((vivant || action.barre) && !action.message.isEmpty())
         detail::direAction(vivant, action, action.message, false);
     co_return resultat;
 }

@@ -8,6 +8,7 @@
 #include "register/fiche/visionneuse_photo.h"
 #include "register/fiche/vues_pieces.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
@@ -258,22 +259,23 @@ QCoro::Task<> OngletPiecesFiche::joindre(QPointer<OngletPiecesFiche> onglet, Con
                 onglet->definirEnvoi(false);
         }
     } fin{onglet};
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        const PieceJointe piece =
-            co_await conteneur->lire(clientApiProvider)->ajouterPieceBien(acces->id, bien, *fichier, nature);
-        if (vie.expired())
-            co_return;
-        conteneur->invalider(piecesBienProvider(bien));
-        conteneur->invalider(historiqueBienProvider(bien));
-        if (onglet)
-            afficherMessage(onglet, piece.natureLibelle + QStringLiteral(" « ") + piece.nom +
-                                        QStringLiteral(" » jointe à la fiche."));
-    } catch (const ErreurApi &erreur) {
-        if (onglet)
-            afficherMessage(onglet, erreur.message());
-    }
+    // Un envoi refusé ne relit pas la liste ; le message du succès nomme la pièce que le serveur rend.
+    ActionEcran action{.relire =
+                           [bien](Conteneur &c) {
+                               c.invalider(piecesBienProvider(bien));
+                               c.invalider(historiqueBienProvider(bien));
+                           },
+                       .relireApresRefus = false,
+                       .erreurOrdinaire = true};
+    QCoro::Task<std::optional<PieceJointe>> tache =
+        menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, bien, fichier = *fichier, nature] {
+            return conteneur->lire(clientApiProvider)
+                ->ajouterPieceBien(conteneur->lire(dossierCourantProvider)->id, bien, fichier, nature);
+        });
+    const std::optional<PieceJointe> piece = co_await std::move(tache);
+    if (piece && onglet)
+        afficherMessage(onglet, piece->natureLibelle + QStringLiteral(" « ") + piece->nom +
+                                    QStringLiteral(" » jointe à la fiche."));
 }
 
 QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien,
@@ -289,18 +291,18 @@ QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Con
     const std::optional<QString> motif = co_await demanderMotif(onglet, std::move(options));
     if (!motif || !onglet)
         co_return;
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        co_await conteneur->lire(clientApiProvider)->retirerPiece(acces->id, piece.id, *motif);
-        if (vie.expired())
-            co_return;
-        conteneur->invalider(piecesBienProvider(bien));
-        conteneur->invalider(historiqueBienProvider(bien));
-        if (onglet)
-            afficherMessage(onglet, QStringLiteral("« ") + piece.nom + QStringLiteral(" » retirée."));
-    } catch (const ErreurApi &erreur) {
-        if (onglet)
-            afficherMessage(onglet, erreur.message());
-    }
+    ActionEcran action{.relire =
+                           [bien](Conteneur &c) {
+                               c.invalider(piecesBienProvider(bien));
+                               c.invalider(historiqueBienProvider(bien));
+                           },
+                       .message = QStringLiteral("« ") + piece.nom + QStringLiteral(" » retirée."),
+                       .relireApresRefus = false,
+                       .erreurOrdinaire = true};
+    QCoro::Task<std::optional<PieceJointe>> tache =
+        menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, id = piece.id, motif = *motif] {
+            return conteneur->lire(clientApiProvider)
+                ->retirerPiece(conteneur->lire(dossierCourantProvider)->id, id, motif);
+        });
+    co_await std::move(tache);
 }

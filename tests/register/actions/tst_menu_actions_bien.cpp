@@ -184,6 +184,11 @@ void TestMenuActionsBien::suppressionBrouillon_data()
     QTest::addRow("annulée") << false << 200 << QString() << "/biens/10";
     QTest::addRow("refusée par le serveur") << true << 422 << "Cette fiche a déjà servi."
                                             << "/biens/10";
+    // Le serveur a peut-être effacé la fiche : elle est relue avant qu'on recommence.
+    QTest::addRow("réponse perdue") << true << 0
+                                    << "La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
+                                       "peut-être été faite. Vérifiez les données à jour avant de recommencer."
+                                    << "/biens/10";
 }
 
 // Une fiche relevée supprimée : confirmation, DELETE, relecture, retour au registre.
@@ -200,6 +205,7 @@ void TestMenuActionsBien::suppressionBrouillon()
         Reponse::json(Json{{"data", {{"id", 10}, {"designation", "Poste"}, {"statut", "brouillon"}}}}));
     banc_->serveur.repondre("DELETE", cheminBien,
                             statut == 200 ? Reponse::json(Json{{"message", "Fiche supprimée."}})
+                            : statut == 0 ? Reponse::coupure()
                                           : Reponse::erreur(statut, QStringLiteral("Cette fiche a déjà servi.")));
     const std::shared_ptr<Routeur> routeur = banc_->conteneur->lire(routeurProvider);
     routeur->aller(QStringLiteral("/biens/10"));
@@ -222,12 +228,18 @@ void TestMenuActionsBien::suppressionBrouillon()
         QTest::qWait(50);
         QVERIFY(banc_->serveur.requetes("DELETE", cheminBien).isEmpty());
     } else {
-        QTRY_COMPARE(banc_->serveur.requetes("DELETE", cheminBien).size(), 1);
+        // Qt renvoie seul une fois une requête dont la connexion a été coupée.
+        if (statut == 0)
+            QTRY_VERIFY(!banc_->serveur.requetes("DELETE", cheminBien).isEmpty());
+        else
+            QTRY_COMPARE(banc_->serveur.requetes("DELETE", cheminBien).size(), 1);
         QTRY_COMPARE(banc_->barre()->texteCourant(), message);
+        // Refus ou réponse perdue : 4 s, sans fond d'erreur, comme tout message de la fiche.
+        QVERIFY(!banc_->barre()->erreurCourante());
     }
     QCOMPARE(routeur->location(), location);
-    // La relecture ne suit qu'une suppression faite.
-    QTRY_COMPARE(banc_->lectures(cheminBien).size(), statut == 200 && confirme ? 2 : 1);
+    // La relecture suit une suppression faite ou peut-être faite, pas un refus.
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), (statut == 200 || statut == 0) && confirme ? 2 : 1);
 }
 
 QTEST_MAIN(TestMenuActionsBien)
