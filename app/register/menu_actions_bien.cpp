@@ -21,7 +21,151 @@
 #include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+
+namespace {
+
+// Les boutons en une rangée calée à droite qui passe à la ligne quand la largeur manque ; l'ordre
+// reste celui de gauche à droite, la principale au bout.
+class RangeeADroite : public QLayout {
+public:
+    RangeeADroite(int ecart, QWidget *parent) : QLayout(parent), ecart_(ecart) { setContentsMargins(0, 0, 0, 0); }
+    ~RangeeADroite() override { qDeleteAll(elements_); }
+
+    void addItem(QLayoutItem *element) override { elements_.append(element); }
+    int count() const override { return int(elements_.size()); }
+    QLayoutItem *itemAt(int index) const override { return elements_.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < elements_.size() ? elements_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override { return disposer(QRect(0, 0, largeur, 0), false); }
+    QSize sizeHint() const override
+    {
+        int largeur = 0;
+        int hauteur = 0;
+        for (QLayoutItem *e : elements_) {
+            largeur += (largeur > 0 ? ecart_ : 0) + e->sizeHint().width();
+            hauteur = qMax(hauteur, e->sizeHint().height());
+        }
+        return {largeur, hauteur};
+    }
+    QSize minimumSize() const override
+    {
+        int largeur = 0;
+        for (QLayoutItem *e : elements_)
+            largeur = qMax(largeur, e->sizeHint().width());
+        return {largeur, disposer(QRect(0, 0, largeur, 0), false)};
+    }
+    void setGeometry(const QRect &zone) override
+    {
+        QLayout::setGeometry(zone);
+        disposer(zone, true);
+    }
+
+private:
+    int disposer(const QRect &zone, bool placer) const
+    {
+        QList<QList<QLayoutItem *>> lignes{{}};
+        int x = 0;
+        for (QLayoutItem *e : elements_) {
+            const int l = e->sizeHint().width();
+            if (!lignes.last().isEmpty() && x + ecart_ + l > zone.width()) {
+                lignes.append(QList<QLayoutItem *>());
+                x = 0;
+            }
+            x += (lignes.last().isEmpty() ? 0 : ecart_) + l;
+            lignes.last().append(e);
+        }
+        int y = zone.top();
+        for (const QList<QLayoutItem *> &ligne : lignes) {
+            int largeur = 0;
+            int hauteur = 0;
+            for (QLayoutItem *e : ligne) {
+                largeur += (largeur > 0 ? ecart_ : 0) + e->sizeHint().width();
+                hauteur = qMax(hauteur, e->sizeHint().height());
+            }
+            int gauche = zone.left() + qMax(0, zone.width() - largeur);
+            for (QLayoutItem *e : ligne) {
+                const QSize t = e->sizeHint();
+                if (placer)
+                    e->setGeometry(QRect(QPoint(gauche, y + (hauteur - t.height()) / 2), t));
+                gauche += t.width() + ecart_;
+            }
+            y += hauteur + ecart_;
+        }
+        return qMax(0, y - ecart_ - zone.top());
+    }
+
+    QList<QLayoutItem *> elements_;
+    int ecart_;
+};
+
+} // namespace
+
+MenuPlusActions::MenuPlusActions(QWidget *parent) : QMenu(parent)
+{
+    setObjectName(QStringLiteral("menu-plus-actions"));
+}
+
+void MenuPlusActions::paintEvent(QPaintEvent *evenement)
+{
+    QMenu::paintEvent(evenement);
+    // Une entrée dangereuse : son libellé prend la couleur d'erreur, comme son icône. La feuille de
+    // style fixe la couleur du texte des entrées : l'entrée est peinte à part, puis ce qui est de
+    // la couleur du texte (bords adoucis compris) passe à la couleur d'erreur.
+    QPainter peintre(this);
+    const Palette &p = paletteCourante();
+    const qreal echelle = devicePixelRatioF();
+    for (QAction *action : actions()) {
+        if (!action->property("danger").toBool())
+            continue;
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        option.rect = actionGeometry(action);
+        if (!option.rect.intersects(evenement->rect()))
+            continue;
+        const QColor fond = (option.state & QStyle::State_Selected) ? p.surfaceDouce : p.surface;
+        QImage image((QSizeF(option.rect.size()) * echelle).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(echelle);
+        image.fill(fond);
+        {
+            QPainter entree(&image);
+            entree.translate(-option.rect.topLeft());
+            style()->drawControl(QStyle::CE_MenuItem, &option, &entree, this);
+        }
+        const QColor texte = p.texte;
+        const double tr = texte.redF() - fond.redF(), tg = texte.greenF() - fond.greenF(),
+                     tb = texte.blueF() - fond.blueF();
+        const double norme = tr * tr + tg * tg + tb * tb;
+        if (norme > 0) {
+            for (int y = 0; y < image.height(); ++y) {
+                auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = QColor::fromRgb(ligne[x]);
+                    const double dr = c.redF() - fond.redF(), dg = c.greenF() - fond.greenF(),
+                                 db = c.blueF() - fond.blueF();
+                    const double a = qBound(0.0, (dr * tr + dg * tg + db * tb) / norme, 1.0);
+                    const double er = dr - a * tr, eg = dg - a * tg, eb = db - a * tb;
+                    if (a < 0.04 || er * er + eg * eg + eb * eb > 0.004)
+                        continue;
+                    const auto melange = [a](double f, double d) { return f + a * (d - f); };
+                    ligne[x] = QColor::fromRgbF(float(melange(fond.redF(), p.danger.redF())),
+                                                float(melange(fond.greenF(), p.danger.greenF())),
+                                                float(melange(fond.blueF(), p.danger.blueF())))
+                                   .rgb();
+                }
+            }
+        }
+        peintre.drawImage(option.rect.topLeft(), image);
+    }
+}
 
 namespace {
 
@@ -72,9 +216,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
 {
     setObjectName(QStringLiteral("menu-actions-bien"));
     actions_ = actionsPermises(bien_, *conteneur_.lire(dossierCourantProvider));
-    auto *ligne = new QHBoxLayout(this);
-    ligne->setContentsMargins(0, 0, 0, 0);
-    ligne->setSpacing(8);
+    auto *ligne = new RangeeADroite(8, this);
     if (actions_.isEmpty()) {
         setFixedSize(0, 0);
         return;
@@ -94,8 +236,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
         plus->setObjectName(QStringLiteral("actions-plus"));
         plus->setToolTip(QStringLiteral("Autres actions"));
         plus->setLayoutDirection(Qt::RightToLeft); // le chevron après le mot
-        auto *menu = new QMenu(plus);
-        menu->setObjectName(QStringLiteral("menu-plus-actions"));
+        auto *menu = new MenuPlusActions(plus);
         for (qsizetype i = 3; i < actions_.size(); ++i) {
             const ActionBien action = actions_[i];
             const bool danger = actionDangereuse(action);
@@ -104,6 +245,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
                 menu->addAction(iconeTeinte(iconeAction(action), danger ? p.danger : p.texte), libelleAction(action));
             entree->setObjectName(cleAction(action));
             entree->setData(int(action));
+            entree->setProperty("danger", danger);
             connect(entree, &QAction::triggered, this,
                     [this, action] { lancer(lancerActionBien(this, conteneur_, bien_, action)); });
         }

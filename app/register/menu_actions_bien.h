@@ -7,9 +7,21 @@
 #include "register/actions_bien.h"
 
 #include <QCoro/QCoroTask>
+#include <QMenu>
 #include <QWidget>
 
 class Conteneur;
+
+// Le menu « Plus » : une entrée dangereuse (propriété "danger") a son libellé en couleur
+// d'erreur, comme son icône.
+class MenuPlusActions : public QMenu {
+    Q_OBJECT
+public:
+    explicit MenuPlusActions(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *evenement) override;
+};
 
 class MenuActionsBien : public QWidget {
     Q_OBJECT

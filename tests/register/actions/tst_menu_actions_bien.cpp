@@ -12,13 +12,16 @@
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/palette.h"
 #include "ui/texte_peint.h"
 
 #include "ui/cadre_dialogue.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -53,6 +56,8 @@ private slots:
 
     void miseEnPage_data();
     void miseEnPage();
+    void entreeDangereuseEnCouleurErreur();
+    void actionsPassentALaLigne();
     void poseEtiquette_data();
     void poseEtiquette();
     void numeroEtiquette_data();
@@ -113,6 +118,87 @@ void TestMenuActionsBien::miseEnPage()
         QCOMPARE(premier->variante() == QLatin1String("contour"), actionDangereuse(menu->actions().first()));
     }
     banc_->capturerDeuxPalettes(QStringLiteral("menu-actions-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+namespace {
+
+// Les pixels de la couleur donnée (à peu près) dans la zone de l'image.
+int pixelsDeCouleur(const QImage &image, const QRect &zone, const QColor &couleur)
+{
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - couleur.red()) + qAbs(c.green() - couleur.green()) + qAbs(c.blue() - couleur.blue()) <
+                40)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// « Sortir du registre » dans « Plus » : son libellé aussi prend la couleur d'erreur.
+void TestMenuActionsBien::entreeDangereuseEnCouleurErreur()
+{
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = {"biens.modifier", "biens.qualifier", "sorties.demander"}, .voirMontants = true});
+    QVERIFY(banc_->pret());
+    auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif)));
+    QCOMPARE(menu->actions(), (QList<ActionBien>{ActionBien::bon, ActionBien::modifier, ActionBien::corriger,
+                                                 ActionBien::composant, ActionBien::sortir, ActionBien::acompte}));
+    auto *entrees = banc_->trouver<QMenu>(QStringLiteral("menu-plus-actions"));
+    QVERIFY(entrees);
+    entrees->popup(QPoint(0, 0));
+    QTRY_VERIFY(entrees->isVisible());
+    const QImage image = entrees->grab().toImage();
+    const qreal echelle = image.devicePixelRatio();
+    QAction *sortir = nullptr;
+    QAction *acompte = nullptr;
+    for (QAction *a : entrees->actions()) {
+        if (a->data().toInt() == int(ActionBien::sortir))
+            sortir = a;
+        if (a->data().toInt() == int(ActionBien::acompte))
+            acompte = a;
+    }
+    QVERIFY(sortir && acompte);
+    // Le libellé, à droite de l'icône : la moitié droite de l'entrée.
+    const auto libelle = [&](QAction *a) {
+        const QRect g = entrees->actionGeometry(a);
+        return QRect(int((g.left() + g.width() / 3) * echelle), int(g.top() * echelle), int(g.width() / 2 * echelle),
+                     int(g.height() * echelle));
+    };
+    const QColor danger = paletteCourante().danger;
+    QVERIFY(pixelsDeCouleur(image, libelle(sortir), danger) > 20);
+    QCOMPARE(pixelsDeCouleur(image, libelle(acompte), danger), 0);
+    banc_->capturer(QStringLiteral("menu-plus-danger"));
+    entrees->hide();
+}
+
+// À l'étroit, les boutons passent à la ligne, calés à droite, la principale au bout.
+void TestMenuActionsBien::actionsPassentALaLigne()
+{
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = {"biens.modifier", "biens.qualifier", "sorties.demander"}, .voirMontants = true});
+    QVERIFY(banc_->pret());
+    auto *hote = new QWidget;
+    auto *colonne = new QVBoxLayout(hote);
+    auto *menu = new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif));
+    colonne->addWidget(menu);
+    colonne->addStretch(1);
+    hote->setFixedWidth(420);
+    banc_->montrer(hote);
+    auto *principal = banc_->trouver<QAbstractButton>(cle(ActionBien::bon));
+    auto *second = banc_->trouver<QAbstractButton>(cle(ActionBien::modifier));
+    QVERIFY(principal && second);
+    QTRY_VERIFY(principal->isVisible());
+    for (auto *bouton : menu->findChildren<QAbstractButton *>()) {
+        QVERIFY(bouton->geometry().right() <= menu->width());
+        QVERIFY(bouton->geometry().left() >= 0);
+    }
+    QVERIFY(principal->geometry().top() > second->geometry().top());
+    QCOMPARE(principal->geometry().right(), menu->width() - 1);
+    QVERIFY(menu->height() >= principal->height() + second->height());
 }
 
 void TestMenuActionsBien::poseEtiquette_data()

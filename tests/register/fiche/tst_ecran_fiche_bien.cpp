@@ -162,6 +162,55 @@ private Q_SLOTS:
         definirFacteurTexte(1.0);
     }
 
+    // Une désignation démesurée ne fait ni la largeur de la fiche ni sa hauteur : le titre passe
+    // à la ligne n'importe où, trois lignes au plus, et les actions restent dans la fenêtre.
+    void designationDemesuree_data()
+    {
+        QTest::addColumn<bool>("espaces");
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("sans espace") << false << 1.0;
+        QTest::addRow("avec espaces") << true << 1.0;
+        QTest::addRow("sans espace, texte le plus grand") << false << 1.3;
+    }
+    void designationDemesuree()
+    {
+        QFETCH(bool, espaces);
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        QString designation;
+        while (designation.size() < 20000)
+            designation += espaces ? QStringLiteral("Armoire ") : QStringLiteral("ARMOIRE");
+        Json bien = bienJson();
+        bien["id"] = 24;
+        bien["designation"] = designation.toStdString();
+        BancFiche f(
+            {.permissions = {"biens.voir", "biens.modifier", "biens.qualifier", "journal.voir"}, .taille = {1280, 800}},
+            bien);
+        f.montrer(24);
+        QTRY_VERIFY(f.prete());
+        laisserPartir();
+        auto *titre = f.banc.trouver<TitreFiche>(QStringLiteral("fiche-titre"));
+        QVERIFY(titre);
+        QTRY_VERIFY(titre->isVisible());
+        QVERIFY(f.ecran->width() <= f.banc.fenetre.width());
+        QVERIFY(titre->text().count(QLatin1Char('\n')) < TitreFiche::lignesMax);
+        QVERIFY(titre->text().endsWith(QStringLiteral("…")));
+        QVERIFY(titre->height() <= TitreFiche::lignesMax * titre->fontMetrics().lineSpacing() + 4);
+        QCOMPARE(titre->texteComplet(), designation);
+        // Les actions restent à portée, dans la fenêtre.
+        auto *actions = f.banc.trouver(QStringLiteral("menu-actions-bien"));
+        QVERIFY(actions && actions->isVisible());
+        const QRect place(actions->mapTo(&f.banc.fenetre, QPoint(0, 0)), actions->size());
+        QVERIFY2(
+            f.banc.fenetre.rect().contains(place),
+            qPrintable(
+                QStringLiteral("%1,%2 %3×%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+        f.banc.capturer(QStringLiteral("fiche-designation-demesuree-") +
+                        (espaces ? QStringLiteral("espaces") : QStringLiteral("mot")) +
+                        (facteur > 1 ? QStringLiteral("-grand") : QString()));
+        definirFacteurTexte(1.0);
+    }
+
     void avisBrouillonEtSortie()
     {
         BancFiche f({}, Json::parse(R"({"id":30,"designation":"Vieux copieur","statut":"sorti",)"
