@@ -17,15 +17,11 @@
 #include "ui/bouton_teinte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/icones.h"
+#include "ui/menu_barre.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
-#include <QImage>
-#include <QMenu>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QStyleOptionMenuItem>
 
 namespace {
 
@@ -107,68 +103,6 @@ private:
     int ecart_;
 };
 
-} // namespace
-
-MenuPlusActions::MenuPlusActions(QWidget *parent) : QMenu(parent)
-{
-    setObjectName(QStringLiteral("menu-plus-actions"));
-}
-
-void MenuPlusActions::paintEvent(QPaintEvent *evenement)
-{
-    QMenu::paintEvent(evenement);
-    // Une entrée dangereuse : son libellé prend la couleur d'erreur, comme son icône. La feuille de
-    // style fixe la couleur du texte des entrées : l'entrée est peinte à part, puis ce qui est de
-    // la couleur du texte (bords adoucis compris) passe à la couleur d'erreur.
-    QPainter peintre(this);
-    const Palette &p = paletteCourante();
-    const qreal echelle = devicePixelRatioF();
-    for (QAction *action : actions()) {
-        if (!action->property("danger").toBool())
-            continue;
-        QStyleOptionMenuItem option;
-        initStyleOption(&option, action);
-        option.rect = actionGeometry(action);
-        if (!option.rect.intersects(evenement->rect()))
-            continue;
-        const QColor fond = (option.state & QStyle::State_Selected) ? p.surfaceDouce : p.surface;
-        QImage image((QSizeF(option.rect.size()) * echelle).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(echelle);
-        image.fill(fond);
-        {
-            QPainter entree(&image);
-            entree.translate(-option.rect.topLeft());
-            style()->drawControl(QStyle::CE_MenuItem, &option, &entree, this);
-        }
-        const QColor texte = p.texte;
-        const double tr = texte.redF() - fond.redF(), tg = texte.greenF() - fond.greenF(),
-                     tb = texte.blueF() - fond.blueF();
-        const double norme = tr * tr + tg * tg + tb * tb;
-        if (norme > 0) {
-            for (int y = 0; y < image.height(); ++y) {
-                auto *ligne = reinterpret_cast<QRgb *>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = QColor::fromRgb(ligne[x]);
-                    const double dr = c.redF() - fond.redF(), dg = c.greenF() - fond.greenF(),
-                                 db = c.blueF() - fond.blueF();
-                    const double a = qBound(0.0, (dr * tr + dg * tg + db * tb) / norme, 1.0);
-                    const double er = dr - a * tr, eg = dg - a * tg, eb = db - a * tb;
-                    if (a < 0.04 || er * er + eg * eg + eb * eb > 0.004)
-                        continue;
-                    const auto melange = [a](double f, double d) { return f + a * (d - f); };
-                    ligne[x] = QColor::fromRgbF(float(melange(fond.redF(), p.danger.redF())),
-                                                float(melange(fond.greenF(), p.danger.greenF())),
-                                                float(melange(fond.blueF(), p.danger.blueF())))
-                                   .rgb();
-                }
-            }
-        }
-        peintre.drawImage(option.rect.topLeft(), image);
-    }
-}
-
-namespace {
-
 QString cleAction(ActionBien action)
 {
     return QStringLiteral("action-bien-") + QString::number(int(action));
@@ -236,22 +170,8 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
         plus->setObjectName(QStringLiteral("actions-plus"));
         plus->setToolTip(QStringLiteral("Autres actions"));
         plus->setLayoutDirection(Qt::RightToLeft); // le chevron après le mot
-        auto *menu = new MenuPlusActions(plus);
-        for (qsizetype i = 3; i < actions_.size(); ++i) {
-            const ActionBien action = actions_[i];
-            const bool danger = actionDangereuse(action);
-            const Palette &p = paletteCourante();
-            QAction *entree =
-                menu->addAction(iconeTeinte(iconeAction(action), danger ? p.danger : p.texte), libelleAction(action));
-            entree->setObjectName(cleAction(action));
-            entree->setData(int(action));
-            entree->setProperty("danger", danger);
-            connect(entree, &QAction::triggered, this,
-                    [this, action] { lancer(lancerActionBien(this, conteneur_, bien_, action)); });
-        }
-        connect(plus, &QPushButton::clicked, plus, [plus, menu] {
-            menu->popup(plus->mapToGlobal(QPoint(plus->width() - menu->sizeHint().width(), plus->height() + 4)));
-        });
+        plus_ = plus;
+        connect(plus, &QPushButton::clicked, this, [this] { ouvrirMenuPlus(); });
         ligne->addWidget(plus);
     }
     const ActionBien premiere = actions_.first();
@@ -265,6 +185,27 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
     }
     relier(principal, premiere);
     ligne->addWidget(principal);
+}
+
+MenuBarre *MenuActionsBien::ouvrirMenuPlus()
+{
+    if (!plus_)
+        return nullptr;
+    QList<EntreeMenu> entrees;
+    for (qsizetype i = 3; i < actions_.size(); ++i) {
+        const ActionBien action = actions_[i];
+        entrees.append({.valeur = QString::number(int(action)),
+                        .libelle = libelleAction(action),
+                        .icone = iconeAction(action),
+                        .cle = cleAction(action),
+                        .danger = actionDangereuse(action)});
+    }
+    auto *menu = new MenuBarre(plus_, entrees, [this](const QString &valeur) {
+        lancer(lancerActionBien(this, conteneur_, bien_, ActionBien(valeur.toInt())));
+    });
+    menu->setObjectName(QStringLiteral("menu-plus-actions"));
+    menu->ouvrir(MenuBarre::Alignement::droite);
+    return menu;
 }
 
 QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, ActionBien action)

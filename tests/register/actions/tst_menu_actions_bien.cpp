@@ -12,6 +12,7 @@
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/menu_barre.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 
@@ -19,7 +20,6 @@
 
 #include <QHBoxLayout>
 #include <QImage>
-#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -105,11 +105,15 @@ void TestMenuActionsBien::miseEnPage()
         QCOMPARE(menu->size(), QSize(0, 0));
     if (plus) {
         // Les trois premières sont des boutons, la suite est dans « Plus ».
-        auto *entrees = banc_->trouver<QMenu>(QStringLiteral("menu-plus-actions"));
-        QVERIFY(entrees);
         QVERIFY(banc_->visible(cle(menu->actions()[2])));
         QVERIFY(!banc_->trouver<QAbstractButton>(cle(menu->actions()[3])));
-        QCOMPARE(entrees->actions().size(), menu->actions().size() - 3);
+        MenuBarre *entrees = menu->ouvrirMenuPlus();
+        QVERIFY(entrees);
+        QCOMPARE(entrees->lignes().size(), menu->actions().size() - 3);
+        // Les actions qui détruisent gardent la couleur d'erreur dans le menu aussi.
+        for (LigneMenu *l : entrees->lignes())
+            QCOMPARE(l->entree().danger, actionDangereuse(ActionBien(l->entree().valeur.toInt())));
+        entrees->close();
     }
     if (!vide) {
         // La sortie ou la suppression en tête reste un bouton à contour.
@@ -147,32 +151,32 @@ void TestMenuActionsBien::entreeDangereuseEnCouleurErreur()
     auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif)));
     QCOMPARE(menu->actions(), (QList<ActionBien>{ActionBien::bon, ActionBien::modifier, ActionBien::corriger,
                                                  ActionBien::composant, ActionBien::sortir, ActionBien::acompte}));
-    auto *entrees = banc_->trouver<QMenu>(QStringLiteral("menu-plus-actions"));
+    MenuBarre *entrees = menu->ouvrirMenuPlus();
     QVERIFY(entrees);
-    entrees->popup(QPoint(0, 0));
     QTRY_VERIFY(entrees->isVisible());
-    const QImage image = entrees->grab().toImage();
-    const qreal echelle = image.devicePixelRatio();
-    QAction *sortir = nullptr;
-    QAction *acompte = nullptr;
-    for (QAction *a : entrees->actions()) {
-        if (a->data().toInt() == int(ActionBien::sortir))
-            sortir = a;
-        if (a->data().toInt() == int(ActionBien::acompte))
-            acompte = a;
+    LigneMenu *sortir = nullptr;
+    LigneMenu *acompte = nullptr;
+    for (LigneMenu *l : entrees->lignes()) {
+        if (l->entree().valeur == QString::number(int(ActionBien::sortir)))
+            sortir = l;
+        if (l->entree().valeur == QString::number(int(ActionBien::acompte)))
+            acompte = l;
     }
     QVERIFY(sortir && acompte);
-    // Le libellé, à droite de l'icône : la moitié droite de l'entrée.
-    const auto libelle = [&](QAction *a) {
-        const QRect g = entrees->actionGeometry(a);
-        return QRect(int((g.left() + g.width() / 3) * echelle), int(g.top() * echelle), int(g.width() / 2 * echelle),
-                     int(g.height() * echelle));
+    // Le libellé, à droite de l'icône : les deux tiers droits de la ligne.
+    const auto libelle = [](LigneMenu *l) {
+        const QImage image = l->grab().toImage();
+        const qreal echelle = image.devicePixelRatio();
+        return std::make_pair(image, QRect(int(l->width() / 3 * echelle), 0, int(l->width() * 2 / 3 * echelle) - 1,
+                                           int(l->height() * echelle) - 1));
     };
     const QColor danger = paletteCourante().danger;
-    QVERIFY(pixelsDeCouleur(image, libelle(sortir), danger) > 20);
-    QCOMPARE(pixelsDeCouleur(image, libelle(acompte), danger), 0);
+    const auto [imageSortir, zoneSortir] = libelle(sortir);
+    const auto [imageAcompte, zoneAcompte] = libelle(acompte);
+    QVERIFY(pixelsDeCouleur(imageSortir, zoneSortir, danger) > 20);
+    QCOMPARE(pixelsDeCouleur(imageAcompte, zoneAcompte, danger), 0);
     banc_->capturer(QStringLiteral("menu-plus-danger"));
-    entrees->hide();
+    entrees->close();
 }
 
 // À l'étroit, les boutons passent à la ligne, calés à droite, la principale au bout.
