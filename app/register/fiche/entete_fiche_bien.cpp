@@ -65,7 +65,8 @@ QSize TitreFiche::sizeHint() const
 
 QSize TitreFiche::minimumSizeHint() const
 {
-    return {80, heightForWidth(80)};
+    // Assez large pour lire quelques mots : les actions passent à la ligne avant.
+    return {240, heightForWidth(240)};
 }
 
 int TitreFiche::heightForWidth(int largeur) const
