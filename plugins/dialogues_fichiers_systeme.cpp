@@ -17,6 +17,22 @@ QString filtreDialogue(const QList<GroupeTypes> &groupes)
     return filtres.join(QStringLiteral(";;"));
 }
 
+QString filtreOuverture(const QList<GroupeTypes> &groupes)
+{
+    if (groupes.size() < 2)
+        return filtreDialogue(groupes);
+    // Plusieurs groupes (photos et PDF) : le dialogue s'ouvre sur tous à la fois ; sur le premier
+    // seul, il cacherait les fichiers des autres.
+    QStringList libelles;
+    QStringList extensions;
+    for (const GroupeTypes &g : groupes) {
+        libelles << g.libelle;
+        extensions << g.extensions;
+    }
+    return filtreDialogue({{libelles.join(QStringLiteral(" ou ")), extensions}}) + QStringLiteral(";;") +
+           filtreDialogue(groupes);
+}
+
 QCoro::Task<std::optional<QString>> DialoguesFichiersSysteme::choisirEnregistrement(QString titre, QString nomSuggere,
                                                                                     QList<GroupeTypes> groupes)
 {
@@ -32,7 +48,7 @@ QCoro::Task<std::optional<QString>> DialoguesFichiersSysteme::choisirOuverture(Q
                                                                                QList<GroupeTypes> groupes)
 {
     const QString chemin =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), titre, QString(), filtreDialogue(groupes));
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), titre, QString(), filtreOuverture(groupes));
     if (chemin.isEmpty())
         co_return std::nullopt;
     co_return chemin;

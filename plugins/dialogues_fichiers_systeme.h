@@ -12,3 +12,5 @@ public:
 
 // Le filtre d'un dialogue de fichiers : « Libellé (*.a *.b) » par groupe, joints par « ;; ».
 QString filtreDialogue(const QList<GroupeTypes> &groupes);
+// Le filtre d'un choix de fichier à ouvrir : tous les groupes ensemble d'abord, puis chacun.
+QString filtreOuverture(const QList<GroupeTypes> &groupes);

@@ -36,8 +36,8 @@ ActionEcran actionCampagne(qint64 id, std::optional<QString> succes,
             .relire = [id](Conteneur &conteneur) { relireCampagne(conteneur, id); },
             .message = succes.value_or(QString()),
             .messageCampagne = true,
-            .erreurCouleurOrdinaire = true,
-            .relireApresRefus = false};
+            .relireApresRefus = false,
+            .erreurOrdinaire = true};
 }
 
 template <class T> QCoro::Task<> sansResultat(QCoro::Task<T> tache)

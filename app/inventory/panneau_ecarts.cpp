@@ -244,8 +244,8 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
             menerAction(this, *c,
                         {.relire = [campagne](Conteneur &k) { k.invalider(ecartsCampagneProvider(campagne)); },
                          .messageCampagne = true,
-                         .erreurCouleurOrdinaire = true,
-                         .relireApresRefus = false},
+                         .relireApresRefus = false,
+                         .erreurOrdinaire = true},
                         [client, dossier, campagne, id, decision, motif, parametres] {
                             return client->enregistrerDecisionEcart(dossier, campagne, id, decision, motif, parametres);
                         });

@@ -12,6 +12,7 @@
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/dialogue_confirmation.h"
@@ -23,6 +24,84 @@
 #include <QHBoxLayout>
 
 namespace {
+
+// Les boutons en une rangée calée à droite qui passe à la ligne quand la largeur manque ; l'ordre
+// reste celui de gauche à droite, la principale au bout.
+class RangeeADroite : public QLayout {
+public:
+    RangeeADroite(int ecart, QWidget *parent) : QLayout(parent), ecart_(ecart) { setContentsMargins(0, 0, 0, 0); }
+    ~RangeeADroite() override { qDeleteAll(elements_); }
+
+    void addItem(QLayoutItem *element) override { elements_.append(element); }
+    int count() const override { return int(elements_.size()); }
+    QLayoutItem *itemAt(int index) const override { return elements_.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < elements_.size() ? elements_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override { return disposer(QRect(0, 0, largeur, 0), false); }
+    QSize sizeHint() const override
+    {
+        int largeur = 0;
+        int hauteur = 0;
+        for (QLayoutItem *e : elements_) {
+            largeur += (largeur > 0 ? ecart_ : 0) + e->sizeHint().width();
+            hauteur = qMax(hauteur, e->sizeHint().height());
+        }
+        return {largeur, hauteur};
+    }
+    QSize minimumSize() const override
+    {
+        int largeur = 0;
+        for (QLayoutItem *e : elements_)
+            largeur = qMax(largeur, e->sizeHint().width());
+        return {largeur, disposer(QRect(0, 0, largeur, 0), false)};
+    }
+    void setGeometry(const QRect &zone) override
+    {
+        QLayout::setGeometry(zone);
+        disposer(zone, true);
+    }
+
+private:
+    int disposer(const QRect &zone, bool placer) const
+    {
+        QList<QList<QLayoutItem *>> lignes{{}};
+        int x = 0;
+        for (QLayoutItem *e : elements_) {
+            const int l = e->sizeHint().width();
+            if (!lignes.last().isEmpty() && x + ecart_ + l > zone.width()) {
+                lignes.append(QList<QLayoutItem *>());
+                x = 0;
+            }
+            x += (lignes.last().isEmpty() ? 0 : ecart_) + l;
+            lignes.last().append(e);
+        }
+        int y = zone.top();
+        for (const QList<QLayoutItem *> &ligne : lignes) {
+            int largeur = 0;
+            int hauteur = 0;
+            for (QLayoutItem *e : ligne) {
+                largeur += (largeur > 0 ? ecart_ : 0) + e->sizeHint().width();
+                hauteur = qMax(hauteur, e->sizeHint().height());
+            }
+            int gauche = zone.left() + qMax(0, zone.width() - largeur);
+            for (QLayoutItem *e : ligne) {
+                const QSize t = e->sizeHint();
+                if (placer)
+                    e->setGeometry(QRect(QPoint(gauche, y + (hauteur - t.height()) / 2), t));
+                gauche += t.width() + ecart_;
+            }
+            y += hauteur + ecart_;
+        }
+        return qMax(0, y - ecart_ - zone.top());
+    }
+
+    QList<QLayoutItem *> elements_;
+    int ecart_;
+};
 
 QString cleAction(ActionBien action)
 {
@@ -53,6 +132,17 @@ QString guillemets(const QString &texte)
     return QStringLiteral("« ") + texte + QStringLiteral(" »");
 }
 
+// Les deux actions qui appellent le serveur d'ici : un refus se dit 4 s comme une réussite et ne
+// relit rien ; la réussite relit le bien et son parent.
+ActionEcran actionFiche(const QPointer<BarreMessages> &barre, const Bien &bien)
+{
+    return ActionEcran{
+        .relire = [id = bien.id, parent = bien.parentId](Conteneur &c) { rafraichirBien(c, id, parent); },
+        .relireApresRefus = false,
+        .erreurOrdinaire = true,
+        .barre = barre};
+}
+
 } // namespace
 
 MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *parent)
@@ -60,9 +150,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
 {
     setObjectName(QStringLiteral("menu-actions-bien"));
     actions_ = actionsPermises(bien_, *conteneur_.lire(dossierCourantProvider));
-    auto *ligne = new QHBoxLayout(this);
-    ligne->setContentsMargins(0, 0, 0, 0);
-    ligne->setSpacing(8);
+    auto *ligne = new RangeeADroite(8, this);
     if (actions_.isEmpty()) {
         setFixedSize(0, 0);
         return;
@@ -177,35 +265,32 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         const std::optional<QString> numero = co_await ouvrirPoseEtiquette(contexte, bien);
         if (!numero || !fiche)
             break;
-        try {
-            co_await c->lire(clientApiProvider)->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, bien.id);
-            rafraichirBien(*c, bien.id, bien.parentId);
-            dire(barre, QString::fromUtf8("Étiquette ") + *numero +
-                            (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
-                                         : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété.")));
-        } catch (const ErreurApi &erreur) {
-            dire(barre, erreur.message());
-        }
+        ActionEcran pose = actionFiche(barre, bien);
+        pose.message = QString::fromUtf8("Étiquette ") + *numero +
+                       (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
+                                    : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété."));
+        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(pose), [c, numero, id = bien.id] {
+            return c->lire(clientApiProvider)->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, id);
+        });
+        co_await std::move(tache);
         break;
     }
     case ActionBien::supprimer: {
-        const QString message = QString::fromUtf8("La fiche ") + guillemets(bien.designation) +
-                                QString::fromUtf8(" n’est pas encore au registre : elle est effacée, et sa suppression "
-                                                  "est notée à l’historique du dossier.");
-        const QString confirmer = QString::fromUtf8("Supprimer");
-        const QString titre = QString::fromUtf8("Supprimer cette fiche ?");
-        const bool confirme = co_await demanderConfirmation(contexte, confirmer, message, titre, true);
-        if (!confirme || !fiche)
-            break;
-        try {
-            co_await c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, bien.id);
-            rafraichirBien(*c, bien.id, bien.parentId);
-            if (fiche)
-                allerRegistre(*c);
-            dire(barre, QString::fromUtf8("Fiche supprimée."));
-        } catch (const ErreurApi &erreur) {
-            dire(barre, erreur.message());
-        }
+        ActionEcran suppression = actionFiche(barre, bien);
+        suppression.confirmation = ConfirmationAction{
+            .libelleConfirmer = QString::fromUtf8("Supprimer"),
+            .message = QString::fromUtf8("La fiche ") + guillemets(bien.designation) +
+                       QString::fromUtf8(" n’est pas encore au registre : elle est effacée, et sa suppression "
+                                         "est notée à l’historique du dossier."),
+            .titre = QString::fromUtf8("Supprimer cette fiche ?"),
+            .danger = true};
+        suppression.message = QString::fromUtf8("Fiche supprimée.");
+        // Le client et le dossier lus au moment de l'envoi, une fois la suppression confirmée.
+        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(suppression), [c, id = bien.id] {
+            return c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, id);
+        });
+        if (co_await std::move(tache) && fiche)
+            allerRegistre(*c);
         break;
     }
     }

@@ -4,9 +4,14 @@ namespace detail {
 
 void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur)
 {
-    if (action.messageCampagne && erreur && action.erreurCouleurOrdinaire)
-        montrerMessageSimple(ecran, texte);
-    else if (action.messageCampagne)
+    if (action.erreurOrdinaire)
+        erreur = false;
+    if (!ecran) {
+        if (action.barre)
+            action.barre->afficher(MessageBarre{.texte = texte, .erreur = erreur, .duree = dureeMessage(erreur)});
+        return;
+    }
+    if (action.messageCampagne)
         montrerMessage(ecran, texte, erreur);
     else
         afficherMessage(ecran, texte, erreur);

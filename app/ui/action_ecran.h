@@ -33,14 +33,16 @@ struct ActionEcran {
     QString message;
     // Les messages des écrans de campagne (montrerMessage, 4 s même pour une erreur).
     bool messageCampagne = false;
-    // Avec messageCampagne : l'erreur aussi dans la couleur ordinaire (montrerMessageSimple).
-    bool erreurCouleurOrdinaire = false;
-    // Faux : un refus du serveur ne relit rien, il n'a rien changé ; une réponse perdue relit
-    // toujours.
+    // Faux : un refus du serveur ne relit rien ; une réponse perdue relit toujours.
     bool relireApresRefus = true;
+    // Un refus se dit comme une réussite : 4 s, sans fond d'erreur.
+    bool erreurOrdinaire = false;
+    // La barre prise au départ : le message s'y dit même quand l'écran a été quitté.
+    QPointer<BarreMessages> barre;
 };
 
 namespace detail {
+// Dit le texte dans la barre de l'écran, ou dans celle prise au départ quand l'écran n'est plus.
 void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur);
 QCoro::Task<bool> confirmerAction(QWidget *ecran, const ActionEcran &action);
 void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, const ActionEcran &action);
@@ -71,12 +73,12 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
     } catch (const ErreurApi &erreur) {
         if (action.relireApresRefus || dynamic_cast<const ErreurIssueInconnue *>(&erreur))
             detail::relireApresAction(vie, c, action);
-        if (vivant)
+        if (vivant || action.barre)
             detail::direAction(vivant, action, erreur.message(), true);
         co_return std::nullopt;
     }
     detail::relireApresAction(vie, c, action);
-    if (vivant && !action.message.isEmpty())
+    if ((vivant || action.barre) && !action.message.isEmpty())
         detail::direAction(vivant, action, action.message, false);
     co_return resultat;
 }

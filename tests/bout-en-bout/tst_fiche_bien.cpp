@@ -104,7 +104,9 @@ void TestFicheBien::parcourirJoindreRattacher()
     QTRY_VERIFY_WITH_TIMEOUT(app_.fenetre->findChild<QWidget *>(QStringLiteral("tableau-amortissement-bien")), 10000);
     auto *entete = app_.fenetre->findChild<EnteteFicheBien *>(QStringLiteral("entete-fiche-bien"));
     QVERIFY(entete);
-    QCOMPARE(entete->titre()->text(), QStringLiteral("Ordinateur portable Dell Latitude 5440"));
+    // Le titre tient la désignation entière ; il la montre sur ses lignes, sans ellipse ici.
+    QCOMPARE(entete->titre()->texteComplet(), QStringLiteral("Ordinateur portable Dell Latitude 5440"));
+    QTRY_VERIFY(!entete->titre()->text().endsWith(QStringLiteral("…")));
     app_.capturer(QStringLiteral("fiche-essai-amortissements"));
 
     // Les photos d'exemple : JPEG, PNG et WebP, chacune avec sa vignette.

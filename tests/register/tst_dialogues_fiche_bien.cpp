@@ -18,6 +18,8 @@
 #include "register/section_identite.h"
 #include "register/section_valorisation.h"
 #include "ui/champ_controleur.h"
+#include "ui/champ_montant.h"
+#include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/interrupteur_titre.h"
 
@@ -313,6 +315,92 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(corps["compte"].dump()), QString::fromStdString(Json("2131").dump()));
         QCOMPARE(QString::fromStdString(corps["plans"]["comptable"]["duree_mois"].dump()),
                  QString::fromStdString(Json(240).dump()));
+    }
+
+    // Un refus du serveur garde le dialogue ouvert et ce qui est saisi : les erreurs de champs
+    // sous leurs champs (la ligne d'erreur se tait), sinon le message sur la ligne d'erreur.
+    void refusDuServeur_data()
+    {
+        QTest::addColumn<QString>("dialogue");
+        QTest::addColumn<bool>("champ");
+        for (const char *nom : {"qualification", "modification", "composant"}) {
+            QTest::addRow("%s, erreur de champ", nom) << QString::fromLatin1(nom) << true;
+            QTest::addRow("%s, message seul", nom) << QString::fromLatin1(nom) << false;
+        }
+    }
+    void refusDuServeur()
+    {
+        QFETCH(QString, dialogue);
+        QFETCH(bool, champ);
+        BancFormulaires b;
+        QTRY_VERIFY(b.conteneur().lire(famillesProvider).aValeur());
+        const QString message = QStringLiteral("Le dossier est en lecture seule.");
+        const QString texteChamp = QStringLiteral("Cette valeur dépasse celle de la facture.");
+        const char *cle = dialogue == QStringLiteral("modification") ? "designation" : "valeur_origine";
+        Json corps{{"message", message.toStdString()}};
+        if (champ)
+            corps["errors"] = Json{{cle, Json::array({texteChamp.toStdString()})}};
+        const Reponse refus = Reponse::json(corps, champ ? 422 : 409);
+        const Bien brouillon = lireBien(brouillonJson);
+        const Bien actif = lireBien(actifJson);
+        CadreDialogue *cadre = nullptr;
+        QWidget *champVise = nullptr;
+        ControleurTexte *saisi = nullptr;
+        QString envoi;
+        std::function<bool()> sansResultat;
+        if (dialogue == QStringLiteral("qualification")) {
+            b.banc.serveur.repondre("POST", d + QStringLiteral("biens/12/qualification"), refus);
+            envoi = QStringLiteral("biens/12/qualification");
+            auto r = b.ouvrir(ouvrirQualification(b.ancre, b.conteneur(), brouillon));
+            sansResultat = [r] { return !r->has_value(); };
+            auto *q = b.dessus<DialogueQualification>();
+            QVERIFY(q);
+            q->valorisation().dateMiseEnService->saisir(QStringLiteral("01/02/2024"));
+            q->valorisation().valeurOrigine->saisir(QStringLiteral("600000"));
+            saisi = q->valorisation().valeurOrigine;
+            champVise = q->section()->champValeurOrigine();
+            cadre = q;
+        } else if (dialogue == QStringLiteral("modification")) {
+            b.banc.serveur.repondre("PATCH", d + QStringLiteral("biens/20"), refus);
+            envoi = QStringLiteral("biens/20");
+            auto r = b.ouvrir(ouvrirModificationFiche(b.ancre, b.conteneur(), actif));
+            sansResultat = [r] { return !r->has_value(); };
+            auto *m = b.dessus<DialogueModificationFiche>();
+            QVERIFY(m);
+            m->identite().designation->saisir(QStringLiteral("Immeuble du siège"));
+            saisi = m->identite().designation;
+            champVise = m->section()->champDesignation();
+            cadre = m;
+        } else {
+            b.banc.serveur.repondre("POST", d + QStringLiteral("biens/20/composants"), refus);
+            envoi = QStringLiteral("biens/20/composants");
+            auto r = b.ouvrir(ouvrirComposant(b.ancre, b.conteneur(), actif));
+            sansResultat = [r] { return !r->has_value(); };
+            auto *c = b.dessus<DialogueComposant>();
+            QVERIFY(c);
+            c->designation()->saisir(QStringLiteral("Toiture"));
+            c->valorisation().valeurOrigine->saisir(QStringLiteral("9000000"));
+            c->valorisation().planComptable.duree->saisir(QStringLiteral("20"));
+            saisi = c->valorisation().valeurOrigine;
+            champVise = c->section()->champValeurOrigine();
+            cadre = c;
+        }
+        const QString tape = saisi->texte();
+        QTest::mouseClick(cadre->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(b.envois(dialogue == QStringLiteral("modification") ? "PATCH" : "POST", envoi).size(), 1);
+        QTRY_VERIFY(cadre->boutonAction()->isEnabled());
+        QCOMPARE(HoteDialogues::dessus(&b.banc.fenetre), cadre);
+        QVERIFY(sansResultat());
+        QCOMPARE(saisi->texte(), tape);
+        if (champ) {
+            if (auto *montant = qobject_cast<ChampMontant *>(champVise))
+                QCOMPARE(erreurSous(montant), texteChamp);
+            else
+                QCOMPARE(erreurSous(qobject_cast<ChampTexte *>(champVise)), texteChamp);
+            QCOMPARE(cadre->erreur(), std::nullopt);
+        } else {
+            QCOMPARE(cadre->erreur(), std::optional<QString>(message));
+        }
     }
 
     void depense()

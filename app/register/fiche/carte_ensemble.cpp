@@ -8,14 +8,15 @@
 #include "register/fiche/dialogue_rattacher_element.h"
 #include "register/fiche/fiche_bien_textes.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/blocs_rapport.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/emplacement.h"
 #include "ui/palette.h"
-#include "ui/panneau_erreur.h"
 #include "ui/texte_peint.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -62,8 +63,10 @@ CarteEnsemble::CarteEnsemble(Conteneur &conteneur, const Bien &bien, QWidget *pa
         styleCorpsSecondaire()));
     if (n >= 1) {
         elements_ = new Emplacement;
-        colonne->addWidget(elements_);
-        abonnement_.surveiller(elementsEnsembleProvider(bien.id), [this](const auto &) { afficherElements(); });
+        lecture_ = new VueLecture(elements_, {.cle = QStringLiteral("elements-lecture"), .hauteurAttente = 40});
+        colonne->addWidget(lecture_);
+        suivreLecture(abonnement_, elementsEnsembleProvider(bien.id), lecture_,
+                      [this](const QList<Bien> &elements) { afficherElements(elements); });
     }
     if (modifier_ && bien.statut != StatutBien::brouillon) {
         auto *rattacher = new BoutonTeinte(QStringLiteral("Rattacher un élément"), QStringLiteral("contour"),
@@ -75,26 +78,14 @@ CarteEnsemble::CarteEnsemble(Conteneur &conteneur, const Bien &bien, QWidget *pa
     }
 }
 
-void CarteEnsemble::afficherElements()
+void CarteEnsemble::afficherElements(const QList<Bien> &elements)
 {
-    const EtatAsync<QList<Bien>> etat = conteneur_.lire(elementsEnsembleProvider(bien_.id));
-    if (!etat.aValeur()) {
-        if (etat.aErreur()) {
-            Conteneur *c = &conteneur_;
-            const qint64 id = bien_.id;
-            elements_->remplacer(
-                new PanneauErreur(etat.erreur(), [c, id] { c->invalider(elementsEnsembleProvider(id)); }));
-        } else {
-            elements_->remplacer(blocChargement(40));
-        }
-        return;
-    }
     auto *liste = new QWidget;
     auto *colonne = new QVBoxLayout(liste);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(2);
     Conteneur *c = &conteneur_;
-    for (const Bien &element : etat.valeur()) {
+    for (const Bien &element : elements) {
         auto *ligne = new QWidget;
         auto *rangee = new QHBoxLayout(ligne);
         rangee->setContentsMargins(0, 0, 0, 0);
@@ -120,18 +111,21 @@ QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, 
 {
     Json corps = Json::object();
     corps["ensemble_id"] = tete ? Json(*tete) : Json(nullptr);
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        co_await conteneur->lire(clientApiProvider)->modifierBien(acces->id, element.id, std::move(corps));
-        if (vie.expired())
-            co_return;
-        rafraichirBien(*conteneur, element.id, tete ? tete : element.ensembleId);
-        rafraichirBien(*conteneur, ficheMontree);
-    } catch (const ErreurApi &erreur) {
-        if (contexte)
-            afficherMessage(contexte, erreur.message());
-    }
+    // Pas de message d'une réussite : la fiche se redessine des lectures relues. Un refus se dit
+    // 4 s et ne relit rien.
+    ActionEcran action{.relire =
+                           [id = element.id, autre = tete ? tete : element.ensembleId, ficheMontree](Conteneur &c) {
+                               rafraichirBien(c, id, autre);
+                               rafraichirBien(c, ficheMontree);
+                           },
+                       .relireApresRefus = false,
+                       .erreurOrdinaire = true};
+    QCoro::Task<std::optional<ResultatEnregistrementBien>> tache = menerAction<ResultatEnregistrementBien>(
+        contexte, *conteneur, std::move(action), [conteneur, id = element.id, corps = std::move(corps)] {
+            return conteneur->lire(clientApiProvider)
+                ->modifierBien(conteneur->lire(dossierCourantProvider)->id, id, corps);
+        });
+    co_await std::move(tache);
 }
 
 QCoro::Task<> ouvrirRattachement(QPointer<QWidget> contexte, Conteneur *conteneur, Bien tete)

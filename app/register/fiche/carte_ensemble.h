@@ -14,20 +14,24 @@
 
 class Conteneur;
 class Emplacement;
+class VueLecture;
 
 class CarteEnsemble : public QWidget {
     Q_OBJECT
 public:
     CarteEnsemble(Conteneur &conteneur, const Bien &bien, QWidget *parent = nullptr);
+    // La lecture des éléments ; nulle quand le bien n'en a pas.
+    VueLecture *lecture() const { return lecture_; }
 
 private:
-    void afficherElements();
+    void afficherElements(const QList<Bien> &elements);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     Bien bien_;
     bool modifier_;
     Emplacement *elements_ = nullptr;
+    VueLecture *lecture_ = nullptr;
 };
 
 // Rattache l'élément à la tête (ou le détache sans tête), puis relit l'élément, son ancienne

@@ -86,6 +86,8 @@ DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const B
     auto *titre = new TextePeint(QStringLiteral("Rattacher un élément à « ") + cible.designation + QStringLiteral(" »"),
                                  styleTitreDialogueCompact());
     titre->setObjectName(QStringLiteral("rattacher-titre"));
+    // Une désignation démesurée ne fait pas la hauteur du dialogue : deux lignes, puis l'ellipse.
+    titre->definirLignesMax(2);
     colonne->addWidget(titre);
     colonne->addSpacing(16);
     champ_ = new QLineEdit;

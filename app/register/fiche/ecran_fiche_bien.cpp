@@ -182,22 +182,38 @@ void EcranFicheBien::afficher(bool refaireCorps)
         etat_.onglet = OngletFiche::amortissements;
     barre_->remplacer(new BarreOngletsFiche(visibles, etat_.onglet, bien->composants,
                                             [this](OngletFiche onglet) { choisirOngletFiche(onglet); }));
-    QWidget *vue = nullptr;
-    switch (etat_.onglet) {
-    case OngletFiche::amortissements:
-        vue = new OngletAmortissementsFiche(conteneur_, *bien, famille, acces->voirMontants);
-        break;
-    case OngletFiche::pieces:
-        vue = new OngletPiecesFiche(conteneur_, *bien);
-        break;
-    case OngletFiche::composants:
-        vue = new OngletComposantsFiche(conteneur_, *bien);
-        break;
-    case OngletFiche::mouvements:
-        vue = new OngletMouvementsFiche(conteneur_, *bien);
-        break;
+    // Le même onglet du même bien se met à jour sur place : ce qu'il tient (pièces retirées
+    // montrées, envoi en cours) survit à une relecture du bien.
+    if (corps_->vue() && ongletMontre_ == etat_.onglet && bienMontre_ == bien->id) {
+        QWidget *vue = corps_->vue();
+        if (auto *amortissements = qobject_cast<OngletAmortissementsFiche *>(vue))
+            amortissements->definirBien(*bien, famille, acces->voirMontants);
+        else if (auto *pieces = qobject_cast<OngletPiecesFiche *>(vue))
+            pieces->definirBien(*bien);
+        else if (auto *composants = qobject_cast<OngletComposantsFiche *>(vue))
+            composants->definirBien(*bien);
+        else if (auto *mouvements = qobject_cast<OngletMouvementsFiche *>(vue))
+            mouvements->definirBien(*bien);
+    } else {
+        QWidget *vue = nullptr;
+        switch (etat_.onglet) {
+        case OngletFiche::amortissements:
+            vue = new OngletAmortissementsFiche(conteneur_, *bien, famille, acces->voirMontants);
+            break;
+        case OngletFiche::pieces:
+            vue = new OngletPiecesFiche(conteneur_, *bien);
+            break;
+        case OngletFiche::composants:
+            vue = new OngletComposantsFiche(conteneur_, *bien);
+            break;
+        case OngletFiche::mouvements:
+            vue = new OngletMouvementsFiche(conteneur_, *bien);
+            break;
+        }
+        corps_->remplacer(vue);
+        ongletMontre_ = etat_.onglet;
+        bienMontre_ = bien->id;
     }
-    corps_->remplacer(vue);
     // L'onglet suit l'échéancier s'il le montre ; sinon la lecture d'avance n'a plus lieu d'être.
     planAvance_.reset();
 }

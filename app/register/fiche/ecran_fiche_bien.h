@@ -62,6 +62,9 @@ private:
     QWidget *demandeSortie_;
     Emplacement *barre_;
     Emplacement *corps_;
+    // L'onglet que tient le corps, et pour quel bien.
+    OngletFiche ongletMontre_ = OngletFiche::amortissements;
+    qint64 bienMontre_ = 0;
 };
 
 // Les avis placés entre l'en-tête et la barre d'onglets (aucun pour un bien en service).

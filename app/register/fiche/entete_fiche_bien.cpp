@@ -8,9 +8,81 @@
 #include "ui/texte_peint.h"
 #include "ui/tuile_icone.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
+
+TitreFiche::TitreFiche(const QString &texte, StyleTexte style, QWidget *parent)
+    : TexteSelectionnable(texte, style, parent), complet_(texte)
+{
+    // Les lignes sont les nôtres : un mot sans espace de 20 000 caractères ne fait pas la largeur.
+    setWordWrap(false);
+    setToolTip(texte.toHtmlEscaped());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QStringList TitreFiche::lignes(int largeur) const
+{
+    const QFont police = style().police();
+    const QFontMetricsF mesure(police);
+    const qreal disponible = qMax(40, largeur - contentsMargins().left() - contentsMargins().right());
+    QString texte = complet_;
+    texte.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout disposition(texte, police);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disposition.setTextOption(option);
+    QStringList resultat;
+    disposition.beginLayout();
+    for (;;) {
+        QTextLine ligne = disposition.createLine();
+        if (!ligne.isValid())
+            break;
+        ligne.setLineWidth(disponible);
+        if (resultat.size() == lignesMax - 1) {
+            const QString reste = texte.mid(ligne.textStart());
+            resultat << mesure.elidedText(reste, Qt::ElideRight, disponible);
+            break;
+        }
+        resultat << texte.mid(ligne.textStart(), ligne.textLength()).trimmed();
+    }
+    disposition.endLayout();
+    return resultat;
+}
+
+QSize TitreFiche::sizeHint() const
+{
+    const QFontMetricsF mesure(style().police());
+    const int naturelle = int(std::ceil(mesure.horizontalAdvance(complet_.left(200))));
+    const int largeur = qMin(naturelle, 640) + contentsMargins().left() + contentsMargins().right();
+    return {largeur, heightForWidth(largeur)};
+}
+
+QSize TitreFiche::minimumSizeHint() const
+{
+    // Assez large pour lire quelques mots : les actions passent à la ligne avant.
+    return {240, heightForWidth(240)};
+}
+
+int TitreFiche::heightForWidth(int largeur) const
+{
+    const int n = int(qMax<qsizetype>(1, lignes(largeur).size()));
+    return n * int(std::ceil(QFontMetricsF(style().police()).lineSpacing())) + contentsMargins().top() +
+           contentsMargins().bottom();
+}
+
+void TitreFiche::resizeEvent(QResizeEvent *evenement)
+{
+    const QString montre = lignes(evenement->size().width()).join(QLatin1Char('\n'));
+    if (montre != text())
+        setText(montre);
+    TexteSelectionnable::resizeEvent(evenement);
+}
 
 EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(parent)
 {
@@ -28,9 +100,8 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
     colonne->setSpacing(8);
     StyleTexte style = styleTitre();
     style.pixels = 26;
-    titre_ = new TexteSelectionnable(bien.designation, style);
+    titre_ = new TitreFiche(bien.designation, style);
     titre_->setObjectName(QStringLiteral("fiche-titre"));
-    titre_->setWordWrap(true);
     colonne->addWidget(titre_);
 
     auto *rangee = new QWidget;
@@ -58,9 +129,18 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
 
     actions_ = new QWidget;
     actions_->setObjectName(QStringLiteral("actions-bien"));
+    actions_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *actions = new QHBoxLayout(actions_);
     actions->setContentsMargins(0, 0, 0, 0);
     ligne->addWidget(actions_, 0, Qt::AlignTop);
+}
+
+void EnteteFicheBien::resizeEvent(QResizeEvent *evenement)
+{
+    // Les actions laissent au titre au moins les deux cinquièmes de la rangée : au-delà, elles
+    // passent à la ligne plutôt que d'écraser la désignation.
+    actions_->setMaximumWidth(qMax(0, evenement->size().width() * 3 / 5));
+    QWidget::resizeEvent(evenement);
 }
 
 // --- Barre d'onglets

@@ -12,8 +12,34 @@
 
 #include <functional>
 
+#include "ui/texte_peint.h"
+
 class Pastille;
-class TexteSelectionnable;
+
+// Le titre de la fiche : la désignation, sélectionnable, qui passe à la ligne n'importe où quand
+// un mot ne tient pas, sur trois lignes au plus, la dernière coupée d'une ellipse. Le texte
+// entier reste dans l'infobulle.
+class TitreFiche : public TexteSelectionnable {
+    Q_OBJECT
+public:
+    static constexpr int lignesMax = 3;
+
+    TitreFiche(const QString &texte, StyleTexte style, QWidget *parent = nullptr);
+    QString texteComplet() const { return complet_; }
+    // Les lignes montrées à cette largeur.
+    QStringList lignes(int largeur) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override;
+
+private:
+    QString complet_;
+};
 
 class EnteteFicheBien : public QWidget {
     Q_OBJECT
@@ -22,12 +48,15 @@ public:
     // La place, à droite, du menu des actions du bien ("actions-bien") ; vide ici.
     QWidget *emplacementActions() const { return actions_; }
     QList<Pastille *> badges() const { return badges_; }
-    TexteSelectionnable *titre() const { return titre_; }
+    TitreFiche *titre() const { return titre_; }
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override;
 
 private:
     QWidget *actions_;
     QList<Pastille *> badges_;
-    TexteSelectionnable *titre_;
+    TitreFiche *titre_;
 };
 
 // Un onglet de la barre : le libellé, souligné d'orange quand il est choisi.

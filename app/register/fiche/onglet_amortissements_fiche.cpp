@@ -102,14 +102,46 @@ OngletAmortissementsFiche::OngletAmortissementsFiche(Conteneur &conteneur, const
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(ecart);
     identite_ = new Emplacement;
+    cartes_ = new Emplacement;
     colonne->addWidget(identite_);
-    if (!bien.parentId && bien.statut != StatutBien::sorti)
-        colonne->addWidget(new CarteEnsemble(conteneur_, bien));
-    colonne->addWidget(carteValeur(bien, voirMontants));
-    if (voirMontants && aDesDetailsAcquisition(bien))
-        colonne->addWidget(new CarteAcquisition(conteneur_, bien));
+    colonne->addWidget(cartes_);
     colonne->addStretch(1);
     disposition_->addWidget(gauche_, 0);
+
+    auto *droite = new QWidget;
+    auto *colonneDroite = new QVBoxLayout(droite);
+    colonneDroite->setContentsMargins(0, 0, 0, 0);
+    plan_ = new Emplacement;
+    colonneDroite->addWidget(plan_);
+    colonneDroite->addStretch(1);
+    disposition_->addWidget(droite, 1);
+
+    afficherCartes();
+    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { afficherIdentite(); });
+}
+
+void OngletAmortissementsFiche::definirBien(const Bien &bien, const std::optional<Famille> &famille, bool voirMontants)
+{
+    bien_ = bien;
+    famille_ = famille;
+    voirMontants_ = voirMontants;
+    afficherIdentite();
+    afficherCartes();
+}
+
+void OngletAmortissementsFiche::afficherCartes()
+{
+    const Bien &bien = bien_;
+    auto *cartes = new QWidget;
+    auto *colonne = new QVBoxLayout(cartes);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setSpacing(ecart);
+    if (!bien.parentId && bien.statut != StatutBien::sorti)
+        colonne->addWidget(new CarteEnsemble(conteneur_, bien));
+    colonne->addWidget(carteValeur(bien, voirMontants_));
+    if (voirMontants_ && aDesDetailsAcquisition(bien))
+        colonne->addWidget(new CarteAcquisition(conteneur_, bien));
+    cartes_->remplacer(cartes);
 
     QWidget *plan = nullptr;
     if (bien.enCours)
@@ -118,20 +150,13 @@ OngletAmortissementsFiche::OngletAmortissementsFiche(Conteneur &conteneur, const
                                              "arrête la valeur d’origine et vire le compte ") +
                                   bien.compte.value_or(QString()) + QStringLiteral(" au compte définitif."),
                               QStringLiteral("en_cours"));
-    else if (voirMontants && bien.statut != StatutBien::brouillon)
+    else if (voirMontants_ && bien.statut != StatutBien::brouillon)
         plan = new CartePlanAmortissement(conteneur_, bien);
-    else if (voirMontants)
+    else if (voirMontants_)
         plan = cartePlanTexte(QStringLiteral("Le plan se calcule quand la fiche est complétée."));
     else
         plan = cartePlanTexte(QStringLiteral("Le plan porte des montants : votre rôle ne les montre pas."));
-    auto *droite = new QWidget;
-    auto *colonneDroite = new QVBoxLayout(droite);
-    colonneDroite->setContentsMargins(0, 0, 0, 0);
-    colonneDroite->addWidget(plan);
-    colonneDroite->addStretch(1);
-    disposition_->addWidget(droite, 1);
-
-    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { afficherIdentite(); });
+    plan_->remplacer(plan);
 }
 
 void OngletAmortissementsFiche::afficherIdentite()

@@ -32,6 +32,8 @@ class OngletAmortissementsFiche : public QWidget {
 public:
     OngletAmortissementsFiche(Conteneur &conteneur, const Bien &bien, const std::optional<Famille> &famille,
                               bool voirMontants, QWidget *parent = nullptr);
+    // Une nouvelle valeur du même bien : les cartes se refont dans l'onglet gardé.
+    void definirBien(const Bien &bien, const std::optional<Famille> &famille, bool voirMontants);
     // Vrai quand les cartes sont sur deux colonnes.
     bool surDeuxColonnes() const { return deuxColonnes_; }
 
@@ -42,6 +44,7 @@ protected:
 
 private:
     void afficherIdentite();
+    void afficherCartes();
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
@@ -51,5 +54,7 @@ private:
     QBoxLayout *disposition_;
     QWidget *gauche_;
     Emplacement *identite_;
+    Emplacement *cartes_;
+    Emplacement *plan_;
     bool deuxColonnes_ = false;
 };

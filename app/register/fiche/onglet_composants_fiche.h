@@ -4,41 +4,38 @@
 
 #include "model/biens.h"
 #include "socle/abonnement.h"
-#include "ui/bouton_peint.h"
 
 #include <QWidget>
 
 class Conteneur;
-class Emplacement;
+class ListeEnregistrements;
+class VueLecture;
+template <class T> class ModeleEnregistrements;
 
-// Une ligne de composant : numéro, désignation, plan comptable, valeur (ou « ••• »), chevron.
-class LigneComposantFiche : public BoutonPeint {
-    Q_OBJECT
-public:
-    LigneComposantFiche(const Bien &composant, bool voirMontants, QWidget *parent = nullptr);
-    QString texteValeur() const { return valeur_; }
-    QString textePlan() const { return plan_; }
-    QSize sizeHint() const override { return {600, 52}; }
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-
-private:
-    Bien composant_;
-    QString plan_;
-    QString valeur_;
+// Ce que montre une ligne de composant : numéro, désignation, plan comptable, valeur (ou « ••• »).
+struct TextesComposant {
+    QString numero;
+    QString designation;
+    QString plan;
+    QString valeur;
 };
+TextesComposant textesComposant(const Bien &composant, bool voirMontants);
 
 class OngletComposantsFiche : public QWidget {
     Q_OBJECT
 public:
     OngletComposantsFiche(Conteneur &conteneur, const Bien &bien, QWidget *parent = nullptr);
+    void definirBien(const Bien &bien) { bien_ = bien; }
+
+    VueLecture *lecture() const { return lecture_; }
+    ListeEnregistrements *liste() const { return liste_; }
 
 private:
-    void afficher();
-
     Conteneur &conteneur_;
     Abonnement abonnement_;
     Bien bien_;
-    Emplacement *corps_;
+    bool voirMontants_ = false;
+    ModeleEnregistrements<Bien> *modele_;
+    ListeEnregistrements *liste_;
+    VueLecture *lecture_;
 };

@@ -16,6 +16,8 @@ class OngletMouvementsFiche : public QWidget {
     Q_OBJECT
 public:
     OngletMouvementsFiche(Conteneur &conteneur, const Bien &bien, QWidget *parent = nullptr);
+    // Les lignes ne dépendent que de l'identifiant : rien à refaire.
+    void definirBien(const Bien &bien) { bien_ = bien; }
     VueLecture *lecture() const { return lecture_; }
 
 private:

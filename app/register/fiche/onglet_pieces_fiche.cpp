@@ -8,6 +8,7 @@
 #include "register/fiche/visionneuse_photo.h"
 #include "register/fiche/vues_pieces.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
@@ -15,6 +16,8 @@
 #include "ui/disposition_flux.h"
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
+#include "ui/liste_enregistrements.h"
+#include "ui/modele_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
@@ -81,6 +84,13 @@ OngletPiecesFiche::OngletPiecesFiche(Conteneur &conteneur, const Bien &bien, QWi
     afficherEntete();
 }
 
+void OngletPiecesFiche::definirBien(const Bien &bien)
+{
+    bien_ = bien;
+    afficherEntete();
+    afficherListe();
+}
+
 void OngletPiecesFiche::afficherEntete()
 {
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
@@ -106,63 +116,103 @@ void OngletPiecesFiche::afficherListe()
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
     QList<PieceJointe> photos, documents;
     int retirees = 0;
+    bool documentRetire = false;
     for (const PieceJointe &piece : *pieces_) {
         if (estRetiree(piece))
             ++retirees;
         if (estRetiree(piece) && !montrerRetirees_)
             continue;
         (estPhoto(piece) ? photos : documents).append(piece);
+        documentRetire |= !estPhoto(piece) && estRetiree(piece);
     }
-    auto *vue = new QWidget;
-    auto *colonne = new QVBoxLayout(vue);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(14);
-    if (photos.isEmpty() && documents.isEmpty()) {
-        auto *avis = new EncadreAvis(
-            Ton::neutre,
-            QStringList{peutAjouterPiece(*acces, bien_)
-                            ? QStringLiteral("Aucune photo ni pièce. Ajoutez la photo du bien, sa facture ; "
-                                             "les photos prises à l’inventaire arrivent ici.")
-                            : QStringLiteral("Aucune photo ni pièce.")});
-        avis->setObjectName(QStringLiteral("pieces-vide"));
-        colonne->addWidget(avis);
-    }
-    std::function<void()> aucun;
-    if (!photos.isEmpty()) {
+    if (!vue_)
+        construireListe();
+
+    vide_->setVisible(photos.isEmpty() && documents.isEmpty());
+    texteVide_->definirTexte(peutAjouterPiece(*acces, bien_)
+                                 ? QStringLiteral("Aucune photo ni pièce. Ajoutez la photo du bien, sa facture ; "
+                                                  "les photos prises à l’inventaire arrivent ici.")
+                                 : QStringLiteral("Aucune photo ni pièce."));
+
+    // Les vignettes restent une grille ; elles se refont, leurs images sont gardées par leur lecture.
+    if (photos.isEmpty()) {
+        photos_->remplacer(nullptr);
+    } else {
         auto *grille = new QWidget;
         grille->setObjectName(QStringLiteral("grille-photos"));
         auto *flux = new DispositionFlux(14, 16, grille);
         flux->definirCentrage(false);
+        std::function<void()> aucun;
         for (const PieceJointe &piece : photos)
             flux->addWidget(new VignettePhoto(
                 conteneur_, piece, [this, piece] { ouvrirPiece(piece); },
                 peutRetirerPiece(*acces, piece) ? std::function<void()>([this, piece] { confirmerRetraitPiece(piece); })
                                                 : aucun));
-        colonne->addWidget(grille);
+        photos_->remplacer(grille);
     }
-    bool premier = true;
-    for (const PieceJointe &piece : documents) {
-        if (!premier || !photos.isEmpty())
-            colonne->addWidget(new TraitSeparation);
-        premier = false;
-        colonne->addWidget(new LignePieceJointe(
-            piece, [this, piece] { ouvrirPiece(piece); }, [this, piece] { enregistrerPiece(piece); },
-            peutRetirerPiece(*acces, piece) ? std::function<void()>([this, piece] { confirmerRetraitPiece(piece); })
-                                            : aucun));
+
+    // Une ligne de retrait de plus se montre : la liste prend sa nouvelle hauteur de ligne.
+    if (documents_ && documentRetire != documentsAvecRetraits_) {
+        documents_->hide();
+        documents_->deleteLater();
+        documents_ = nullptr;
     }
-    if (retirees > 0) {
-        auto *bascule =
-            new BoutonTeinte(montrerRetirees_ ? QStringLiteral("Masquer les pièces retirées")
-                                              : QStringLiteral("Voir les pièces retirées (%1)").arg(retirees),
-                             QStringLiteral("texte"));
-        bascule->setObjectName(QStringLiteral("bascule-retirees"));
-        connect(bascule, &QPushButton::clicked, this, [this] {
-            montrerRetirees_ = !montrerRetirees_;
-            afficherListe();
+    if (!documents_) {
+        documentsAvecRetraits_ = documentRetire;
+        const int hauteur = DelegueDocuments::hauteurPour(documentRetire);
+        modeleDocuments_ = new ModeleEnregistrements<PieceJointe>(
+            1, [](const PieceJointe &piece) { return piece.id; },
+            [](const PieceJointe &piece, int) { return piece.nom + QStringLiteral(" · ") + resumePiece(piece); });
+        Conteneur *c = &conteneur_;
+        documents_ = new ListeEnregistrements(
+            {.cle = QStringLiteral("documents-pieces"), .colonnes = {{QString(), 1}}, .hauteurLigne = hauteur},
+            modeleDocuments_, new DelegueDocuments(hauteur, [c](const PieceJointe &piece) {
+                return peutRetirerPiece(*c->lire(dossierCourantProvider), piece);
+            }));
+        documents_->tableau()->horizontalHeader()->hide();
+        connect(documents_, &ListeEnregistrements::actionDemandee, this, [this](qint64 cle, const QString &action) {
+            const PieceJointe *piece = modeleDocuments_->parCle(cle);
+            if (!piece)
+                return;
+            const PieceJointe choisie = *piece;
+            if (action == DelegueDocuments::actionOuvrir)
+                ouvrirPiece(choisie);
+            else if (action == DelegueDocuments::actionEnregistrer)
+                enregistrerPiece(choisie);
+            else if (action == DelegueDocuments::actionRetirer)
+                confirmerRetraitPiece(choisie);
         });
-        colonne->addWidget(bascule, 0, Qt::AlignLeft);
+        colonneListe_->insertWidget(colonneListe_->indexOf(photos_) + 1, documents_);
     }
-    liste_->remplacer(vue);
+    modeleDocuments_->remplacer(documents);
+    documents_->setVisible(!documents.isEmpty());
+    documents_->tableau()->viewport()->update();
+
+    bascule_->setVisible(retirees > 0);
+    bascule_->setText(montrerRetirees_ ? QStringLiteral("Masquer les pièces retirées")
+                                       : QStringLiteral("Voir les pièces retirées (%1)").arg(retirees));
+}
+
+void OngletPiecesFiche::construireListe()
+{
+    vue_ = new QWidget;
+    colonneListe_ = new QVBoxLayout(vue_);
+    colonneListe_->setContentsMargins(0, 0, 0, 0);
+    colonneListe_->setSpacing(14);
+    texteVide_ = EncadreAvis::texte(Ton::neutre, QString());
+    vide_ = new EncadreAvis(Ton::neutre, QList<QWidget *>{texteVide_});
+    vide_->setObjectName(QStringLiteral("pieces-vide"));
+    colonneListe_->addWidget(vide_);
+    photos_ = new Emplacement;
+    colonneListe_->addWidget(photos_);
+    bascule_ = new BoutonTeinte(QString(), QStringLiteral("texte"));
+    bascule_->setObjectName(QStringLiteral("bascule-retirees"));
+    connect(bascule_, &QPushButton::clicked, this, [this] {
+        montrerRetirees_ = !montrerRetirees_;
+        afficherListe();
+    });
+    colonneListe_->addWidget(bascule_, 0, Qt::AlignLeft);
+    liste_->remplacer(vue_);
 }
 
 void OngletPiecesFiche::joindrePieceFiche(const QString &nature)
@@ -251,22 +301,23 @@ QCoro::Task<> OngletPiecesFiche::joindre(QPointer<OngletPiecesFiche> onglet, Con
                 onglet->definirEnvoi(false);
         }
     } fin{onglet};
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        const PieceJointe piece =
-            co_await conteneur->lire(clientApiProvider)->ajouterPieceBien(acces->id, bien, *fichier, nature);
-        if (vie.expired())
-            co_return;
-        conteneur->invalider(piecesBienProvider(bien));
-        conteneur->invalider(historiqueBienProvider(bien));
-        if (onglet)
-            afficherMessage(onglet, piece.natureLibelle + QStringLiteral(" « ") + piece.nom +
-                                        QStringLiteral(" » jointe à la fiche."));
-    } catch (const ErreurApi &erreur) {
-        if (onglet)
-            afficherMessage(onglet, erreur.message());
-    }
+    // Un envoi refusé ne relit pas la liste ; le message du succès nomme la pièce que le serveur rend.
+    ActionEcran action{.relire =
+                           [bien](Conteneur &c) {
+                               c.invalider(piecesBienProvider(bien));
+                               c.invalider(historiqueBienProvider(bien));
+                           },
+                       .relireApresRefus = false,
+                       .erreurOrdinaire = true};
+    QCoro::Task<std::optional<PieceJointe>> tache =
+        menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, bien, fichier = *fichier, nature] {
+            return conteneur->lire(clientApiProvider)
+                ->ajouterPieceBien(conteneur->lire(dossierCourantProvider)->id, bien, fichier, nature);
+        });
+    const std::optional<PieceJointe> piece = co_await std::move(tache);
+    if (piece && onglet)
+        afficherMessage(onglet, piece->natureLibelle + QStringLiteral(" « ") + piece->nom +
+                                    QStringLiteral(" » jointe à la fiche."));
 }
 
 QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien,
@@ -282,18 +333,18 @@ QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Con
     const std::optional<QString> motif = co_await demanderMotif(onglet, std::move(options));
     if (!motif || !onglet)
         co_return;
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        co_await conteneur->lire(clientApiProvider)->retirerPiece(acces->id, piece.id, *motif);
-        if (vie.expired())
-            co_return;
-        conteneur->invalider(piecesBienProvider(bien));
-        conteneur->invalider(historiqueBienProvider(bien));
-        if (onglet)
-            afficherMessage(onglet, QStringLiteral("« ") + piece.nom + QStringLiteral(" » retirée."));
-    } catch (const ErreurApi &erreur) {
-        if (onglet)
-            afficherMessage(onglet, erreur.message());
-    }
+    ActionEcran action{.relire =
+                           [bien](Conteneur &c) {
+                               c.invalider(piecesBienProvider(bien));
+                               c.invalider(historiqueBienProvider(bien));
+                           },
+                       .message = QStringLiteral("« ") + piece.nom + QStringLiteral(" » retirée."),
+                       .relireApresRefus = false,
+                       .erreurOrdinaire = true};
+    QCoro::Task<std::optional<PieceJointe>> tache =
+        menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, id = piece.id, motif = *motif] {
+            return conteneur->lire(clientApiProvider)
+                ->retirerPiece(conteneur->lire(dossierCourantProvider)->id, id, motif);
+        });
+    co_await std::move(tache);
 }

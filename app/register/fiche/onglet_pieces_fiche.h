@@ -17,16 +17,25 @@
 class BoutonTeinte;
 class Conteneur;
 class Emplacement;
+class EncadreAvis;
+class TextePeint;
+class ListeEnregistrements;
+class QVBoxLayout;
 class VueLecture;
+template <class T> class ModeleEnregistrements;
 
 class OngletPiecesFiche : public QWidget {
     Q_OBJECT
 public:
     OngletPiecesFiche(Conteneur &conteneur, const Bien &bien, QWidget *parent = nullptr);
+    // Une nouvelle valeur du même bien (son statut règle les droits d'ajout).
+    void definirBien(const Bien &bien);
 
     bool montrerRetirees() const { return montrerRetirees_; }
     bool envoiEnCours() const { return envoiEnCours_; }
     VueLecture *lecture() const { return lecture_; }
+    // La liste des documents (les pièces qui ne sont pas des photos), nulle avant la lecture.
+    ListeEnregistrements *documents() const { return documents_; }
 
     void joindrePieceFiche(const QString &nature);
     void ouvrirPiece(const PieceJointe &piece);
@@ -36,6 +45,7 @@ public:
 private:
     void afficherEntete();
     void afficherListe();
+    void construireListe();
     void definirEnvoi(bool enCours);
     static QCoro::Task<> joindre(QPointer<OngletPiecesFiche> onglet, Conteneur *conteneur, qint64 bien, QString nature);
     static QCoro::Task<> enregistrer(QPointer<QWidget> contexte, Conteneur *conteneur, PieceJointe piece);
@@ -55,6 +65,15 @@ private:
     Emplacement *liste_;
     VueLecture *lecture_;
     std::optional<QList<PieceJointe>> pieces_;
+    QWidget *vue_ = nullptr;
+    QVBoxLayout *colonneListe_ = nullptr;
+    EncadreAvis *vide_ = nullptr;
+    TextePeint *texteVide_ = nullptr;
+    Emplacement *photos_ = nullptr;
+    ListeEnregistrements *documents_ = nullptr;
+    ModeleEnregistrements<PieceJointe> *modeleDocuments_ = nullptr;
+    bool documentsAvecRetraits_ = false;
+    BoutonTeinte *bascule_ = nullptr;
 };
 
 // Télécharge le fichier entier d'une pièce : (nom, octets), ou rien après avoir dit l'erreur.

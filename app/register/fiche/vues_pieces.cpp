@@ -51,6 +51,9 @@ VignetteCliquable::VignetteCliquable(Conteneur &conteneur, const PieceJointe &pi
     setFixedSize(180, 135);
     setCursor(Qt::PointingHandCursor);
     setToolTip(texteInfobulle(piece.nom));
+    minuterie_.setInterval(16);
+    connect(&minuterie_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    horloge_.start();
     abonnement_.surveiller(vignettePieceProvider(piece.id), [this](const EtatAsync<QByteArray> &etat) {
         if (etat.aValeur()) {
             const QImage image = lireImagePiece(etat.valeur());
@@ -68,8 +71,30 @@ VignetteCliquable::VignetteCliquable(Conteneur &conteneur, const PieceJointe &pi
         } else {
             etat_ = etat.aErreur() ? Etat::echec : Etat::chargement;
         }
+        suivreAttente();
         update();
     });
+}
+
+void VignetteCliquable::suivreAttente()
+{
+    // La roue tourne tant que la vignette est attendue, et seulement quand elle se voit.
+    if (etat_ == Etat::chargement && isVisible())
+        minuterie_.start();
+    else
+        minuterie_.stop();
+}
+
+void VignetteCliquable::showEvent(QShowEvent *evenement)
+{
+    BoutonPeint::showEvent(evenement);
+    suivreAttente();
+}
+
+void VignetteCliquable::hideEvent(QHideEvent *evenement)
+{
+    BoutonPeint::hideEvent(evenement);
+    suivreAttente();
 }
 
 void VignetteCliquable::paintEvent(QPaintEvent *)
@@ -87,7 +112,7 @@ void VignetteCliquable::paintEvent(QPaintEvent *)
         peintre.drawPixmap(rect(), image_);
         break;
     case Etat::chargement:
-        Chargement::peindre(peintre, centre, p.texteDiscret, 0);
+        Chargement::peindre(peintre, centre, p.texteDiscret, horloge_.elapsed() / 1000.0);
         break;
     case Etat::echec:
         peindreIcone(peintre, centre, QStringLiteral("image-off"), p.texteDiscret);
@@ -136,45 +161,101 @@ VignettePhoto::VignettePhoto(Conteneur &conteneur, const PieceJointe &piece, std
     attenuerSiRetiree(this, retiree_);
 }
 
-LignePieceJointe::LignePieceJointe(const PieceJointe &piece, std::function<void()> ouvrir,
-                                   std::function<void()> enregistrer, std::function<void()> retirer, QWidget *parent)
-    : QWidget(parent), retiree_(estRetiree(piece))
+namespace {
+
+constexpr int margeDocument = 10;
+constexpr int tailleIcone = 22;
+constexpr int ecartActions = 6;
+
+int largeurBoutonTexte(const QString &texte)
 {
-    setObjectName(QStringLiteral("document-%1").arg(piece.id));
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(0, 8, 0, 8);
-    rangee->setSpacing(12);
+    StyleTexte style = styleCorps();
+    style.poids = QFont::DemiBold;
+    return int(std::ceil(TextePeint::largeurNaturelle(texte, style))) + 16;
+}
+
+} // namespace
+
+DelegueDocuments::DelegueDocuments(int hauteurLigne, std::function<bool(const PieceJointe &)> peutRetirer,
+                                   QObject *parent)
+    : DelegueEnregistrement(hauteurLigne, parent), peutRetirer_(std::move(peutRetirer))
+{
+}
+
+int DelegueDocuments::hauteurPour(bool retraits)
+{
+    StyleTexte nom = styleCorps();
+    nom.poids = QFont::Bold;
+    const qreal legende = TextePeint::hauteurLigne(styleLegende());
+    return int(std::ceil(2 * margeDocument + TextePeint::hauteurLigne(nom) + 2 + legende * (retraits ? 2 : 1)));
+}
+
+QList<ActionLigne> DelegueDocuments::actionsCellule(const QRect &zone, const QModelIndex &index) const
+{
+    const auto *modele = static_cast<const ModeleEnregistrements<PieceJointe> *>(index.model());
+    return actionsDe(zone, modele->enregistrement(index.row()));
+}
+
+QList<ActionLigne> DelegueDocuments::actionsDe(const QRect &zone, const PieceJointe &piece) const
+{
+    QList<ActionLigne> actions;
+    int droite = zone.right() + 1;
+    const int hauteur = 32;
+    const int haut = zone.center().y() - hauteur / 2;
+    if (peutRetirer_ && peutRetirer_(piece)) {
+        actions.prepend({actionRetirer, QRect(droite - 28, haut, 28, hauteur)});
+        droite -= 28 + ecartActions;
+    }
+    const int enregistrer = largeurBoutonTexte(QStringLiteral("Enregistrer"));
+    actions.prepend({actionEnregistrer, QRect(droite - enregistrer, haut, enregistrer, hauteur)});
+    droite -= enregistrer + ecartActions;
+    const int ouvrir = largeurBoutonTexte(QStringLiteral("Ouvrir"));
+    actions.prepend({actionOuvrir, QRect(droite - ouvrir, haut, ouvrir, hauteur)});
+    return actions;
+}
+
+void DelegueDocuments::peindre(QPainter &peintre, const QRect &zone, const PieceJointe &piece, int) const
+{
+    const Palette &p = paletteCourante();
+    peintre.save();
+    if (estRetiree(piece))
+        peintre.setOpacity(peintre.opacity() * 0.5);
+    peintre.setRenderHint(QPainter::Antialiasing);
     const QString icone =
         piece.nature == QStringLiteral("facture") ? QStringLiteral("receipt") : QStringLiteral("file");
-    rangee->addWidget(new IconePeinte(
-                          icone, [] { return paletteCourante().texteSecondaire; }, 22),
-                      0, Qt::AlignTop);
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(2);
-    auto *nom = new TextePeint(piece.nom, styleCorps().avecPoids(QFont::Bold));
-    nom->definirUneLigne(true);
-    textes->addWidget(nom);
-    textes->addWidget(new TextePeint(resumePiece(piece), styleLegende()));
-    if (retiree_) {
-        auto *retrait = new TextePeint(ligneRetraitPiece(piece), styleLegende());
-        retrait->setObjectName(QStringLiteral("retrait-piece-%1").arg(piece.id));
-        textes->addWidget(retrait);
+    peindreIcone(peintre, QRectF(zone.left(), zone.top() + margeDocument, tailleIcone, tailleIcone), icone,
+                 p.texteSecondaire);
+
+    const QList<ActionLigne> actions = actionsDe(zone, piece);
+    int finTextes = zone.right();
+    for (const ActionLigne &action : actions)
+        finTextes = qMin(finTextes, action.zone.left() - 12);
+    const qreal x = zone.left() + tailleIcone + 12;
+    const qreal largeur = qMax<qreal>(40, finTextes - x);
+    StyleTexte nom = styleCorps();
+    nom.poids = QFont::Bold;
+    qreal y = zone.top() + margeDocument;
+    y += TextePeint::peindre(&peintre, QRectF(x, y, largeur, TextePeint::hauteurLigne(nom)), piece.nom, nom, 1) + 2;
+    const qreal legende = TextePeint::hauteurLigne(styleLegende());
+    y += TextePeint::peindre(&peintre, QRectF(x, y, largeur, legende), resumePiece(piece), styleLegende(), 1);
+    if (estRetiree(piece))
+        TextePeint::peindre(&peintre, QRectF(x, y, largeur, legende), ligneRetraitPiece(piece), styleLegende(), 1);
+
+    StyleTexte bouton = styleCorps();
+    bouton.poids = QFont::DemiBold;
+    bouton.hauteurLigne = 0;
+    bouton.couleur = &Palette::accentTexte;
+    for (const ActionLigne &action : actions) {
+        if (action.cle == actionRetirer) {
+            peindreIcone(peintre, QRectF(action.zone.center().x() - 8, action.zone.center().y() - 8, 16, 16),
+                         QStringLiteral("trash"), p.texteSecondaire);
+            continue;
+        }
+        const QString texte = action.cle == actionOuvrir ? QStringLiteral("Ouvrir") : QStringLiteral("Enregistrer");
+        const qreal h = TextePeint::hauteurLigne(bouton);
+        TextePeint::peindre(&peintre,
+                            QRectF(action.zone.left(), action.zone.center().y() - h / 2, action.zone.width(), h), texte,
+                            bouton, 1, Qt::AlignHCenter);
     }
-    rangee->addLayout(textes, 1);
-    auto *ouvrirBouton = new BoutonTeinte(QStringLiteral("Ouvrir"), QStringLiteral("texte"));
-    ouvrirBouton->setObjectName(QStringLiteral("ouvrir-piece-%1").arg(piece.id));
-    connect(ouvrirBouton, &QPushButton::clicked, this, [ouvrir] { ouvrir(); });
-    rangee->addWidget(ouvrirBouton);
-    auto *enregistrerBouton = new BoutonTeinte(QStringLiteral("Enregistrer"), QStringLiteral("texte"));
-    enregistrerBouton->setObjectName(QStringLiteral("enregistrer-piece-%1").arg(piece.id));
-    connect(enregistrerBouton, &QPushButton::clicked, this, [enregistrer] { enregistrer(); });
-    rangee->addWidget(enregistrerBouton);
-    if (retirer) {
-        auto *bouton = new BoutonIcone(QStringLiteral("trash"), &Palette::texteSecondaire, 28, 16);
-        bouton->setToolTip(QStringLiteral("Retirer"));
-        bouton->setObjectName(QStringLiteral("retirer-piece-%1").arg(piece.id));
-        connect(bouton, &QAbstractButton::clicked, this, [retirer] { retirer(); });
-        rangee->addWidget(bouton);
-    }
-    attenuerSiRetiree(this, retiree_);
+    peintre.restore();
 }

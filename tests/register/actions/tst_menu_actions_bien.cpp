@@ -13,12 +13,15 @@
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/menu_barre.h"
+#include "ui/palette.h"
 #include "ui/texte_peint.h"
 
 #include "ui/cadre_dialogue.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -53,6 +56,8 @@ private slots:
 
     void miseEnPage_data();
     void miseEnPage();
+    void entreeDangereuseEnCouleurErreur();
+    void actionsPassentALaLigne();
     void poseEtiquette_data();
     void poseEtiquette();
     void numeroEtiquette_data();
@@ -117,6 +122,87 @@ void TestMenuActionsBien::miseEnPage()
         QCOMPARE(premier->variante() == QLatin1String("contour"), actionDangereuse(menu->actions().first()));
     }
     banc_->capturerDeuxPalettes(QStringLiteral("menu-actions-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+namespace {
+
+// Les pixels de la couleur donnée (à peu près) dans la zone de l'image.
+int pixelsDeCouleur(const QImage &image, const QRect &zone, const QColor &couleur)
+{
+    int n = 0;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - couleur.red()) + qAbs(c.green() - couleur.green()) + qAbs(c.blue() - couleur.blue()) <
+                40)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// « Sortir du registre » dans « Plus » : son libellé aussi prend la couleur d'erreur.
+void TestMenuActionsBien::entreeDangereuseEnCouleurErreur()
+{
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = {"biens.modifier", "biens.qualifier", "sorties.demander"}, .voirMontants = true});
+    QVERIFY(banc_->pret());
+    auto *menu = banc_->montrer(new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif)));
+    QCOMPARE(menu->actions(), (QList<ActionBien>{ActionBien::bon, ActionBien::modifier, ActionBien::corriger,
+                                                 ActionBien::composant, ActionBien::sortir, ActionBien::acompte}));
+    MenuBarre *entrees = menu->ouvrirMenuPlus();
+    QVERIFY(entrees);
+    QTRY_VERIFY(entrees->isVisible());
+    LigneMenu *sortir = nullptr;
+    LigneMenu *acompte = nullptr;
+    for (LigneMenu *l : entrees->lignes()) {
+        if (l->entree().valeur == QString::number(int(ActionBien::sortir)))
+            sortir = l;
+        if (l->entree().valeur == QString::number(int(ActionBien::acompte)))
+            acompte = l;
+    }
+    QVERIFY(sortir && acompte);
+    // Le libellé, à droite de l'icône : les deux tiers droits de la ligne.
+    const auto libelle = [](LigneMenu *l) {
+        const QImage image = l->grab().toImage();
+        const qreal echelle = image.devicePixelRatio();
+        return std::make_pair(image, QRect(int(l->width() / 3 * echelle), 0, int(l->width() * 2 / 3 * echelle) - 1,
+                                           int(l->height() * echelle) - 1));
+    };
+    const QColor danger = paletteCourante().danger;
+    const auto [imageSortir, zoneSortir] = libelle(sortir);
+    const auto [imageAcompte, zoneAcompte] = libelle(acompte);
+    QVERIFY(pixelsDeCouleur(imageSortir, zoneSortir, danger) > 20);
+    QCOMPARE(pixelsDeCouleur(imageAcompte, zoneAcompte, danger), 0);
+    banc_->capturer(QStringLiteral("menu-plus-danger"));
+    entrees->close();
+}
+
+// À l'étroit, les boutons passent à la ligne, calés à droite, la principale au bout.
+void TestMenuActionsBien::actionsPassentALaLigne()
+{
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = {"biens.modifier", "biens.qualifier", "sorties.demander"}, .voirMontants = true});
+    QVERIFY(banc_->pret());
+    auto *hote = new QWidget;
+    auto *colonne = new QVBoxLayout(hote);
+    auto *menu = new MenuActionsBien(*banc_->conteneur, bien(StatutBien::actif));
+    colonne->addWidget(menu);
+    colonne->addStretch(1);
+    hote->setFixedWidth(420);
+    banc_->montrer(hote);
+    auto *principal = banc_->trouver<QAbstractButton>(cle(ActionBien::bon));
+    auto *second = banc_->trouver<QAbstractButton>(cle(ActionBien::modifier));
+    QVERIFY(principal && second);
+    QTRY_VERIFY(principal->isVisible());
+    for (auto *bouton : menu->findChildren<QAbstractButton *>()) {
+        QVERIFY(bouton->geometry().right() <= menu->width());
+        QVERIFY(bouton->geometry().left() >= 0);
+    }
+    QVERIFY(principal->geometry().top() > second->geometry().top());
+    QCOMPARE(principal->geometry().right(), menu->width() - 1);
+    QVERIFY(menu->height() >= principal->height() + second->height());
 }
 
 void TestMenuActionsBien::poseEtiquette_data()
@@ -188,6 +274,11 @@ void TestMenuActionsBien::suppressionBrouillon_data()
     QTest::addRow("annulée") << false << 200 << QString() << "/biens/10";
     QTest::addRow("refusée par le serveur") << true << 422 << "Cette fiche a déjà servi."
                                             << "/biens/10";
+    // Le serveur a peut-être effacé la fiche : elle est relue avant qu'on recommence.
+    QTest::addRow("réponse perdue") << true << 0
+                                    << "La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
+                                       "peut-être été faite. Vérifiez les données à jour avant de recommencer."
+                                    << "/biens/10";
 }
 
 // Une fiche relevée supprimée : confirmation, DELETE, relecture, retour au registre.
@@ -204,6 +295,7 @@ void TestMenuActionsBien::suppressionBrouillon()
         Reponse::json(Json{{"data", {{"id", 10}, {"designation", "Poste"}, {"statut", "brouillon"}}}}));
     banc_->serveur.repondre("DELETE", cheminBien,
                             statut == 200 ? Reponse::json(Json{{"message", "Fiche supprimée."}})
+                            : statut == 0 ? Reponse::coupure()
                                           : Reponse::erreur(statut, QStringLiteral("Cette fiche a déjà servi.")));
     const std::shared_ptr<Routeur> routeur = banc_->conteneur->lire(routeurProvider);
     routeur->aller(QStringLiteral("/biens/10"));
@@ -226,12 +318,18 @@ void TestMenuActionsBien::suppressionBrouillon()
         QTest::qWait(50);
         QVERIFY(banc_->serveur.requetes("DELETE", cheminBien).isEmpty());
     } else {
-        QTRY_COMPARE(banc_->serveur.requetes("DELETE", cheminBien).size(), 1);
+        // Qt renvoie seul une fois une requête dont la connexion a été coupée.
+        if (statut == 0)
+            QTRY_VERIFY(!banc_->serveur.requetes("DELETE", cheminBien).isEmpty());
+        else
+            QTRY_COMPARE(banc_->serveur.requetes("DELETE", cheminBien).size(), 1);
         QTRY_COMPARE(banc_->barre()->texteCourant(), message);
+        // Refus ou réponse perdue : 4 s, sans fond d'erreur, comme tout message de la fiche.
+        QVERIFY(!banc_->barre()->erreurCourante());
     }
     QCOMPARE(routeur->location(), location);
-    // La relecture ne suit qu'une suppression faite.
-    QTRY_COMPARE(banc_->lectures(cheminBien).size(), statut == 200 && confirme ? 2 : 1);
+    // La relecture suit une suppression faite ou peut-être faite, pas un refus.
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), (statut == 200 || statut == 0) && confirme ? 2 : 1);
 }
 
 QTEST_MAIN(TestMenuActionsBien)

@@ -21,6 +21,8 @@
 #include "ui/fil_ariane.h"
 #include "ui/glossaire_aide.h"
 #include "ui/ligne_info.h"
+#include "ui/liste_enregistrements.h"
+#include "ui/modele_enregistrements.h"
 #include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
@@ -157,6 +159,55 @@ private Q_SLOTS:
         QTRY_VERIFY(numero->isVisible());
         QVERIFY(numero->height() < 2 * numero->fontMetrics().lineSpacing());
         QVERIFY(numero->width() >= numero->fontMetrics().horizontalAdvance(numero->text()));
+        definirFacteurTexte(1.0);
+    }
+
+    // Une désignation démesurée ne fait ni la largeur de la fiche ni sa hauteur : le titre passe
+    // à la ligne n'importe où, trois lignes au plus, et les actions restent dans la fenêtre.
+    void designationDemesuree_data()
+    {
+        QTest::addColumn<bool>("espaces");
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("sans espace") << false << 1.0;
+        QTest::addRow("avec espaces") << true << 1.0;
+        QTest::addRow("sans espace, texte le plus grand") << false << 1.3;
+    }
+    void designationDemesuree()
+    {
+        QFETCH(bool, espaces);
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        QString designation;
+        while (designation.size() < 20000)
+            designation += espaces ? QStringLiteral("Armoire ") : QStringLiteral("ARMOIRE");
+        Json bien = bienJson();
+        bien["id"] = 24;
+        bien["designation"] = designation.toStdString();
+        BancFiche f(
+            {.permissions = {"biens.voir", "biens.modifier", "biens.qualifier", "journal.voir"}, .taille = {1280, 800}},
+            bien);
+        f.montrer(24);
+        QTRY_VERIFY(f.prete());
+        laisserPartir();
+        auto *titre = f.banc.trouver<TitreFiche>(QStringLiteral("fiche-titre"));
+        QVERIFY(titre);
+        QTRY_VERIFY(titre->isVisible());
+        QVERIFY(f.ecran->width() <= f.banc.fenetre.width());
+        QVERIFY(titre->text().count(QLatin1Char('\n')) < TitreFiche::lignesMax);
+        QVERIFY(titre->text().endsWith(QStringLiteral("…")));
+        QVERIFY(titre->height() <= TitreFiche::lignesMax * titre->fontMetrics().lineSpacing() + 4);
+        QCOMPARE(titre->texteComplet(), designation);
+        // Les actions restent à portée, dans la fenêtre.
+        auto *actions = f.banc.trouver(QStringLiteral("menu-actions-bien"));
+        QVERIFY(actions && actions->isVisible());
+        const QRect place(actions->mapTo(&f.banc.fenetre, QPoint(0, 0)), actions->size());
+        QVERIFY2(
+            f.banc.fenetre.rect().contains(place),
+            qPrintable(
+                QStringLiteral("%1,%2 %3×%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+        f.banc.capturer(QStringLiteral("fiche-designation-demesuree-") +
+                        (espaces ? QStringLiteral("espaces") : QStringLiteral("mot")) +
+                        (facteur > 1 ? QStringLiteral("-grand") : QString()));
         definirFacteurTexte(1.0);
     }
 
@@ -413,18 +464,58 @@ private Q_SLOTS:
         f.montrer();
         QTRY_VERIFY(f.prete());
         cliquer(f, QStringLiteral("onglet-composants"));
-        QTRY_VERIFY(f.banc.trouver(QStringLiteral("composant-61")));
+        auto *onglet = f.banc.trouver<OngletComposantsFiche>(QStringLiteral("onglet-composants-fiche"));
+        QVERIFY(onglet);
+        const ModeleEnregistrementsBase *modele = onglet->liste()->modele();
+        QTRY_VERIFY(modele->ligneDe(61));
         QStringList textes;
-        for (const char *cle : {"composant-60", "composant-61"})
-            textes << f.banc.trouver<LigneComposantFiche>(QString::fromLatin1(cle))->texteValeur();
+        for (qint64 id : {60, 61})
+            textes << modele->data(modele->indexDe(id)).toString().split(QStringLiteral(" · ")).last();
         QCOMPARE(textes, valeurs);
-        QCOMPARE(f.banc.trouver<LigneComposantFiche>(QStringLiteral("composant-60"))->textePlan(),
-                 QStringLiteral("linéaire 3 ans"));
+        QCOMPARE(modele->data(modele->indexDe(60)).toString(),
+                 QStringLiteral("EXE-60 · Unité centrale · linéaire 3 ans · ") + valeurs.first());
+        QCOMPARE(modele->data(modele->indexDe(61)).toString(), QStringLiteral("— · Onduleur ·  · ") + valeurs.last());
         QCOMPARE(::onglets(f).at(2), QStringLiteral("Composants (2)*"));
+        if (voirMontants)
+            f.banc.capturerDeuxPalettes(QStringLiteral("fiche-composants-lignes"));
         // Une ligne mène à la fiche du composant.
         QVERIFY(f.banc.conteneur->lire(routeurProvider)->vue());
-        cliquer(f, QStringLiteral("composant-60"));
+        const QRect ligne = onglet->liste()->zoneLigne(60);
+        QVERIFY(!ligne.isEmpty());
+        QTest::mouseClick(onglet->liste()->tableau()->viewport(), Qt::LeftButton, {}, ligne.center());
         QTRY_COMPARE(f.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/60"));
+    }
+
+    // Une relecture des composants qui échoue se dit avec « Réessayer » au-dessus des lignes
+    // gardées, qui se mettent à jour sur place quand elle réussit.
+    void composantsRelusApresUnEchec()
+    {
+        Json tete = bienJson();
+        tete["composants"] = 1;
+        BancFiche f({.permissions = {"biens.voir"}}, tete);
+        f.biens.insert(60, Json::parse(R"({"id": 60, "numero": "EXE-60", "designation": "Unité centrale",
+            "parent_id": 10, "valeur_origine": 600000})"));
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("onglet-composants"));
+        auto *onglet = f.banc.trouver<OngletComposantsFiche>(QStringLiteral("onglet-composants-fiche"));
+        QVERIFY(onglet);
+        QTRY_VERIFY(onglet->liste()->modele()->ligneDe(60));
+        f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::erreur(503, QStringLiteral("Indisponible.")));
+        f.banc.conteneur->invalider(composantsBienProvider(10));
+        QTRY_VERIFY(onglet->lecture()->relectureEchouee());
+        auto *reessayer = onglet->lecture()->findChild<QAbstractButton *>(QStringLiteral("lecture-avis-reessayer"));
+        QVERIFY(reessayer);
+        f.biens[60]["designation"] = "Unité centrale neuve";
+        f.banc.serveur.repondreAvec("GET", chemin("/biens"), [&f](const RequeteRecue &) {
+            return Reponse::json(
+                Json{{"data", Json::array({f.biens.value(60)})}, {"meta", {{"current_page", 1}, {"last_page", 1}}}});
+        });
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        QTRY_VERIFY(!onglet->lecture()->enEchec());
+        const ModeleEnregistrementsBase *modele = onglet->liste()->modele();
+        QTRY_COMPARE(modele->data(modele->indexDe(60)).toString(),
+                     QStringLiteral("EXE-60 · Unité centrale neuve ·  · 600 000 F"));
     }
 
     void capturesDesOnglets()

@@ -6,6 +6,7 @@
 #include "register/fiche/dialogue_rattacher_element.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
+#include "ui/texte_peint.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -229,6 +230,23 @@ private Q_SLOTS:
         QCOMPARE(dialogue->erreur(),
                  std::optional<QString>(QStringLiteral("Le serveur a rencontré une erreur (500). Réessayez ; si cela "
                                                        "continue, prévenez votre administrateur.")));
+        dialogue->annuler();
+        laisserPartir();
+    }
+
+    // Le titre d'un ensemble à la désignation démesurée tient sur deux lignes.
+    void titreDuDialogueBorne()
+    {
+        BancFiche f({.permissions = modifier});
+        Bien cible = lireBienJson(bienJson());
+        cible.designation = QString(20000, QLatin1Char('A'));
+        auto *dialogue = new DialogueRattacherElement(*f.banc.conteneur, cible);
+        auto tache = HoteDialogues::ouvrir(&f.banc.fenetre, dialogue);
+        auto *titre = dialogue->findChild<TextePeint *>(QStringLiteral("rattacher-titre"));
+        QVERIFY(titre);
+        QTRY_VERIFY(titre->isVisible());
+        QVERIFY(titre->height() <= 2 * TextePeint::hauteurLigne(titre->style()) + 1);
+        QVERIFY(dialogue->height() <= f.banc.fenetre.height());
         dialogue->annuler();
         laisserPartir();
     }

@@ -3,7 +3,9 @@
 // retrait motivé, ouverture d'un document, visionneuse ; vignettes lues une fois par pièce.
 #include "banc_fiche.h"
 
+#include "model/lectures_bien.h"
 #include "register/fiche/onglet_pieces_fiche.h"
+#include "register/fiche/pieces_bien.h"
 #include "register/fiche/vues_pieces.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
@@ -13,6 +15,7 @@
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
 #include "ui/emplacement.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
 
 #include <QAbstractButton>
@@ -40,9 +43,35 @@ OngletPiecesFiche *ouvrirPieces(BancFiche &f)
         return nullptr;
     QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("onglet-pieces")), Qt::LeftButton);
     laisserPartir();
-    if (!QTest::qWaitFor([&] { return f.banc.trouver(QStringLiteral("document-2")) != nullptr; }, 5000))
+    auto *onglet = f.banc.trouver<OngletPiecesFiche>(QStringLiteral("onglet-pieces-fiche"));
+    if (!onglet ||
+        !QTest::qWaitFor([&] { return onglet->documents() && onglet->documents()->modele()->ligneDe(2); }, 5000))
         return nullptr;
-    return f.banc.trouver<OngletPiecesFiche>(QStringLiteral("onglet-pieces-fiche"));
+    return onglet;
+}
+
+// Clique une action peinte de la ligne d'un document ("ouvrir", "enregistrer", "retirer").
+bool cliquerActionDocument(OngletPiecesFiche *onglet, qint64 piece, const QString &action)
+{
+    ListeEnregistrements *liste = onglet->documents();
+    const QModelIndex index = liste->modele()->indexDe(piece);
+    if (!index.isValid())
+        return false;
+    // La ligne doit avoir reçu sa place dans la liste montrée.
+    if (!QTest::qWaitFor(
+            [&] {
+                return liste->tableau()->viewport()->isVisible() &&
+                       liste->tableau()->viewport()->rect().contains(liste->tableau()->visualRect(index));
+            },
+            5000))
+        return false;
+    const QRect cellule = liste->tableau()->visualRect(index);
+    for (const ActionLigne &a : liste->delegue()->actionsCellule(DelegueListeBase::zoneContenu(cellule), index))
+        if (a.cle == action) {
+            QTest::mouseClick(liste->tableau()->viewport(), Qt::LeftButton, {}, a.zone.center());
+            return true;
+        }
+    return false;
 }
 
 bool boutonsActifs(const BancFiche &f)
@@ -88,6 +117,48 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("1")));
         QVERIFY(f.requetes("GET", "/pieces/2/fichier").isEmpty());
         f.banc.capturerDeuxPalettes(QStringLiteral("fiche-pieces"));
+    }
+
+    // Les documents sont des lignes de la liste partagée : leurs actions au clic, le retrait offert
+    // seulement à une pièce non retirée, la liste gardée d'une relecture à l'autre.
+    void documentsSurLaListePartagee()
+    {
+        BancFiche f({.permissions = modifier});
+        f.pieces << pieceJson(4, "Ancien devis.pdf", "application/pdf", "autre", true);
+        f.banc.serveur.repondre("GET", chemin("/pieces/2/fichier"),
+                                Reponse::octets("%PDF-1.4 essai", "application/pdf"));
+        f.banc.services.fichiers->reponses.push_back(QStringLiteral("/tmp/facture.pdf"));
+        OngletPiecesFiche *onglet = ouvrirPieces(f);
+        QVERIFY(onglet);
+        ListeEnregistrements *liste = onglet->documents();
+        QVERIFY(!liste->modele()->ligneDe(4));
+        const auto actions = [&](qint64 piece) {
+            QStringList cles;
+            const QModelIndex index = onglet->documents()->modele()->indexDe(piece);
+            for (const ActionLigne &a : onglet->documents()->delegue()->actionsCellule(
+                     DelegueListeBase::zoneContenu(onglet->documents()->tableau()->visualRect(index)), index))
+                cles << a.cle;
+            return cles;
+        };
+        QCOMPARE(actions(2), (QStringList{"ouvrir", "enregistrer", "retirer"}));
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("bascule-retirees")), Qt::LeftButton);
+        laisserPartir();
+        QVERIFY(onglet->documents()->modele()->ligneDe(4));
+        QCOMPARE(actions(4), (QStringList{"ouvrir", "enregistrer"}));
+        f.banc.capturerDeuxPalettes(QStringLiteral("fiche-pieces-documents"));
+
+        // Une relecture des pièces met les lignes à jour sur place.
+        liste = onglet->documents();
+        liste->definirCleCourante(2);
+        const int lectures = f.requetes("GET", "/biens/10/pieces").size();
+        f.banc.conteneur->invalider(piecesBienProvider(10));
+        QTRY_COMPARE(f.requetes("GET", "/biens/10/pieces").size(), lectures + 1);
+        QTRY_VERIFY(!onglet->lecture()->attenue());
+        QCOMPARE(onglet->documents(), liste);
+        QCOMPARE(liste->cleCourante(), std::optional<qint64>(2));
+
+        QVERIFY(cliquerActionDocument(onglet, 2, QStringLiteral("enregistrer")));
+        QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Enregistré : /tmp/facture.pdf"));
     }
 
     void boutonsSelonLesDroits_data()
@@ -152,6 +223,50 @@ private Q_SLOTS:
         QCOMPARE(f.banc.services.fichiers->groupes.last().size(), 1);
     }
 
+    // Une relecture du bien (F5, une action de l'en-tête) garde l'onglet : les pièces retirées
+    // restent montrées, et un envoi en cours garde ses boutons tenus.
+    void uneRelectureDuBienGardeLOnglet()
+    {
+        BancFiche f({.permissions = modifier});
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(QStringLiteral("plaque.png"));
+        QFile sortie(fichier);
+        QVERIFY(sortie.open(QIODevice::WriteOnly));
+        sortie.write(imagePng({32, 24}, Qt::darkBlue));
+        sortie.close();
+        f.banc.services.fichiers->reponses.push_back(fichier);
+        f.banc.serveur.repondre(
+            "POST", chemin("/biens/10/pieces"),
+            Reponse::json(Json{{"data", pieceJson(9, "plaque.png", "image/png", "photo")}}, 201).retenir());
+        const QPointer<OngletPiecesFiche> onglet = ouvrirPieces(f);
+        QVERIFY(onglet);
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("bascule-retirees")), Qt::LeftButton);
+        laisserPartir();
+        QVERIFY(f.banc.trouver(QStringLiteral("photo-3")));
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("ajouter-photo")), Qt::LeftButton);
+        QTRY_COMPARE(f.banc.serveur.nombreRetenues(), 1);
+
+        const int lectures = f.requetes("GET", "/biens/10").size();
+        f.banc.conteneur->invalider(bienProvider(10));
+        QTRY_COMPARE(f.requetes("GET", "/biens/10").size(), lectures + 1);
+        QTRY_VERIFY(!f.ecran->lecture()->attenue());
+        laisserPartir();
+        QVERIFY(onglet);
+        QCOMPARE(f.banc.trouver<OngletPiecesFiche>(QStringLiteral("onglet-pieces-fiche")), onglet.data());
+        QVERIFY(onglet->montrerRetirees());
+        QVERIFY(f.banc.trouver(QStringLiteral("photo-3")));
+        QVERIFY(onglet->envoiEnCours());
+        QVERIFY(!f.banc.trouver<QAbstractButton>(QStringLiteral("ajouter-photo"))->isEnabled());
+        // Un second clic n'ouvre même pas le choix du fichier pendant l'envoi.
+        const qsizetype choix = f.banc.services.fichiers->groupes.size();
+        onglet->joindrePieceFiche(QStringLiteral("photo"));
+        laisserPartir();
+        QCOMPARE(f.banc.services.fichiers->groupes.size(), choix);
+        f.banc.serveur.relacher();
+        QTRY_VERIFY(!onglet->envoiEnCours());
+        QVERIFY(boutonsActifs(f));
+    }
+
     void unEnvoiRefuseRendLesBoutons()
     {
         BancFiche f({.permissions = modifier});
@@ -200,7 +315,8 @@ private Q_SLOTS:
         f.banc.serveur.repondre("GET", chemin("/pieces/2/fichier"),
                                 Reponse::octets("%PDF-1.4 essai", "application/pdf"));
         QVERIFY(ouvrirPieces(f));
-        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("ouvrir-piece-2")), Qt::LeftButton);
+        auto *onglet = f.banc.trouver<OngletPiecesFiche>(QStringLiteral("onglet-pieces-fiche"));
+        QVERIFY(cliquerActionDocument(onglet, 2, QStringLiteral("ouvrir")));
         QTRY_COMPARE(f.banc.services.ouverture->fichiers.size(), 1);
         QVERIFY(f.banc.services.ouverture->fichiers.first().endsWith(QStringLiteral("Facture FA-2024-0117.pdf")));
 
@@ -214,6 +330,25 @@ private Q_SLOTS:
         f.banc.capturerDeuxPalettes(QStringLiteral("fiche-visionneuse"));
         QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("visionneuse-fermer")), Qt::LeftButton);
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&f.banc.fenetre), 0);
+    }
+
+    // La roue d'une vignette attendue tourne, et s'arrête quand l'image arrive.
+    void laRoueDeLaVignetteTourne()
+    {
+        BancFiche f({.permissions = modifier});
+        f.banc.serveur.repondre("GET", chemin("/pieces/{piece}/fichier"),
+                                Reponse::octets(imagePng({64, 48}, Qt::darkGreen), "image/png").retenir());
+        QVERIFY(ouvrirPieces(f));
+        auto *vignette = f.banc.trouver<VignetteCliquable>(QStringLiteral("vignette-1"));
+        QVERIFY(vignette);
+        QTRY_VERIFY(vignette->isVisible());
+        QCOMPARE(vignette->etat(), VignetteCliquable::Etat::chargement);
+        QVERIFY(vignette->tourne());
+        const QImage avant = vignette->grab().toImage();
+        QTRY_VERIFY(vignette->grab().toImage() != avant);
+        f.banc.serveur.relacher();
+        QTRY_COMPARE(vignette->etat(), VignetteCliquable::Etat::image);
+        QVERIFY(!vignette->tourne());
     }
 
     void vignetteIlisible()
