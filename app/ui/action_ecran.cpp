@@ -4,7 +4,9 @@ namespace detail {
 
 void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur)
 {
-    if (action.messageCampagne)
+    if (action.dire)
+        action.dire(ecran, texte, erreur);
+    else if (action.messageCampagne)
         montrerMessage(ecran, texte, erreur);
     else
         afficherMessage(ecran, texte, erreur);

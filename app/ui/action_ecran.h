@@ -33,6 +33,9 @@ struct ActionEcran {
     QString message;
     // Les messages des écrans de campagne (montrerMessage, 4 s même pour une erreur).
     bool messageCampagne = false;
+    // Une autre façon de dire la réussite ou l'échec (un refus dit sans la couleur d'erreur, en file) ;
+    // vide : celle de messageCampagne.
+    std::function<void(QWidget *ecran, const QString &texte, bool erreur)> dire;
 };
 
 namespace detail {
