@@ -63,6 +63,12 @@ QString texteAppareilJournal(const LigneJournal &ligne)
 
 LigneJournalVue::LigneJournalVue(QObject *parent) : DelegueEnregistrement(hauteurLigne(), parent) {}
 
+qreal LigneJournalVue::largeurHeure()
+{
+    const qreal date = TextePeint::largeurNaturelle(QStringLiteral("00/00/0000 à 00:00"), stylePrecision());
+    return qMax<qreal>(colonneHeure, std::ceil(date) + 8);
+}
+
 int LigneJournalVue::hauteurLigne()
 {
     const qreal titre = TextePeint::hauteurLigne(styleTitreLigne());
@@ -88,15 +94,16 @@ void LigneJournalVue::peindre(QPainter &peintre, const QRect &cellule, const Lig
     const qreal haut = zone.top() + (zone.height() - hauteurBloc) / 2;
 
     // L'heure sur la ligne du titre.
-    TextePeint::peindre(&peintre, QRectF(zone.left(), haut + (hTitre - hDiscret) / 2, colonneHeure - 8, hDiscret),
+    const qreal heure = largeurHeure();
+    TextePeint::peindre(&peintre, QRectF(zone.left(), haut + (hTitre - hDiscret) / 2, heure - 8, hDiscret),
                         texteHeureJournal(ligne), discret, 1);
 
     // Le reste : 6 parts pour l'action, 12 px, 3 parts pour la personne, 8 px et le chevron.
     const qreal chevron = 16;
-    const qreal reste = zone.width() - colonneHeure - 12 - 8 - chevron;
+    const qreal reste = zone.width() - heure - 12 - 8 - chevron;
     const qreal largeurAction = qMax<qreal>(0, reste * 6 / 9);
     const qreal largeurPersonne = qMax<qreal>(0, reste * 3 / 9);
-    const qreal xAction = zone.left() + colonneHeure;
+    const qreal xAction = zone.left() + heure;
     TextePeint::peindre(&peintre, QRectF(xAction, haut, largeurAction, hTitre), texteTitreJournal(ligne), titre, 1);
     if (!details.isEmpty())
         TextePeint::peindre(&peintre, QRectF(xAction, haut + hTitre + 2, largeurAction, hDiscret), details, discret, 1);

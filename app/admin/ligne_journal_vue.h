@@ -29,6 +29,9 @@ public:
 
     // Deux lignes de texte et les marges, à la taille de texte du moment.
     static int hauteurLigne();
+    // La colonne de l'heure : 130, ou plus quand la taille du texte le demande (une date coupée
+    // se lirait comme une autre) ; 8 d'air compris.
+    static qreal largeurHeure();
 
 protected:
     void peindre(QPainter &peintre, const QRect &zone, const LigneJournalListee &listee, int colonne) const override;

@@ -12,7 +12,9 @@
 #include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
 #include "ui/saisie_iconee.h"
+#include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QAbstractButton>
@@ -80,6 +82,8 @@ private slots:
     void relectureEchouee();
     void relectureGardePlaceEtLigneCourante();
     void ligneOuvreSonEntree();
+    void captures_data();
+    void captures();
 
 private:
     void ouvrir(OptionsAdmin options = {});
@@ -371,6 +375,31 @@ void TestEcranJournal::ligneOuvreSonEntree()
                       ecran_->liste()->zoneLigne(101).center());
     QTRY_VERIFY(banc_->dialogue<DialogueEntreeJournal>());
     QCOMPARE(ecran_->liste()->cleCourante(), std::optional<qint64>(101));
+}
+
+void TestEcranJournal::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+void TestEcranJournal::captures()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    ouvrir();
+    banc_->fenetre.resize(1280, 800);
+    QTRY_VERIFY(ecran_->liste()->zoneLigne(101).isValid());
+    banc_->capturerDeuxPalettes(facteur > 1 ? QStringLiteral("journal-1280-tres-grand")
+                                            : QStringLiteral("journal-1280"));
+    QVERIFY(ecran_->liste()->zoneLigne(101).height() >= LigneJournalVue::hauteurLigne());
+    // L'heure entière dans sa colonne, à toutes les tailles de texte.
+    const QString heure = texteHeureJournal(ecran_->modele()->enregistrement(0).ligne);
+    QVERIFY(TextePeint::largeurNaturelle(heure, stylePrecision()) <= LigneJournalVue::largeurHeure() - 8);
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranJournal)

@@ -17,6 +17,7 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QCheckBox>
@@ -88,6 +89,8 @@ private slots:
     void ecranFermePendantLAppel_data();
     void ecranFermePendantLAppel();
     void relectureEnPlace();
+    void captures_data();
+    void captures();
 
 private:
     EcranUtilisateurs *ouvrir(OptionsAdmin options = {}, Reponse acces = Reponse::json(accesEssai()),
@@ -428,6 +431,33 @@ void TestEcranUtilisateurs::relectureEnPlace()
     QTRY_VERIFY(ecran_->lecturePersonnes()->relectureEchouee());
     QCOMPARE(nombreAcces(), 3);
     banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-relecture-en-echec"));
+}
+
+void TestEcranUtilisateurs::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+void TestEcranUtilisateurs::captures()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    QVERIFY(ouvrir());
+    banc_->fenetre.resize(1280, 800);
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTRY_VERIFY(ecran_->listeAcces()->zoneLigne(2).isValid());
+    const QString suffixe = facteur > 1 ? QStringLiteral("-1280-tres-grand") : QStringLiteral("-1280");
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-personnes") + suffixe);
+    // Une ligne garde toute sa hauteur : nom et adresse, périmètre sur deux lignes.
+    QVERIFY(ecran_->listeAcces()->zoneLigne(2).height() >= DelegueAcces::hauteurLigne());
+    QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
+    QTRY_VERIFY(ecran_->listeAppareils()->isVisible() && ecran_->listeAppareils()->zoneLigne(11).isValid());
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-appareils") + suffixe);
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranUtilisateurs)
