@@ -1,5 +1,7 @@
 #include "admin/dialogue_acces.h"
 
+#include "admin/acces_providers.h"
+
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/sauvegardes_provider.h"
 #include "api/client_api.h"
@@ -241,6 +243,17 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     colonne->addWidget(arbre_);
     ajouterChamp(champs);
 
+    // L'accès enregistré, la liste se relit même si le dialogue ou l'écran sont partis.
+    formulaire_->invaliderApresSucces(accesDossierProvider);
+    // Une adresse sans compte : l'administrateur du serveur le crée, avec le nom de la personne.
+    formulaire_->definirSurRefus([this](const ErreurApi &erreur) {
+        const bool administrateur = estAdministrateurServeur(conteneur_.lire(sessionProvider));
+        if (!doitCreerCompte(etat_, erreur.message(), administrateur))
+            return false;
+        etat_.modeCreationCompte = true;
+        actualiser();
+        return true;
+    });
     definirSurEnvoi([this] { enregistrerAcces(); });
     actualiser();
 }
@@ -274,57 +287,45 @@ void DialogueAcces::enregistrerAcces()
         definirErreur(controle.erreur);
         return;
     }
-    if (!formulaire_->afficherErreursChamps(versCarte(controle.erreurs)))
-        return;
-    formulaire_->commencerEnvoi();
-    lancer(envoyer());
-}
-
-QCoro::Task<> DialogueAcces::envoyer()
-{
-    const QPointer<DialogueAcces> vivant(this);
-    Conteneur *conteneur = &conteneur_;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
-    const EtatAsync<std::optional<Session>> session = conteneur->lire(sessionProvider);
-    const bool administrateur = estAdministrateurServeur(session);
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    const EtatAsync<std::optional<Session>> session = conteneur_.lire(sessionProvider);
     const std::optional<Session> *courante = session.valeurOuNul();
     const qint64 moi = courante && *courante && (*courante)->profil ? (*courante)->profil->utilisateur.id : -1;
-    const QString email = etat_.email.trimmed();
-    const EtatDialogueAcces etat = etat_;
-    const std::shared_ptr<QList<CompteCree>> comptes = comptesEnAttente_;
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur_.jetonVie();
+    formulaire_->soumettre(
+        versCarte(controle.erreurs),
+        [client, dossier, moi, etat = etat_, comptes = comptesEnAttente_, conteneur, vie] {
+            return envoyerAcces(client, dossier, moi, etat, comptes, conteneur, vie);
+        },
+        [this](ResultatDialogueAcces resultat) { lancer(conclure(std::move(resultat))); });
+}
 
+QCoro::Task<ResultatDialogueAcces> DialogueAcces::envoyerAcces(std::shared_ptr<ClientApi> client, qint64 dossier,
+                                                               qint64 moi, EtatDialogueAcces etat,
+                                                               std::shared_ptr<QList<CompteCree>> comptes,
+                                                               Conteneur *conteneur, std::weak_ptr<int> vie)
+{
+    const QString email = etat.email.trimmed();
     ResultatDialogueAcces resultat;
     resultat.nouveau = etat.estNouveau();
-    try {
-        // Un compte déjà créé pour cette adresse par un essai précédent n'est pas recréé.
-        const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteCree &c) {
-            return cleCompte(c.compte.email) == cleCompte(email);
-        });
-        if (etat.modeCreationCompte && !dejaCree) {
-            CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
-            comptes->append(CompteCree{std::move(compte), etat.nom.trimmed()});
-        }
-        if (etat.estNouveau())
-            resultat.acces = co_await client->creerAcces(dossier, email, etat.perimetreEnvoye(),
-                                                         etat.role.value_or(QString()), etat.voirMontants);
-        else
-            resultat.acces = co_await client->modifierAcces(dossier, etat.acces->id, etat.perimetreEnvoye(), etat.role,
-                                                            etat.toutLeDossier, etat.voirMontants);
-    } catch (const ErreurApi &erreur) {
-        if (!vivant)
-            co_return;
-        if (doitCreerCompte(etat, erreur.message(), administrateur)) {
-            etat_.modeCreationCompte = true;
-            actualiser();
-        } else {
-            formulaire_->appliquerErreurApi(erreur);
-        }
-        formulaire_->terminerEnvoi();
-        co_return;
+    // Un compte déjà créé pour cette adresse par un essai précédent n'est pas recréé.
+    const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteCree &c) {
+        return cleCompte(c.compte.email) == cleCompte(email);
+    });
+    if (etat.modeCreationCompte && !dejaCree) {
+        CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
+        comptes->append(CompteCree{std::move(compte), etat.nom.trimmed()});
     }
+    if (etat.estNouveau())
+        resultat.acces = co_await client->creerAcces(dossier, email, etat.perimetreEnvoye(),
+                                                     etat.role.value_or(QString()), etat.voirMontants);
+    else
+        resultat.acces = co_await client->modifierAcces(dossier, etat.acces->id, etat.perimetreEnvoye(), etat.role,
+                                                        etat.toutLeDossier, etat.voirMontants);
     // Son propre accès change : ses droits et ses montants suivent tout de suite.
-    if (resultat.acces.utilisateurId == moi) {
+    if (resultat.acces.utilisateurId == moi && !vie.expired()) {
         try {
             co_await conteneur->notificateur(sessionProvider).rafraichirProfil();
         } catch (const ErreurApi &erreur) {
@@ -332,9 +333,14 @@ QCoro::Task<> DialogueAcces::envoyer()
             resultat.erreurProfil = erreur.message();
         }
     }
-    if (!vivant)
-        co_return;
-    formulaire_->terminerEnvoi();
+    co_return resultat;
+}
+
+QCoro::Task<> DialogueAcces::conclure(ResultatDialogueAcces resultat)
+{
+    const QPointer<DialogueAcces> vivant(this);
+    Conteneur *conteneur = &conteneur_;
+    const std::shared_ptr<QList<CompteCree>> comptes = comptesEnAttente_;
     while (!comptes->isEmpty()) {
         // Chaque compte sous le nom de sa personne : un essai précédent a pu en créer un autre.
         const CompteCree cree = comptes->takeFirst();

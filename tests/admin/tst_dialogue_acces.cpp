@@ -292,6 +292,11 @@ void TestDialogueAcces::adresseInconnueCreeLeCompte()
     QCOMPARE(comptes.size(), 1);
     QCOMPARE(QString::fromStdString(comptes.first().json->dump()),
              R"({"nom":"Mariam Toure","email":"mariam@exemple.ci"})");
+    // Les créations portent la clé d'idempotence du formulaire : une reprise ne crée rien de plus.
+    const QList<RequeteRecue> acces = banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/acces"));
+    QVERIFY(!comptes.first().entete("Idempotency-Key").isEmpty());
+    QVERIFY(!acces.isEmpty());
+    QCOMPARE(acces.last().entete("Idempotency-Key"), comptes.first().entete("Idempotency-Key"));
     QVERIFY(!issue_->fini);
     QTest::mouseClick(mdp->boutonNote(), Qt::LeftButton);
     QTRY_VERIFY(issue_->fini);

@@ -5,6 +5,7 @@
 
 #include "admin/acces_providers.h"
 #include "admin/choix_personne_enrolement.h"
+#include "admin/dialogue_acces.h"
 #include "admin/dialogue_deconnexion_appareil.h"
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/ecran_utilisateurs.h"
@@ -14,11 +15,14 @@
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
+#include <QLineEdit>
 
 #include <QCheckBox>
 #include <QPointer>
@@ -89,6 +93,7 @@ private slots:
     void ecranFermePendantLAppel_data();
     void ecranFermePendantLAppel();
     void relectureEnPlace();
+    void accesDonneEcranFerme();
     void captures_data();
     void captures();
 
@@ -431,6 +436,31 @@ void TestEcranUtilisateurs::relectureEnPlace()
     QTRY_VERIFY(ecran_->lecturePersonnes()->relectureEchouee());
     QCOMPARE(nombreAcces(), 3);
     banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-relecture-en-echec"));
+}
+
+void TestEcranUtilisateurs::accesDonneEcranFerme()
+{
+    QVERIFY(ouvrir());
+    banc_->serveur.repondre("POST", "/api/dossiers/3/acces",
+                            Reponse::json(accesJson(4, 12, "Mariam Touré", "agent", false, nullptr), 201).retenir());
+    Abonnement temoin(*banc_->conteneur);
+    temoin.surveiller(accesDossierProvider, [](const auto &) {});
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTest::mouseClick(banc_->trouver<QAbstractButton>(QStringLiteral("utilisateurs-donner-acces")), Qt::LeftButton);
+    DialogueAcces *d = nullptr;
+    QTRY_VERIFY((d = banc_->dialogue<DialogueAcces>()));
+    taper(d->champEmail()->ligne(), QStringLiteral("mariam@exemple.ci"));
+    d->champRole()->choisirEntree(6); // « Agent de terrain »
+    QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/acces")).size();
+    delete ecran_;
+    ecran_ = nullptr;
+    banc_->serveur.relacher();
+    // L'accès est donné : la liste est relue, même sans l'écran qui l'avait demandé.
+    QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/acces")).size() > lectures);
+    QTRY_VERIFY(!banc_->dialogue<DialogueAcces>());
+    QCOMPARE(banc_->barre()->texteCourant(), QString());
 }
 
 void TestEcranUtilisateurs::captures_data()
