@@ -7,6 +7,7 @@
 #include "model/administration.h"
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
+#include "ui/puce_choix.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -18,7 +19,6 @@ class BoutonTeinte;
 class Carte;
 class EncadreAvis;
 class ListeEnregistrements;
-class PuceOnglet;
 class VueLecture;
 struct LigneAcces;
 struct LigneAppareil;
@@ -35,8 +35,8 @@ public:
     QCoro::Task<> enrolerAppareil(std::optional<AccesDossier> personne, QList<AccesDossier> acces);
     QCoro::Task<> deconnecterAppareil(AppareilTerrain appareil);
 
-    PuceOnglet *pucePersonnes() const { return pucePersonnes_; }
-    PuceOnglet *puceAppareils() const { return puceAppareils_; }
+    PuceChoix *pucePersonnes() const { return pucePersonnes_; }
+    PuceChoix *puceAppareils() const { return puceAppareils_; }
     BoutonTeinte *boutonEnroler() const { return enroler_; }
     ListeEnregistrements *listeAcces() const { return listeAcces_; }
     ListeEnregistrements *listeAppareils() const { return listeAppareils_; }
@@ -60,8 +60,8 @@ private:
     Abonnement abonnement_;
     bool ongletAppareils_ = false;
     BoutonTeinte *enroler_ = nullptr;
-    PuceOnglet *pucePersonnes_ = nullptr;
-    PuceOnglet *puceAppareils_ = nullptr;
+    PuceChoix *pucePersonnes_ = nullptr;
+    PuceChoix *puceAppareils_ = nullptr;
     ModeleEnregistrements<LigneAcces> *modeleAcces_ = nullptr;
     ListeEnregistrements *listeAcces_ = nullptr;
     VueLecture *lecturePersonnes_ = nullptr;

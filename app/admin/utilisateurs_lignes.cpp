@@ -28,67 +28,6 @@ StyleTexte styleDiscret()
 
 } // namespace
 
-// --- PuceOnglet
-
-PuceOnglet::PuceOnglet(const QString &texte, QWidget *parent) : QAbstractButton(parent)
-{
-    setText(texte);
-    setCheckable(true);
-    setAutoExclusive(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize PuceOnglet::sizeHint() const
-{
-    const QFontMetricsF fm(police(13.5, QFont::DemiBold));
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 28, 34};
-}
-
-void PuceOnglet::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    const QRectF zone = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    peintre.setPen(QPen(isChecked() ? p.accentBordure : (hasFocus() ? p.accent : p.bordure), 1));
-    peintre.setBrush(isChecked() ? p.accentFond : p.surface);
-    peintre.drawRoundedRect(zone, zone.height() / 2, zone.height() / 2);
-    peintre.setFont(police(13.5, QFont::DemiBold));
-    peintre.setPen(isChecked() ? p.accentTexte : p.texteSecondaire);
-    peintre.drawText(rect(), Qt::AlignCenter, text());
-}
-
-// --- BoutonTexteDanger
-
-BoutonTexteDanger::BoutonTexteDanger(const QString &texte, QWidget *parent) : QAbstractButton(parent)
-{
-    setText(texte);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize BoutonTexteDanger::sizeHint() const
-{
-    const QFontMetricsF fm(police(13, QFont::DemiBold));
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 20, 32};
-}
-
-void BoutonTexteDanger::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && (underMouse() || hasFocus())) {
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(p.dangerFond);
-        peintre.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-    peintre.setFont(police(13, QFont::DemiBold));
-    peintre.setPen(isEnabled() ? p.danger : p.texteEteint);
-    peintre.drawText(rect(), Qt::AlignCenter, text());
-}
-
 // --- LigneAcces
 
 QString LigneAcces::texteMontants() const

@@ -1,37 +1,12 @@
 #pragma once
 
 // Les lignes des deux onglets de l'écran des utilisateurs : une personne et son accès, un
-// appareil de terrain ; et la puce de choix de l'onglet.
+// appareil de terrain.
 
 #include "model/administration.h"
 #include "ui/delegue_liste.h"
 
-#include <QAbstractButton>
-#include <QWidget>
-
 #include <utility>
-
-// Puce d'onglet : texte sur fond teinté quand elle est choisie.
-class PuceOnglet : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit PuceOnglet(const QString &texte, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-};
-
-// Bouton texte dans la couleur d'erreur de la palette.
-class BoutonTexteDanger : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit BoutonTexteDanger(const QString &texte, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-};
 
 // Une personne du dossier, telle que sa ligne la montre ; un clic ouvre son accès, le bouton
 // « Actions » son menu.
