@@ -6,6 +6,7 @@
 #include "admin/sauvegardes_provider.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "ui/bouton_icone.h"
@@ -314,14 +315,23 @@ QCoro::Task<ResultatDialogueAcces> DialogueAcces::envoyerAcces(std::shared_ptr<C
     const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteCree &c) {
         return cleCompte(c.compte.email) == cleCompte(email);
     });
+    // La clé du formulaire ne vaut que pour la requête partie tout de suite : l'accès qui suit
+    // la création du compte reprend la sienne, la même à chaque essai du formulaire.
+    const QString cle = PorteeIdempotence::cleCourante();
     if (etat.modeCreationCompte && !dejaCree) {
         CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
         comptes->append(CompteCree{std::move(compte), etat.nom.trimmed()});
     }
-    if (etat.estNouveau())
-        resultat.acces = co_await client->creerAcces(dossier, email, etat.perimetreEnvoye(),
-                                                     etat.role.value_or(QString()), etat.voirMontants);
-    else
+    if (etat.estNouveau()) {
+        QCoro::Task<AccesDossier> creation = [&] {
+            std::optional<PorteeIdempotence> portee;
+            if (!cle.isEmpty())
+                portee.emplace(cle + QStringLiteral("-acces"));
+            return client->creerAcces(dossier, email, etat.perimetreEnvoye(), etat.role.value_or(QString()),
+                                      etat.voirMontants);
+        }();
+        resultat.acces = co_await std::move(creation);
+    } else
         resultat.acces = co_await client->modifierAcces(dossier, etat.acces->id, etat.perimetreEnvoye(), etat.role,
                                                         etat.toutLeDossier, etat.voirMontants);
     // Son propre accès change : ses droits et ses montants suivent tout de suite.

@@ -86,8 +86,10 @@ private Q_SLOTS:
         app_.capturer(QStringLiteral("bout-en-bout-mot-de-passe-provisoire"));
         QTest::mouseClick(motDePasse->boutonNote(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 3"), 10000);
-        QCOMPARE(BarreMessages::de(ecran)->texteCourant(),
-                 QStringLiteral("Mariam Touré a maintenant accès au dossier (Agent de terrain)."));
+        // La liste se relit dès l'accès enregistré ; le message vient à la fermeture du dialogue.
+        QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(),
+                                  QStringLiteral("Mariam Touré a maintenant accès au dossier (Agent de terrain)."),
+                                  10000);
 
         // Son rôle change : agent, puis comptable (les montants suivent le rôle).
         std::optional<LigneAcces> ligne;
