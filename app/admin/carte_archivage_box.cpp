@@ -3,23 +3,22 @@
 #include "admin/dialogue_lien_box.h"
 #include "admin/lien_box_provider.h"
 #include "api/client_api.h"
-#include "api/erreur_api.h"
 #include "api/session_providers.h"
+#include "socle/relecture.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/chargement.h"
-#include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/ligne_libelle_valeur.h"
 #include "ui/palette.h"
-#include "ui/panneau_erreur.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -118,29 +117,34 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
     relier_ = new BoutonOccupe(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"));
     relier_->setObjectName(QStringLiteral("relier-dossivo"));
     relier_->hide();
-    corps_ = poserCarteReglages(
+    QVBoxLayout *colonne = poserCarteReglages(
         this, new CarteReglages(
                   QStringLiteral("archive"), QStringLiteral("Archivage dans Dossivo"),
                   QStringLiteral(
                       "Les procès-verbaux d’inventaire signés partent dans la Box Dossivo de l’entreprise, classés "
                       "sous Comptabilité › Immobilisations et conservés 10 ans après la clôture de l’exercice."),
                   relier_));
+    auto *corps = new QWidget;
+    corps_ = new QVBoxLayout(corps);
+    corps_->setContentsMargins(0, 0, 0, 0);
+    lecture_ = new VueLecture(corps, {.cle = QStringLiteral("carte-archivage-box-lecture"), .hauteurAttente = 60});
+    colonne->addWidget(lecture_);
     connect(relier_, &QPushButton::clicked, this, [this] { lancer(relierBoxDepuisCarte()); });
-    abonnement_.surveiller(lienBoxProvider,
-                           [this](const EtatAsync<std::optional<LiaisonBoite>> &etat) { afficher(etat); });
+    auto reessayer = reessayerLectures(conteneur, lienBoxProvider);
+    relireSiEchec(conteneur, lienBoxProvider);
+    abonnement_.surveiller(lienBoxProvider, [this, reessayer](const EtatAsync<std::optional<LiaisonBoite>> &etat) {
+        // « Relier Dossivo » seulement quand le dossier n'est pas relié, lecture finie.
+        const std::optional<LiaisonBoite> *valeur = etat.valeurOuNul();
+        relier_->setVisible(!(valeur && valeur->has_value()) && !etat.enChargement());
+        if (lecture_->appliquer(etat, reessayer))
+            afficher(etat.valeur());
+    });
 }
 
-void CarteArchivageBox::afficher(const EtatAsync<std::optional<LiaisonBoite>> &etat)
+void CarteArchivageBox::afficher(const std::optional<LiaisonBoite> &valeur)
 {
     viderDisposition(corps_, RetraitVues::detachees);
-    const std::optional<LiaisonBoite> *valeur = etat.valeurOuNul();
-    relier_->setVisible(!(valeur && valeur->has_value()) && !etat.enChargement());
-    if (etat.aErreur() && !valeur) {
-        Conteneur *c = &conteneur_;
-        corps_->addWidget(new PanneauErreur(etat.erreur(), [c] { c->invalider(lienBoxProvider); }));
-        return;
-    }
-    if (valeur && !valeur->has_value()) {
+    if (!valeur) {
         auto *avis = new EncadreAvis(
             Ton::neutre,
             {QStringLiteral("Pas encore relié. Dans Dossivo, un administrateur ouvre Administration › Logiciels de "
@@ -151,56 +155,47 @@ void CarteArchivageBox::afficher(const EtatAsync<std::optional<LiaisonBoite>> &e
         corps_->addWidget(avis);
         return;
     }
-    if (valeur) {
-        const LiaisonBoite liaison = **valeur;
-        corps_->addWidget(new VueLienBox(
-            liaison, [this, liaison] { lancer(delierBox(liaison)); }, [this] { lancer(relierBoxDepuisCarte()); }));
-        return;
-    }
-    auto *boite = new QWidget;
-    boite->setFixedHeight(60);
-    auto *centre = new QVBoxLayout(boite);
-    auto *roue = new Chargement(boite);
-    roue->setObjectName(QStringLiteral("carte-archivage-box-chargement"));
-    centre->addWidget(roue, 0, Qt::AlignCenter);
-    corps_->addWidget(boite);
+    const LiaisonBoite liaison = *valeur;
+    corps_->addWidget(new VueLienBox(
+        liaison, [this, liaison] { lancer(delierBox(liaison)); }, [this] { lancer(relierBoxDepuisCarte()); }));
 }
 
 QCoro::Task<> CarteArchivageBox::relierBoxDepuisCarte()
 {
     QPointer<CarteArchivageBox> vivant = garde(this);
-    Conteneur &conteneur = conteneur_;
-    const std::optional<LiaisonBoite> liaison = co_await ouvrirDialogueLienBox(this, conteneur);
-    if (!liaison || !vivant)
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const std::optional<LiaisonBoite> liaison = co_await ouvrirDialogueLienBox(this, *conteneur);
+    if (!liaison)
         co_return;
-    conteneur.invalider(lienBoxProvider);
-    montrerMessage(this, QStringLiteral("Dossier relié à ") + nomBox(*liaison) +
-                             QStringLiteral(" : les procès-verbaux signés pourront y être archivés."));
+    // Le lien existe sur le serveur : la carte le relit même si elle n'est plus là.
+    if (!vie.expired())
+        conteneur->invalider(lienBoxProvider);
+    if (vivant)
+        montrerMessage(this, QStringLiteral("Dossier relié à ") + nomBox(*liaison) +
+                                 QStringLiteral(" : les procès-verbaux signés pourront y être archivés."));
 }
 
 QCoro::Task<> CarteArchivageBox::delierBox(LiaisonBoite liaison)
 {
     QPointer<CarteArchivageBox> vivant = garde(this);
-    Conteneur &conteneur = conteneur_;
-    const bool oui = co_await demanderConfirmation(
-        this, QStringLiteral("Délier"),
-        QStringLiteral("Les procès-verbaux ne pourront plus y être archivés depuis Tavelin. Ceux qui y sont déjà "
-                       "restent dans la Box, qui garde aussi la trace du lien. Pour relier de nouveau, il faudra un "
-                       "nouveau code affiché dans Dossivo."),
-        QStringLiteral("Délier ") + nomBox(liaison) + QStringLiteral(" ?"), true);
-    if (!oui || !vivant)
-        co_return;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
-    try {
-        QCoro::Task<bool> appel = client->delierGed(lireIdDossierCourant(conteneur));
-        const bool prevenue = co_await std::move(appel);
-        conteneur.invalider(lienBoxProvider);
-        if (vivant)
-            montrerMessage(this, prevenue ? QStringLiteral("Lien retiré : la Box a été prévenue.")
-                                          : QStringLiteral("Lien retiré ici. La Box ne répondait pas : révoquez-le "
-                                                           "aussi dans Dossivo (Logiciels de gestion)."));
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            montrerMessage(this, erreur.message(), true);
-    }
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(conteneur_);
+    QCoro::Task<std::optional<bool>> tache = menerAction<bool>(
+        this, conteneur_,
+        {.confirmation =
+             ConfirmationAction{
+                 QStringLiteral("Délier"),
+                 QStringLiteral("Les procès-verbaux ne pourront plus y être archivés depuis Tavelin. Ceux qui y sont "
+                                "déjà restent dans la Box, qui garde aussi la trace du lien. Pour relier de nouveau, "
+                                "il faudra un nouveau code affiché dans Dossivo."),
+                 QStringLiteral("Délier ") + nomBox(liaison) + QStringLiteral(" ?"), true},
+         .relire = [](Conteneur &c) { c.invalider(lienBoxProvider); },
+         .messageCampagne = true},
+        [client, dossier] { return client->delierGed(dossier); });
+    const std::optional<bool> prevenue = co_await std::move(tache);
+    if (prevenue && vivant)
+        montrerMessage(this, *prevenue ? QStringLiteral("Lien retiré : la Box a été prévenue.")
+                                       : QStringLiteral("Lien retiré ici. La Box ne répondait pas : révoquez-le "
+                                                        "aussi dans Dossivo (Logiciels de gestion)."));
 }

@@ -11,6 +11,7 @@
 
 class BoutonTeinte;
 class QVBoxLayout;
+class VueLecture;
 
 // La fiche d'un lien : nom et état de la Box, « Délier », ses quatre lignes, et l'avis d'un
 // lien révoqué ou d'une Box muette.
@@ -35,10 +36,11 @@ public:
     BoutonTeinte *boutonRelier() const { return relier_; }
 
 private:
-    void afficher(const EtatAsync<std::optional<LiaisonBoite>> &etat);
+    void afficher(const std::optional<LiaisonBoite> &valeur);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     BoutonTeinte *relier_;
+    VueLecture *lecture_;
     QVBoxLayout *corps_;
 };

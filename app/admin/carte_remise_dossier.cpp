@@ -1,17 +1,18 @@
 #include "admin/carte_remise_dossier.h"
 
+#include "admin/journal_providers.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/services_plateforme.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/carte_reglages.h"
-#include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
@@ -97,37 +98,49 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
     Conteneur &conteneur = conteneur_;
     const DossierAutorisePtr dossier = conteneur.lire(dossierCourantProvider);
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
-    const bool oui = co_await demanderConfirmation(
-        this, QStringLiteral("Préparer l’archive"),
-        QStringLiteral("Le serveur prépare une archive du dossier entier : registre, amortissements, exercices, "
-                       "inventaires et procès-verbaux, mouvements, photos et pièces jointes, journal complet. Rien "
-                       "n’est effacé ici ; la remise est notée au journal avec l’empreinte de l’archive. Le lien "
-                       "Dossivo et les comptes ne sont pas remis."),
-        QStringLiteral("Remettre le dossier ") + dossier->code + QStringLiteral(" ?"));
-    if (!oui || !vivant)
+    const qint64 id = dossier->id;
+    QCoro::Task<std::optional<Telechargement>> telechargement = menerAction<Telechargement>(
+        this, conteneur,
+        {.confirmation =
+             ConfirmationAction{
+                 QStringLiteral("Préparer l’archive"),
+                 QStringLiteral("Le serveur prépare une archive du dossier entier : registre, amortissements, "
+                                "exercices, inventaires et procès-verbaux, mouvements, photos et pièces jointes, "
+                                "journal complet. Rien n’est effacé ici ; la remise est notée au journal avec "
+                                "l’empreinte de l’archive. Le lien Dossivo et les comptes ne sont pas remis."),
+                 QStringLiteral("Remettre le dossier ") + dossier->code + QStringLiteral(" ?")},
+         // La remise est notée au journal du dossier.
+         .relire = [](Conteneur &c) { c.invalider(pageJournalProvider); },
+         .messageCampagne = true},
+        [this, client, id] {
+            // Appelé une fois la confirmation donnée, la carte encore là.
+            definirOccupe(true);
+            return client->telechargerRemise(id);
+        });
+    std::optional<Telechargement> archive = co_await std::move(telechargement);
+    if (!vivant)
         co_return;
-    definirOccupe(true);
+    if (!archive) {
+        definirOccupe(false);
+        co_return;
+    }
     std::optional<QString> echec;
     try {
-        QCoro::Task<Telechargement> telechargement = client->telechargerRemise(dossier->id);
-        Telechargement archive = co_await std::move(telechargement);
-        if (archive.octets.isEmpty()) {
+        if (archive->octets.isEmpty()) {
             // Une archive vide ne remet rien : l'enregistrer ferait croire à une remise réussie.
             echec = QStringLiteral("Le serveur n’a envoyé aucune archive : rien n’a été enregistré.");
         } else {
             const QString empreinte =
-                QString::fromLatin1(QCryptographicHash::hash(archive.octets, QCryptographicHash::Sha256).toHex());
+                QString::fromLatin1(QCryptographicHash::hash(archive->octets, QCryptographicHash::Sha256).toHex());
             const EnregistrerFichier enregistrer = conteneur.lire(enregistrerFichierProvider);
             QCoro::Task<std::optional<QString>> ecriture =
-                enregistrer(FichierNomme{archive.nomFichier, std::move(archive.octets)});
+                enregistrer(FichierNomme{archive->nomFichier, std::move(archive->octets)});
             const std::optional<QString> chemin = co_await std::move(ecriture);
             if (chemin && vivant) {
                 etat_.resultat = ResultatRemise{*chemin, empreinte};
                 construireCorps();
             }
         }
-    } catch (const ErreurApi &erreur) {
-        echec = erreur.message();
     } catch (const ErreurFichier &erreur) {
         const QString raison =
             erreur.messageSysteme().isEmpty() ? QString::fromUtf8(erreur.what()) : erreur.messageSysteme();

@@ -1,9 +1,12 @@
 #include "admin/dialogue_acces.h"
 
+#include "admin/acces_providers.h"
+
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/sauvegardes_provider.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "ui/bouton_icone.h"
@@ -19,8 +22,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,6 +60,54 @@ ArgumentsCadre argumentsCadre(const std::optional<AccesDossier> &acces, Conteneu
                           .libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès"),
                           .largeurMax = 620};
 }
+
+} // namespace
+
+namespace {
+
+// Une case de l'arbre des lieux : un nom trop long pour la largeur du dialogue se coupe d'une
+// ellipse au lieu de pousser la case hors du cadre ; le nom entier reste en bulle d'aide.
+class CaseElidee : public QCheckBox {
+public:
+    CaseElidee(const QString &texte, QWidget *parent) : QCheckBox(texte, parent), complet_(texte)
+    {
+        setToolTip(texte);
+        setAccessibleName(texte);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    QString texteComplet() const { return complet_; }
+
+    QSize minimumSizeHint() const override { return {0, QCheckBox::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *evenement) override
+    {
+        QCheckBox::resizeEvent(evenement);
+        elider();
+    }
+    void changeEvent(QEvent *evenement) override
+    {
+        QCheckBox::changeEvent(evenement);
+        if (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange)
+            elider();
+    }
+
+private:
+    void elider()
+    {
+        // La place du texte : la largeur moins la case, son écart et la marge de retrait.
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect zone = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        const int largeur = qMax(0, qMin(zone.width(), width() - zone.left()));
+        const QString coupe = fontMetrics().elidedText(complet_, Qt::ElideRight, largeur);
+        if (coupe != text())
+            setText(coupe);
+    }
+
+    QString complet_;
+};
 
 } // namespace
 
@@ -173,7 +227,7 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     lignes->setContentsMargins(0, 8, 0, 0);
     lignes->setSpacing(2);
     for (const LigneArbreLieux &ligne : arbreLieuxAcces(index_)) {
-        auto *caseLieu = new QCheckBox(ligne.lieu.libelle, arbre_);
+        auto *caseLieu = new CaseElidee(ligne.lieu.libelle, arbre_);
         caseLieu->setObjectName(QStringLiteral("acces-lieu"));
         caseLieu->setChecked(etat_.lieuxCoches.contains(ligne.lieu.id));
         caseLieu->setStyleSheet(QStringLiteral("QCheckBox { margin-left: %1px; }").arg(20 * ligne.profondeur));
@@ -190,6 +244,17 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     colonne->addWidget(arbre_);
     ajouterChamp(champs);
 
+    // L'accès enregistré, la liste se relit même si le dialogue ou l'écran sont partis.
+    formulaire_->invaliderApresSucces(accesDossierProvider);
+    // Une adresse sans compte : l'administrateur du serveur le crée, avec le nom de la personne.
+    formulaire_->definirSurRefus([this](const ErreurApi &erreur) {
+        const bool administrateur = estAdministrateurServeur(conteneur_.lire(sessionProvider));
+        if (!doitCreerCompte(etat_, erreur.message(), administrateur))
+            return false;
+        etat_.modeCreationCompte = true;
+        actualiser();
+        return true;
+    });
     definirSurEnvoi([this] { enregistrerAcces(); });
     actualiser();
 }
@@ -223,57 +288,54 @@ void DialogueAcces::enregistrerAcces()
         definirErreur(controle.erreur);
         return;
     }
-    if (!formulaire_->afficherErreursChamps(versCarte(controle.erreurs)))
-        return;
-    formulaire_->commencerEnvoi();
-    lancer(envoyer());
-}
-
-QCoro::Task<> DialogueAcces::envoyer()
-{
-    const QPointer<DialogueAcces> vivant(this);
-    Conteneur *conteneur = &conteneur_;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
-    const EtatAsync<std::optional<Session>> session = conteneur->lire(sessionProvider);
-    const bool administrateur = estAdministrateurServeur(session);
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    const EtatAsync<std::optional<Session>> session = conteneur_.lire(sessionProvider);
     const std::optional<Session> *courante = session.valeurOuNul();
     const qint64 moi = courante && *courante && (*courante)->profil ? (*courante)->profil->utilisateur.id : -1;
-    const QString email = etat_.email.trimmed();
-    const EtatDialogueAcces etat = etat_;
-    const std::shared_ptr<QList<CompteCree>> comptes = comptesEnAttente_;
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur_.jetonVie();
+    formulaire_->soumettre(
+        versCarte(controle.erreurs),
+        [client, dossier, moi, etat = etat_, comptes = comptesEnAttente_, conteneur, vie] {
+            return envoyerAcces(client, dossier, moi, etat, comptes, conteneur, vie);
+        },
+        [this](ResultatDialogueAcces resultat) { lancer(conclure(std::move(resultat))); });
+}
 
+QCoro::Task<ResultatDialogueAcces> DialogueAcces::envoyerAcces(std::shared_ptr<ClientApi> client, qint64 dossier,
+                                                               qint64 moi, EtatDialogueAcces etat,
+                                                               std::shared_ptr<QList<CompteCree>> comptes,
+                                                               Conteneur *conteneur, std::weak_ptr<int> vie)
+{
+    const QString email = etat.email.trimmed();
     ResultatDialogueAcces resultat;
     resultat.nouveau = etat.estNouveau();
-    try {
-        // Un compte déjà créé pour cette adresse par un essai précédent n'est pas recréé.
-        const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteCree &c) {
-            return cleCompte(c.compte.email) == cleCompte(email);
-        });
-        if (etat.modeCreationCompte && !dejaCree) {
-            CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
-            comptes->append(CompteCree{std::move(compte), etat.nom.trimmed()});
-        }
-        if (etat.estNouveau())
-            resultat.acces = co_await client->creerAcces(dossier, email, etat.perimetreEnvoye(),
-                                                         etat.role.value_or(QString()), etat.voirMontants);
-        else
-            resultat.acces = co_await client->modifierAcces(dossier, etat.acces->id, etat.perimetreEnvoye(), etat.role,
-                                                            etat.toutLeDossier, etat.voirMontants);
-    } catch (const ErreurApi &erreur) {
-        if (!vivant)
-            co_return;
-        if (doitCreerCompte(etat, erreur.message(), administrateur)) {
-            etat_.modeCreationCompte = true;
-            actualiser();
-        } else {
-            formulaire_->appliquerErreurApi(erreur);
-        }
-        formulaire_->terminerEnvoi();
-        co_return;
+    // Un compte déjà créé pour cette adresse par un essai précédent n'est pas recréé.
+    const bool dejaCree = std::any_of(comptes->begin(), comptes->end(), [&email](const CompteCree &c) {
+        return cleCompte(c.compte.email) == cleCompte(email);
+    });
+    // La clé du formulaire ne vaut que pour la requête partie tout de suite : l'accès qui suit
+    // la création du compte reprend la sienne, la même à chaque essai du formulaire.
+    const QString cle = PorteeIdempotence::cleCourante();
+    if (etat.modeCreationCompte && !dejaCree) {
+        CompteProvisoire compte = co_await client->creerCompte(email, etat.nom.trimmed());
+        comptes->append(CompteCree{std::move(compte), etat.nom.trimmed()});
     }
+    if (etat.estNouveau()) {
+        QCoro::Task<AccesDossier> creation = [&] {
+            std::optional<PorteeIdempotence> portee;
+            if (!cle.isEmpty())
+                portee.emplace(cle + QStringLiteral("-acces"));
+            return client->creerAcces(dossier, email, etat.perimetreEnvoye(), etat.role.value_or(QString()),
+                                      etat.voirMontants);
+        }();
+        resultat.acces = co_await std::move(creation);
+    } else
+        resultat.acces = co_await client->modifierAcces(dossier, etat.acces->id, etat.perimetreEnvoye(), etat.role,
+                                                        etat.toutLeDossier, etat.voirMontants);
     // Son propre accès change : ses droits et ses montants suivent tout de suite.
-    if (resultat.acces.utilisateurId == moi) {
+    if (resultat.acces.utilisateurId == moi && !vie.expired()) {
         try {
             co_await conteneur->notificateur(sessionProvider).rafraichirProfil();
         } catch (const ErreurApi &erreur) {
@@ -281,9 +343,14 @@ QCoro::Task<> DialogueAcces::envoyer()
             resultat.erreurProfil = erreur.message();
         }
     }
-    if (!vivant)
-        co_return;
-    formulaire_->terminerEnvoi();
+    co_return resultat;
+}
+
+QCoro::Task<> DialogueAcces::conclure(ResultatDialogueAcces resultat)
+{
+    const QPointer<DialogueAcces> vivant(this);
+    Conteneur *conteneur = &conteneur_;
+    const std::shared_ptr<QList<CompteCree>> comptes = comptesEnAttente_;
     while (!comptes->isEmpty()) {
         // Chaque compte sous le nom de sa personne : un essai précédent a pu en créer un autre.
         const CompteCree cree = comptes->takeFirst();

@@ -17,6 +17,7 @@
 class ChampTexte;
 class Conteneur;
 class ControleurFormulaire;
+class ClientApi;
 class ControleurTexte;
 class EncadreAvis;
 class InterrupteurTitre;
@@ -58,7 +59,13 @@ public:
     std::shared_ptr<QList<CompteCree>> comptesEnAttente() const { return comptesEnAttente_; }
 
 private:
-    QCoro::Task<> envoyer();
+    // L'envoi, hors de tout dialogue : il ne garde que ce qu'il a reçu.
+    static QCoro::Task<ResultatDialogueAcces> envoyerAcces(std::shared_ptr<ClientApi> client, qint64 dossier,
+                                                           qint64 moi, EtatDialogueAcces etat,
+                                                           std::shared_ptr<QList<CompteCree>> comptes,
+                                                           Conteneur *conteneur, std::weak_ptr<int> vie);
+    // Les mots de passe des comptes créés, puis la fermeture sur l'accès enregistré.
+    QCoro::Task<> conclure(ResultatDialogueAcces resultat);
     void actualiser();
 
     Conteneur &conteneur_;

@@ -35,6 +35,53 @@ using namespace std::chrono_literals;
 
 constexpr int largeurMax = 720;
 
+// Le QR et la colonne du PIN : côte à côte (28 d'écart) quand la largeur le permet, sinon la
+// colonne sous le QR (20 d'écart). La hauteur suit la largeur donnée.
+class BlocsEnrolement : public QWidget {
+public:
+    static constexpr int ecartH = 28;
+    static constexpr int ecartV = 20;
+
+    BlocsEnrolement(QWidget *qr, QWidget *cote, QWidget *parent) : QWidget(parent), qr_(qr), cote_(cote)
+    {
+        setObjectName(QStringLiteral("enrolement-blocs"));
+        qr_->setParent(this);
+        cote_->setParent(this);
+        QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        politique.setHeightForWidth(true);
+        setSizePolicy(politique);
+    }
+
+    bool coteACote(int largeur) const { return largeur >= qr_->width() + ecartH + cote_->width(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override
+    {
+        const int cote = cote_->minimumHeight();
+        return coteACote(largeur) ? qMax(qr_->height(), cote) : qr_->height() + ecartV + cote;
+    }
+    QSize sizeHint() const override
+    {
+        const int largeur = qr_->width() + ecartH + cote_->width();
+        return {largeur, heightForWidth(largeur)};
+    }
+    QSize minimumSizeHint() const override { return {qMax(qr_->width(), cote_->width()), qr_->height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        qr_->move(0, 0);
+        const QSize taille(cote_->width(), cote_->minimumHeight());
+        if (coteACote(width()))
+            cote_->setGeometry(QRect(QPoint(qr_->width() + ecartH, 0), taille));
+        else
+            cote_->setGeometry(QRect(QPoint(0, qr_->height() + ecartV), taille));
+    }
+
+private:
+    QWidget *qr_;
+    QWidget *cote_;
+};
+
 StyleTexte stylePin()
 {
     return StyleTexte{40, QFont::ExtraBold, &Palette::texte, 1.1, 4};
@@ -198,14 +245,9 @@ void DialogueEnrolement::construire()
         colonne_->addWidget(boite);
     } else {
         const Enrolement &e = *etat_.enrolement;
-        auto *zoneBlocs = new QWidget(corps_);
-        auto *blocs = new QHBoxLayout(zoneBlocs);
-        blocs->setContentsMargins(0, 0, 0, 0);
-        blocs->setSpacing(28);
-        qr_ = new QrEnrolement(e.qr, zoneBlocs);
+        qr_ = new QrEnrolement(e.qr, corps_);
         qr_->definirEteint(etat_.expire());
-        blocs->addWidget(qr_, 0, Qt::AlignTop);
-        auto *cote = new QWidget(zoneBlocs);
+        auto *cote = new QWidget(corps_);
         cote->setFixedWidth(330);
         auto *infos = new QVBoxLayout(cote);
         infos->setContentsMargins(0, 0, 0, 0);
@@ -237,10 +279,7 @@ void DialogueEnrolement::construire()
         infos->addStretch(1);
         // Les textes qui passent à la ligne réclament leur hauteur pour cette largeur fixe.
         cote->setMinimumHeight(infos->totalHeightForWidth(cote->width()));
-        blocs->addWidget(cote, 0, Qt::AlignTop);
-        blocs->addStretch(1);
-        zoneBlocs->setMinimumHeight(qMax(qr_->height(), cote->minimumHeight()));
-        colonne_->addWidget(zoneBlocs);
+        colonne_->addWidget(new BlocsEnrolement(qr_, cote, corps_));
 
         colonne_->addSpacing(18);
         const std::optional<QString> serveur = serveurAnnonce(e);
@@ -308,12 +347,13 @@ void DialogueEnrolement::construire()
 
 QSize DialogueEnrolement::sizeHint() const
 {
-    const int largeur = largeurMax;
+    // La hauteur pour la largeur que l'hôte donnera : une fenêtre étroite met le PIN sous le QR.
+    const QWidget *fenetre = window();
+    const int largeur = fenetre != this ? qMin(largeurMax, fenetre->width() - 48) : largeurMax;
     QLayout *l = layout();
-    // Les blocs ont une hauteur minimale qui ne suit pas la largeur : la plus grande des mesures.
     const int hauteur = std::max({l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : 0,
                                   l->totalSizeHint().height(), l->totalMinimumSize().height()});
-    return {largeur, bornerHauteurDialogue(this, hauteur, 0.92)};
+    return {largeurMax, bornerHauteurDialogue(this, hauteur, 0.92)};
 }
 
 QCoro::Task<> ouvrirDialogueEnrolement(QWidget *contexte, Conteneur &conteneur, AccesDossier personne)

@@ -44,7 +44,7 @@ public:
     // Le texte du compte à rebours (« Expiré » une fois l'échéance passée).
     QString texteDecompteAffiche() const;
     QSize sizeHint() const override;
-    // La hauteur vient de sizeHint : les blocs côte à côte ont une hauteur minimale à eux.
+    // La hauteur vient de sizeHint, calculée pour la largeur que la fenêtre laisse.
     bool hasHeightForWidth() const override { return false; }
 
 private:

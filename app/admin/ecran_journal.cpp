@@ -6,22 +6,21 @@
 #include "admin/journal_valeurs.h"
 #include "admin/ligne_journal_vue.h"
 #include "api/client_api.h"
-#include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
-#include "ui/chargement.h"
 #include "ui/entete_page.h"
 #include "ui/filtre_choix.h"
 #include "ui/formatage.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
-#include "ui/panneau_erreur.h"
 #include "ui/saisie_iconee.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
@@ -124,14 +123,44 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     colonneCorps_ = new QVBoxLayout(corps_);
     colonneCorps_->setContentsMargins(0, 0, 0, 0);
     colonneCorps_->setSpacing(0);
-    lecture_ = new VueLecture(
-        corps_, {.cle = QStringLiteral("journal"), .hauteurAttente = 90, .opaciteRechargement = 0.6}, contenu);
+    modele_ = new ModeleEnregistrements<LigneJournalListee>(
+        1, [](const LigneJournalListee &l) { return l.cle; },
+        [](const LigneJournalListee &listee, int) {
+            const LigneJournal &l = listee.ligne;
+            return QStringList{texteHeureJournal(l), texteTitreJournal(l), texteDetailsJournal(l),
+                               textePersonneJournal(l), texteAppareilJournal(l)}
+                .join(QLatin1Char('\n'));
+        });
+    liste_ = new ListeEnregistrements({.cle = QStringLiteral("journal-liste"),
+                                       .colonnes = {{QString(), 1}},
+                                       .hauteurLigne = LigneJournalVue::hauteurLigne()},
+                                      modele_, new LigneJournalVue);
+    liste_->tableau()->horizontalHeader()->hide();
+    colonneCorps_->addWidget(liste_);
+    vide_ = texteCentre(QString(), corps_);
+    vide_->hide();
+    colonneCorps_->addWidget(vide_);
+    connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 id) {
+        if (const LigneJournalListee *listee = modele_->parCle(id))
+            lancer(ouvrirDialogueEntreeJournal(this, conteneur_, listee->ligne));
+    });
+    connect(liste_, &ListeEnregistrements::pageDemandee, this,
+            [this](qint64 demandee) { conteneur_.notificateur(numeroPageJournalProvider).allerALaPage(demandee); });
+    lecture_ = new VueLecture(corps_,
+                              {.cle = QStringLiteral("journal"),
+                               .hauteurAttente = 90,
+                               .opaciteRechargement = 0.6,
+                               .attenuer = [this](qreal opacite) { liste_->definirOpacite(opacite); }},
+                              contenu);
     colonneCarte->addWidget(lecture_);
     colonne->addWidget(new Carte(contenu, 0, true, section));
     page->ajouter(section);
 
     construireFiltres();
     abonnement_.ecouter(filtreJournalProvider, [this](const FiltreJournal &) { construireFiltres(); });
+    // Une autre page ou un autre filtre : l'ancienne page ne répond plus à la lecture.
+    abonnement_.ecouter(numeroPageJournalProvider, [this](const auto &) { lecture_->oublierContenu(); });
+    abonnement_.ecouter(filtreJournalProvider, [this](const FiltreJournal &) { lecture_->oublierContenu(); });
     suivreLecture(abonnement_, pageJournalProvider, lecture_, [this](const PageJournal &lue) { remplirCorps(lue); });
 }
 
@@ -152,7 +181,9 @@ void EcranJournal::construireFiltres()
         saisie_->setObjectName(QStringLiteral("journal-recherche"));
         saisie_->setPlaceholderText(QStringLiteral("Personne, poste, motif, n° d’étiquette…"));
         saisie_->setAccessibleName(QStringLiteral("Chercher dans le journal"));
-        saisie_->setFixedSize(340, 40);
+        // 40 de haut au moins : un grand texte ne se coupe pas dans le champ.
+        saisie_->setFixedWidth(340);
+        saisie_->setMinimumHeight(40);
         lierControleur(saisie_, etat_.recherche);
         effacer_ = new BoutonFinChamp(QStringLiteral("x"), saisie_);
         effacer_->setObjectName(QStringLiteral("journal-effacer-recherche"));
@@ -216,64 +247,25 @@ void EcranJournal::effacerRecherche()
 
 void EcranJournal::remplirCorps(const PageJournal &page)
 {
-    // Les anciennes vues peuvent porter le clic en cours : détachées tout de suite, détruites plus tard.
-    viderDisposition(colonneCorps_);
-    if (!page.data.isEmpty()) {
-        for (qsizetype i = 0; i < page.data.size(); ++i) {
-            if (i > 0)
-                colonneCorps_->addWidget(new TraitSeparation(corps_));
-            auto *ligne = new LigneJournalVue(page.data[i], corps_);
-            const LigneJournal donnees = page.data[i];
-            connect(ligne, &QAbstractButton::clicked, this,
-                    [this, donnees] { lancer(ouvrirDialogueEntreeJournal(this, conteneur_, donnees)); });
-            colonneCorps_->addWidget(ligne);
-        }
-        colonneCorps_->addWidget(new TraitSeparation(corps_));
-
-        auto *pied = new QWidget(corps_);
-        pied->setObjectName(QStringLiteral("journal-pied"));
-        auto *rangee = new QHBoxLayout(pied);
-        rangee->setContentsMargins(20, 6, 8, 6);
-        rangee->setSpacing(4);
-        QString texte;
-        if (page.lastPage > 1)
-            texte = QStringLiteral("Page ") + QString::number(page.currentPage) + QStringLiteral(" sur ") +
-                    QString::number(page.lastPage) + QStringLiteral(" · ") + formaterNombre(page.total) +
-                    QStringLiteral(" actions");
-        else
-            texte =
-                formaterNombre(page.total) + (page.total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
-        auto *compte = new TextePeint(texte, stylePrecision(), pied);
-        compte->setObjectName(QStringLiteral("journal-compte"));
-        rangee->addWidget(compte, 1, Qt::AlignVCenter);
-        if (page.lastPage > 1) {
-            const qint64 courante = page.currentPage;
-            auto *precedente = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texteSecondaire, 32, 18, pied);
-            precedente->setObjectName(QStringLiteral("journal-page-precedente"));
-            precedente->setToolTip(QStringLiteral("Page précédente"));
-            precedente->setAccessibleName(QStringLiteral("Page précédente"));
-            precedente->setEnabled(courante >= 2);
-            auto *suivante = new BoutonIcone(QStringLiteral("chevron-right"), &Palette::texteSecondaire, 32, 18, pied);
-            suivante->setObjectName(QStringLiteral("journal-page-suivante"));
-            suivante->setToolTip(QStringLiteral("Page suivante"));
-            suivante->setAccessibleName(QStringLiteral("Page suivante"));
-            suivante->setEnabled(courante < page.lastPage);
-            rangee->addWidget(precedente);
-            rangee->addWidget(suivante);
-            connect(precedente, &QAbstractButton::clicked, this, [this, courante] {
-                conteneur_.notificateur(numeroPageJournalProvider).allerALaPage(courante - 1);
-            });
-            connect(suivante, &QAbstractButton::clicked, this, [this, courante] {
-                conteneur_.notificateur(numeroPageJournalProvider).allerALaPage(courante + 1);
-            });
-        }
-        colonneCorps_->addWidget(pied);
-        return;
+    // Les lignes mises à jour dans le modèle : la ligne courante et le défilement restent.
+    modele_->remplacer(listerLignesJournal(page.data));
+    QString texte;
+    if (page.lastPage > 1)
+        texte = QStringLiteral("Page ") + QString::number(page.currentPage) + QStringLiteral(" sur ") +
+                QString::number(page.lastPage) + QStringLiteral(" · ") + formaterNombre(page.total) +
+                QStringLiteral(" actions");
+    else
+        texte = formaterNombre(page.total) + (page.total >= 2 ? QStringLiteral(" actions") : QStringLiteral(" action"));
+    liste_->definirPagination(texte, page.currentPage, page.lastPage);
+    const bool vide = page.data.isEmpty();
+    liste_->setVisible(!vide);
+    vide_->setVisible(vide);
+    if (vide) {
+        const bool filtres = aDesFiltresActifs(conteneur_.lire(filtreJournalProvider));
+        vide_->findChild<TextePeint *>()->definirTexte(
+            filtres ? QStringLiteral("Aucune action ne correspond à ces filtres.")
+                    : QStringLiteral("Le journal est vide."));
     }
-    const bool filtres = aDesFiltresActifs(conteneur_.lire(filtreJournalProvider));
-    colonneCorps_->addWidget(texteCentre(filtres ? QStringLiteral("Aucune action ne correspond à ces filtres.")
-                                                 : QStringLiteral("Le journal est vide."),
-                                         corps_));
 }
 
 void EcranJournal::construireBandeau()
@@ -301,15 +293,12 @@ QCoro::Task<> EcranJournal::lancerVerificationJournal()
     actualiserBoutons();
     const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    std::optional<VerificationJournal> verification;
     try {
-        VerificationJournal verification = co_await client->verifierJournal(dossier);
-        if (vivant) {
-            etat_.verification = std::move(verification);
-            construireBandeau();
-        }
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            afficherMessage(this, erreur.message(), true);
+        // Rien à relire : la vérification ne change pas le journal. Un refus se dit dans la barre.
+        QCoro::Task<std::optional<VerificationJournal>> tache = menerAction<VerificationJournal>(
+            this, conteneur_, {}, [client, dossier] { return client->verifierJournal(dossier); });
+        verification = co_await std::move(tache);
     } catch (...) {
         if (vivant) {
             etat_.verificationEnCours = false;
@@ -317,10 +306,14 @@ QCoro::Task<> EcranJournal::lancerVerificationJournal()
         }
         throw;
     }
-    if (vivant) {
-        etat_.verificationEnCours = false;
-        actualiserBoutons();
+    if (!vivant)
+        co_return;
+    if (verification) {
+        etat_.verification = std::move(verification);
+        construireBandeau();
     }
+    etat_.verificationEnCours = false;
+    actualiserBoutons();
 }
 
 QCoro::Task<> EcranJournal::exporterJournalCommissaire()

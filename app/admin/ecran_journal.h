@@ -3,9 +3,11 @@
 // L'écran « Journal » : le journal d'audit du dossier, filtré et paginé par le serveur,
 // avec la vérification de sa chaîne et l'export pour le commissaire aux comptes.
 
+#include "admin/ligne_journal_vue.h"
 #include "model/journal_audit.h"
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
+#include "ui/modele_enregistrements.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -17,6 +19,7 @@ class BoutonFinChamp;
 class BoutonIcone;
 class BoutonOccupe;
 class ControleurTexte;
+class ListeEnregistrements;
 class Minuterie;
 class QVBoxLayout;
 class SaisieIconee;
@@ -40,6 +43,9 @@ public:
     ~EcranJournal() override;
 
     const EtatEcranJournal &etat() const { return etat_; }
+    ListeEnregistrements *liste() const { return liste_; }
+    VueLecture *lecture() const { return lecture_; }
+    const ModeleEnregistrements<LigneJournalListee> *modele() const { return modele_; }
 
     QCoro::Task<> lancerVerificationJournal();
     QCoro::Task<> exporterJournalCommissaire();
@@ -69,5 +75,8 @@ private:
     QWidget *filtrePeriode_ = nullptr;
     VueLecture *lecture_ = nullptr;
     QWidget *corps_ = nullptr;
+    ModeleEnregistrements<LigneJournalListee> *modele_ = nullptr;
+    ListeEnregistrements *liste_ = nullptr;
+    QWidget *vide_ = nullptr;
     QVBoxLayout *colonneCorps_ = nullptr;
 };

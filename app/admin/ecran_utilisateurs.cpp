@@ -10,36 +10,20 @@
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/entete_page.h"
 #include "ui/entete_tableau_admin.h"
+#include "ui/formatage.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/page_ecran.h"
 #include "ui/palette.h"
-#include "ui/panneau_erreur.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
-#include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QScrollArea>
+#include <QMenu>
 #include <QVBoxLayout>
-
-namespace {
-
-QWidget *chargement(const char *nom, QWidget *parent)
-{
-    auto *boite = new QWidget(parent);
-    auto *centre = new QVBoxLayout(boite);
-    centre->setContentsMargins(20, 20, 20, 20);
-    auto *roue = new Chargement(boite);
-    roue->setObjectName(QString::fromLatin1(nom));
-    centre->addWidget(roue, 0, Qt::AlignCenter);
-    return boite;
-}
-
-} // namespace
 
 EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
@@ -79,15 +63,14 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     colonne->addLayout(puces);
     colonne->addSpacing(14);
 
-    contenu_ = new QWidget(section);
-    colonneContenu_ = new QVBoxLayout(contenu_);
-    colonneContenu_->setContentsMargins(0, 0, 0, 0);
-    colonneContenu_->setSpacing(0);
-    colonne->addWidget(contenu_);
+    construireListes();
+    colonne->addWidget(lecturePersonnes_);
+    colonne->addWidget(lectureAppareils_);
     pageEcran->ajouter(section);
 
     connect(enroler_, &QPushButton::clicked, this, [this] {
-        if (const QList<AccesDossier> *liste = acces_.aErreur() ? nullptr : acces_.valeurOuNul())
+        const EtatAsync<QList<AccesDossier>> etat = conteneur_.lire(accesDossierProvider);
+        if (const QList<AccesDossier> *liste = etat.aErreur() ? nullptr : etat.valeurOuNul())
             lancer(enrolerAppareil(std::nullopt, *liste));
     });
     connect(donner, &QPushButton::clicked, this, [this] { lancer(gererAcces(std::nullopt)); });
@@ -98,28 +81,111 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
 
     abonnement_.surveiller(ongletAppareilsProvider, [this](bool appareils) {
         ongletAppareils_ = appareils;
-        construire();
+        actualiserOnglets();
     });
-    abonnement_.surveiller(accesDossierProvider, [this](const EtatAsync<QList<AccesDossier>> &etat) {
-        acces_ = etat;
-        construire();
+    // Chaque onglet suit ses lectures ; une relecture met ses lignes à jour sur place.
+    suivreLecture(abonnement_, accesDossierProvider, lecturePersonnes_,
+                  [this](const QList<AccesDossier> &) { actualiserPersonnes(); });
+    suivreLectures(abonnement_, appareilsProvider, accesDossierProvider, lectureAppareils_,
+                   [this](const QList<AppareilTerrain> &, const QList<AccesDossier> &) { actualiserAppareils(); });
+    abonnement_.ecouter(accesDossierProvider, [this](const auto &) { actualiserOnglets(); });
+    abonnement_.ecouter(appareilsProvider, [this](const auto &) {
+        actualiserOnglets();
+        actualiserPersonnes();
     });
-    abonnement_.surveiller(appareilsProvider, [this](const EtatAsync<QList<AppareilTerrain>> &etat) {
-        appareils_ = etat;
-        construire();
-    });
-    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &etat) {
-        const IndexLieux *index = etat.aErreur() ? nullptr : etat.valeurOuNul();
-        lieux_ = index ? std::optional<IndexLieux>(*index) : std::nullopt;
-        construire();
-    });
-    abonnement_.ecouter(sessionProvider, [this](const EtatAsync<std::optional<Session>> &) { construire(); });
+    abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &) { actualiserPersonnes(); });
+    abonnement_.ecouter(sessionProvider, [this](const EtatAsync<std::optional<Session>> &) { actualiserPersonnes(); });
+    actualiserOnglets();
 }
 
-void EcranUtilisateurs::construire()
+void EcranUtilisateurs::construireListes()
 {
-    const QList<AccesDossier> *acces = acces_.aErreur() ? nullptr : acces_.valeurOuNul();
-    const QList<AppareilTerrain> *appareils = appareils_.aErreur() ? nullptr : appareils_.valeurOuNul();
+    auto *personnes = new QWidget;
+    auto *lignes = new QVBoxLayout(personnes);
+    lignes->setContentsMargins(0, 0, 0, 0);
+    lignes->setSpacing(0);
+    lignes->addWidget(
+        new EnteteTableauAdministration({QStringLiteral("Personne"), QStringLiteral("Rôle"), QStringLiteral("Montants"),
+                                         QStringLiteral("Périmètre"), QStringLiteral("Appareils")},
+                                        personnes));
+    lignes->addWidget(new TraitSeparation(personnes));
+    modeleAcces_ = new ModeleEnregistrements<LigneAcces>(
+        1, [](const LigneAcces &l) { return l.acces.id; },
+        [](const LigneAcces &l, int) {
+            return QStringList{l.acces.utilisateurNom, l.acces.roleLibelle, l.texteMontants(), l.perimetre, l.appareils}
+                .join(QLatin1Char('\n'));
+        });
+    listeAcces_ = new ListeEnregistrements({.cle = QStringLiteral("personnes-liste"),
+                                            .colonnes = {{QString(), 1}},
+                                            .hauteurLigne = DelegueAcces::hauteurLigne()},
+                                           modeleAcces_, new DelegueAcces);
+    listeAcces_->tableau()->horizontalHeader()->hide();
+    lignes->addWidget(listeAcces_);
+    auto *cartePersonnes = new Carte(personnes, 0, true);
+    cartePersonnes->setObjectName(QStringLiteral("personnes-carte"));
+    lecturePersonnes_ = new VueLecture(cartePersonnes, {.cle = QStringLiteral("personnes"), .hauteurAttente = 80});
+    connect(listeAcces_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 id) {
+        if (const LigneAcces *ligne = modeleAcces_->parCle(id))
+            lancer(gererAcces(ligne->acces));
+    });
+    connect(listeAcces_, &ListeEnregistrements::menuDemande, this,
+            [this](qint64 id, const QPoint &ou) { ouvrirMenuAcces(id, ou); });
+
+    auto *appareils = new QWidget;
+    auto *colonneAppareils = new QVBoxLayout(appareils);
+    colonneAppareils->setContentsMargins(0, 0, 0, 0);
+    colonneAppareils->setSpacing(0);
+    auto *tableAppareils = new QWidget;
+    auto *lignesAppareils = new QVBoxLayout(tableAppareils);
+    lignesAppareils->setContentsMargins(0, 0, 0, 0);
+    lignesAppareils->setSpacing(0);
+    lignesAppareils->addWidget(
+        new EnteteTableauAdministration({QStringLiteral("Appareil"), QStringLiteral("Pour"),
+                                         QStringLiteral("Enrôlé le"), QStringLiteral("Dernière activité"), QString()},
+                                        tableAppareils));
+    lignesAppareils->addWidget(new TraitSeparation(tableAppareils));
+    modeleAppareils_ = new ModeleEnregistrements<LigneAppareil>(
+        1, [](const LigneAppareil &l) { return l.appareil.id; },
+        [](const LigneAppareil &l, int) {
+            return QStringList{l.appareil.nom,
+                               l.texteEtat(),
+                               l.appareil.agent.value_or(QStringLiteral("—")),
+                               formaterDate(l.appareil.enroleLe),
+                               formaterDateHeure(l.appareil.derniereActivite),
+                               l.texteBouton()}
+                .join(QLatin1Char('\n'));
+        });
+    listeAppareils_ = new ListeEnregistrements({.cle = QStringLiteral("appareils-liste"),
+                                                .colonnes = {{QString(), 1}},
+                                                .hauteurLigne = DelegueAppareils::hauteurLigne()},
+                                               modeleAppareils_, new DelegueAppareils);
+    listeAppareils_->tableau()->horizontalHeader()->hide();
+    lignesAppareils->addWidget(listeAppareils_);
+    carteAppareils_ = new Carte(tableAppareils, 0, true);
+    carteAppareils_->setObjectName(QStringLiteral("appareils-carte"));
+    colonneAppareils->addWidget(carteAppareils_);
+    QList<QWidget *> textes{EncadreAvis::texte(Ton::info, QStringLiteral("Aucun appareil enrôlé"), QFont::Bold),
+                            EncadreAvis::texte(Ton::info, QStringLiteral("« Enrôler un appareil » affiche un QR "
+                                                                         "code et un code PIN : l’agent les lit "
+                                                                         "avec l’appli Tavelin terrain."))};
+    aucunAppareil_ = new EncadreAvis(Ton::info, textes, QString());
+    aucunAppareil_->setObjectName(QStringLiteral("appareils-aucun"));
+    aucunAppareil_->hide();
+    colonneAppareils->addWidget(aucunAppareil_);
+    lectureAppareils_ = new VueLecture(appareils, {.cle = QStringLiteral("appareils"), .hauteurAttente = 80});
+    connect(listeAppareils_, &ListeEnregistrements::actionDemandee, this, [this](qint64 id, const QString &action) {
+        const LigneAppareil *ligne = modeleAppareils_->parCle(id);
+        if (ligne && action == DelegueAppareils::actionDeconnecter && !ligne->effacementDemande())
+            lancer(deconnecterAppareil(ligne->appareil));
+    });
+}
+
+void EcranUtilisateurs::actualiserOnglets()
+{
+    const EtatAsync<QList<AccesDossier>> etatAcces = conteneur_.lire(accesDossierProvider);
+    const EtatAsync<QList<AppareilTerrain>> etatAppareils = conteneur_.lire(appareilsProvider);
+    const QList<AccesDossier> *acces = etatAcces.aErreur() ? nullptr : etatAcces.valeurOuNul();
+    const QList<AppareilTerrain> *appareils = etatAppareils.aErreur() ? nullptr : etatAppareils.valeurOuNul();
     enroler_->setEnabled(acces != nullptr);
     pucePersonnes_->setText(acces ? QStringLiteral("Personnes · ") + QString::number(acces->size())
                                   : QStringLiteral("Personnes"));
@@ -131,113 +197,89 @@ void EcranUtilisateurs::construire()
     puceAppareils_->updateGeometry();
     pucePersonnes_->definirChoisie(!ongletAppareils_);
     puceAppareils_->definirChoisie(ongletAppareils_);
-    viderDisposition(colonneContenu_);
-    if (ongletAppareils_)
-        construireAppareils();
-    else
-        construirePersonnes();
+    lecturePersonnes_->setVisible(!ongletAppareils_);
+    lectureAppareils_->setVisible(ongletAppareils_);
 }
 
-void EcranUtilisateurs::construirePersonnes()
+void EcranUtilisateurs::actualiserPersonnes()
 {
-    const QList<AccesDossier> *acces = acces_.aErreur() ? nullptr : acces_.valeurOuNul();
-    if (!acces) {
-        if (acces_.aErreur()) {
-            Conteneur *c = &conteneur_;
-            auto *panneau = new PanneauErreur(
-                acces_.erreur(), [c] { c->invalider(accesDossierProvider); }, contenu_);
-            panneau->setObjectName(QStringLiteral("personnes-erreur"));
-            colonneContenu_->addWidget(panneau);
-        } else {
-            colonneContenu_->addWidget(chargement("personnes-chargement", contenu_));
-        }
+    const EtatAsync<QList<AccesDossier>> etatAcces = conteneur_.lire(accesDossierProvider);
+    // Sans valeur fraîche, la liste montrée reste celle de la dernière lecture.
+    if (!etatAcces.aValeur() || etatAcces.aErreur() || etatAcces.enChargement())
         return;
-    }
     const EtatAsync<std::optional<Session>> session = conteneur_.lire(sessionProvider);
     const std::optional<Session> *courante = session.valeurOuNul();
     const qint64 moi = courante && *courante && (*courante)->profil ? (*courante)->profil->utilisateur.id : -1;
     const bool administrateur = estAdministrateurServeur(session);
-    const QList<AppareilTerrain> *appareils = appareils_.aErreur() ? nullptr : appareils_.valeurOuNul();
-
-    auto *table = new QWidget;
-    auto *lignes = new QVBoxLayout(table);
-    lignes->setContentsMargins(0, 0, 0, 0);
-    lignes->setSpacing(0);
-    lignes->addWidget(
-        new EnteteTableauAdministration({QStringLiteral("Personne"), QStringLiteral("Rôle"), QStringLiteral("Montants"),
-                                         QStringLiteral("Périmètre"), QStringLiteral("Appareils")},
-                                        table));
-    const QList<AccesDossier> liste = *acces;
-    for (const AccesDossier &a : liste) {
-        lignes->addWidget(new TraitSeparation(table));
+    const EtatAsync<QList<AppareilTerrain>> etatAppareils = conteneur_.lire(appareilsProvider);
+    const QList<AppareilTerrain> *appareils = etatAppareils.aErreur() ? nullptr : etatAppareils.valeurOuNul();
+    const EtatAsync<IndexLieux> etatLieux = conteneur_.lire(lieuxProvider);
+    const IndexLieux *lieux = etatLieux.aErreur() ? nullptr : etatLieux.valeurOuNul();
+    QList<LigneAcces> lignes;
+    for (const AccesDossier &a : etatAcces.valeur()) {
         const bool estMoi = a.utilisateurId == moi;
-        ActionsAcces actions;
-        actions.modifier = [this, a] { lancer(gererAcces(a)); };
-        actions.enroler = [this, a, liste] { lancer(enrolerAppareil(a, liste)); };
-        if (administrateur && !estMoi)
-            actions.motDePasse = [this, a] { lancer(donnerNouveauMotDePasse(a)); };
-        actions.retirer = [this, a] { lancer(retirerAcces(a)); };
-        lignes->addWidget(new LigneAcces(a, estMoi, nombreAppareils(appareils, a.utilisateurId),
-                                         lieux_ ? &*lieux_ : nullptr, std::move(actions), table));
+        lignes.append({.acces = a,
+                       .estMoi = estMoi,
+                       .perimetre = libellePerimetre(a, lieux),
+                       .appareils = texteNombreAppareils(nombreAppareils(appareils, a.utilisateurId)),
+                       .motDePasse = administrateur && !estMoi});
     }
-    auto *carte = new Carte(table, 0, true, contenu_);
-    carte->setObjectName(QStringLiteral("personnes-carte"));
-    colonneContenu_->addWidget(carte);
+    modeleAcces_->remplacer(std::move(lignes));
 }
 
-void EcranUtilisateurs::construireAppareils()
+void EcranUtilisateurs::actualiserAppareils()
 {
-    const QList<AppareilTerrain> *appareils = appareils_.aErreur() ? nullptr : appareils_.valeurOuNul();
-    const QList<AccesDossier> *acces = acces_.aErreur() ? nullptr : acces_.valeurOuNul();
-    Conteneur *c = &conteneur_;
-    if (!appareils) {
-        if (appareils_.aErreur()) {
-            auto *panneau = new PanneauErreur(
-                appareils_.erreur(), [c] { c->invalider(appareilsProvider); }, contenu_);
-            panneau->setObjectName(QStringLiteral("appareils-erreur"));
-            colonneContenu_->addWidget(panneau);
-        } else {
-            colonneContenu_->addWidget(chargement("appareils-chargement", contenu_));
+    const EtatAsync<QList<AccesDossier>> etatAcces = conteneur_.lire(accesDossierProvider);
+    const EtatAsync<QList<AppareilTerrain>> etatAppareils = conteneur_.lire(appareilsProvider);
+    if (!etatAcces.aValeur() || !etatAppareils.aValeur())
+        return;
+    QList<LigneAppareil> lignes;
+    for (const AppareilTerrain &appareil : appareilsMontres(etatAppareils.valeur(), &etatAcces.valeur()))
+        lignes.append({.appareil = appareil});
+    const bool aucun = lignes.isEmpty();
+    modeleAppareils_->remplacer(std::move(lignes));
+    carteAppareils_->setVisible(!aucun);
+    aucunAppareil_->setVisible(aucun);
+}
+
+QList<std::pair<QString, QString>> EcranUtilisateurs::entreesMenuAcces(qint64 id) const
+{
+    const LigneAcces *ligne = modeleAcces_->parCle(id);
+    return ligne ? ligne->entreesMenu() : QList<std::pair<QString, QString>>{};
+}
+
+void EcranUtilisateurs::choisirEntreeAcces(qint64 id, const QString &valeur)
+{
+    const LigneAcces *ligne = modeleAcces_->parCle(id);
+    if (!ligne)
+        return;
+    // Une copie : l'action peut relire la liste, et cette ligne avec.
+    const LigneAcces choisie = *ligne;
+    if (valeur == u"modifier")
+        lancer(gererAcces(choisie.acces));
+    else if (valeur == u"enroler") {
+        const EtatAsync<QList<AccesDossier>> etat = conteneur_.lire(accesDossierProvider);
+        lancer(enrolerAppareil(choisie.acces, etat.aValeur() ? etat.valeur() : QList<AccesDossier>{}));
+    } else if (valeur == u"mot-de-passe" && choisie.motDePasse)
+        lancer(donnerNouveauMotDePasse(choisie.acces));
+    else if (valeur == u"retirer")
+        lancer(retirerAcces(choisie.acces));
+}
+
+void EcranUtilisateurs::ouvrirMenuAcces(qint64 id, const QPoint &ou)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu-acces"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto &[valeur, libelle] : entreesMenuAcces(id)) {
+        if (valeur.isEmpty()) {
+            menu->addSeparator();
+            continue;
         }
-        return;
+        QAction *action = menu->addAction(libelle);
+        action->setData(valeur);
+        const QString v = valeur;
+        connect(action, &QAction::triggered, this, [this, id, v] { choisirEntreeAcces(id, v); });
     }
-    // Sans la liste des personnes du dossier, aucun appareil : ceux des autres dossiers en sont.
-    if (!acces) {
-        if (acces_.aErreur()) {
-            auto *panneau = new PanneauErreur(
-                acces_.erreur(), [c] { c->invalider(accesDossierProvider); }, contenu_);
-            panneau->setObjectName(QStringLiteral("appareils-erreur"));
-            colonneContenu_->addWidget(panneau);
-        } else {
-            colonneContenu_->addWidget(chargement("appareils-chargement", contenu_));
-        }
-        return;
-    }
-    const QList<AppareilTerrain> montres = appareilsMontres(*appareils, acces);
-    if (montres.isEmpty()) {
-        QList<QWidget *> textes{EncadreAvis::texte(Ton::info, QStringLiteral("Aucun appareil enrôlé"), QFont::Bold),
-                                EncadreAvis::texte(Ton::info, QStringLiteral("« Enrôler un appareil » affiche un QR "
-                                                                             "code et un code PIN : l’agent les lit "
-                                                                             "avec l’appli Tavelin terrain."))};
-        auto *avis = new EncadreAvis(Ton::info, textes, QString(), contenu_);
-        avis->setObjectName(QStringLiteral("appareils-aucun"));
-        colonneContenu_->addWidget(avis);
-        return;
-    }
-    auto *table = new QWidget;
-    auto *lignes = new QVBoxLayout(table);
-    lignes->setContentsMargins(0, 0, 0, 0);
-    lignes->setSpacing(0);
-    lignes->addWidget(
-        new EnteteTableauAdministration({QStringLiteral("Appareil"), QStringLiteral("Pour"),
-                                         QStringLiteral("Enrôlé le"), QStringLiteral("Dernière activité"), QString()},
-                                        table));
-    for (const AppareilTerrain &appareil : montres) {
-        lignes->addWidget(new TraitSeparation(table));
-        lignes->addWidget(new LigneAppareil(
-            appareil, [this, appareil] { lancer(deconnecterAppareil(appareil)); }, table));
-    }
-    auto *carte = new Carte(table, 0, true, contenu_);
-    carte->setObjectName(QStringLiteral("appareils-carte"));
-    colonneContenu_->addWidget(carte);
+    menu->popup(ou);
 }

@@ -16,7 +16,13 @@
 #include <optional>
 
 class BoutonTeinte;
-class QVBoxLayout;
+class Carte;
+class EncadreAvis;
+class ListeEnregistrements;
+class VueLecture;
+struct LigneAcces;
+struct LigneAppareil;
+template <class T> class ModeleEnregistrements;
 
 class EcranUtilisateurs : public QWidget {
     Q_OBJECT
@@ -32,21 +38,36 @@ public:
     PuceChoix *pucePersonnes() const { return pucePersonnes_; }
     PuceChoix *puceAppareils() const { return puceAppareils_; }
     BoutonTeinte *boutonEnroler() const { return enroler_; }
+    ListeEnregistrements *listeAcces() const { return listeAcces_; }
+    ListeEnregistrements *listeAppareils() const { return listeAppareils_; }
+    const ModeleEnregistrements<LigneAcces> *modeleAcces() const { return modeleAcces_; }
+    const ModeleEnregistrements<LigneAppareil> *modeleAppareils() const { return modeleAppareils_; }
+    VueLecture *lecturePersonnes() const { return lecturePersonnes_; }
+    VueLecture *lectureAppareils() const { return lectureAppareils_; }
+
+    // Le menu de la ligne d'un accès (par l'id de l'accès) : ses entrées et leur choix.
+    QList<std::pair<QString, QString>> entreesMenuAcces(qint64 id) const;
+    void choisirEntreeAcces(qint64 id, const QString &valeur);
 
 private:
-    void construire();
-    void construirePersonnes();
-    void construireAppareils();
+    void construireListes();
+    void actualiserOnglets();
+    void actualiserPersonnes();
+    void actualiserAppareils();
+    void ouvrirMenuAcces(qint64 id, const QPoint &ou);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
-    EtatAsync<QList<AccesDossier>> acces_;
-    EtatAsync<QList<AppareilTerrain>> appareils_;
-    std::optional<IndexLieux> lieux_;
     bool ongletAppareils_ = false;
     BoutonTeinte *enroler_ = nullptr;
     PuceChoix *pucePersonnes_ = nullptr;
     PuceChoix *puceAppareils_ = nullptr;
-    QWidget *contenu_ = nullptr;
-    QVBoxLayout *colonneContenu_ = nullptr;
+    ModeleEnregistrements<LigneAcces> *modeleAcces_ = nullptr;
+    ListeEnregistrements *listeAcces_ = nullptr;
+    VueLecture *lecturePersonnes_ = nullptr;
+    ModeleEnregistrements<LigneAppareil> *modeleAppareils_ = nullptr;
+    ListeEnregistrements *listeAppareils_ = nullptr;
+    Carte *carteAppareils_ = nullptr;
+    EncadreAvis *aucunAppareil_ = nullptr;
+    VueLecture *lectureAppareils_ = nullptr;
 };

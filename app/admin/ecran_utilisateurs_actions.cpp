@@ -10,13 +10,11 @@
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/ecran_utilisateurs.h"
 #include "api/client_api.h"
-#include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
 #include "socle/attente_provider.h"
 #include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
-#include "ui/dialogue_confirmation.h"
 
 #include <QPointer>
 
@@ -24,6 +22,7 @@ QCoro::Task<> EcranUtilisateurs::gererAcces(std::optional<AccesDossier> acces)
 {
     const QPointer<EcranUtilisateurs> vivant(this);
     Conteneur *c = &conteneur_;
+    const std::weak_ptr<int> vieConteneur = c->jetonVie();
     std::optional<IndexLieux> index;
     try {
         index = co_await attendreValeurProvider(*c, lieuxProvider);
@@ -34,9 +33,13 @@ QCoro::Task<> EcranUtilisateurs::gererAcces(std::optional<AccesDossier> acces)
     if (!vivant)
         co_return;
     const std::optional<ResultatDialogueAcces> resultat = co_await ouvrirDialogueAcces(this, *c, acces, *index);
-    if (!resultat || !vivant)
+    if (!resultat)
         co_return;
-    c->invalider(accesDossierProvider);
+    // L'accès est enregistré : la liste se relit même si l'écran n'est plus là.
+    if (!vieConteneur.expired())
+        c->invalider(accesDossierProvider);
+    if (!vivant)
+        co_return;
     const AccesDossier &enregistre = resultat->acces;
     montrerMessage(this,
                    resultat->nouveau
@@ -73,25 +76,25 @@ QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
 {
     const QPointer<EcranUtilisateurs> vivant(this);
     Conteneur *c = &conteneur_;
-    const bool confirme = co_await demanderConfirmation(
-        this, QStringLiteral("Donner un nouveau mot de passe"),
-        QStringLiteral("L’ancien ne marchera plus et ses ordinateurs seront déconnectés (ses appareils de terrain "
-                       "restent). Vous transmettrez le mot de passe provisoire à la personne : elle choisira le sien à "
-                       "sa connexion."),
-        QStringLiteral("Nouveau mot de passe pour ") + acces.utilisateurNom + QStringLiteral(" ?"));
-    if (!confirme || !vivant)
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 utilisateur = acces.utilisateurId;
+    QCoro::Task<std::optional<CompteProvisoire>> tache = menerAction<CompteProvisoire>(
+        this, *c,
+        {.confirmation =
+             ConfirmationAction{
+                 QStringLiteral("Donner un nouveau mot de passe"),
+                 QStringLiteral("L’ancien ne marchera plus et ses ordinateurs seront déconnectés (ses appareils de "
+                                "terrain restent). Vous transmettrez le mot de passe provisoire à la personne : elle "
+                                "choisira le sien à sa connexion."),
+                 QStringLiteral("Nouveau mot de passe pour ") + acces.utilisateurNom + QStringLiteral(" ?")},
+         // Un refus se dit sans la couleur d'erreur, après le message déjà montré.
+         .dire = [](QWidget *ecran, const QString &texte, bool) { afficherMessageEnFile(ecran, texte, false); }},
+        [client, utilisateur] { return client->reinitialiserMotDePasse(utilisateur); });
+    const std::optional<CompteProvisoire> compte = co_await std::move(tache);
+    if (!compte || !vivant)
         co_return;
-    try {
-        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-        const CompteProvisoire compte = co_await client->reinitialiserMotDePasse(acces.utilisateurId);
-        if (!vivant)
-            co_return;
-        co_await afficherMotDePasseProvisoire(this, *c, compte, acces.utilisateurNom,
-                                              QStringLiteral("Nouveau mot de passe de ") + acces.utilisateurNom);
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            afficherMessageEnFile(this, erreur.message(), false);
-    }
+    co_await afficherMotDePasseProvisoire(this, *c, *compte, acces.utilisateurNom,
+                                          QStringLiteral("Nouveau mot de passe de ") + acces.utilisateurNom);
 }
 
 QCoro::Task<> EcranUtilisateurs::enrolerAppareil(std::optional<AccesDossier> personne, QList<AccesDossier> acces)

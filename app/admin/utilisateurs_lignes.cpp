@@ -3,23 +3,19 @@
 #include "admin/avatar_personne.h"
 #include "admin/enrolement_calculs.h"
 #include "admin/utilisateurs_calculs.h"
-#include "ui/bouton_icone.h"
-#include "ui/bouton_teinte.h"
+#include "ui/entete_tableau_admin.h"
 #include "ui/formatage.h"
-#include "ui/icone_peinte.h"
 #include "ui/icones.h"
-#include "ui/menu_barre.h"
 #include "ui/palette.h"
-#include "ui/pastille.h"
+#include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
-#include "ui/tuile_icone.h"
 
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -30,214 +26,218 @@ StyleTexte styleDiscret()
     return styleSecondaireDiscret();
 }
 
-TextePeint *uneLigne(const QString &texte, StyleTexte style, QWidget *parent, const char *nom = nullptr)
-{
-    auto *vue = new TextePeint(texte, std::move(style), parent);
-    vue->definirLignesMax(1);
-    if (nom)
-        vue->setObjectName(QString::fromLatin1(nom));
-    return vue;
-}
-
-// Une colonne de la rangée : sa largeur vient de son poids, pas de son contenu.
-QWidget *colonne(QWidget *contenu)
-{
-    contenu->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return contenu;
-}
-
 } // namespace
 
 // --- LigneAcces
 
-LigneAcces::LigneAcces(const AccesDossier &acces, bool estMoi, std::optional<qint64> nombreAppareils,
-                       const IndexLieux *lieux, ActionsAcces actions, QWidget *parent)
-    : QAbstractButton(parent), acces_(acces), actions_(std::move(actions)), perimetre_(libellePerimetre(acces, lieux)),
-      appareils_(texteNombreAppareils(nombreAppareils))
-{
-    setObjectName(QStringLiteral("ligne-acces"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(acces.utilisateurNom);
-
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(20, 12, 12, 12);
-    rangee->setSpacing(0);
-
-    auto *personne = new QWidget(this);
-    auto *lignePersonne = new QHBoxLayout(personne);
-    lignePersonne->setContentsMargins(0, 0, 8, 0);
-    lignePersonne->setSpacing(12);
-    lignePersonne->addWidget(new AvatarPersonne(initialesPersonne(acces), personne), 0, Qt::AlignVCenter);
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(0);
-    auto *nom = new QHBoxLayout;
-    nom->setSpacing(0);
-    nom->addWidget(uneLigne(acces.utilisateurNom, styleTitreLigne(), personne, "acces-nom"), 0);
-    if (estMoi)
-        nom->addWidget(uneLigne(QStringLiteral(" (vous)"),
-                                styleCorpsLigne().avecPoids(QFont::Medium).avecCouleur(&Palette::texteDiscret),
-                                personne, "acces-vous"));
-    nom->addStretch(1);
-    textes->addLayout(nom);
-    textes->addWidget(uneLigne(acces.utilisateurEmail, styleDiscret(), personne, "acces-email"));
-    lignePersonne->addLayout(textes, 1);
-    rangee->addWidget(colonne(personne), 5);
-
-    auto *role = new QWidget(this);
-    auto *ligneRole = new QHBoxLayout(role);
-    ligneRole->setContentsMargins(0, 0, 8, 0);
-    auto *pastille = new Pastille(acces.roleLibelle, tonRole(acces.role), QString(), role);
-    pastille->setObjectName(QStringLiteral("acces-role"));
-    ligneRole->addWidget(pastille, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    ligneRole->addStretch(1);
-    rangee->addWidget(colonne(role), 3);
-
-    auto *montants = new QWidget(this);
-    auto *ligneMontants = new QHBoxLayout(montants);
-    ligneMontants->setContentsMargins(0, 0, 8, 0);
-    ligneMontants->setSpacing(6);
-    ligneMontants->addWidget(new IconePeinte(
-                                 acces.voirMontants ? QStringLiteral("eye") : QStringLiteral("eye-off"),
-                                 [] { return paletteCourante().texteDiscret; }, 15, montants),
-                             0, Qt::AlignVCenter);
-    ligneMontants->addWidget(uneLigne(texteMontants(), styleDiscret(), montants, "acces-montants"), 1,
-                             Qt::AlignVCenter);
-    rangee->addWidget(colonne(montants), 2);
-
-    auto *perimetre = new TextePeint(perimetre_, styleDiscret(), this);
-    perimetre->setObjectName(QStringLiteral("acces-perimetre"));
-    perimetre->definirLignesMax(2);
-    perimetre->setContentsMargins(0, 0, 8, 0);
-    rangee->addWidget(colonne(perimetre), 3, Qt::AlignVCenter);
-    rangee->addWidget(colonne(uneLigne(appareils_, styleDiscret(), this, "acces-appareils")), 2, Qt::AlignVCenter);
-
-    auto *actionsZone = new QWidget(this);
-    actionsZone->setFixedWidth(margeDroite - 12);
-    auto *ligneActions = new QHBoxLayout(actionsZone);
-    ligneActions->setContentsMargins(0, 0, 0, 0);
-    boutonActions_ =
-        new BoutonIcone(QStringLiteral("ellipsis-vertical"), &Palette::texteSecondaire, 32, 18, actionsZone);
-    boutonActions_->setObjectName(QStringLiteral("acces-actions"));
-    boutonActions_->setToolTip(QStringLiteral("Actions"));
-    boutonActions_->setAccessibleName(QStringLiteral("Actions"));
-    ligneActions->addWidget(boutonActions_, 0, Qt::AlignRight | Qt::AlignVCenter);
-    rangee->addWidget(actionsZone);
-
-    connect(boutonActions_, &QAbstractButton::clicked, this, [this] { ouvrirMenu(); });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (actions_.modifier)
-            actions_.modifier();
-    });
-}
-
 QString LigneAcces::texteMontants() const
 {
-    return acces_.voirMontants ? QStringLiteral("Visibles") : QStringLiteral("Masqués");
+    return acces.voirMontants ? QStringLiteral("Visibles") : QStringLiteral("Masqués");
 }
 
 QList<std::pair<QString, QString>> LigneAcces::entreesMenu() const
 {
     QList<std::pair<QString, QString>> entrees{{QStringLiteral("modifier"), QStringLiteral("Modifier l’accès")},
                                                {QStringLiteral("enroler"), QStringLiteral("Enrôler un appareil")}};
-    if (actions_.motDePasse)
+    if (motDePasse)
         entrees.append({QStringLiteral("mot-de-passe"), QStringLiteral("Donner un nouveau mot de passe")});
     entrees.append({QString(), QString()}); // le trait
     entrees.append({QStringLiteral("retirer"), QStringLiteral("Retirer l’accès")});
     return entrees;
 }
 
-void LigneAcces::choisirEntree(const QString &valeur)
-{
-    // Une copie : l'action peut reconstruire la liste, et cette ligne avec.
-    const ActionsAcces actions = actions_;
-    if (valeur == u"modifier" && actions.modifier)
-        actions.modifier();
-    else if (valeur == u"enroler" && actions.enroler)
-        actions.enroler();
-    else if (valeur == u"mot-de-passe" && actions.motDePasse)
-        actions.motDePasse();
-    else if (valeur == u"retirer" && actions.retirer)
-        actions.retirer();
-}
-
-void LigneAcces::ouvrirMenu()
-{
-    QList<EntreeMenu> entrees;
-    for (const auto &[valeur, libelle] : entreesMenu())
-        entrees.append(valeur.isEmpty() ? EntreeMenu{.sorte = EntreeMenu::Sorte::separateur}
-                                        : EntreeMenu{.valeur = valeur, .libelle = libelle});
-    // Le choix arrive au tour suivant, seulement si le bouton (et donc la ligne) existe encore.
-    auto *menu = new MenuBarre(boutonActions_, entrees, [this](const QString &valeur) { choisirEntree(valeur); });
-    menu->setObjectName(QStringLiteral("menu-acces"));
-    menu->ouvrir(MenuBarre::Alignement::gauche);
-}
-
-void LigneAcces::paintEvent(QPaintEvent *)
-{
-    if (!(underMouse() || hasFocus()))
-        return;
-    QPainter peintre(this);
-    peintre.fillRect(rect(), paletteCourante().surfaceDouce);
-}
-
 // --- LigneAppareil
 
-LigneAppareil::LigneAppareil(const AppareilTerrain &appareil, std::function<void()> surDeconnexion, QWidget *parent)
-    : QWidget(parent), appareil_(appareil)
+bool LigneAppareil::effacementDemande() const
 {
-    setObjectName(QStringLiteral("ligne-appareil"));
-    const bool effacement = appareil.etat == u"effacer";
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(20, 12, margeDroite, 12);
-    rangee->setSpacing(0);
-
-    auto *nomZone = new QWidget(this);
-    auto *ligneNom = new QHBoxLayout(nomZone);
-    ligneNom->setContentsMargins(0, 0, 8, 0);
-    ligneNom->setSpacing(12);
-    ligneNom->addWidget(new TuileIcone(appareil.plateforme == u"ios" ? QStringLiteral("smartphone")
-                                                                     : QStringLiteral("tablet-smartphone"),
-                                       {.cote = 36, .icone = 18, .ton = Ton::neutre}, nomZone),
-                        0, Qt::AlignVCenter);
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(0);
-    textes->addWidget(uneLigne(appareil.nom, styleTitreLigne(), nomZone, "appareil-nom"));
-    if (effacement)
-        textes->addWidget(
-            uneLigne(texteEtat(), styleSecondaire().avecCouleur(&Palette::danger), nomZone, "appareil-etat"));
-    else
-        textes->addWidget(uneLigne(texteEtat(), styleDiscret(), nomZone, "appareil-etat"));
-    ligneNom->addLayout(textes, 1);
-    rangee->addWidget(colonne(nomZone), 5);
-
-    const auto cellule = [this](const QString &texte, const char *nom) {
-        auto *vue = uneLigne(texte, stylePrecision().avecCouleur(&Palette::texte), this, nom);
-        vue->setContentsMargins(0, 0, 8, 0);
-        return colonne(vue);
-    };
-    rangee->addWidget(cellule(appareil.agent.value_or(QStringLiteral("—")), "appareil-agent"), 3, Qt::AlignVCenter);
-    rangee->addWidget(cellule(formaterDate(appareil.enroleLe), "appareil-enrole"), 2, Qt::AlignVCenter);
-    rangee->addWidget(cellule(formaterDateHeure(appareil.derniereActivite), "appareil-activite"), 3, Qt::AlignVCenter);
-
-    auto *actionZone = new QWidget(this);
-    auto *ligneAction = new QHBoxLayout(actionZone);
-    ligneAction->setContentsMargins(0, 0, 0, 0);
-    deconnecter_ = new BoutonTeinte(effacement ? QStringLiteral("Déconnecté") : QStringLiteral("Déconnecter"),
-                                    QStringLiteral("texte-danger"), {}, nullptr, actionZone);
-    deconnecter_->setObjectName(QStringLiteral("appareil-deconnecter"));
-    deconnecter_->setEnabled(!effacement && bool(surDeconnexion));
-    ligneAction->addWidget(deconnecter_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    ligneAction->addStretch(1);
-    rangee->addWidget(colonne(actionZone), 2);
-    if (!effacement && surDeconnexion)
-        connect(deconnecter_, &QAbstractButton::clicked, this, [surDeconnexion] { surDeconnexion(); });
+    return appareil.etat == u"effacer";
 }
 
 QString LigneAppareil::texteEtat() const
 {
-    if (appareil_.etat == u"effacer")
+    if (effacementDemande())
         return QStringLiteral("Effacement demandé · attend sa reconnexion");
-    return libellePlateforme(appareil_);
+    return libellePlateforme(appareil);
+}
+
+QString LigneAppareil::texteBouton() const
+{
+    return effacementDemande() ? QStringLiteral("Déconnecté") : QStringLiteral("Déconnecter");
+}
+
+// --- Les colonnes
+
+namespace {
+
+constexpr int margeGauche = 20;
+constexpr int margeV = 12;
+
+// Les cinq colonnes de la ligne, aux poids de l'en-tête, dans la cellule entière.
+QList<QRectF> colonnesLigne(const QRect &zone)
+{
+    const QRect cellule = zone.adjusted(-DelegueListeBase::margeCellule, 0, DelegueListeBase::margeCellule, 0);
+    const QRectF utile = QRectF(cellule).adjusted(margeGauche, 0, -margeDroite, 0);
+    int total = 0;
+    for (int poids : EnteteTableauAdministration::poids)
+        total += poids;
+    QList<QRectF> colonnes;
+    qreal x = utile.left();
+    for (int poids : EnteteTableauAdministration::poids) {
+        const qreal largeur = qMax<qreal>(0, utile.width()) * poids / total;
+        // 8 px d'air avant la colonne suivante.
+        colonnes << QRectF(x, utile.top(), qMax<qreal>(0, largeur - 8), utile.height());
+        x += largeur;
+    }
+    return colonnes;
+}
+
+// Un texte d'une ligne centré en hauteur dans `zone`.
+void uneLigneCentree(QPainter &peintre, const QRectF &zone, const QString &texte, const StyleTexte &style)
+{
+    const qreal h = TextePeint::hauteurLigne(style);
+    TextePeint::peindre(&peintre, QRectF(zone.left(), zone.center().y() - h / 2, zone.width(), h), texte, style, 1);
+}
+
+// Deux textes l'un sous l'autre, le bloc centré en hauteur.
+void deuxLignes(QPainter &peintre, const QRectF &zone, const QString &haut, const StyleTexte &styleHaut,
+                const QString &bas, const StyleTexte &styleBas)
+{
+    const qreal h1 = TextePeint::hauteurLigne(styleHaut);
+    const qreal h2 = TextePeint::hauteurLigne(styleBas);
+    const qreal y = zone.center().y() - (h1 + h2) / 2;
+    TextePeint::peindre(&peintre, QRectF(zone.left(), y, zone.width(), h1), haut, styleHaut, 1);
+    TextePeint::peindre(&peintre, QRectF(zone.left(), y + h1, zone.width(), h2), bas, styleBas, 1);
+}
+
+QFont policeBouton()
+{
+    return police(13, QFont::DemiBold);
+}
+
+QRect zoneBoutonDeconnecter(const QRectF &colonne, const QString &texte)
+{
+    const QFontMetricsF fm(policeBouton());
+    const int largeur = qMin(int(colonne.width()), int(std::ceil(fm.horizontalAdvance(texte))) + 20);
+    return QRect(int(colonne.left()), int(colonne.center().y()) - 16, largeur, 32);
+}
+
+} // namespace
+
+// --- DelegueAcces
+
+DelegueAcces::DelegueAcces(QObject *parent) : DelegueEnregistrement(hauteurLigne(), parent) {}
+
+int DelegueAcces::hauteurLigne()
+{
+    const qreal personne = TextePeint::hauteurLigne(styleTitreLigne()) + TextePeint::hauteurLigne(styleDiscret());
+    const qreal perimetre = 2 * TextePeint::hauteurLigne(styleDiscret());
+    return int(std::ceil(qMax<qreal>(36, qMax(personne, perimetre)))) + 2 * margeV;
+}
+
+QList<ActionLigne> DelegueAcces::actionsCellule(const QRect &zone, const QModelIndex &) const
+{
+    return {{actionMenu, zoneBoutonMenu(zone)}};
+}
+
+void DelegueAcces::peindre(QPainter &peintre, const QRect &zone, const LigneAcces &ligne, int) const
+{
+    const QList<QRectF> colonnes = colonnesLigne(zone);
+    const QRectF rangee = QRectF(zone).adjusted(0, margeV, 0, -margeV);
+
+    // La personne : l'avatar, le nom (et « (vous) »), l'adresse dessous.
+    const QRectF personne = colonnes[0];
+    AvatarPersonne::peindre(peintre, QRectF(personne.left(), rangee.center().y() - 18, 36, 36),
+                            initialesPersonne(ligne.acces));
+    const QRectF textes = personne.adjusted(48, 0, 0, 0);
+    const StyleTexte titre = styleTitreLigne();
+    const StyleTexte discret = styleDiscret();
+    const qreal h1 = TextePeint::hauteurLigne(titre);
+    const qreal h2 = TextePeint::hauteurLigne(discret);
+    const qreal y = rangee.center().y() - (h1 + h2) / 2;
+    const StyleTexte vous = styleCorpsLigne().avecPoids(QFont::Medium).avecCouleur(&Palette::texteDiscret);
+    const QString marqueVous = QStringLiteral(" (vous)");
+    const qreal largeurVous = ligne.estMoi ? TextePeint::largeurNaturelle(marqueVous, vous) : 0;
+    const qreal largeurNom = qMin(TextePeint::largeurNaturelle(ligne.acces.utilisateurNom, titre),
+                                  qMax<qreal>(0, textes.width() - largeurVous));
+    TextePeint::peindre(&peintre, QRectF(textes.left(), y, largeurNom, h1), ligne.acces.utilisateurNom, titre, 1);
+    if (ligne.estMoi)
+        TextePeint::peindre(&peintre,
+                            QRectF(textes.left() + largeurNom, y + (h1 - TextePeint::hauteurLigne(vous)) / 2,
+                                   qMax<qreal>(0, textes.width() - largeurNom), TextePeint::hauteurLigne(vous)),
+                            marqueVous, vous, 1);
+    TextePeint::peindre(&peintre, QRectF(textes.left(), y + h1, textes.width(), h2), ligne.acces.utilisateurEmail,
+                        discret, 1);
+
+    // Le rôle en pastille.
+    peindrePastille(peintre, colonnes[1].toRect(), ligne.acces.roleLibelle, tonRole(ligne.acces.role),
+                    police(12, QFont::DemiBold));
+
+    // Les montants : l'œil et son mot.
+    const QRectF montants = colonnes[2];
+    peindreIcone(peintre, QRectF(montants.left(), rangee.center().y() - 7.5, 15, 15),
+                 ligne.acces.voirMontants ? QStringLiteral("eye") : QStringLiteral("eye-off"),
+                 paletteCourante().texteDiscret);
+    uneLigneCentree(peintre, montants.adjusted(21, 0, 0, 0), ligne.texteMontants(), discret);
+
+    // Le périmètre sur deux lignes au plus, les appareils.
+    const QRectF perimetre = colonnes[3];
+    const qreal hPerimetre = TextePeint::hauteur(ligne.perimetre, discret, perimetre.width(), 2);
+    TextePeint::peindre(&peintre,
+                        QRectF(perimetre.left(), rangee.center().y() - hPerimetre / 2, perimetre.width(), hPerimetre),
+                        ligne.perimetre, discret, 2);
+    uneLigneCentree(peintre, colonnes[4], ligne.appareils, discret);
+
+    peindreBoutonMenu(peintre, zone, false);
+}
+
+// --- DelegueAppareils
+
+DelegueAppareils::DelegueAppareils(QObject *parent) : DelegueEnregistrement(hauteurLigne(), parent) {}
+
+int DelegueAppareils::hauteurLigne()
+{
+    const qreal textes = TextePeint::hauteurLigne(styleTitreLigne()) + TextePeint::hauteurLigne(styleSecondaire());
+    return int(std::ceil(qMax<qreal>(36, textes))) + 2 * margeV;
+}
+
+QList<ActionLigne> DelegueAppareils::actionsCellule(const QRect &zone, const QModelIndex &index) const
+{
+    const auto *modele = static_cast<const ModeleEnregistrements<LigneAppareil> *>(index.model());
+    const LigneAppareil &ligne = modele->enregistrement(index.row());
+    return {{actionDeconnecter, zoneBoutonDeconnecter(colonnesLigne(zone)[4], ligne.texteBouton()),
+             !ligne.effacementDemande()}};
+}
+
+void DelegueAppareils::peindre(QPainter &peintre, const QRect &zone, const LigneAppareil &ligne, int) const
+{
+    const Palette &p = paletteCourante();
+    const QList<QRectF> colonnes = colonnesLigne(zone);
+    const QRectF rangee = QRectF(zone).adjusted(0, margeV, 0, -margeV);
+    peintre.setRenderHint(QPainter::Antialiasing);
+
+    // La tuile de l'appareil, son nom et son état.
+    const QRectF tuile(colonnes[0].left(), rangee.center().y() - 18, 36, 36);
+    peintre.setPen(Qt::NoPen);
+    peintre.setBrush(p.surfaceNeutre);
+    peintre.drawRoundedRect(tuile, 10, 10);
+    peindreIcone(peintre, tuile.adjusted(9, 9, -9, -9),
+                 ligne.appareil.plateforme == u"ios" ? QStringLiteral("smartphone")
+                                                     : QStringLiteral("tablet-smartphone"),
+                 p.texteSecondaire);
+    deuxLignes(peintre, colonnes[0].adjusted(48, 0, 0, 0), ligne.appareil.nom, styleTitreLigne(), ligne.texteEtat(),
+               ligne.effacementDemande() ? styleSecondaire().avecCouleur(&Palette::danger) : styleDiscret());
+
+    const StyleTexte cellule = stylePrecision().avecCouleur(&Palette::texte);
+    const auto texte = [&](int i, const QString &t) { uneLigneCentree(peintre, colonnes[i], t, cellule); };
+    texte(1, ligne.appareil.agent.value_or(QStringLiteral("—")));
+    texte(2, formaterDate(ligne.appareil.enroleLe));
+    texte(3, formaterDateHeure(ligne.appareil.derniereActivite));
+
+    // « Déconnecter » en texte d'erreur ; éteint quand l'effacement est déjà demandé.
+    const QString libelle = ligne.texteBouton();
+    const QRect bouton = zoneBoutonDeconnecter(colonnes[4], libelle);
+    peintre.setFont(policeBouton());
+    peintre.setPen(ligne.effacementDemande() ? p.texteEteint : p.danger);
+    peintre.drawText(bouton, Qt::AlignCenter,
+                     QFontMetricsF(policeBouton()).elidedText(libelle, Qt::ElideRight, bouton.width()));
 }

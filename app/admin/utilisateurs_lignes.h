@@ -4,64 +4,53 @@
 // appareil de terrain.
 
 #include "model/administration.h"
+#include "ui/delegue_liste.h"
 
-#include <QAbstractButton>
-#include <QWidget>
+#include <utility>
 
-#include <functional>
-#include <optional>
+// Une personne du dossier, telle que sa ligne la montre ; un clic ouvre son accès, le bouton
+// « Actions » son menu.
+struct LigneAcces {
+    AccesDossier acces;
+    bool estMoi = false;
+    QString perimetre;
+    QString appareils;
+    // Le nouveau mot de passe est offert (administrateur du serveur, pas soi-même).
+    bool motDePasse = false;
 
-class BoutonIcone;
-class BoutonTeinte;
-class IndexLieux;
-
-struct ActionsAcces {
-    std::function<void()> modifier;
-    std::function<void()> enroler;
-    std::function<void()> motDePasse; // absente : pas d'entrée « nouveau mot de passe »
-    std::function<void()> retirer;
+    QString texteMontants() const;
+    // Les entrées du menu, (valeur, libellé) dans l'ordre ; un trait a une valeur vide.
+    QList<std::pair<QString, QString>> entreesMenu() const;
 };
 
-// Une personne du dossier ; un clic ouvre son accès, le bouton « Actions » son menu.
-class LigneAcces : public QAbstractButton {
-    Q_OBJECT
-public:
-    LigneAcces(const AccesDossier &acces, bool estMoi, std::optional<qint64> nombreAppareils, const IndexLieux *lieux,
-               ActionsAcces actions, QWidget *parent = nullptr);
+// Un appareil de terrain ; un effacement demandé éteint « Déconnecter ».
+struct LigneAppareil {
+    AppareilTerrain appareil;
 
-    const AccesDossier &acces() const { return acces_; }
-    BoutonIcone *boutonActions() const { return boutonActions_; }
-    // Le menu, construit à chaque ouverture : (valeur, libellé) des entrées, dans l'ordre.
-    QList<std::pair<QString, QString>> entreesMenu() const;
-    void choisirEntree(const QString &valeur);
-    QString texteMontants() const;
-    QString textePerimetre() const { return perimetre_; }
-    QString texteAppareils() const { return appareils_; }
+    bool effacementDemande() const;
+    QString texteEtat() const;
+    QString texteBouton() const;
+};
+
+// Les lignes des deux listes, peintes aux colonnes de l'en-tête (5 : 3 : 2 : 3 : 2).
+class DelegueAcces : public DelegueEnregistrement<LigneAcces> {
+public:
+    explicit DelegueAcces(QObject *parent = nullptr);
+    static int hauteurLigne();
+    QList<ActionLigne> actionsCellule(const QRect &zone, const QModelIndex &index) const override;
 
 protected:
-    void paintEvent(QPaintEvent *evenement) override;
-
-private:
-    void ouvrirMenu();
-
-    AccesDossier acces_;
-    ActionsAcces actions_;
-    QString perimetre_;
-    QString appareils_;
-    BoutonIcone *boutonActions_;
+    void peindre(QPainter &peintre, const QRect &zone, const LigneAcces &ligne, int colonne) const override;
 };
 
-// Un appareil de terrain ; surDeconnexion vide ou un effacement demandé désactivent le bouton.
-class LigneAppareil : public QWidget {
-    Q_OBJECT
+class DelegueAppareils : public DelegueEnregistrement<LigneAppareil> {
 public:
-    LigneAppareil(const AppareilTerrain &appareil, std::function<void()> surDeconnexion, QWidget *parent = nullptr);
+    static inline const QString actionDeconnecter = QStringLiteral("deconnecter");
 
-    const AppareilTerrain &appareil() const { return appareil_; }
-    BoutonTeinte *boutonDeconnecter() const { return deconnecter_; }
-    QString texteEtat() const;
+    explicit DelegueAppareils(QObject *parent = nullptr);
+    static int hauteurLigne();
+    QList<ActionLigne> actionsCellule(const QRect &zone, const QModelIndex &index) const override;
 
-private:
-    AppareilTerrain appareil_;
-    BoutonTeinte *deconnecter_;
+protected:
+    void peindre(QPainter &peintre, const QRect &zone, const LigneAppareil &ligne, int colonne) const override;
 };

@@ -42,6 +42,11 @@ std::optional<QByteArray> PorteeIdempotence::prendreCle()
     return (porteeCourante->cle_ + QLatin1Char('-') + QString::number(++porteeCourante->rang_)).toLatin1();
 }
 
+QString PorteeIdempotence::cleCourante()
+{
+    return porteeCourante ? porteeCourante->cle_ : QString();
+}
+
 QString nouvelleCleIdempotence()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -30,6 +30,9 @@ public:
 
     // La clé de la prochaine création émise, ou rien hors de toute portée.
     static std::optional<QByteArray> prendreCle();
+    // La clé de la portée en cours, vide hors de toute portée : une tâche qui crée encore après
+    // une attente (la portée est alors close) en ouvre une dérivée.
+    static QString cleCourante();
 
 private:
     QString cle_;

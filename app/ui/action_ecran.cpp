@@ -11,7 +11,9 @@ void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte,
             action.barre->afficher(MessageBarre{.texte = texte, .erreur = erreur, .duree = dureeMessage(erreur)});
         return;
     }
-    if (action.messageCampagne)
+    if (action.dire)
+        action.dire(ecran, texte, erreur);
+    else if (action.messageCampagne)
         montrerMessage(ecran, texte, erreur);
     else
         afficherMessage(ecran, texte, erreur);

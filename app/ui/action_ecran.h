@@ -39,6 +39,9 @@ struct ActionEcran {
     bool erreurOrdinaire = false;
     // La barre prise au départ : le message s'y dit même quand l'écran a été quitté.
     QPointer<BarreMessages> barre;
+    // Une autre façon de dire la réussite ou l'échec (un refus dit sans la couleur d'erreur, en file) ;
+    // vide : celle de messageCampagne.
+    std::function<void(QWidget *ecran, const QString &texte, bool erreur)> dire;
 };
 
 namespace detail {

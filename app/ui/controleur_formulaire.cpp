@@ -344,7 +344,8 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
             relire();
         if (!vivant)
             co_return;
-        appliquerErreurApi(erreur);
+        if (!surRefus_ || !surRefus_(erreur))
+            appliquerErreurApi(erreur);
         terminerEnvoi();
         co_return;
     } catch (const ErreurAnnulation &) {

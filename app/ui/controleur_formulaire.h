@@ -91,6 +91,9 @@ public:
     void invaliderApresSucces(const FamilleBase &famille);
     // Un rafraîchissement composé (celui d'un bien et de son parent…), après les invalidations.
     void rafraichirApresSucces(std::function<void(Conteneur &)> rafraichir);
+    // Un refus qui demande sa propre étape (une adresse sans compte : le créer d'abord) : vrai
+    // quand il l'a prise en charge ; ses erreurs ne sont alors pas montrées.
+    void definirSurRefus(std::function<bool(const ErreurApi &)> surRefus) { surRefus_ = std::move(surRefus); }
 
     bool enCours() const { return enCours_; }
     const QMap<QString, QString> &erreursChamps() const { return erreursChamps_; }
@@ -160,6 +163,7 @@ private:
     std::function<void(const std::optional<QString> &)> ligne_;
     std::function<void(bool)> surOccupation_;
     std::vector<std::function<void(Conteneur &)>> invalidations_;
+    std::function<bool(const ErreurApi &)> surRefus_;
     // Une clé par formulaire ouvert : un nouvel envoi après une réponse perdue est une reprise.
     QString cleIdempotence_;
     bool champsInactifsPendantEnvoi_ = true;

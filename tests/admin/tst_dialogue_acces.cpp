@@ -69,9 +69,9 @@ struct Issue {
 };
 
 QCoro::Task<> ouvrir(QWidget *fenetre, Conteneur *conteneur, std::optional<AccesDossier> acces,
-                     std::shared_ptr<Issue> issue)
+                     std::shared_ptr<Issue> issue, IndexLieux index)
 {
-    issue->resultat = co_await ouvrirDialogueAcces(fenetre, *conteneur, acces, indexEssai());
+    issue->resultat = co_await ouvrirDialogueAcces(fenetre, *conteneur, acces, index);
     issue->fini = true;
 }
 
@@ -99,9 +99,11 @@ private slots:
     void sonPropreAccesRelitLeProfil();
     void profilQuiEchoueFermeQuandMeme();
     void motDePasseCopie();
+    void longsNomsDeLieuxCoupes();
 
 private:
-    DialogueAcces *ouvrirDialogue(std::optional<AccesDossier> acces = std::nullopt, OptionsAdmin options = {});
+    DialogueAcces *ouvrirDialogue(std::optional<AccesDossier> acces = std::nullopt, OptionsAdmin options = {},
+                                  IndexLieux index = indexEssai());
     void taperEmail(const QString &email);
 
     std::unique_ptr<BancEcran> banc_;
@@ -118,13 +120,14 @@ void TestDialogueAcces::cleanup()
     banc_.reset();
 }
 
-DialogueAcces *TestDialogueAcces::ouvrirDialogue(std::optional<AccesDossier> acces, OptionsAdmin options)
+DialogueAcces *TestDialogueAcces::ouvrirDialogue(std::optional<AccesDossier> acces, OptionsAdmin options,
+                                                 IndexLieux index)
 {
     banc_ = bancAdmin(options);
     if (!banc_->pret())
         return nullptr;
     banc_->montrer(new QWidget);
-    lancer(ouvrir(&banc_->fenetre, banc_->conteneur.get(), acces, issue_));
+    lancer(ouvrir(&banc_->fenetre, banc_->conteneur.get(), acces, issue_, std::move(index)));
     if (!QTest::qWaitFor([&] { return banc_->dialogue<DialogueAcces>() != nullptr; }, 2000))
         return nullptr;
     return banc_->dialogue<DialogueAcces>();
@@ -289,6 +292,11 @@ void TestDialogueAcces::adresseInconnueCreeLeCompte()
     QCOMPARE(comptes.size(), 1);
     QCOMPARE(QString::fromStdString(comptes.first().json->dump()),
              R"({"nom":"Mariam Toure","email":"mariam@exemple.ci"})");
+    // Les créations portent la clé d'idempotence du formulaire : une reprise ne crée rien de plus.
+    const QList<RequeteRecue> acces = banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/acces"));
+    QVERIFY(!comptes.first().entete("Idempotency-Key").isEmpty());
+    QVERIFY(!acces.isEmpty());
+    QVERIFY(!acces.last().entete("Idempotency-Key").isEmpty());
     QVERIFY(!issue_->fini);
     QTest::mouseClick(mdp->boutonNote(), Qt::LeftButton);
     QTRY_VERIFY(issue_->fini);
@@ -442,6 +450,29 @@ void TestDialogueAcces::motDePasseCopie()
              QStringLiteral("Compte créé pour Awa"));
     QTest::mouseClick(dialogue.boutonCopier(), Qt::LeftButton);
     QCOMPARE(banc_->services.pressePapiers->textes, QStringList{QStringLiteral("Mp-4-z")});
+}
+
+void TestDialogueAcces::longsNomsDeLieuxCoupes()
+{
+    const QString long_ = QStringLiteral("Entrepôt central des pièces détachées et consommables de la maintenance "
+                                         "industrielle du site de Yopougon, aile nord");
+    QList<Lieu> lieux{lieu(3, std::nullopt, QStringLiteral("Siège"), QStringLiteral("3")),
+                      lieu(5, 3, long_, QStringLiteral("3/5")),
+                      lieu(7, 5, long_ + QStringLiteral(", magasin 2"), QStringLiteral("3/5/7"))};
+    DialogueAcces *d = ouvrirDialogue(accesKoffi(), {}, IndexLieux(lieux));
+    QVERIFY(d);
+    QTRY_VERIFY(d->casesLieux().value(7)->isVisible());
+    QWidget *arbre = d->findChild<QWidget *>(QStringLiteral("acces-arbre-lieux"));
+    for (qint64 id : {5, 7}) {
+        QCheckBox *c = d->casesLieux().value(id);
+        // Le nom se coupe d'une ellipse ; la case reste dans l'arbre, le nom entier en bulle.
+        QTRY_VERIFY(c->text().endsWith(QChar(0x2026)));
+        QVERIFY(c->geometry().right() <= arbre->width());
+        QVERIFY(c->fontMetrics().horizontalAdvance(c->text()) <= c->width());
+        QCOMPARE(c->toolTip(), id == 5 ? long_ : long_ + QStringLiteral(", magasin 2"));
+    }
+    QCOMPARE(d->casesLieux().value(3)->text(), QStringLiteral("Siège"));
+    banc_->capturerDeuxPalettes(QStringLiteral("acces-longs-noms"));
 }
 
 QTEST_MAIN(TestDialogueAcces)

@@ -66,6 +66,8 @@ private slots:
     void codeASaisir();
     void echecPuisNouveauQr();
     void qrRelu();
+    void blocsALaLigne_data();
+    void blocsALaLigne();
 
 private:
     DialogueEnrolement *ouvrirDialogue(const Reponse &reponse);
@@ -226,6 +228,30 @@ void TestDialogueEnrolement::qrRelu()
         QCOMPARE(decoderCodes(image), QStringList{texte});
     }
     BancEcran::installerPalette(paletteClaire);
+}
+
+void TestDialogueEnrolement::blocsALaLigne_data()
+{
+    QTest::addColumn<int>("largeurFenetre");
+    QTest::addColumn<bool>("dessous");
+    QTest::addRow("fenêtre large") << 1200 << false;
+    QTest::addRow("fenêtre étroite") << 560 << true;
+}
+
+void TestDialogueEnrolement::blocsALaLigne()
+{
+    QFETCH(int, largeurFenetre);
+    QFETCH(bool, dessous);
+    QVERIFY(ouvrirDialogue(Reponse::json(enrolementJson(qrLocal, 125))));
+    banc_->fenetre.resize(largeurFenetre, 860);
+    QWidget *qr = dialogue()->findChild<QWidget *>(QStringLiteral("qr-enrolement"));
+    QWidget *colonnePin = dialogue()->findChild<TextePeint *>(QStringLiteral("pin-enrolement"))->parentWidget();
+    QVERIFY(qr && colonnePin);
+    // Côte à côte quand la place y est ; sinon la colonne du PIN passe sous le QR, entière.
+    QTRY_COMPARE(colonnePin->y() >= qr->y() + qr->height(), dessous);
+    QTRY_VERIFY(colonnePin->parentWidget()->width() >= colonnePin->x() + colonnePin->width());
+    QVERIFY(colonnePin->height() > 0);
+    banc_->capturer(QStringLiteral("enrolement-blocs-") + QString::number(largeurFenetre));
 }
 
 QTEST_MAIN(TestDialogueEnrolement)

@@ -2,17 +2,26 @@
 // rognée, rien pour un texte égal ; retour à la page 1 quand le filtre change ; pied de page ;
 // textes du journal vide ; export réservé à qui voit les montants.
 
+#include "admin/dialogue_entree_journal.h"
 #include "admin/ecran_journal.h"
 #include "admin/journal_providers.h"
 #include "admin/ligne_journal_vue.h"
 #include "dossier_admin.h"
 #include "ui/bouton_icone.h"
 #include "ui/filtre_choix.h"
+#include "ui/liste_enregistrements.h"
+#include "ui/page_ecran.h"
 #include "ui/saisie_iconee.h"
+#include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
+#include "ui/vue_lecture.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace std::chrono_literals;
 
@@ -42,6 +51,15 @@ Reponse repondreJournal(const RequeteRecue &r)
     return Reponse::json(Json{{"data", lignes}, {"meta", {{"current_page", page}, {"last_page", 4}, {"total", 170}}}});
 }
 
+// Une seule page de 40 lignes : assez pour que la page défile.
+Reponse repondreLongJournal(const RequeteRecue &)
+{
+    Json lignes = Json::array();
+    for (int i = 1; i <= 40; ++i)
+        lignes.push_back(ligneJson(i, "bien.modifie"));
+    return Reponse::json(Json{{"data", lignes}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", 40}}}});
+}
+
 } // namespace
 
 class TestEcranJournal : public QObject {
@@ -60,6 +78,12 @@ private slots:
     void journalVide();
     void exportSelonLesMontants();
     void exportRefuseEtJournalRelu();
+    void relectureEchouee_data();
+    void relectureEchouee();
+    void relectureGardePlaceEtLigneCourante();
+    void ligneOuvreSonEntree();
+    void captures_data();
+    void captures();
 
 private:
     void ouvrir(OptionsAdmin options = {});
@@ -84,12 +108,12 @@ void TestEcranJournal::ouvrir(OptionsAdmin options)
     QVERIFY(banc_->pret());
     banc_->serveur.repondreAvec("GET", "/api/dossiers/{d}/journal", repondreJournal);
     ecran_ = banc_->montrer(new EcranJournal(*banc_->conteneur));
-    QTRY_VERIFY(ecran_->findChild<LigneJournalVue *>());
+    QTRY_VERIFY(ecran_->modele()->rowCount() > 0);
 }
 
 QString TestEcranJournal::texteCompte() const
 {
-    auto *compte = ecran_->findChild<TextePeint *>(QStringLiteral("journal-compte"));
+    auto *compte = ecran_->findChild<TextePeint *>(QStringLiteral("journal-liste-pagination-texte"));
     return compte ? compte->texte() : QString();
 }
 
@@ -202,16 +226,17 @@ void TestEcranJournal::pied()
                            {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}}));
     ecran_ = banc_->montrer(new EcranJournal(*banc_->conteneur));
     QTRY_COMPARE(texteCompte(), texte);
-    auto *avant = ecran_->findChild<QAbstractButton *>(QStringLiteral("journal-page-precedente"));
-    auto *apres = ecran_->findChild<QAbstractButton *>(QStringLiteral("journal-page-suivante"));
-    QCOMPARE(avant != nullptr, boutons);
-    QCOMPARE(apres != nullptr, boutons);
+    auto *avant = ecran_->findChild<QAbstractButton *>(QStringLiteral("journal-liste-page-precedente"));
+    auto *apres = ecran_->findChild<QAbstractButton *>(QStringLiteral("journal-liste-page-suivante"));
+    QVERIFY(avant && apres);
+    QCOMPARE(avant->isVisible(), boutons);
+    QCOMPARE(apres->isVisible(), boutons);
     if (boutons) {
         QCOMPARE(avant->isEnabled(), precedente);
         QCOMPARE(apres->isEnabled(), suivante);
     }
-    auto *ligne = ecran_->findChild<LigneJournalVue *>();
-    QCOMPARE(ligne->texteTitre(), QStringLiteral("PV signé par tous"));
+    QCOMPARE(ecran_->modele()->rowCount(), 1);
+    QCOMPARE(texteTitreJournal(ecran_->modele()->enregistrement(0).ligne), QStringLiteral("PV signé par tous"));
 }
 
 void TestEcranJournal::journalVide_data()
@@ -234,8 +259,9 @@ void TestEcranJournal::journalVide()
                             Reponse::json(Json{{"data", Json::array()}, {"meta", {{"total", 0}}}}));
     banc_->conteneur->notificateur(filtreJournalProvider).appliquerFiltreJournal(FiltreJournal{.recherche = recherche});
     ecran_ = banc_->montrer(new EcranJournal(*banc_->conteneur));
-    QTRY_VERIFY(ecran_->findChild<TextePeint *>(QStringLiteral("journal-vide")));
-    QCOMPARE(ecran_->findChild<TextePeint *>(QStringLiteral("journal-vide"))->texte(), texte);
+    QVERIFY(ecran_->findChild<TextePeint *>(QStringLiteral("journal-vide")));
+    QTRY_COMPARE(ecran_->findChild<TextePeint *>(QStringLiteral("journal-vide"))->texte(), texte);
+    QVERIFY(banc_->visible(QStringLiteral("journal-vide")));
     // La recherche tapée avant revient dans le champ.
     QCOMPARE(ecran_->findChild<SaisieIconee *>(QStringLiteral("journal-recherche"))->text(), recherche);
 }
@@ -270,7 +296,110 @@ void TestEcranJournal::exportRefuseEtJournalRelu()
     }
     banc_->conteneur->invalider(pageJournalProvider);
     QTRY_COMPARE(journal().size(), 2);
-    QTRY_VERIFY(ecran_->findChild<LigneJournalVue *>());
+    QTRY_VERIFY(ecran_->lecture()->etat() == VueLecture::Etat::contenu);
+    QVERIFY(ecran_->modele()->rowCount() > 0);
+}
+
+void TestEcranJournal::relectureEchouee_data()
+{
+    QTest::addColumn<bool>("autrePage");
+    QTest::addRow("même page relue") << false;
+    QTest::addRow("autre page demandée") << true;
+}
+
+void TestEcranJournal::relectureEchouee()
+{
+    QFETCH(bool, autrePage);
+    ouvrir();
+    QTRY_COMPARE(texteCompte(), QStringLiteral("Page 1 sur 4 · 170 actions"));
+    banc_->serveur.repondre("GET", "/api/dossiers/3/journal",
+                            Reponse::erreur(500, QStringLiteral("Journal indisponible.")));
+    if (autrePage)
+        QTest::mouseClick(ecran_->findChild<QAbstractButton *>(QStringLiteral("journal-liste-page-suivante")),
+                          Qt::LeftButton);
+    else
+        banc_->conteneur->invalider(pageJournalProvider);
+    QTRY_VERIFY(ecran_->lecture()->enEchec());
+    if (autrePage) {
+        // Les lignes de la page 1 ne passent pas pour celles de la page 2.
+        QCOMPARE(ecran_->lecture()->etat(), VueLecture::Etat::erreur);
+        QVERIFY(!ecran_->liste()->isVisibleTo(ecran_));
+    } else {
+        // La page montrée reste, surmontée de son échec.
+        QVERIFY(ecran_->lecture()->relectureEchouee());
+        QVERIFY(ecran_->liste()->isVisibleTo(ecran_));
+        QCOMPARE(texteCompte(), QStringLiteral("Page 1 sur 4 · 170 actions"));
+    }
+    banc_->capturerDeuxPalettes(autrePage ? QStringLiteral("journal-page-en-echec")
+                                          : QStringLiteral("journal-relecture-en-echec"));
+    // « Réessayer » relit la page demandée.
+    banc_->serveur.repondreAvec("GET", "/api/dossiers/3/journal", repondreJournal);
+    auto *reessayer = autrePage ? ecran_->findChild<QAbstractButton *>(QStringLiteral("panneau-erreur-reessayer"))
+                                : ecran_->findChild<QAbstractButton *>(QStringLiteral("lecture-avis-reessayer"));
+    QVERIFY(reessayer);
+    QTest::mouseClick(reessayer, Qt::LeftButton);
+    QTRY_COMPARE(ecran_->lecture()->etat(), VueLecture::Etat::contenu);
+    QTRY_VERIFY(!ecran_->lecture()->enEchec());
+    QCOMPARE(texteCompte(),
+             autrePage ? QStringLiteral("Page 2 sur 4 · 170 actions") : QStringLiteral("Page 1 sur 4 · 170 actions"));
+}
+
+void TestEcranJournal::relectureGardePlaceEtLigneCourante()
+{
+    banc_ = bancAdmin();
+    QVERIFY(banc_->pret());
+    banc_->serveur.repondreAvec("GET", "/api/dossiers/3/journal", repondreLongJournal);
+    ecran_ = banc_->montrer(new EcranJournal(*banc_->conteneur));
+    QTRY_COMPARE(ecran_->modele()->rowCount(), 40);
+    QScrollBar *barre = ecran_->findChild<PageEcran *>()->defilement()->verticalScrollBar();
+    QTRY_VERIFY(barre->maximum() > 400);
+    ecran_->liste()->definirCleCourante(30);
+    barre->setValue(400);
+    QSignalSpy remises(ecran_->modele(), &QAbstractItemModel::modelReset);
+    banc_->serveur.effacerJournal();
+    banc_->conteneur->invalider(pageJournalProvider);
+    QTRY_COMPARE(journal().size(), 1);
+    QTRY_VERIFY(!ecran_->lecture()->attenue());
+    QCoreApplication::processEvents();
+    // Les mêmes lignes mises à jour sur place : ni remise à zéro, ni saut de la page.
+    QCOMPARE(remises.size(), 0);
+    QCOMPARE(barre->value(), 400);
+    QCOMPARE(ecran_->liste()->cleCourante(), std::optional<qint64>(30));
+}
+
+void TestEcranJournal::ligneOuvreSonEntree()
+{
+    ouvrir();
+    QTRY_VERIFY(ecran_->liste()->zoneLigne(101).isValid());
+    QTest::mouseClick(ecran_->liste()->tableau()->viewport(), Qt::LeftButton, {},
+                      ecran_->liste()->zoneLigne(101).center());
+    QTRY_VERIFY(banc_->dialogue<DialogueEntreeJournal>());
+    QCOMPARE(ecran_->liste()->cleCourante(), std::optional<qint64>(101));
+}
+
+void TestEcranJournal::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+void TestEcranJournal::captures()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    ouvrir();
+    banc_->fenetre.resize(1280, 800);
+    QTRY_VERIFY(ecran_->liste()->zoneLigne(101).isValid());
+    banc_->capturerDeuxPalettes(facteur > 1 ? QStringLiteral("journal-1280-tres-grand")
+                                            : QStringLiteral("journal-1280"));
+    QVERIFY(ecran_->liste()->zoneLigne(101).height() >= LigneJournalVue::hauteurLigne());
+    // L'heure entière dans sa colonne, à toutes les tailles de texte.
+    const QString heure = texteHeureJournal(ecran_->modele()->enregistrement(0).ligne);
+    QVERIFY(TextePeint::largeurNaturelle(heure, stylePrecision()) <= LigneJournalVue::largeurHeure() - 8);
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranJournal)

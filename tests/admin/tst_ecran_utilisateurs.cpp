@@ -5,17 +5,28 @@
 
 #include "admin/acces_providers.h"
 #include "admin/choix_personne_enrolement.h"
+#include "admin/dialogue_acces.h"
 #include "admin/dialogue_deconnexion_appareil.h"
+#include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/ecran_utilisateurs.h"
 #include "admin/utilisateurs_lignes.h"
 #include "dossier_admin.h"
+#include "socle/abonnement.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
+#include "ui/champ_choix.h"
+#include "ui/champ_texte.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
+#include "ui/vue_lecture.h"
+#include <QLineEdit>
 
 #include <QCheckBox>
+#include <QPointer>
+#include <QSignalSpy>
 
 namespace {
 
@@ -50,15 +61,13 @@ Json appareilsEssai()
           appareilJson(13, 9, "PDA ancien", "actif", false), appareilJson(14, 50, "Appareil d’un autre dossier")}}};
 }
 
-QString texte(QWidget *vue, const char *nom)
+// Le centre de l'action peinte dans la ligne de cet enregistrement.
+QPoint pointAction(ListeEnregistrements *liste, qint64 id)
 {
-    auto *t = vue->findChild<TextePeint *>(QString::fromLatin1(nom));
-    return t ? t->texte() : QStringLiteral("<absent>");
-}
-
-template <class T> QList<T *> lignes(QWidget *ecran)
-{
-    return ecran->findChildren<T *>();
+    const QModelIndex index = liste->modele()->indexDe(id);
+    const QRect cellule = liste->tableau()->visualRect(index);
+    const QList<ActionLigne> actions = liste->delegue()->actionsCellule(DelegueListeBase::zoneContenu(cellule), index);
+    return actions.isEmpty() ? QPoint() : actions.first().zone.center();
 }
 
 } // namespace
@@ -79,11 +88,21 @@ private slots:
     void deconnexion_data();
     void deconnexion();
     void choixDeLaPersonne();
+    void nouveauMotDePasse_data();
+    void nouveauMotDePasse();
+    void ecranFermePendantLAppel_data();
+    void ecranFermePendantLAppel();
+    void relectureEnPlace();
+    void accesDonneEcranFerme();
+    void captures_data();
+    void captures();
 
 private:
     EcranUtilisateurs *ouvrir(OptionsAdmin options = {}, Reponse acces = Reponse::json(accesEssai()),
                               Reponse appareils = Reponse::json(appareilsEssai()));
-    LigneAcces *ligne(const QString &nom) const;
+    const LigneAcces *ligne(const QString &nom) const;
+    int nombreAcces() const { return ecran_->modeleAcces()->rowCount(); }
+    int nombreAppareils() const { return ecran_->modeleAppareils()->rowCount(); }
 
     std::unique_ptr<BancEcran> banc_;
     EcranUtilisateurs *ecran_ = nullptr;
@@ -102,11 +121,12 @@ EcranUtilisateurs *TestEcranUtilisateurs::ouvrir(OptionsAdmin options, Reponse a
     return ecran_;
 }
 
-LigneAcces *TestEcranUtilisateurs::ligne(const QString &nom) const
+const LigneAcces *TestEcranUtilisateurs::ligne(const QString &nom) const
 {
-    for (LigneAcces *l : lignes<LigneAcces>(ecran_))
-        if (l->acces().utilisateurNom == nom)
-            return l;
+    const auto *modele = ecran_->modeleAcces();
+    for (int i = 0; i < modele->rowCount(); ++i)
+        if (modele->enregistrement(i).acces.utilisateurNom == nom)
+            return &modele->enregistrement(i);
     return nullptr;
 }
 
@@ -122,7 +142,7 @@ void TestEcranUtilisateurs::pucesEtAttente()
     QVERIFY(ecran_->boutonEnroler()->isEnabled());
     // Trois appareils du dossier ; celui d'une personne sans accès ne compte pas.
     QTRY_COMPARE(ecran_->puceAppareils()->text(), QStringLiteral("Appareils de terrain · 3"));
-    QTRY_COMPARE(lignes<LigneAcces>(ecran_).size(), 3);
+    QTRY_COMPARE(nombreAcces(), 3);
     banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-personnes"));
 }
 
@@ -134,13 +154,13 @@ void TestEcranUtilisateurs::appareilsAvantLaListeDesAcces()
     QTRY_VERIFY(banc_->conteneur->lire(appareilsProvider).aValeur());
     // Les appareils du serveur sont là, les personnes pas encore : rien n'est montré.
     QCOMPARE(banc_->serveur.nombreRetenues(), 1);
-    QVERIFY(lignes<LigneAppareil>(ecran_).isEmpty());
+    QCOMPARE(nombreAppareils(), 0);
     QCOMPARE(ecran_->puceAppareils()->text(), QStringLiteral("Appareils de terrain"));
     banc_->serveur.relacher();
-    QTRY_COMPARE(lignes<LigneAppareil>(ecran_).size(), 3);
+    QTRY_COMPARE(nombreAppareils(), 3);
     QStringList noms;
-    for (LigneAppareil *l : lignes<LigneAppareil>(ecran_))
-        noms << l->appareil().nom;
+    for (int i = 0; i < nombreAppareils(); ++i)
+        noms << ecran_->modeleAppareils()->enregistrement(i).appareil.nom;
     QVERIFY(!noms.contains(QStringLiteral("Appareil d’un autre dossier")));
     banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-appareils"));
 }
@@ -148,26 +168,28 @@ void TestEcranUtilisateurs::appareilsAvantLaListeDesAcces()
 void TestEcranUtilisateurs::lignesDesPersonnes()
 {
     QVERIFY(ouvrir());
-    QTRY_COMPARE(lignes<LigneAcces>(ecran_).size(), 3);
-    QTRY_COMPARE(ligne(QStringLiteral("Koffi Yao"))->texteAppareils(), QStringLiteral("2 appareils"));
-    QCOMPARE(ligne(QStringLiteral("Zoé Bamba"))->texteAppareils(), QStringLiteral("1 appareil"));
-    QCOMPARE(ligne(QStringLiteral("Awa Koné"))->texteAppareils(), QStringLiteral("—"));
-    QTRY_COMPARE(ligne(QStringLiteral("Koffi Yao"))->textePerimetre(), QStringLiteral("Siège, Lieu n° 99"));
-    QCOMPARE(ligne(QStringLiteral("Zoé Bamba"))->textePerimetre(), QStringLiteral("Tout le dossier"));
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTRY_COMPARE(ligne(QStringLiteral("Koffi Yao"))->appareils, QStringLiteral("2 appareils"));
+    QCOMPARE(ligne(QStringLiteral("Zoé Bamba"))->appareils, QStringLiteral("1 appareil"));
+    QCOMPARE(ligne(QStringLiteral("Awa Koné"))->appareils, QStringLiteral("—"));
+    QTRY_COMPARE(ligne(QStringLiteral("Koffi Yao"))->perimetre, QStringLiteral("Siège, Lieu n° 99"));
+    QCOMPARE(ligne(QStringLiteral("Zoé Bamba"))->perimetre, QStringLiteral("Tout le dossier"));
     QCOMPARE(ligne(QStringLiteral("Koffi Yao"))->texteMontants(), QStringLiteral("Masqués"));
-    QCOMPARE(texte(ligne(QStringLiteral("Awa Koné")), "acces-vous"), QStringLiteral(" (vous)"));
-    QCOMPARE(texte(ligne(QStringLiteral("Koffi Yao")), "acces-vous"), QStringLiteral("<absent>"));
-    QCOMPARE(ligne(QStringLiteral("Koffi Yao"))->acces().roleLibelle, QStringLiteral("Agent de terrain"));
+    QVERIFY(ligne(QStringLiteral("Awa Koné"))->estMoi);
+    QVERIFY(!ligne(QStringLiteral("Koffi Yao"))->estMoi);
+    QCOMPARE(ligne(QStringLiteral("Koffi Yao"))->acces.roleLibelle, QStringLiteral("Agent de terrain"));
 }
 
 void TestEcranUtilisateurs::appareilsEnEchec()
 {
     QVERIFY(ouvrir({}, Reponse::json(accesEssai()), Reponse::erreur(500, QStringLiteral("Liste indisponible."))));
-    QTRY_COMPARE(lignes<LigneAcces>(ecran_).size(), 3);
-    for (LigneAcces *l : lignes<LigneAcces>(ecran_))
-        QCOMPARE(l->texteAppareils(), QStringLiteral("—"));
+    QTRY_COMPARE(nombreAcces(), 3);
+    for (int i = 0; i < nombreAcces(); ++i)
+        QCOMPARE(ecran_->modeleAcces()->enregistrement(i).appareils, QStringLiteral("—"));
     QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
-    QTRY_VERIFY(ecran_->findChild<QWidget *>(QStringLiteral("appareils-erreur")));
+    QTRY_COMPARE(ecran_->lectureAppareils()->etat(), VueLecture::Etat::erreur);
+    QTRY_VERIFY(ecran_->lectureAppareils()->isVisibleTo(ecran_));
+    QVERIFY(!ecran_->lecturePersonnes()->isVisibleTo(ecran_));
 }
 
 void TestEcranUtilisateurs::menuSelonLesDroits_data()
@@ -190,7 +212,7 @@ void TestEcranUtilisateurs::menuSelonLesDroits()
     QVERIFY(ouvrir({.administrateur = administrateur}));
     QTRY_VERIFY(ligne(personne));
     QStringList recues;
-    for (const auto &[valeur, libelle] : ligne(personne)->entreesMenu())
+    for (const auto &[valeur, libelle] : ecran_->entreesMenuAcces(ligne(personne)->acces.id))
         recues << valeur;
     QCOMPARE(recues, valeurs);
 }
@@ -200,7 +222,7 @@ void TestEcranUtilisateurs::retraitAnnuleOuConfirme()
     QVERIFY(ouvrir());
     banc_->serveur.repondre("DELETE", "/api/dossiers/3/acces/2", Reponse::json(Json::object()));
     QTRY_VERIFY(ligne(QStringLiteral("Koffi Yao")));
-    ligne(QStringLiteral("Koffi Yao"))->choisirEntree(QStringLiteral("retirer"));
+    ecran_->choisirEntreeAcces(2, QStringLiteral("retirer"));
     QTRY_VERIFY(banc_->dialogue<DialogueConfirmation>());
     banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-retrait"));
     QTest::mouseClick(banc_->dialogue<DialogueConfirmation>()->boutonAnnuler(), Qt::LeftButton);
@@ -208,7 +230,7 @@ void TestEcranUtilisateurs::retraitAnnuleOuConfirme()
     QTest::qWait(30);
     QCOMPARE(banc_->serveur.requetes("DELETE", QStringLiteral("/api/dossiers/3/acces/2")).size(), 0);
 
-    ligne(QStringLiteral("Koffi Yao"))->choisirEntree(QStringLiteral("retirer"));
+    ecran_->choisirEntreeAcces(2, QStringLiteral("retirer"));
     QTRY_VERIFY(banc_->dialogue<DialogueConfirmation>());
     QTest::mouseClick(banc_->dialogue<DialogueConfirmation>()->boutonConfirmer(), Qt::LeftButton);
     QTRY_COMPARE(banc_->serveur.requetes("DELETE", QStringLiteral("/api/dossiers/3/acces/2")).size(), 1);
@@ -249,19 +271,26 @@ void TestEcranUtilisateurs::deconnexion()
     QVERIFY(ouvrir());
     banc_->serveur.repondre("DELETE", "/api/appareils/{id}", Reponse::json(Json::object()));
     QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
-    QTRY_COMPARE(lignes<LigneAppareil>(ecran_).size(), 3);
-    LigneAppareil *cible = nullptr;
-    for (LigneAppareil *l : lignes<LigneAppareil>(ecran_)) {
-        if (l->appareil().nom == appareil)
-            cible = l;
-        if (l->appareil().etat == u"effacer") {
-            QCOMPARE(l->texteEtat(), QStringLiteral("Effacement demandé · attend sa reconnexion"));
-            QCOMPARE(l->boutonDeconnecter()->text(), QStringLiteral("Déconnecté"));
-            QVERIFY(!l->boutonDeconnecter()->isEnabled());
+    QTRY_COMPARE(nombreAppareils(), 3);
+    QTRY_VERIFY(ecran_->listeAppareils()->isVisible() && ecran_->listeAppareils()->zoneLigne(11).isValid());
+    std::optional<AppareilTerrain> cible;
+    for (int i = 0; i < nombreAppareils(); ++i) {
+        const LigneAppareil &l = ecran_->modeleAppareils()->enregistrement(i);
+        if (l.appareil.nom == appareil)
+            cible = l.appareil;
+        if (l.appareil.etat == u"effacer") {
+            QCOMPARE(l.texteEtat(), QStringLiteral("Effacement demandé · attend sa reconnexion"));
+            QCOMPARE(l.texteBouton(), QStringLiteral("Déconnecté"));
+            // Éteint : le clic ne fait rien.
+            QTest::mouseClick(ecran_->listeAppareils()->tableau()->viewport(), Qt::LeftButton, {},
+                              pointAction(ecran_->listeAppareils(), l.appareil.id));
+            QTest::qWait(30);
+            QVERIFY(!banc_->dialogue<DialogueDeconnexionAppareil>());
         }
     }
     QVERIFY(cible);
-    QTest::mouseClick(cible->boutonDeconnecter(), Qt::LeftButton);
+    QTest::mouseClick(ecran_->listeAppareils()->tableau()->viewport(), Qt::LeftButton, {},
+                      pointAction(ecran_->listeAppareils(), cible->id));
     QTRY_VERIFY(banc_->dialogue<DialogueDeconnexionAppareil>());
     auto *d = banc_->dialogue<DialogueDeconnexionAppareil>();
     QCOMPARE(d->caseEffacer()->isEnabled(), caseActive);
@@ -272,7 +301,7 @@ void TestEcranUtilisateurs::deconnexion()
     banc_->capturerDeuxPalettes(QStringLiteral("appareil-deconnexion-") + QString::number(cocher) +
                                 QString::number(caseActive));
     QTest::mouseClick(d->boutonDeconnecter(), Qt::LeftButton);
-    const QString chemin = QStringLiteral("/api/appareils/%1").arg(cible->appareil().id);
+    const QString chemin = QStringLiteral("/api/appareils/%1").arg(cible->id);
     QTRY_COMPARE(banc_->serveur.requetes("DELETE", chemin).size(), 1);
     const RequeteRecue envoi = banc_->serveur.requetes("DELETE", chemin).first();
     QCOMPARE(QString::fromStdString(envoi.json.value_or(Json::object()).dump()), corps);
@@ -296,6 +325,169 @@ void TestEcranUtilisateurs::choixDeLaPersonne()
     QTRY_VERIFY(!banc_->dialogue<DialogueChoixPersonne>());
     QTest::qWait(30);
     QCOMPARE(banc_->serveur.requetes("POST", QStringLiteral("/api/enrolements")).size(), 0);
+}
+
+void TestEcranUtilisateurs::nouveauMotDePasse_data()
+{
+    QTest::addColumn<bool>("accepte");
+    QTest::addRow("accepté") << true;
+    QTest::addRow("refusé") << false;
+}
+
+void TestEcranUtilisateurs::nouveauMotDePasse()
+{
+    QFETCH(bool, accepte);
+    QVERIFY(ouvrir());
+    const QString chemin = QStringLiteral("/api/comptes/8/mot-de-passe");
+    banc_->serveur.repondre(
+        "POST", chemin,
+        accepte ? Reponse::json(
+                      Json{{"id", 8}, {"email", "koffi@exemple.ci"}, {"mot_de_passe_provisoire", "Vk7-Moka-2291"}})
+                : Reponse::erreur(403, QStringLiteral("Réservé aux administrateurs du serveur.")));
+    QTRY_VERIFY(ligne(QStringLiteral("Koffi Yao")));
+    ecran_->choisirEntreeAcces(2, QStringLiteral("mot-de-passe"));
+    DialogueConfirmation *confirmation = nullptr;
+    QTRY_VERIFY((confirmation = banc_->dialogue<DialogueConfirmation>()));
+    QVERIFY(!confirmation->boutonConfirmer()->danger());
+    QCOMPARE(confirmation->boutonConfirmer()->text(), QStringLiteral("Donner un nouveau mot de passe"));
+    QTest::mouseClick(confirmation->boutonConfirmer(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->envois(chemin).size(), 1);
+    if (!accepte) {
+        // Le refus se dit dans la couleur ordinaire ; aucun mot de passe montré.
+        QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Réservé aux administrateurs du serveur."));
+        QVERIFY(!banc_->barre()->erreurCourante());
+        QVERIFY(!banc_->dialogue<DialogueMotDePasseProvisoire>());
+        return;
+    }
+    DialogueMotDePasseProvisoire *montre = nullptr;
+    QTRY_VERIFY((montre = banc_->dialogue<DialogueMotDePasseProvisoire>()));
+    QCOMPARE(montre->findChild<TextePeint *>(QStringLiteral("mot-de-passe-titre"))->texte(),
+             QStringLiteral("Nouveau mot de passe de Koffi Yao"));
+    QCOMPARE(montre->findChild<TexteSelectionnable *>(QStringLiteral("mot-de-passe-provisoire"))->text(),
+             QStringLiteral("Vk7-Moka-2291"));
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-nouveau-mot-de-passe"));
+    QTest::mouseClick(montre->boutonNote(), Qt::LeftButton);
+    QTRY_VERIFY(!banc_->dialogue<DialogueMotDePasseProvisoire>());
+    // Une seule demande, et rien de plus : la liste n'a pas à être relue.
+    QCOMPARE(banc_->envois(chemin).size(), 1);
+}
+
+void TestEcranUtilisateurs::ecranFermePendantLAppel_data()
+{
+    QTest::addColumn<bool>("appareil");
+    QTest::addRow("retrait d'un accès") << false;
+    QTest::addRow("déconnexion d'un appareil") << true;
+}
+
+void TestEcranUtilisateurs::ecranFermePendantLAppel()
+{
+    QFETCH(bool, appareil);
+    QVERIFY(ouvrir());
+    const QString envoi = appareil ? QStringLiteral("/api/appareils/11") : QStringLiteral("/api/dossiers/3/acces/2");
+    const QString lecture = appareil ? QStringLiteral("/api/appareils") : QStringLiteral("/api/dossiers/3/acces");
+    banc_->serveur.repondre("DELETE", envoi, Reponse::json(Json::object()).retenir());
+    // Une autre vue regarde encore la liste : la relecture se voit à sa requête.
+    Abonnement temoin(*banc_->conteneur);
+    temoin.surveiller(accesDossierProvider, [](const auto &) {});
+    temoin.surveiller(appareilsProvider, [](const auto &) {});
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTRY_VERIFY(banc_->conteneur->lire(appareilsProvider).aValeur());
+    if (appareil) {
+        QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
+        QTRY_COMPARE(nombreAppareils(), 3);
+        QTRY_VERIFY(ecran_->listeAppareils()->isVisible() && ecran_->listeAppareils()->zoneLigne(11).isValid());
+        QTest::mouseClick(ecran_->listeAppareils()->tableau()->viewport(), Qt::LeftButton, {},
+                          pointAction(ecran_->listeAppareils(), 11));
+        QTRY_VERIFY(banc_->dialogue<DialogueDeconnexionAppareil>());
+        QTest::mouseClick(banc_->dialogue<DialogueDeconnexionAppareil>()->boutonDeconnecter(), Qt::LeftButton);
+    } else {
+        ecran_->choisirEntreeAcces(2, QStringLiteral("retirer"));
+        QTRY_VERIFY(banc_->dialogue<DialogueConfirmation>());
+        QTest::mouseClick(banc_->dialogue<DialogueConfirmation>()->boutonConfirmer(), Qt::LeftButton);
+    }
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    const qsizetype lectures = banc_->lectures(lecture).size();
+    delete ecran_;
+    ecran_ = nullptr;
+    banc_->serveur.relacher();
+    // L'écran parti, la liste est relue quand même ; aucun message.
+    QTRY_COMPARE(banc_->lectures(lecture).size(), lectures + 1);
+    QCOMPARE(banc_->barre()->texteCourant(), QString());
+}
+
+void TestEcranUtilisateurs::relectureEnPlace()
+{
+    QVERIFY(ouvrir());
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTRY_COMPARE(ligne(QStringLiteral("Koffi Yao"))->appareils, QStringLiteral("2 appareils"));
+    ecran_->listeAcces()->definirCleCourante(2);
+    QSignalSpy remises(ecran_->modeleAcces(), &QAbstractItemModel::modelReset);
+    // Un appareil de moins pour Koffi : sa ligne change sur place, la ligne courante reste.
+    banc_->serveur.repondre(
+        "GET", "/api/appareils",
+        Reponse::json(Json{{"data", {appareilJson(11, 8, "Terminal Zebra 1"), appareilJson(13, 9, "PDA ancien")}}}));
+    banc_->conteneur->invalider(appareilsProvider);
+    QTRY_COMPARE(ligne(QStringLiteral("Koffi Yao"))->appareils, QStringLiteral("1 appareil"));
+    QCOMPARE(remises.size(), 0);
+    QCOMPARE(ecran_->listeAcces()->cleCourante(), std::optional<qint64>(2));
+    // Une relecture des accès en échec : les lignes restent, surmontées de l'erreur.
+    banc_->serveur.repondre("GET", "/api/dossiers/3/acces", Reponse::erreur(500, QStringLiteral("Indisponible.")));
+    banc_->conteneur->invalider(accesDossierProvider);
+    QTRY_VERIFY(ecran_->lecturePersonnes()->relectureEchouee());
+    QCOMPARE(nombreAcces(), 3);
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-relecture-en-echec"));
+}
+
+void TestEcranUtilisateurs::accesDonneEcranFerme()
+{
+    QVERIFY(ouvrir());
+    banc_->serveur.repondre("POST", "/api/dossiers/3/acces",
+                            Reponse::json(accesJson(4, 12, "Mariam Touré", "agent", false, nullptr), 201).retenir());
+    Abonnement temoin(*banc_->conteneur);
+    temoin.surveiller(accesDossierProvider, [](const auto &) {});
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTest::mouseClick(banc_->trouver<QAbstractButton>(QStringLiteral("utilisateurs-donner-acces")), Qt::LeftButton);
+    DialogueAcces *d = nullptr;
+    QTRY_VERIFY((d = banc_->dialogue<DialogueAcces>()));
+    taper(d->champEmail()->ligne(), QStringLiteral("mariam@exemple.ci"));
+    d->champRole()->choisirEntree(6); // « Agent de terrain »
+    QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/acces")).size();
+    delete ecran_;
+    ecran_ = nullptr;
+    banc_->serveur.relacher();
+    // L'accès est donné : la liste est relue, même sans l'écran qui l'avait demandé.
+    QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/acces")).size() > lectures);
+    QTRY_VERIFY(!banc_->dialogue<DialogueAcces>());
+    QCOMPARE(banc_->barre()->texteCourant(), QString());
+}
+
+void TestEcranUtilisateurs::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+void TestEcranUtilisateurs::captures()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    QVERIFY(ouvrir());
+    banc_->fenetre.resize(1280, 800);
+    QTRY_COMPARE(nombreAcces(), 3);
+    QTRY_VERIFY(ecran_->listeAcces()->zoneLigne(2).isValid());
+    const QString suffixe = facteur > 1 ? QStringLiteral("-1280-tres-grand") : QStringLiteral("-1280");
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-personnes") + suffixe);
+    // Une ligne garde toute sa hauteur : nom et adresse, périmètre sur deux lignes.
+    QVERIFY(ecran_->listeAcces()->zoneLigne(2).height() >= DelegueAcces::hauteurLigne());
+    QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
+    QTRY_VERIFY(ecran_->listeAppareils()->isVisible() && ecran_->listeAppareils()->zoneLigne(11).isValid());
+    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-appareils") + suffixe);
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranUtilisateurs)

@@ -7,6 +7,7 @@
 #include "admin/carte_archivage_box.h"
 #include "admin/dialogue_lien_box.h"
 #include "admin/lien_box_provider.h"
+#include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
@@ -17,9 +18,11 @@
 #include "ui/ligne_libelle_valeur.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
+#include "ui/vue_lecture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -66,6 +69,8 @@ private slots:
     void code();
     void deliaison_data();
     void deliaison();
+    void carteFermeePendantLaLiaison();
+    void lectureEnEchecPuisReessayer();
 
 private:
     CarteArchivageBox *ouvrir(Reponse lien = Reponse::json(Json{{"data", nullptr}}));
@@ -326,6 +331,49 @@ void TestLienBox::deliaison()
     QTRY_COMPARE(banc_->barre()->texteCourant(), message);
     QTRY_VERIFY(banc_->visible(QStringLiteral("avis-pas-relie")));
     QTRY_VERIFY(banc_->visible(QStringLiteral("relier-dossivo")));
+}
+
+void TestLienBox::carteFermeePendantLaLiaison()
+{
+    QPointer<CarteArchivageBox> carte = ouvrir();
+    QVERIFY(carte);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("avis-pas-relie")));
+    // Les paramètres restent ouverts ailleurs : la relecture se voit à sa requête.
+    Abonnement temoin(*banc_->conteneur);
+    temoin.surveiller(lienBoxProvider, [](const auto &) {});
+    banc_->serveur.repondre("POST", "/api/dossiers/3/ged/sonde",
+                            Reponse::json(sondeJson("http://127.0.0.1:8790", false)));
+    banc_->serveur.repondre("POST", "/api/dossiers/3/ged",
+                            Reponse::json(lienJson("relie", false, false), 201).retenir());
+    DialogueLienBox *d = ouvrirDialogue();
+    QVERIFY(d);
+    chercher(d, QStringLiteral("127.0.0.1:8790"));
+    taper(d->champCode()->ligne(), QStringLiteral("123456"));
+    QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/ged")).size();
+    delete carte;
+    banc_->serveur.repondre("GET", "/api/dossiers/3/ged", Reponse::json(lienJson("relie", false, false)));
+    banc_->serveur.relacher();
+    QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
+    // Le dossier est relié sur le serveur : le lien est relu, la carte partie ne dit rien.
+    QTRY_COMPARE(banc_->lectures(QStringLiteral("/api/dossiers/3/ged")).size(), lectures + 1);
+    QCOMPARE(banc_->barre()->texteCourant(), QString());
+}
+
+void TestLienBox::lectureEnEchecPuisReessayer()
+{
+    QVERIFY(ouvrir(Reponse::erreur(500, QStringLiteral("Box injoignable pour l’instant."))));
+    auto *lecture = banc_->trouver<VueLecture>(QStringLiteral("carte-archivage-box-lecture"));
+    QVERIFY(lecture);
+    QTRY_COMPARE(lecture->etat(), VueLecture::Etat::erreur);
+    banc_->capturerDeuxPalettes(QStringLiteral("lien-box-en-echec"));
+    banc_->serveur.repondre("GET", "/api/dossiers/3/ged", Reponse::json(lienJson("relie")));
+    auto *reessayer = lecture->findChild<QAbstractButton *>(QStringLiteral("panneau-erreur-reessayer"));
+    QVERIFY(reessayer);
+    QTest::mouseClick(reessayer, Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("vue-lien-box")));
+    QCOMPARE(lecture->etat(), VueLecture::Etat::contenu);
 }
 
 QTEST_MAIN(TestLienBox)

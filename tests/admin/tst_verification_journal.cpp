@@ -12,6 +12,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
 
 #include <QGridLayout>
@@ -261,10 +262,11 @@ void TestVerificationJournal::ouvrirLaFiche()
                      {"rang", 3},
                      {"empreinte", "e3b0c442"}};
     ouvrirEcran(ligne);
-    QTRY_VERIFY(ecran_->findChild<LigneJournalVue *>());
-    auto *vue = ecran_->findChild<LigneJournalVue *>();
-    QCOMPARE(vue->texteDetails(), QStringLiteral("Chaise CH-0042 · Motif : Erreur de saisie"));
-    QTest::mouseClick(vue, Qt::LeftButton);
+    QTRY_VERIFY(ecran_->liste()->zoneLigne(3).isValid());
+    QCOMPARE(texteDetailsJournal(ecran_->modele()->enregistrement(0).ligne),
+             QStringLiteral("Chaise CH-0042 · Motif : Erreur de saisie"));
+    QTest::mouseClick(ecran_->liste()->tableau()->viewport(), Qt::LeftButton, {},
+                      ecran_->liste()->zoneLigne(3).center());
     QTRY_VERIFY(banc_->dialogue<DialogueEntreeJournal>());
     auto *dialogue = banc_->dialogue<DialogueEntreeJournal>();
     QCOMPARE(valeurDetail(dialogue, QStringLiteral("Motif")), QStringLiteral("Erreur de saisie"));

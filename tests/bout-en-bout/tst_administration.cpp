@@ -26,6 +26,7 @@
 #include "ui/champ_choix.h"
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/texte_peint.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,26 +86,28 @@ private Q_SLOTS:
         app_.capturer(QStringLiteral("bout-en-bout-mot-de-passe-provisoire"));
         QTest::mouseClick(motDePasse->boutonNote(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ecran->pucePersonnes()->text(), QStringLiteral("Personnes · 4"), 10000);
-        QCOMPARE(BarreMessages::de(ecran)->texteCourant(),
-                 QStringLiteral("Mariam Touré a maintenant accès au dossier (Agent de terrain)."));
+        // La liste se relit dès l'accès enregistré ; le message vient à la fermeture du dialogue.
+        QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(),
+                                  QStringLiteral("Mariam Touré a maintenant accès au dossier (Agent de terrain)."),
+                                  10000);
 
         // Son rôle change : agent, puis comptable (les montants suivent le rôle).
-        LigneAcces *ligne = nullptr;
+        std::optional<LigneAcces> ligne;
         QTRY_VERIFY_WITH_TIMEOUT((ligne = ligneDe(ecran, QStringLiteral("Mariam Touré"))), 5000);
         QCOMPARE(ligne->texteMontants(), QStringLiteral("Masqués"));
-        ligne->choisirEntree(QStringLiteral("modifier"));
+        ecran->choisirEntreeAcces(ligne->acces.id, QStringLiteral("modifier"));
         QTRY_VERIFY_WITH_TIMEOUT((acces = app_.dialogue<DialogueAcces>()), 10000);
         acces->champRole()->choisirEntree(roleComptable);
         QTest::mouseClick(acces->boutonAction(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(BarreMessages::de(ecran)->texteCourant(),
                                   QStringLiteral("Accès de Mariam Touré mis à jour."), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
-            (ligne = ligneDe(ecran, QStringLiteral("Mariam Touré"))) && ligne->acces().role == u"comptable", 10000);
+            (ligne = ligneDe(ecran, QStringLiteral("Mariam Touré"))) && ligne->acces.role == u"comptable", 10000);
         QCOMPARE(ligne->texteMontants(), QStringLiteral("Visibles"));
         app_.capturer(QStringLiteral("bout-en-bout-utilisateurs"));
 
         // Enrôler un appareil pour elle : le serveur d'essai, sur la boucle locale, l'annonce.
-        ligne->choisirEntree(QStringLiteral("enroler"));
+        ecran->choisirEntreeAcces(ligne->acces.id, QStringLiteral("enroler"));
         DialogueEnrolement *enrolement = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((enrolement = app_.dialogue<DialogueEnrolement>()) && enrolement->etat().enrolement,
                                  10000);
@@ -120,15 +124,16 @@ private Q_SLOTS:
         routeur->aller(QStringLiteral("/journal"));
         EcranJournal *journal = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((journal = app_.fenetre->findChild<EcranJournal *>()), 5000);
-        QList<LigneJournalVue *> lignes;
-        QTRY_VERIFY_WITH_TIMEOUT((lignes = journal->findChildren<LigneJournalVue *>()).size() >= 2, 10000);
-        QCOMPARE(lignes.at(0)->texteTitre(), QStringLiteral("Accès modifié"));
-        QCOMPARE(lignes.at(0)->texteDetails(), QStringLiteral("Mariam Touré"));
-        QCOMPARE(lignes.at(0)->textePersonne(), QStringLiteral("Awa Koné"));
-        QCOMPARE(lignes.at(1)->texteTitre(), QStringLiteral("Accès donné"));
+        QTRY_VERIFY_WITH_TIMEOUT(journal->modele()->rowCount() >= 2, 10000);
+        const LigneJournalListee premiere = journal->modele()->enregistrement(0);
+        QCOMPARE(texteTitreJournal(premiere.ligne), QStringLiteral("Accès modifié"));
+        QCOMPARE(texteDetailsJournal(premiere.ligne), QStringLiteral("Mariam Touré"));
+        QCOMPARE(textePersonneJournal(premiere.ligne), QStringLiteral("Awa Koné"));
+        QCOMPARE(texteTitreJournal(journal->modele()->enregistrement(1).ligne), QStringLiteral("Accès donné"));
         app_.capturer(QStringLiteral("bout-en-bout-journal"));
 
-        QTest::mouseClick(lignes.at(0), Qt::LeftButton);
+        QTest::mouseClick(journal->liste()->tableau()->viewport(), Qt::LeftButton, {},
+                          journal->liste()->zoneLigne(premiere.cle).center());
         DialogueEntreeJournal *entree = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((entree = app_.dialogue<DialogueEntreeJournal>()), 5000);
         QStringList avant;
@@ -149,12 +154,13 @@ private Q_SLOTS:
     }
 
 private:
-    static LigneAcces *ligneDe(QWidget *ecran, const QString &nom)
+    static std::optional<LigneAcces> ligneDe(EcranUtilisateurs *ecran, const QString &nom)
     {
-        for (LigneAcces *l : ecran->findChildren<LigneAcces *>())
-            if (l->acces().utilisateurNom == nom)
-                return l;
-        return nullptr;
+        const auto *modele = ecran->modeleAcces();
+        for (int i = 0; i < modele->rowCount(); ++i)
+            if (modele->enregistrement(i).acces.utilisateurNom == nom)
+                return modele->enregistrement(i);
+        return std::nullopt;
     }
 
     ApplicationEssai app_;
