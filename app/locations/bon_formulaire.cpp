@@ -266,6 +266,9 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
     ajouterChamp(choisis_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les bons, l'historique, le tableau de bord et les biens envoyés se relisent après une
+    // création, même si le dialogue s'est fermé pendant l'envoi, et quand la réponse s'est perdue.
+    formulaire_->rafraichirApresSucces([biens = biensEnvoyes_](Conteneur &c) { rafraichirApresBon(c, *biens); });
     // Les choix, la recherche et les champs restent utilisables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->ajouterChamp(ChampFormulaire{QStringLiteral("lieu_id"),
@@ -497,15 +500,14 @@ void FormulaireBon::demanderBon()
     if (const std::optional<QDateTime> lue = lireDateSaisie(dateSaisie); !dateSaisie.isEmpty() && lue)
         date = lue->date();
     const bool occupe = formulaire_->enCours();
+    if (!occupe)
+        *biensEnvoyes_ = ids;
     formulaire_->soumettre(
         erreurs,
         [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id,
          affectation = etat_.affectation, ids, date, detenteur, lieu = etat_.lieu,
          motif] { return client->creerTransfert(dossier, affectation, ids, date, detenteur, lieu, motif); },
-        [this](const BonTransfert &bon) {
-            rafraichirApresBon(conteneur_, bon);
-            terminer(bon);
-        });
+        [this](const BonTransfert &bon) { terminer(bon); });
     // Sans bien, le message se lit dans la ligne d'erreur du cadre, les autres sous leurs champs.
     if (!occupe && !erreurs.isEmpty())
         definirErreur(erreurs.value(QStringLiteral("biens"), QString()).isEmpty()

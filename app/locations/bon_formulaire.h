@@ -103,6 +103,8 @@ private:
     QWidget *choisis_;
     QVBoxLayout *colonneChoisis_;
     QWidget *indicateur_;
+    // Les biens du dernier envoi, pour les relire après lui même sans le dialogue.
+    std::shared_ptr<QList<qint64>> biensEnvoyes_ = std::make_shared<QList<qint64>>();
 };
 
 // Ouvre le formulaire avec ces biens déjà choisis ; un clic à côté ne le ferme pas. Rend le bon

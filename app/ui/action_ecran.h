@@ -33,6 +33,9 @@ struct ActionEcran {
     QString message;
     // Les messages des écrans de campagne (montrerMessage, 4 s même pour une erreur).
     bool messageCampagne = false;
+    // Où se dit un refus quand l'écran est encore là (l'avis d'un dialogue, un message ordinaire) ;
+    // vide : la barre de messages, en erreur.
+    std::function<void(const ErreurApi &)> direEchec;
 };
 
 namespace detail {
@@ -65,7 +68,9 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
         resultat.emplace(co_await std::move(tache));
     } catch (const ErreurApi &erreur) {
         detail::relireApresAction(vie, c, action);
-        if (vivant)
+        if (vivant && action.direEchec)
+            action.direEchec(erreur);
+        else if (vivant)
             detail::direAction(vivant, action, erreur.message(), true);
         co_return std::nullopt;
     }
