@@ -126,7 +126,9 @@ void HistoriqueMouvements::construireFiltres()
     saisie_->setObjectName(QStringLiteral("mouvements-recherche"));
     saisie_->setPlaceholderText(QStringLiteral("N° d’étiquette, désignation, détenteur…"));
     saisie_->setAccessibleName(QStringLiteral("Chercher un mouvement"));
-    saisie_->setFixedSize(340, 40);
+    // 340 de large, 40 de haut au moins : au-delà, la hauteur suit la taille du texte.
+    saisie_->setFixedWidth(340);
+    saisie_->setMinimumHeight(40);
     lierControleur(saisie_, etat_.recherche);
     effacer_ = new BoutonFinChamp(QStringLiteral("x"), saisie_);
     effacer_->setObjectName(QStringLiteral("mouvements-effacer-recherche"));

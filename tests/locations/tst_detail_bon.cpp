@@ -8,6 +8,7 @@
 #include "locations/bon_etapes.h"
 #include "locations/bon_pieces.h"
 #include "locations/bons_provider.h"
+#include "locations/ecran_mouvements.h"
 #include "locations/historique_mouvements.h"
 #include "model/mouvements.h"
 #include "model/tableau_de_bord_provider.h"
@@ -447,10 +448,13 @@ void TestDetailBon::clavierApresDecision_data()
     QTest::addColumn<QString>("decision");
     QTest::addColumn<QString>("chemin");
     QTest::addColumn<QString>("statut");
-    QTest::addRow("réception") << QStringLiteral("enregistrer-reception") << QStringLiteral("execution")
-                               << QStringLiteral("execute");
-    QTest::addRow("approbation") << QStringLiteral("approuver-bon") << QStringLiteral("approbation")
-                                 << QStringLiteral("approuve");
+    QTest::addColumn<bool>("souris");
+    QTest::addRow("réception au clavier")
+        << QStringLiteral("enregistrer-reception") << QStringLiteral("execution") << QStringLiteral("execute") << false;
+    QTest::addRow("réception à la souris")
+        << QStringLiteral("enregistrer-reception") << QStringLiteral("execution") << QStringLiteral("execute") << true;
+    QTest::addRow("approbation à la souris")
+        << QStringLiteral("approuver-bon") << QStringLiteral("approbation") << QStringLiteral("approuve") << true;
 }
 
 void TestDetailBon::clavierApresDecision()
@@ -458,17 +462,36 @@ void TestDetailBon::clavierApresDecision()
     QFETCH(QString, decision);
     QFETCH(QString, chemin);
     QFETCH(QString, statut);
-    DetailBon *d = ouvrir(bonJson(1, "approuve", {.approuver = true, .executer = true, .annuler = true}));
+    // Ouvert de l'écran des mouvements, comme dans l'application : sous le voile, la page a ses
+    // propres boutons et sa liste, où le focus ne doit pas tomber.
+    banc_ = std::make_unique<BancEcran>(optionsAvec({QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")}));
+    QVERIFY(banc_->pret());
+    const Json bon = bonJson(1, "approuve", {.approuver = true, .executer = true, .annuler = true});
+    repondreLectures(banc_->serveur, Json::array({bon}), Json::array(),
+                     pageMouvementsJson(Json::array({mouvementJson(1, "transfert")})));
+    banc_->montrer(new EcranMouvements(*banc_->conteneur));
+    QTRY_VERIFY(banc_->cliquable(QStringLiteral("carte-bon-1")));
+    QTest::mouseClick(banc_->trouver<QWidget>(QStringLiteral("carte-bon-1")), Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("detail-bon")));
+    auto *d = banc_->trouver<DetailBon>(QStringLiteral("detail-bon"));
     QVERIFY(d);
     banc_->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/transferts/1/") + chemin,
                             Reponse::json(Json{{"data", bonJson(1, statut.toUtf8().constData())}}).retenir());
+    QFETCH(bool, souris);
     auto *bouton = banc_->trouver<QAbstractButton>(decision);
     QVERIFY(bouton);
-    bouton->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(bouton, Qt::Key_Space);
+    const auto appuyer = [souris](QWidget *cible) {
+        if (souris) {
+            QTest::mouseClick(cible, Qt::LeftButton);
+        } else {
+            cible->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(cible, Qt::Key_Space);
+        }
+    };
+    appuyer(bouton);
     if (decision == QStringLiteral("enregistrer-reception")) {
         QTRY_VERIFY(dessus<DialogueConfirmation>());
-        QTest::keyClick(dessus<DialogueConfirmation>()->boutonConfirmer(), Qt::Key_Space);
+        appuyer(dessus<DialogueConfirmation>()->boutonConfirmer());
         QTRY_VERIFY(!dessus<DialogueConfirmation>());
     }
     QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);

@@ -498,6 +498,9 @@ void TestEcranMouvements::capturesEtroitGrandTexte()
     QTRY_VERIFY(banc_->visible(QStringLiteral("carte-bon-2")));
     // Chaque ligne garde sa hauteur entière à ce facteur : deux lignes de texte et la pastille.
     QVERIFY(historique->liste()->tableau()->rowHeight(0) >= hauteurLigneMouvement());
+    // Le champ de recherche garde ses 340 de large et grandit avec le texte, qui n'est pas rogné.
+    QCOMPARE(historique->saisie()->width(), 340);
+    QVERIFY(historique->saisie()->height() >= qMax(40, historique->saisie()->sizeHint().height()));
     banc_->capturerDeuxPalettes(QStringLiteral("mouvements-1280x800-grand-texte"));
 }
 
