@@ -78,7 +78,14 @@ public:
     static constexpr int resultatsMax = 8;
 
 private:
+    struct Destination {
+        ChampChoix<qint64> *lieu = nullptr;
+        ChampTexte *detenteur = nullptr;
+        QWidget *grille = nullptr;
+    };
+
     QCoro::Task<> chercherBiensBon(QString texte);
+    void choisirLieu(std::optional<qint64> lieu);
     void redessinerNature();
     void redessinerLieux();
     void redessinerBiens();
@@ -90,8 +97,10 @@ private:
     PuceChoix *puceTransfert_;
     PuceChoix *puceAffectation_;
     QWidget *grilleDestination_;
-    ChampChoix<qint64> *lieu_;
-    ChampTexte *detenteur_;
+    // Transfert puis affectation.
+    Destination destinations_[2];
+    ChampChoix<qint64> *lieu_ = nullptr;
+    ChampTexte *detenteur_ = nullptr;
     ChampTexte *motif_;
     ChampDate *date_;
     TitreSection *enteteBiens_;

@@ -82,6 +82,8 @@ private slots:
     void creationDepuisEcran_data();
     void creationDepuisEcran();
     void fermeturePendantEnvoi_data();
+    void erreurPartQuandCorrigee_data();
+    void erreurPartQuandCorrigee();
     void fermeturePendantEnvoi();
     void captures();
 
@@ -423,6 +425,39 @@ void TestFormulaireBon::fermeturePendantEnvoi()
     QVERIFY(invalides.contains(&bienProvider(1)));
     QVERIFY(std::any_of(invalides.cbegin(), invalides.cend(),
                         [](const DefinitionProvider *p) { return p->famille() == &bonsProvider; }));
+}
+
+void TestFormulaireBon::erreurPartQuandCorrigee_data()
+{
+    QTest::addColumn<bool>("affectation");
+    QTest::addColumn<QString>("cle");
+    QTest::addRow("lieu d'un transfert") << false << QStringLiteral("lieu_id");
+    QTest::addRow("détenteur d'une affectation") << true << QStringLiteral("detenteur");
+}
+
+void TestFormulaireBon::erreurPartQuandCorrigee()
+{
+    QFETCH(bool, affectation);
+    QFETCH(QString, cle);
+    FormulaireBon *f = ouvrir({bien(1)});
+    QVERIFY(f);
+    if (affectation)
+        QTest::mouseClick(f->puceAffectation(), Qt::LeftButton);
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_VERIFY(f->formulaire().erreurDe(cle));
+    // L'utilisateur corrige le champ : son erreur ne dit plus rien de ce qu'il voit.
+    if (affectation) {
+        QTest::keyClicks(f->champDetenteur()->ligne(), QStringLiteral("Kouassi Yao"));
+    } else {
+        f->champLieu()->liste()->setCurrentIndex(1);
+        Q_EMIT f->champLieu()->liste()->activated(1);
+    }
+    QTRY_VERIFY(!f->formulaire().erreurDe(cle));
+    // Changer de nature et revenir ne la fait pas revenir.
+    f->choisirNature(!affectation);
+    f->choisirNature(affectation);
+    QVERIFY(!f->formulaire().erreurDe(cle));
+    QCOMPARE(envois().size(), 0);
 }
 
 void TestFormulaireBon::captures()
