@@ -10,6 +10,7 @@
 #include "locations/bon_textes.h"
 #include "socle/taches.h"
 #include "socle/ui/navigation.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_peint.h"
@@ -32,6 +33,7 @@
 #include "ui/trait_separation.h"
 #include "ui/vider_disposition.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -103,15 +105,18 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
     rangeeEntete->setSpacing(12);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
-    rangeeTitre_ = new QHBoxLayout;
-    rangeeTitre_->setSpacing(10);
-    titre_ = new TextePeint(QString(), styleTitre(), entete);
+    // Le titre puis sa pastille, qui passe dessous quand la place manque.
+    auto *ligneTitre = new QWidget(entete);
+    rangeeTitre_ = new DispositionFlux(10, 6, ligneTitre);
+    titre_ = new TextePeint(QString(), styleTitre(), ligneTitre);
     titre_->setObjectName(QStringLiteral("detail-bon-titre"));
+    // L'en-tête ne défile pas : un numéro ou une destination sans fin s'arrête à deux lignes.
+    titre_->definirLignesMax(2);
     rangeeTitre_->addWidget(titre_);
-    rangeeTitre_->addStretch(1);
-    textes->addLayout(rangeeTitre_);
+    textes->addWidget(ligneTitre);
     destination_ = new TextePeint(QString(), styleCorpsSecondaire(), entete);
     destination_->setObjectName(QStringLiteral("detail-bon-destination"));
+    destination_->definirLignesMax(2);
     textes->addWidget(destination_);
     rangeeEntete->addLayout(textes, 1);
     auto *fermer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, entete);
@@ -138,13 +143,38 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
     racine->addWidget(zone, 1);
     racine->addWidget(new TraitSeparation(this));
 
+    // La barre d'actions, calée à droite, passe à la ligne quand elle manque de place. Ses
+    // boutons vivent autant que le dialogue : une décision ne retire pas le focus de sous le clavier.
     actions_ = new QWidget(this);
     actions_->setObjectName(QStringLiteral("detail-bon-actions"));
-    auto *rangee = new QHBoxLayout(actions_);
-    rangee->setContentsMargins(24, 14, 24, 16);
-    rangee->setSpacing(10);
-    rangee->addStretch(1);
+    auto *margesActions = new QVBoxLayout(actions_);
+    margesActions->setContentsMargins(24, 14, 24, 16);
+    auto *boutons = new QWidget(actions_);
+    auto *flux = new DispositionFlux(10, 8, boutons);
+    flux->definirCalageDroite(true);
+    margesActions->addWidget(boutons);
     racine->addWidget(actions_);
+    auto ajouter = [this, flux](QAbstractButton *bouton, const char *cle, auto action) {
+        bouton->setObjectName(QString::fromLatin1(cle));
+        connect(bouton, &QAbstractButton::clicked, this, [this, action] { lancer((this->*action)()); });
+        flux->addWidget(bouton);
+        return bouton;
+    };
+    imprimer_ = static_cast<BoutonTeinte *>(
+        ajouter(new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("printer"),
+                                 &Palette::texteSecondaire, boutons),
+                "imprimer-bon", &DetailBon::imprimerBon));
+    annulerBon_ = ajouter(
+        new BoutonTeinte(QStringLiteral("Annuler le bon"), QStringLiteral("texte-danger"), {}, nullptr, boutons),
+        "annuler-bon", &DetailBon::annulerBon);
+    refuser_ =
+        ajouter(new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("texte-danger"), {}, nullptr, boutons),
+                "refuser-bon", &DetailBon::refuserBon);
+    approuver_ =
+        ajouter(new BoutonOccupe(QStringLiteral("Approuver"), boutons), "approuver-bon", &DetailBon::approuverBon);
+    executer_ = ajouter(new BoutonTeinte(QStringLiteral("Enregistrer la réception"), QString(),
+                                         QStringLiteral("package"), &Palette::accentTexte, boutons),
+                        "enregistrer-reception", &DetailBon::enregistrerReception);
     construire();
 }
 
@@ -155,12 +185,13 @@ void DetailBon::construire()
                          bon.numero);
     if (pastille_) {
         rangeeTitre_->removeWidget(pastille_);
+        pastille_->hide();
         pastille_->deleteLater();
     }
     auto *pastille = new Pastille(libelle(bon.statut), tonStatutBon(bon.statut), {}, titre_->parentWidget());
     pastille->setObjectName(QStringLiteral("detail-bon-statut"));
     pastille_ = pastille;
-    rangeeTitre_->insertWidget(1, pastille, 0, Qt::AlignVCenter);
+    rangeeTitre_->addWidget(pastille);
     destination_->definirTexte(destinationBon(bon));
     destination_->setVisible(!destinationBon(bon).isEmpty());
     construireCorps();
@@ -231,39 +262,18 @@ void DetailBon::construireCorps()
 
 void DetailBon::construireActions()
 {
-    auto *rangee = static_cast<QHBoxLayout *>(actions_->layout());
-    while (rangee->count() > 1) {
-        QLayoutItem *element = rangee->takeAt(1);
-        if (QWidget *vue = element->widget()) {
-            vue->hide();
-            vue->deleteLater();
-        }
-        delete element;
-    }
     const BonTransfert &bon = etat_.bon;
-    auto ajouter = [this](QAbstractButton *bouton, const char *cle, auto action) {
-        bouton->setObjectName(QString::fromLatin1(cle));
+    imprimer_->setText(bon.affectation ? QStringLiteral("Imprimer le bon et la décharge")
+                                       : QStringLiteral("Imprimer le bon"));
+    const std::pair<QAbstractButton *, bool> boutons[] = {{imprimer_, true},
+                                                          {annulerBon_, bon.annuler},
+                                                          {refuser_, bon.refuser},
+                                                          {approuver_, bon.approuver},
+                                                          {executer_, bon.executer}};
+    for (const auto &[bouton, montre] : boutons) {
+        bouton->setVisible(montre);
         bouton->setEnabled(!etat_.enCours);
-        connect(bouton, &QAbstractButton::clicked, this, [this, action] { lancer((this->*action)()); });
-        static_cast<QHBoxLayout *>(actions_->layout())->addWidget(bouton);
-    };
-    ajouter(new BoutonTeinte(bon.affectation ? QStringLiteral("Imprimer le bon et la décharge")
-                                             : QStringLiteral("Imprimer le bon"),
-                             QStringLiteral("texte"), QStringLiteral("printer"), &Palette::texteSecondaire, actions_),
-            "imprimer-bon", &DetailBon::imprimerBon);
-    if (bon.annuler)
-        ajouter(
-            new BoutonTeinte(QStringLiteral("Annuler le bon"), QStringLiteral("texte-danger"), {}, nullptr, actions_),
-            "annuler-bon", &DetailBon::annulerBon);
-    if (bon.refuser)
-        ajouter(new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("texte-danger"), {}, nullptr, actions_),
-                "refuser-bon", &DetailBon::refuserBon);
-    if (bon.approuver)
-        ajouter(new BoutonOccupe(QStringLiteral("Approuver"), actions_), "approuver-bon", &DetailBon::approuverBon);
-    if (bon.executer)
-        ajouter(new BoutonTeinte(QStringLiteral("Enregistrer la réception"), QString(), QStringLiteral("package"),
-                                 &Palette::accentTexte, actions_),
-                "enregistrer-reception", &DetailBon::enregistrerReception);
+    }
 }
 
 void DetailBon::definirBonAffiche(BonTransfert bon)
@@ -272,61 +282,100 @@ void DetailBon::definirBonAffiche(BonTransfert bon)
     construire();
 }
 
-QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QString message)
+void DetailBon::commencerDecision()
 {
-    const QPointer<DetailBon> vivant(this);
-    Conteneur *conteneur = &conteneur_;
-    const std::weak_ptr<int> vie = conteneur_.jetonVie();
+    // Le bouton qui a le focus va être grisé : le dialogue le garde, Échap et Tab y restent.
+    QWidget *focus = QApplication::focusWidget();
+    focusAvantDecision_ = focus && actions_->isAncestorOf(focus) ? focus : nullptr;
+    if (!focus || focusAvantDecision_)
+        setFocus(Qt::OtherFocusReason);
     etat_.enCours = true;
     etat_.erreur.reset();
     construire();
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
-    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
-    try {
-        const qint64 id = etat_.bon.id;
-        BonTransfert bon;
-        switch (decision) {
-        case Decision::approuver:
-            bon = co_await client->approuverTransfert(dossier, id);
-            break;
-        case Decision::refuser:
-            bon = co_await client->refuserTransfert(dossier, id, motif);
-            break;
-        case Decision::annuler:
-            bon = co_await client->annulerTransfert(dossier, id);
-            break;
-        case Decision::executer:
-            bon = co_await client->executerTransfert(dossier, id);
-            break;
-        }
-        // Décidé même si le détail est fermé : bons, historique et tableau de bord se relisent.
-        if (!vie.expired())
-            rafraichirApresBon(*conteneur, bon);
-        if (vivant) {
-            etat_.enCours = false;
-            definirBonAffiche(std::move(bon));
-            afficherMessage(this, message);
-        }
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            etat_.erreur = erreur.message();
-    } catch (...) {
-        if (vivant) {
-            etat_.enCours = false;
-            construire();
-        }
-        throw;
-    }
-    if (vivant) {
-        etat_.enCours = false;
-        construire();
-    }
 }
 
+void DetailBon::terminerDecision()
+{
+    etat_.enCours = false;
+    construire();
+    rendreFocus();
+}
+
+void DetailBon::rendreFocus()
+{
+    if (HoteDialogues::dessus(this) != this)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus) && focus->isVisible())
+        return;
+    // Le bouton de la décision, s'il est encore offert ; sinon la suite du bon, à droite de la barre.
+    QWidget *cible = nullptr;
+    if (focusAvantDecision_ && focusAvantDecision_->isVisibleTo(this) && focusAvantDecision_->isEnabled())
+        cible = focusAvantDecision_;
+    for (QWidget *bouton : {executer_, approuver_, refuser_, annulerBon_, static_cast<QAbstractButton *>(imprimer_)})
+        if (!cible && !bouton->isHidden() && bouton->isEnabled())
+            cible = bouton;
+    focusAvantDecision_ = nullptr;
+    if (cible)
+        cible->setFocus(Qt::OtherFocusReason);
+    else if (!focus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QString message,
+                                           std::optional<ConfirmationAction> confirmation)
+{
+    const QPointer<DetailBon> vivant(this);
+    const BonTransfert montre = etat_.bon;
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    ActionEcran action{.confirmation = std::move(confirmation),
+                       // Décidé même si le détail est fermé entre-temps : les bons, l'historique, le
+                       // tableau de bord et les biens du bon se relisent ; un refus les relit aussi,
+                       // le bon ayant pu être décidé ailleurs.
+                       .relire = [montre](Conteneur &c) { rafraichirApresBon(c, montre); },
+                       .message = std::move(message),
+                       .direEchec = [this](const ErreurApi &erreur) { etat_.erreur = erreur.message(); }};
+    std::function<QCoro::Task<BonTransfert>()> appel = [this, client, dossier, decision, motif] {
+        commencerDecision();
+        const qint64 id = etat_.bon.id;
+        switch (decision) {
+        case Decision::refuser:
+            return client->refuserTransfert(dossier, id, motif);
+        case Decision::annuler:
+            return client->annulerTransfert(dossier, id);
+        case Decision::executer:
+            return client->executerTransfert(dossier, id);
+        case Decision::approuver:
+            break;
+        }
+        return client->approuverTransfert(dossier, id);
+    };
+    std::optional<BonTransfert> bon;
+    try {
+        QCoro::Task<std::optional<BonTransfert>> tache =
+            menerAction<BonTransfert>(this, conteneur_, std::move(action), std::move(appel));
+        bon = co_await std::move(tache);
+    } catch (...) {
+        if (vivant && etat_.enCours)
+            terminerDecision();
+        throw;
+    }
+    // Sans confirmation, rien n'est parti.
+    if (!vivant || !etat_.enCours)
+        co_return;
+    if (bon)
+        etat_.bon = std::move(*bon);
+    terminerDecision();
+}
+
+// Chaque tâche est faite avant son co_await : g++ 12 détruit deux fois les temporaires d'une
+// expression co_await.
 QCoro::Task<> DetailBon::approuverBon()
 {
-    co_await executerActionBon(Decision::approuver, QString(),
-                               QStringLiteral("Bon ") + etat_.bon.numero + QStringLiteral(" approuvé."));
+    QCoro::Task<> tache = executerActionBon(Decision::approuver, QString(),
+                                            QStringLiteral("Bon ") + etat_.bon.numero + QStringLiteral(" approuvé."));
+    co_await std::move(tache);
 }
 
 QCoro::Task<> DetailBon::refuserBon()
@@ -342,37 +391,35 @@ QCoro::Task<> DetailBon::refuserBon()
     const std::optional<QString> motif = co_await demanderMotif(this, options);
     if (!motif || !vivant)
         co_return;
-    co_await executerActionBon(Decision::refuser, *motif,
-                               QStringLiteral("Bon ") + bon.numero + QStringLiteral(" refusé."));
+    QCoro::Task<> tache =
+        executerActionBon(Decision::refuser, *motif, QStringLiteral("Bon ") + bon.numero + QStringLiteral(" refusé."));
+    co_await std::move(tache);
 }
 
 QCoro::Task<> DetailBon::annulerBon()
 {
-    const QPointer<DetailBon> vivant(this);
-    const BonTransfert bon = etat_.bon;
-    const bool oui =
-        co_await demanderConfirmation(this, QStringLiteral("Annuler le bon"),
-                                      QStringLiteral("Le bon ") + bon.numero +
-                                          QStringLiteral(" reste à l’historique, annulé ; ses biens ne bougent pas."),
-                                      QStringLiteral("Annuler ce bon ?"), true);
-    if (!oui || !vivant)
-        co_return;
-    co_await executerActionBon(Decision::annuler, QString(),
-                               QStringLiteral("Bon ") + bon.numero + QStringLiteral(" annulé."));
+    const BonTransfert &bon = etat_.bon;
+    QCoro::Task<> tache = executerActionBon(
+        Decision::annuler, QString(), QStringLiteral("Bon ") + bon.numero + QStringLiteral(" annulé."),
+        ConfirmationAction{.libelleConfirmer = QStringLiteral("Annuler le bon"),
+                           .message = QStringLiteral("Le bon ") + bon.numero +
+                                      QStringLiteral(" reste à l’historique, annulé ; ses biens ne bougent pas."),
+                           .titre = QStringLiteral("Annuler ce bon ?"),
+                           .danger = true});
+    co_await std::move(tache);
 }
 
 QCoro::Task<> DetailBon::enregistrerReception()
 {
-    const QPointer<DetailBon> vivant(this);
-    const BonTransfert bon = etat_.bon;
-    const bool oui =
-        co_await demanderConfirmation(this, QStringLiteral("Enregistrer la réception"), messageReceptionBon(bon),
-                                      QStringLiteral("Enregistrer la réception ?"), false);
-    if (!oui || !vivant)
-        co_return;
-    co_await executerActionBon(Decision::executer, QString(),
-                               QStringLiteral("Bon ") + bon.numero +
-                                   QStringLiteral(" exécuté : le registre est à jour."));
+    const BonTransfert &bon = etat_.bon;
+    QCoro::Task<> tache =
+        executerActionBon(Decision::executer, QString(),
+                          QStringLiteral("Bon ") + bon.numero + QStringLiteral(" exécuté : le registre est à jour."),
+                          ConfirmationAction{.libelleConfirmer = QStringLiteral("Enregistrer la réception"),
+                                             .message = messageReceptionBon(bon),
+                                             .titre = QStringLiteral("Enregistrer la réception ?"),
+                                             .danger = false});
+    co_await std::move(tache);
 }
 
 QCoro::Task<> DetailBon::imprimerBon()
@@ -382,11 +429,18 @@ QCoro::Task<> DetailBon::imprimerBon()
 
 QSize DetailBon::sizeHint() const
 {
-    const int largeur = largeurMax;
+    return {largeurMax, heightForWidth(largeurMax)};
+}
+
+int DetailBon::heightForWidth(int largeur) const
+{
+    const auto hauteur = [largeur](const QWidget *vue) {
+        return vue->hasHeightForWidth() ? vue->heightForWidth(largeur) : vue->sizeHint().height();
+    };
     // Le corps entier si la fenêtre le permet ; il défile au-delà de 92 % de sa hauteur.
     const int corps = colonneCorps_->totalHeightForWidth(largeur - 16) + 32;
-    const int contenu = entete_->sizeHint().height() + corps + actions_->sizeHint().height() + 2;
-    return {largeur, bornerHauteurDialogue(this, contenu, 0.92)};
+    const int contenu = hauteur(entete_) + corps + hauteur(actions_) + 2;
+    return bornerHauteurDialogue(this, contenu, 0.92);
 }
 
 QCoro::Task<> ouvrirDetailBon(QWidget *contexte, Conteneur &conteneur, BonTransfert bon)

@@ -6,8 +6,10 @@
 
 #include "model/mouvements.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/action_ecran.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -15,7 +17,8 @@
 class BoutonTeinte;
 class ClientApi;
 class Conteneur;
-class QHBoxLayout;
+class DispositionFlux;
+class QAbstractButton;
 class QVBoxLayout;
 class TextePeint;
 
@@ -39,13 +42,20 @@ public:
     QCoro::Task<> imprimerBon();
 
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
 
     static constexpr int largeurMax = 760;
 
 private:
     enum class Decision { approuver, refuser, annuler, executer };
-    // Une décision envoyée : le motif ne sert qu'au refus.
-    QCoro::Task<> executerActionBon(Decision decision, QString motif, QString message);
+    // Une décision confirmée au besoin, envoyée, relue : le motif ne sert qu'au refus.
+    QCoro::Task<> executerActionBon(Decision decision, QString motif, QString message,
+                                    std::optional<ConfirmationAction> confirmation = std::nullopt);
+    void commencerDecision();
+    void terminerDecision();
+    // Après une décision, le clavier reste dans le dialogue, même quand son bouton disparaît.
+    void rendreFocus();
     void definirBonAffiche(BonTransfert bon);
     void construire();
     void construireCorps();
@@ -55,12 +65,18 @@ private:
     EtatDetailBon etat_;
     QWidget *entete_;
     TextePeint *titre_;
-    QWidget *pastille_ = nullptr;
-    QHBoxLayout *rangeeTitre_;
+    QPointer<QWidget> pastille_;
+    DispositionFlux *rangeeTitre_;
     TextePeint *destination_;
     QWidget *corps_;
     QVBoxLayout *colonneCorps_;
     QWidget *actions_;
+    BoutonTeinte *imprimer_;
+    QAbstractButton *annulerBon_;
+    QAbstractButton *refuser_;
+    QAbstractButton *approuver_;
+    QAbstractButton *executer_;
+    QPointer<QWidget> focusAvantDecision_;
     // Gardée d'une décision à l'autre : un envoi de pièce en cours y garde son état et son message.
     QWidget *pieces_ = nullptr;
 };

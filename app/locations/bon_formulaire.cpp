@@ -211,12 +211,35 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
     connect(puceAffectation_, &QAbstractButton::clicked, this, [this] { choisirNature(true); });
     ajouterChamp(puces);
 
+    // Le lieu et le détenteur de chaque nature, faits une fois : changer de nature montre l'autre
+    // paire sans refaire les champs, qui partagent leurs valeurs et leurs erreurs.
     grilleDestination_ = new QWidget;
     auto *colonneDestination = new QVBoxLayout(grilleDestination_);
     colonneDestination->setContentsMargins(0, 0, 0, 0);
+    for (const bool a : {false, true}) {
+        Destination &d = destinations_[a ? 1 : 0];
+        d.lieu = new ChampChoix<qint64>(
+            {.libelle = a ? QStringLiteral("Lieu, s’il change") : QStringLiteral("Lieu de destination"),
+             .valeur = etat_.lieu,
+             .surChangement = [this](std::optional<qint64> v) { choisirLieu(v); },
+             .obligatoire = !a,
+             .libelleVide = a ? std::optional<QString>(QStringLiteral("Le lieu ne change pas")) : std::nullopt});
+        d.lieu->setObjectName(QStringLiteral("lieu_id"));
+        ArgumentsChampTexte argumentsDetenteur{.libelle =
+                                                   a ? QStringLiteral("Remis à") : QStringLiteral("Nouveau détenteur"),
+                                               .controleur = etat_.detenteur,
+                                               .obligatoire = a,
+                                               .indice = a ? QStringLiteral("Nom et prénom du salarié")
+                                                           : QStringLiteral("Facultatif : service ou personne")};
+        if (a)
+            argumentsDetenteur.aide = QStringLiteral("Cette personne signe la décharge à la remise des biens.");
+        d.detenteur = new ChampTexte(argumentsDetenteur);
+        d.detenteur->setObjectName(QStringLiteral("detenteur"));
+        connect(d.detenteur->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
+        d.grille = a ? new GrilleChamps({d.detenteur, d.lieu}, 2) : new GrilleChamps({d.lieu, d.detenteur}, 2);
+        colonneDestination->addWidget(d.grille);
+    }
     ajouterChamp(grilleDestination_);
-    lieu_ = nullptr;
-    detenteur_ = nullptr;
 
     motif_ = new ChampTexte({.libelle = QStringLiteral("Motif"),
                              .controleur = etat_.motif,
@@ -266,22 +289,16 @@ FormulaireBon::FormulaireBon(Conteneur &conteneur, QList<Bien> biens, bool affec
     ajouterChamp(choisis_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Les bons, l'historique, le tableau de bord et les biens envoyés se relisent après une
+    // création, même si le dialogue s'est fermé pendant l'envoi, et quand la réponse s'est perdue.
+    formulaire_->rafraichirApresSucces([biens = biensEnvoyes_](Conteneur &c) { rafraichirApresBon(c, *biens); });
     // Les choix, la recherche et les champs restent utilisables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
-    formulaire_->ajouterChamp(ChampFormulaire{QStringLiteral("lieu_id"),
-                                              [this](const std::optional<QString> &e) {
-                                                  if (lieu_)
-                                                      lieu_->definirErreur(e);
-                                              },
-                                              {},
-                                              {}});
-    formulaire_->ajouterChamp(ChampFormulaire{QStringLiteral("detenteur"),
-                                              [this](const std::optional<QString> &e) {
-                                                  if (detenteur_)
-                                                      detenteur_->definirErreur(e);
-                                              },
-                                              {},
-                                              {}});
+    // Chaque champ sous sa clé : le focus va à celui qui se voit, l'erreur part quand l'un change.
+    for (const Destination &d : destinations_) {
+        formulaire_->ajouterChamp(QStringLiteral("lieu_id"), d.lieu);
+        formulaire_->ajouterChamp(QStringLiteral("detenteur"), d.detenteur);
+    }
     formulaire_->ajouterChamp(QStringLiteral("motif"), motif_);
     connect(motif_->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
     formulaire_->ajouterChamp(QStringLiteral("date_prevue"), date_);
@@ -316,46 +333,39 @@ void FormulaireBon::redessinerNature()
     const bool a = etat_.affectation;
     puceTransfert_->definirChoisie(!a);
     puceAffectation_->definirChoisie(a);
-    const std::optional<QString> erreurLieu =
-        formulaire_ ? formulaire_->erreurDe(QStringLiteral("lieu_id")) : std::nullopt;
-    const std::optional<QString> erreurDetenteur =
-        formulaire_ ? formulaire_->erreurDe(QStringLiteral("detenteur")) : std::nullopt;
-    viderDisposition(static_cast<QVBoxLayout *>(grilleDestination_->layout()));
+    const Destination &montree = destinations_[a ? 1 : 0];
+    const Destination &cachee = destinations_[a ? 0 : 1];
+    // Le champ qui se cache ne garde pas le focus : son jumeau le reprend.
+    const bool focusLieu = cachee.lieu->isAncestorOf(QApplication::focusWidget());
+    const bool focusDetenteur = cachee.detenteur->isAncestorOf(QApplication::focusWidget());
+    montree.grille->show();
+    cachee.grille->hide();
+    lieu_ = montree.lieu;
+    detenteur_ = montree.detenteur;
+    if (focusLieu)
+        lieu_->liste()->setFocus(Qt::OtherFocusReason);
+    else if (focusDetenteur)
+        detenteur_->ligne()->setFocus(Qt::OtherFocusReason);
+    replacerDialogue(this);
+}
 
-    lieu_ = new ChampChoix<qint64>(
-        {.libelle = a ? QStringLiteral("Lieu, s’il change") : QStringLiteral("Lieu de destination"),
-         .valeur = etat_.lieu,
-         .surChangement = [this](std::optional<qint64> v) { etat_.lieu = v; },
-         .erreur = erreurLieu,
-         .obligatoire = !a,
-         .libelleVide = a ? std::optional<QString>(QStringLiteral("Le lieu ne change pas")) : std::nullopt});
-    lieu_->setObjectName(QStringLiteral("lieu_id"));
-    ArgumentsChampTexte argumentsDetenteur{
-        .libelle = a ? QStringLiteral("Remis à") : QStringLiteral("Nouveau détenteur"),
-        .controleur = etat_.detenteur,
-        .erreur = erreurDetenteur,
-        .obligatoire = a,
-        .indice = a ? QStringLiteral("Nom et prénom du salarié") : QStringLiteral("Facultatif : service ou personne")};
-    if (a)
-        argumentsDetenteur.aide = QStringLiteral("Cette personne signe la décharge à la remise des biens.");
-    detenteur_ = new ChampTexte(argumentsDetenteur);
-    detenteur_->setObjectName(QStringLiteral("detenteur"));
-    connect(detenteur_->ligne(), &QLineEdit::returnPressed, this, [this] { demanderBon(); });
-    auto *grille = a ? new GrilleChamps({detenteur_, lieu_}, 2) : new GrilleChamps({lieu_, detenteur_}, 2);
-    grilleDestination_->layout()->addWidget(grille);
-    redessinerLieux();
+void FormulaireBon::choisirLieu(std::optional<qint64> lieu)
+{
+    etat_.lieu = lieu;
+    for (const Destination &d : destinations_)
+        if (d.lieu != lieu_)
+            d.lieu->definirValeur(lieu);
 }
 
 void FormulaireBon::redessinerLieux()
 {
-    if (!lieu_)
-        return;
     const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
     const IndexLieux *index = lieux.aErreur() ? nullptr : lieux.valeurOuNul();
     QList<std::pair<qint64, QString>> options;
     for (const auto &[id, texte] : listerLieuxIndentes(index))
         options.append({id, texte});
-    lieu_->definirOptions(options);
+    for (const Destination &d : destinations_)
+        d.lieu->definirOptions(options);
 }
 
 void FormulaireBon::programmerRechercheBiens(const QString &texte)
@@ -497,15 +507,14 @@ void FormulaireBon::demanderBon()
     if (const std::optional<QDateTime> lue = lireDateSaisie(dateSaisie); !dateSaisie.isEmpty() && lue)
         date = lue->date();
     const bool occupe = formulaire_->enCours();
+    if (!occupe)
+        *biensEnvoyes_ = ids;
     formulaire_->soumettre(
         erreurs,
         [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id,
          affectation = etat_.affectation, ids, date, detenteur, lieu = etat_.lieu,
          motif] { return client->creerTransfert(dossier, affectation, ids, date, detenteur, lieu, motif); },
-        [this](const BonTransfert &bon) {
-            rafraichirApresBon(conteneur_, bon);
-            terminer(bon);
-        });
+        [this](const BonTransfert &bon) { terminer(bon); });
     // Sans bien, le message se lit dans la ligne d'erreur du cadre, les autres sous leurs champs.
     if (!occupe && !erreurs.isEmpty())
         definirErreur(erreurs.value(QStringLiteral("biens"), QString()).isEmpty()

@@ -78,7 +78,14 @@ public:
     static constexpr int resultatsMax = 8;
 
 private:
+    struct Destination {
+        ChampChoix<qint64> *lieu = nullptr;
+        ChampTexte *detenteur = nullptr;
+        QWidget *grille = nullptr;
+    };
+
     QCoro::Task<> chercherBiensBon(QString texte);
+    void choisirLieu(std::optional<qint64> lieu);
     void redessinerNature();
     void redessinerLieux();
     void redessinerBiens();
@@ -90,8 +97,10 @@ private:
     PuceChoix *puceTransfert_;
     PuceChoix *puceAffectation_;
     QWidget *grilleDestination_;
-    ChampChoix<qint64> *lieu_;
-    ChampTexte *detenteur_;
+    // Transfert puis affectation.
+    Destination destinations_[2];
+    ChampChoix<qint64> *lieu_ = nullptr;
+    ChampTexte *detenteur_ = nullptr;
     ChampTexte *motif_;
     ChampDate *date_;
     TitreSection *enteteBiens_;
@@ -103,6 +112,8 @@ private:
     QWidget *choisis_;
     QVBoxLayout *colonneChoisis_;
     QWidget *indicateur_;
+    // Les biens du dernier envoi, pour les relire après lui même sans le dialogue.
+    std::shared_ptr<QList<qint64>> biensEnvoyes_ = std::make_shared<QList<qint64>>();
 };
 
 // Ouvre le formulaire avec ces biens déjà choisis ; un clic à côté ne le ferme pas. Rend le bon

@@ -1,12 +1,11 @@
 #include "locations/bon_pieces.h"
 
-#include "api/issue_inconnue.h"
-
 #include "api/client_api.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_titre_section.h"
@@ -164,25 +163,19 @@ QCoro::Task<> PiecesBon::joindrePieceBon()
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const qint64 bon = bon_.id;
-    const QString numero = bon_.numero;
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const FichierNomme envoye = *fichier;
+    // Jointe même si le bon est fermé entre-temps : sa liste se relit à la prochaine ouverture.
+    // Les écrans des mouvements disent aussi un refus en message ordinaire.
+    ActionEcran action{.relire = [bon](Conteneur &c) { c.invalider(piecesBonProvider(bon)); },
+                       .message = QStringLiteral("« ") + fichier->nom + QStringLiteral(" » jointe au bon ") +
+                                  bon_.numero + QStringLiteral("."),
+                       .direEchec = [this](const ErreurApi &erreur) { afficherMessage(this, erreur.message()); }};
     try {
-        QCoro::Task<PieceJointe> envoi = [&] {
-            PorteeIdempotence portee(nouvelleCleIdempotence());
-            return client->ajouterPieceTransfert(dossier, bon, *fichier);
-        }();
-        co_await std::move(envoi);
-        // Jointe même si le bon est fermé entre-temps : sa liste se relit à la prochaine ouverture.
-        if (!vie.expired())
-            conteneur->invalider(piecesBonProvider(bon));
-        if (vivant)
-            afficherMessage(this, QStringLiteral("« ") + fichier->nom + QStringLiteral(" » jointe au bon ") + numero +
-                                      QStringLiteral("."));
-    } catch (const ErreurApi &erreur) {
-        if (estIssueInconnue(std::current_exception()) && !vie.expired())
-            conteneur->invalider(piecesBonProvider(bon));
-        if (vivant)
-            afficherMessage(this, erreur.message());
+        QCoro::Task<std::optional<PieceJointe>> tache =
+            menerAction<PieceJointe>(this, *conteneur, std::move(action), [client, dossier, bon, envoye] {
+                return client->ajouterPieceTransfert(dossier, bon, envoye);
+            });
+        co_await std::move(tache);
     } catch (...) {
         if (vivant)
             definirEnCours(false);

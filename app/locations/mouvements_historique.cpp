@@ -6,20 +6,19 @@
 #include "locations/mouvements_textes.h"
 #include "socle/temps.h"
 #include "socle/ui/navigation.h"
-#include "ui/bouton_icone.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/disposition_flux.h"
 #include "ui/filtre_choix.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/saisie_iconee.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
-#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,19 +51,53 @@ HistoriqueMouvements::HistoriqueMouvements(Conteneur &conteneur, QWidget *parent
     colonne->addWidget(barre_);
     colonne->addWidget(new TraitSeparation(contenu));
     corps_ = new QWidget;
-    colonneCorps_ = new QVBoxLayout(corps_);
-    colonneCorps_->setContentsMargins(0, 0, 0, 0);
-    colonneCorps_->setSpacing(0);
-    lecture_ = new VueLecture(
-        corps_, {.cle = QStringLiteral("historique-mouvements"), .hauteurAttente = 90, .opaciteRechargement = 0.6},
-        contenu);
+    auto *colonneCorps = new QVBoxLayout(corps_);
+    colonneCorps->setContentsMargins(0, 0, 0, 0);
+    colonneCorps->setSpacing(0);
+    // Une seule colonne, sans en-tête : la ligne du mouvement se peint d'un bloc.
+    modele_ = creerModeleMouvements();
+    liste_ = new ListeEnregistrements({.cle = QStringLiteral("mouvements"),
+                                       .colonnes = {ColonneListe{.titre = QString(), .poids = 1}},
+                                       .largeurMin = largeurMinMouvements,
+                                       .hauteurLigne = hauteurLigneMouvement()},
+                                      modele_, new DelegueMouvements, corps_);
+    liste_->tableau()->horizontalHeader()->hide();
+    liste_->tableau()->setAccessibleName(QStringLiteral("Historique des mouvements"));
+    colonneCorps->addWidget(liste_);
+    boiteVide_ = new QWidget(corps_);
+    auto *marge = new QVBoxLayout(boiteVide_);
+    marge->setContentsMargins(28, 28, 28, 28);
+    vide_ = new TextePeint(QString(), styleCorpsLigne().avecCouleur(&Palette::texteDiscret), boiteVide_);
+    vide_->setObjectName(QStringLiteral("mouvements-vide"));
+    vide_->definirAlignement(Qt::AlignHCenter);
+    marge->addWidget(vide_);
+    boiteVide_->hide();
+    colonneCorps->addWidget(boiteVide_);
+    ListeEnregistrements *liste = liste_;
+    lecture_ = new VueLecture(corps_,
+                              {.cle = QStringLiteral("historique-mouvements"),
+                               .hauteurAttente = 90,
+                               .opaciteRechargement = 0.6,
+                               .attenuer = [liste](qreal opacite) { liste->definirOpacite(opacite); }},
+                              contenu);
+    connect(liste_, &ListeEnregistrements::enregistrementActive, this, [this](qint64 cle) {
+        if (const LigneMouvement *ligne = modele_->parCle(cle); ligne && ligne->mouvement.bienId)
+            allerFicheBien(conteneur_, *ligne->mouvement.bienId);
+    });
+    connect(liste_, &ListeEnregistrements::pageDemandee, this,
+            [this](qint64 page) { conteneur_.notificateur(numeroPageMouvementsProvider).allerALaPage(page); });
     colonne->addWidget(lecture_);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
     racine->addWidget(new Carte(contenu, 0, true, this));
 
     construireFiltres();
-    abonnement_.ecouter(filtreMouvementsProvider, [this](const FiltreMouvements &) { construireFiltres(); });
+    // Un autre filtre, une autre page : les lignes montrées n'y répondent plus, un échec les remplace.
+    abonnement_.ecouter(filtreMouvementsProvider, [this](const FiltreMouvements &) {
+        lecture_->oublierContenu();
+        construireFiltres();
+    });
+    abonnement_.ecouter(numeroPageMouvementsProvider, [this](const auto &) { lecture_->oublierContenu(); });
     suivreLecture(abonnement_, historiqueMouvementsProvider, lecture_,
                   [this](const PageMouvements &page) { remplir(page); });
 }
@@ -93,7 +126,9 @@ void HistoriqueMouvements::construireFiltres()
     saisie_->setObjectName(QStringLiteral("mouvements-recherche"));
     saisie_->setPlaceholderText(QStringLiteral("N° d’étiquette, désignation, détenteur…"));
     saisie_->setAccessibleName(QStringLiteral("Chercher un mouvement"));
-    saisie_->setFixedSize(340, 40);
+    // 340 de large, 40 de haut au moins : au-delà, la hauteur suit la taille du texte.
+    saisie_->setFixedWidth(340);
+    saisie_->setMinimumHeight(40);
     lierControleur(saisie_, etat_.recherche);
     effacer_ = new BoutonFinChamp(QStringLiteral("x"), saisie_);
     effacer_->setObjectName(QStringLiteral("mouvements-effacer-recherche"));
@@ -160,56 +195,17 @@ void HistoriqueMouvements::effacerRecherche()
 
 void HistoriqueMouvements::remplir(const PageMouvements &page)
 {
-    viderDisposition(colonneCorps_);
+    const bool voirMontants = conteneur_.lire(dossierCourantProvider)->voirMontants;
+    modele_->remplacer(lignesMouvements(page.data, voirMontants));
     if (page.data.isEmpty()) {
-        auto *boite = new QWidget(corps_);
-        auto *marge = new QVBoxLayout(boite);
-        marge->setContentsMargins(28, 28, 28, 28);
         const bool actif = estFiltreMouvementsActif(conteneur_.lire(filtreMouvementsProvider));
-        auto *texte = new TextePeint(actif ? QStringLiteral("Aucun mouvement ne correspond à ces filtres.")
-                                           : QStringLiteral("Aucun mouvement pour l’instant."),
-                                     styleCorpsLigne().avecCouleur(&Palette::texteDiscret), boite);
-        texte->setObjectName(QStringLiteral("mouvements-vide"));
-        texte->definirAlignement(Qt::AlignHCenter);
-        marge->addWidget(texte);
-        colonneCorps_->addWidget(boite);
+        vide_->definirTexte(actif ? QStringLiteral("Aucun mouvement ne correspond à ces filtres.")
+                                  : QStringLiteral("Aucun mouvement pour l’instant."));
+        liste_->hide();
+        boiteVide_->show();
         return;
     }
-    const bool voirMontants = conteneur_.lire(dossierCourantProvider)->voirMontants;
-    for (const Mouvement &mouvement : page.data) {
-        auto *ligne = new LigneMouvement(mouvement, voirMontants, corps_);
-        if (const std::optional<qint64> bien = mouvement.bienId)
-            connect(ligne, &QAbstractButton::clicked, this, [this, id = *bien] { allerFicheBien(conteneur_, id); });
-        colonneCorps_->addWidget(ligne);
-        colonneCorps_->addWidget(new TraitSeparation(corps_));
-    }
-
-    auto *pied = new QWidget(corps_);
-    pied->setObjectName(QStringLiteral("mouvements-pied"));
-    auto *rangee = new QHBoxLayout(pied);
-    rangee->setContentsMargins(20, 6, 8, 6);
-    rangee->setSpacing(4);
-    auto *compte = new TextePeint(textePiedMouvements(page), stylePrecision(), pied);
-    compte->setObjectName(QStringLiteral("mouvements-compte"));
-    rangee->addWidget(compte, 1, Qt::AlignVCenter);
-    if (page.lastPage > 1) {
-        const qint64 courante = page.currentPage;
-        auto *precedente = new BoutonIcone(QStringLiteral("chevron-left"), &Palette::texteSecondaire, 32, 18, pied);
-        precedente->setObjectName(QStringLiteral("mouvements-page-precedente"));
-        precedente->setToolTip(QStringLiteral("Page précédente"));
-        precedente->setAccessibleName(QStringLiteral("Page précédente"));
-        precedente->setEnabled(courante >= 2);
-        auto *suivante = new BoutonIcone(QStringLiteral("chevron-right"), &Palette::texteSecondaire, 32, 18, pied);
-        suivante->setObjectName(QStringLiteral("mouvements-page-suivante"));
-        suivante->setToolTip(QStringLiteral("Page suivante"));
-        suivante->setAccessibleName(QStringLiteral("Page suivante"));
-        suivante->setEnabled(courante < page.lastPage);
-        rangee->addWidget(precedente);
-        rangee->addWidget(suivante);
-        connect(precedente, &QAbstractButton::clicked, this,
-                [this, courante] { conteneur_.notificateur(numeroPageMouvementsProvider).allerALaPage(courante - 1); });
-        connect(suivante, &QAbstractButton::clicked, this,
-                [this, courante] { conteneur_.notificateur(numeroPageMouvementsProvider).allerALaPage(courante + 1); });
-    }
-    colonneCorps_->addWidget(pied);
+    liste_->definirPagination(textePiedMouvements(page), page.currentPage, page.lastPage);
+    boiteVide_->hide();
+    liste_->show();
 }

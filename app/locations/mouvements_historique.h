@@ -4,6 +4,7 @@
 // de 300 ms, genre, période), puis la page de mouvements du filtre et son pied. Le filtre et le
 // numéro de page vivent dans leurs providers : ils survivent à la vue.
 
+#include "locations/mouvements_ligne.h"
 #include "model/mouvements.h"
 #include "socle/abonnement.h"
 
@@ -15,9 +16,11 @@ class BoutonFinChamp;
 class Conteneur;
 class ControleurTexte;
 class FiltreChoixBase;
+class ListeEnregistrements;
 class Minuterie;
 class QVBoxLayout;
 class SaisieIconee;
+class TextePeint;
 class VueLecture;
 
 struct EtatHistoriqueMouvements {
@@ -34,6 +37,11 @@ public:
     const EtatHistoriqueMouvements &etat() const { return etat_; }
     SaisieIconee *saisie() const { return saisie_; }
     VueLecture *lecture() const { return lecture_; }
+    ListeEnregistrements *liste() const { return liste_; }
+    ModeleMouvements *modele() const { return modele_; }
+
+    // En deçà, la liste défile en largeur plutôt que d'écraser ses colonnes.
+    static constexpr int largeurMinMouvements = 560;
 
 private:
     void surSaisie();
@@ -52,5 +60,8 @@ private:
     FiltreChoixBase *filtrePeriode_ = nullptr;
     VueLecture *lecture_ = nullptr;
     QWidget *corps_ = nullptr;
-    QVBoxLayout *colonneCorps_ = nullptr;
+    ModeleMouvements *modele_ = nullptr;
+    ListeEnregistrements *liste_ = nullptr;
+    QWidget *boiteVide_ = nullptr;
+    TextePeint *vide_ = nullptr;
 };

@@ -4,11 +4,14 @@
 #include "ui/formatage.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
-#include "ui/pastille.h"
+#include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -21,126 +24,151 @@ constexpr int colonneHeure = 104;
 constexpr qreal rayonDisque = 15;
 constexpr int ecart = 12;
 
-StyleTexte styleDiscret()
+QFont policeSource()
 {
-    return stylePrecision();
+    return police(12, QFont::DemiBold);
+}
+
+size_t hacherPosition(const PositionBien &position, size_t graine)
+{
+    return qHashMulti(graine, position.lieu.value_or(QString()), position.lieu.has_value(),
+                      position.detenteur.value_or(QString()), position.detenteur.has_value());
+}
+
+// Deux lectures d'une même page donnent les mêmes clés : la liste garde sa ligne courante.
+size_t hacherMouvement(const Mouvement &m)
+{
+    size_t h =
+        qHashMulti(0, int(m.type), m.quand ? m.quand->toMSecsSinceEpoch() : -1, m.par.value_or(QString()),
+                   m.bienId.value_or(-1), m.bienNumero.value_or(QString()), m.bienDesignation.value_or(QString()));
+    h = hacherPosition(m.de, h);
+    h = hacherPosition(m.vers, h);
+    h = qHashMulti(h, m.date ? m.date->toMSecsSinceEpoch() : -1, m.motif.value_or(QString()), m.montant.value_or(-1));
+    if (m.source)
+        h = qHashMulti(h, m.source->type, m.source->texte);
+    return h;
 }
 
 } // namespace
 
-LigneMouvement::LigneMouvement(Mouvement mouvement, bool voirMontants, QWidget *parent)
-    : BoutonPeint(parent), mouvement_(std::move(mouvement)), voirMontants_(voirMontants)
+QString LigneMouvement::titre() const
 {
-    setObjectName(QStringLiteral("ligne-mouvement"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(texteTitre());
-    if (mouvement_.bienId) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    } else {
-        setFocusPolicy(Qt::NoFocus);
+    return prefixe + (numero ? *numero + QStringLiteral("  ") : QString()) + designation;
+}
+
+LigneMouvement construireLigneMouvement(const Mouvement &mouvement, bool voirMontants)
+{
+    LigneMouvement ligne;
+    ligne.mouvement = mouvement;
+    ligne.heure = formaterDateHeure(mouvement.quand);
+    ligne.prefixe = libelle(mouvement.type) + QStringLiteral(" · ");
+    ligne.numero = mouvement.bienNumero;
+    ligne.designation = mouvement.bienDesignation.value_or(QStringLiteral("Bien supprimé"));
+    ligne.detail = detailMouvement(mouvement, voirMontants);
+    ligne.personne = mouvement.par.value_or(QStringLiteral("—"));
+    if (const std::optional<SourceMouvement> &source = mouvement.source) {
+        ligne.sourceBon = source->type == QStringLiteral("transfert");
+        ligne.source = ligne.sourceBon ? QStringLiteral("Bon ") + source->texte : source->texte;
     }
-    if (const std::optional<SourceMouvement> &source = mouvement_.source) {
-        const bool bon = source->type == QStringLiteral("transfert");
-        source_ = new Pastille(bon ? QStringLiteral("Bon ") + source->texte : source->texte, Ton::neutre,
-                               bon ? QStringLiteral("file-text") : QStringLiteral("link"), this);
-        source_->setObjectName(QStringLiteral("mouvement-source"));
-        source_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return ligne;
+}
+
+QList<LigneMouvement> lignesMouvements(const QList<Mouvement> &mouvements, bool voirMontants)
+{
+    QList<LigneMouvement> lignes;
+    lignes.reserve(mouvements.size());
+    QHash<qint64, int> vues;
+    QSet<qint64> prises;
+    for (const Mouvement &mouvement : mouvements) {
+        LigneMouvement ligne = construireLigneMouvement(mouvement, voirMontants);
+        const auto base = qint64(hacherMouvement(mouvement));
+        const int rang = vues.value(base, 0);
+        vues.insert(base, rang + 1);
+        ligne.cle = qint64(qHashMulti(size_t(base), rang));
+        // Une collision de deux contenus différents ne doit pas faire deux lignes de même clé.
+        while (prises.contains(ligne.cle))
+            ++ligne.cle;
+        prises.insert(ligne.cle);
+        lignes.append(std::move(ligne));
     }
+    return lignes;
 }
 
-QString LigneMouvement::texteTitre() const
+int hauteurLigneMouvement()
 {
-    QString texte = libelle(mouvement_.type) + QStringLiteral(" · ");
-    if (mouvement_.bienNumero)
-        texte += *mouvement_.bienNumero + QStringLiteral("  ");
-    return texte + mouvement_.bienDesignation.value_or(QStringLiteral("Bien supprimé"));
+    const qreal textes = TextePeint::hauteurLigne(styleTitreLigne()) + 2 + TextePeint::hauteurLigne(stylePrecision());
+    const qreal droite = TextePeint::hauteurLigne(stylePrecision()) + 4 + hauteurPastille(policeSource(), true);
+    return int(std::ceil(std::max({textes, droite, 2 * rayonDisque}))) + 2 * margeV;
 }
 
-QString LigneMouvement::texteDetail() const
+ModeleMouvements *creerModeleMouvements()
 {
-    return detailMouvement(mouvement_, voirMontants_);
+    return new ModeleMouvements(
+        1, [](const LigneMouvement &l) { return l.cle; },
+        [](const LigneMouvement &l, int) {
+            QString texte = l.titre() + QLatin1Char('\n') + l.detail + QLatin1Char('\n') + l.personne;
+            if (l.source)
+                texte += QStringLiteral(" · ") + *l.source;
+            return texte;
+        });
 }
 
-QString LigneMouvement::textePersonne() const
-{
-    return mouvement_.par.value_or(QStringLiteral("—"));
-}
+DelegueMouvements::DelegueMouvements(QObject *parent) : DelegueEnregistrement(hauteurLigneMouvement(), parent) {}
 
-QSize LigneMouvement::sizeHint() const
+void DelegueMouvements::peindre(QPainter &peintre, const QRect &cellule, const LigneMouvement &ligne, int) const
 {
-    const qreal textes = TextePeint::hauteurLigne(styleTitreLigne()) + 2 + TextePeint::hauteurLigne(styleDiscret());
-    const qreal droite = TextePeint::hauteurLigne(styleDiscret()) + (source_ ? 4 + source_->sizeHint().height() : 0);
-    return {720, int(std::ceil(std::max({textes, droite, 2 * rayonDisque}))) + 2 * margeV};
-}
-
-QSize LigneMouvement::minimumSizeHint() const
-{
-    return {360, sizeHint().height()};
-}
-
-void LigneMouvement::resizeEvent(QResizeEvent *evenement)
-{
-    BoutonPeint::resizeEvent(evenement);
-    if (!source_)
-        return;
-    const QSize taille = source_->sizeHint();
-    const int y = margeV + int(std::ceil(TextePeint::hauteurLigne(styleDiscret()))) + 4;
-    source_->setGeometry(width() - margeH - taille.width(), y, taille.width(), taille.height());
-}
-
-void LigneMouvement::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
+    const Mouvement &mouvement = ligne.mouvement;
     peintre.setRenderHint(QPainter::Antialiasing);
-    if (mouvement_.bienId && (survole() || anneauFocus()))
-        peintre.fillRect(rect(), p.surfaceDouce);
-
-    const QRectF zone = QRectF(rect()).adjusted(margeH, margeV, -margeH, -margeV);
-    const StyleTexte discret = styleDiscret();
+    // La cellule perd déjà les marges de la liste : le reste des 20 de la ligne, et 12 en haut.
+    const QRectF zone = QRectF(cellule).adjusted(margeH - margeCellule, margeV, -(margeH - margeCellule), 0);
+    const StyleTexte discret = stylePrecision();
     const StyleTexte titre = styleTitreLigne();
     const qreal hTitre = TextePeint::hauteurLigne(titre);
     const qreal hDiscret = TextePeint::hauteurLigne(discret);
     // L'heure passe sous le jour plutôt que d'être coupée.
     TextePeint::peindre(&peintre,
                         QRectF(zone.left(), zone.top() + (hTitre - hDiscret) / 2, colonneHeure - 8, 2 * hDiscret + 2),
-                        formaterDateHeure(mouvement_.quand), discret, 2);
+                        ligne.heure, discret, 2);
 
-    const CouleursTon couleurs = couleursTon(tonTypeMouvement(mouvement_.type));
+    const CouleursTon couleurs = couleursTon(tonTypeMouvement(mouvement.type));
     const QPointF centre(zone.left() + colonneHeure + rayonDisque, zone.top() + rayonDisque);
     peintre.setPen(Qt::NoPen);
     peintre.setBrush(couleurs.fond);
     peintre.drawEllipse(centre, rayonDisque, rayonDisque);
-    peindreIcone(peintre, QRectF(centre.x() - 7.5, centre.y() - 7.5, 15, 15), iconeTypeMouvement(mouvement_.type),
+    peindreIcone(peintre, QRectF(centre.x() - 7.5, centre.y() - 7.5, 15, 15), iconeTypeMouvement(mouvement.type),
                  couleurs.texte);
 
     // 6 parts pour le bien, 3 pour la personne.
     const qreal gauche = zone.left() + colonneHeure + 2 * rayonDisque + ecart;
     const qreal libre = qMax<qreal>(0, zone.right() - gauche - ecart);
     const qreal largeurBien = libre * 6 / 9;
-    QString prefixe = libelle(mouvement_.type) + QStringLiteral(" · ");
     const StyleTexte stylePrefixe = styleCorpsLigne().avecPoids(QFont::Medium).avecCouleur(&Palette::texteDiscret);
     qreal x = gauche;
     const qreal fin = gauche + largeurBien;
-    const qreal lPrefixe = qMin(TextePeint::largeurNaturelle(prefixe, stylePrefixe), fin - x);
-    TextePeint::peindre(&peintre, QRectF(x, zone.top(), lPrefixe, hTitre), prefixe, stylePrefixe, 1);
+    const qreal lPrefixe = qMin(TextePeint::largeurNaturelle(ligne.prefixe, stylePrefixe), fin - x);
+    TextePeint::peindre(&peintre, QRectF(x, zone.top(), lPrefixe, hTitre), ligne.prefixe, stylePrefixe, 1);
     x += lPrefixe;
-    if (mouvement_.bienNumero && x < fin) {
+    if (ligne.numero && x < fin) {
         const StyleTexte numero = styleChasseFixe(13);
-        const QString texte = *mouvement_.bienNumero + QStringLiteral("  ");
+        const QString texte = *ligne.numero + QStringLiteral("  ");
         const qreal l = qMin(TextePeint::largeurNaturelle(texte, numero), fin - x);
         const qreal h = TextePeint::hauteurLigne(numero);
         TextePeint::peindre(&peintre, QRectF(x, zone.top() + (hTitre - h) / 2, l, h), texte, numero, 1);
         x += l;
     }
     if (x < fin)
-        TextePeint::peindre(&peintre, QRectF(x, zone.top(), fin - x, hTitre),
-                            mouvement_.bienDesignation.value_or(QStringLiteral("Bien supprimé")), titre, 1);
-    TextePeint::peindre(&peintre, QRectF(gauche, zone.top() + hTitre + 2, largeurBien, hDiscret), texteDetail(),
-                        discret, 1);
+        TextePeint::peindre(&peintre, QRectF(x, zone.top(), fin - x, hTitre), ligne.designation, titre, 1);
+    TextePeint::peindre(&peintre, QRectF(gauche, zone.top() + hTitre + 2, largeurBien, hDiscret), ligne.detail, discret,
+                        1);
 
     const qreal xPersonne = fin + ecart;
-    TextePeint::peindre(&peintre, QRectF(xPersonne, zone.top(), zone.right() - xPersonne, hDiscret), textePersonne(),
-                        discret, 1, Qt::AlignRight);
+    const QRectF personne(xPersonne, zone.top(), zone.right() - xPersonne, hDiscret);
+    TextePeint::peindre(&peintre, personne, ligne.personne, discret, 1, Qt::AlignRight);
+    if (ligne.source) {
+        const QFont f = policeSource();
+        const int h = hauteurPastille(f, true);
+        const QRect place(int(xPersonne), int(std::ceil(personne.bottom())) + 4, int(personne.width()), h);
+        peindrePastille(peintre, place, *ligne.source, Ton::neutre, f,
+                        ligne.sourceBon ? QStringLiteral("file-text") : QStringLiteral("link"), Qt::AlignRight);
+    }
 }

@@ -1,34 +1,54 @@
 #pragma once
 
+// Un mouvement de l'historique dans la liste partagée : l'heure, le disque du genre, le bien et
+// la seconde ligne, la personne et, pour un mouvement venu d'un bon, la pastille du bon. Les
+// textes sont écrits une fois, quand la page arrive ; la peinture ne formate plus rien.
+
 #include "model/mouvements.h"
-#include "ui/bouton_peint.h"
+#include "ui/delegue_liste.h"
+#include "ui/modele_enregistrements.h"
 
-class Pastille;
+#include <QFont>
+#include <QList>
+#include <QString>
 
-// Un mouvement de l'historique : l'heure, le disque du genre, le bien et la seconde ligne,
-// la personne et, pour un mouvement venu d'un bon, la pastille du bon. Cliquable seulement
-// quand le bien existe encore.
-class LigneMouvement : public BoutonPeint {
-    Q_OBJECT
+#include <optional>
+
+struct LigneMouvement {
+    // Le serveur ne donne pas d'id aux mouvements : la clé vient de leur contenu, et deux
+    // mouvements identiques d'une même page sont départagés par leur rang.
+    qint64 cle = 0;
+    Mouvement mouvement;
+    QString heure;
+    // « Transfert · », le numéro du bien (chasse fixe), sa désignation.
+    QString prefixe;
+    std::optional<QString> numero;
+    QString designation;
+    QString detail;
+    QString personne;
+    // « Bon BT-2026-0001 » (icône de bon) ou le texte d'une autre source.
+    std::optional<QString> source;
+    bool sourceBon = false;
+
+    // Le genre, le numéro et la désignation d'un trait, tels qu'ils se lisent.
+    QString titre() const;
+};
+
+LigneMouvement construireLigneMouvement(const Mouvement &mouvement, bool voirMontants);
+// Les lignes d'une page, chacune sous une clé propre à la page.
+QList<LigneMouvement> lignesMouvements(const QList<Mouvement> &mouvements, bool voirMontants);
+
+// La hauteur d'une ligne à la taille de texte en vigueur : deux lignes de texte, ou la personne
+// et sa pastille, entre des marges de 12.
+int hauteurLigneMouvement();
+
+using ModeleMouvements = ModeleEnregistrements<LigneMouvement>;
+ModeleMouvements *creerModeleMouvements();
+
+class DelegueMouvements : public DelegueEnregistrement<LigneMouvement> {
 public:
-    LigneMouvement(Mouvement mouvement, bool voirMontants, QWidget *parent = nullptr);
-
-    const Mouvement &mouvement() const { return mouvement_; }
-    QString texteTitre() const;
-    QString texteDetail() const;
-    QString textePersonne() const;
-    // Nulle sans source.
-    Pastille *pastilleSource() const { return source_; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    explicit DelegueMouvements(QObject *parent = nullptr);
 
 protected:
-    void paintEvent(QPaintEvent *evenement) override;
-    void resizeEvent(QResizeEvent *evenement) override;
-
-private:
-    Mouvement mouvement_;
-    bool voirMontants_;
-    Pastille *source_ = nullptr;
+    void peindre(QPainter &peintre, const QRect &zone, const LigneMouvement &ligne, int colonne) const override;
 };

@@ -42,6 +42,9 @@ struct ActionEcran {
     // Une autre façon de dire la réussite ou l'échec (un refus dit sans la couleur d'erreur, en file) ;
     // vide : celle de messageCampagne.
     std::function<void(QWidget *ecran, const QString &texte, bool erreur)> dire;
+    // Où se dit un refus quand l'écran est encore là (l'avis d'un dialogue, un message ordinaire) ;
+    // vide : la barre de messages, en erreur.
+    std::function<void(const ErreurApi &)> direEchec;
 };
 
 namespace detail {
@@ -76,7 +79,9 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
     } catch (const ErreurApi &erreur) {
         if (action.relireApresRefus || dynamic_cast<const ErreurIssueInconnue *>(&erreur))
             detail::relireApresAction(vie, c, action);
-        if (vivant || action.barre)
+        if (vivant && action.direEchec)
+            action.direEchec(erreur);
+        else if (vivant || action.barre)
             detail::direAction(vivant, action, erreur.message(), true);
         co_return std::nullopt;
     }

@@ -100,6 +100,12 @@ int DispositionFlux::disposer(const QRect &zone, bool placer) const
         premiere = false;
         if (placer) {
             int xi = zone.x();
+            if (droite_) {
+                int largeur = -ecartH_;
+                for (const Place &p : ligne)
+                    largeur += p.taille.width() + ecartH_;
+                xi = zone.x() + qMax(0, zone.width() - largeur);
+            }
             for (const Place &p : ligne) {
                 const int dy = centrer_ ? (hauteur - p.taille.height()) / 2 : 0;
                 p.element->setGeometry(QRect(QPoint(xi, y + dy), p.taille));

@@ -22,6 +22,8 @@ public:
     void setGeometry(const QRect &zone) override;
     // Centre chaque élément dans la hauteur de sa ligne (sinon en haut).
     void definirCentrage(bool oui) { centrer_ = oui; }
+    // Cale chaque ligne à droite (une barre d'actions) plutôt qu'à gauche.
+    void definirCalageDroite(bool oui) { droite_ = oui; }
 
 private:
     int disposer(const QRect &zone, bool placer) const;
@@ -29,6 +31,7 @@ private:
     int ecartH_;
     int ecartV_;
     bool centrer_ = true;
+    bool droite_ = false;
 };
 
 // Deux groupes poussés aux deux bouts d'une rangée ; quand ils ne tiennent pas côte à côte,

@@ -14,3 +14,9 @@ class QPainter;
 // prise.
 int peindrePastille(QPainter &peintre, const QRect &zone, const QString &texte, Ton ton, const QFont &police,
                     Qt::Alignment alignement = Qt::AlignLeft);
+
+// La même avec une icône devant le texte, comme `Pastille`, calée à gauche ou à droite de `zone`.
+int peindrePastille(QPainter &peintre, const QRect &zone, const QString &texte, Ton ton, const QFont &police,
+                    const QString &icone, Qt::Alignment alignement);
+// La hauteur de cette pastille, icône comprise.
+int hauteurPastille(const QFont &police, bool avecIcone);

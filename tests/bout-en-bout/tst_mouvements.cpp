@@ -10,6 +10,7 @@
 #include "locations/bon_detail.h"
 #include "locations/bon_formulaire.h"
 #include "locations/ecran_mouvements.h"
+#include "locations/mouvements_historique.h"
 #include "locations/mouvements_ligne.h"
 #include "shell/demarrage.h"
 #include "shell/routes.h"
@@ -23,6 +24,7 @@
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/saisie_iconee.h"
@@ -83,7 +85,7 @@ void TestMouvements::receptionner(EcranMouvements *ecran, const QString &numero,
     QTRY_COMPARE_WITH_TIMEOUT(detail->etat().bon.statut, StatutBon::execute, 10000);
     QTRY_COMPARE(BarreMessages::de(ecran)->texteCourant(),
                  QStringLiteral("Bon ") + numero + QStringLiteral(" exécuté : le registre est à jour."));
-    QVERIFY(!detail->findChild<QAbstractButton *>(QStringLiteral("enregistrer-reception")));
+    QVERIFY(detail->findChild<QAbstractButton *>(QStringLiteral("enregistrer-reception"))->isHidden());
     detail->annuler();
     QTRY_VERIFY(!HoteDialogues::dessus(ecran));
 }
@@ -98,7 +100,7 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
     EcranMouvements *ecran = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((ecran = app_.fenetre->findChild<EcranMouvements *>()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(carte(ecran, QStringLiteral("BT-2026-0001")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!ecran->findChildren<LigneMouvement *>().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ecran->findChild<HistoriqueMouvements *>()->modele()->rowCount() > 0, 10000);
     app_.capturer(QStringLiteral("bout-mouvements-ecran"));
 
     // Demander le transfert de deux biens vers le Secrétariat.
@@ -180,9 +182,11 @@ void TestMouvements::transfertDemandeApprouveReceptionne()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             int venus = 0;
-            for (LigneMouvement *l : ecran->findChildren<LigneMouvement *>())
-                if (l->isVisible() && l->pastilleSource() &&
-                    l->pastilleSource()->texte() == QStringLiteral("Bon ") + numero)
+            auto *historique = ecran->findChild<HistoriqueMouvements *>();
+            if (!historique || !historique->liste()->isVisible())
+                return false;
+            for (int i = 0; i < historique->modele()->rowCount(); ++i)
+                if (historique->modele()->enregistrement(i).source == QStringLiteral("Bon ") + numero)
                     ++venus;
             return venus == 2;
         }(),

@@ -8,6 +8,7 @@
 #include "locations/bon_etapes.h"
 #include "locations/bon_pieces.h"
 #include "locations/bons_provider.h"
+#include "locations/ecran_mouvements.h"
 #include "locations/historique_mouvements.h"
 #include "model/mouvements.h"
 #include "model/tableau_de_bord_provider.h"
@@ -28,7 +29,10 @@
 #include "ui/pastille.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
+
+#include <QApplication>
 
 #include <QAbstractButton>
 
@@ -62,7 +66,11 @@ class TestDetailBon : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { banc_.reset(); }
+    void cleanup()
+    {
+        banc_.reset();
+        definirFacteurTexte(1.0);
+    }
 
     void boutonsSelonDrapeaux_data();
     void boutonsSelonDrapeaux();
@@ -82,23 +90,36 @@ private slots:
     void piecesListe();
     void piecesLectureManquee();
     void piecesEnvoi();
+    void clavierApresDecision_data();
+    void clavierApresDecision();
+    void decisionApresFermeture_data();
+    void decisionApresFermeture();
+    void refusRelitLesBons();
+    void passeALaLigne_data();
+    void passeALaLigne();
     void captures();
+    void capturesEtroitGrandTexte();
 
 private:
     DetailBon *ouvrir(const Json &bon,
                       QStringList permissions = {QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")},
-                      std::vector<Surcharge> surcharges = {});
+                      std::vector<Surcharge> surcharges = {}, QSize taille = {});
     QAbstractButton *bouton(const char *cle) const { return banc_->trouver<QAbstractButton>(QString::fromLatin1(cle)); }
+    // Les boutons de la barre vivent autant que le dialogue : offert veut dire montré.
+    bool offert(const char *cle) const { return bouton(cle) && !bouton(cle)->isHidden(); }
     template <class T> T *dessus() const { return qobject_cast<T *>(HoteDialogues::dessus(banc_->ecran())); }
     QString statutMontre() const { return banc_->trouver<Pastille>(QStringLiteral("detail-bon-statut"))->texte(); }
 
     std::unique_ptr<BancEcran> banc_;
 };
 
-DetailBon *TestDetailBon::ouvrir(const Json &bon, QStringList permissions, std::vector<Surcharge> surcharges)
+DetailBon *TestDetailBon::ouvrir(const Json &bon, QStringList permissions, std::vector<Surcharge> surcharges,
+                                 QSize taille)
 {
     OptionsBanc options = optionsAvec(std::move(permissions));
     options.surcharges = std::move(surcharges);
+    if (taille.isValid())
+        options.taille = taille;
     banc_ = std::make_unique<BancEcran>(std::move(options));
     if (!banc_->pret())
         return nullptr;
@@ -130,10 +151,10 @@ void TestDetailBon::boutonsSelonDrapeaux()
     QVERIFY(ouvrir(bonJson(1, "soumis", {approuver, refuser, executer, annuler})));
     QVERIFY(bouton("imprimer-bon"));
     QCOMPARE(bouton("imprimer-bon")->text(), QStringLiteral("Imprimer le bon"));
-    QCOMPARE(bool(bouton("approuver-bon")), approuver);
-    QCOMPARE(bool(bouton("refuser-bon")), refuser);
-    QCOMPARE(bool(bouton("enregistrer-reception")), executer);
-    QCOMPARE(bool(bouton("annuler-bon")), annuler);
+    QCOMPARE(offert("approuver-bon"), approuver);
+    QCOMPARE(offert("refuser-bon"), refuser);
+    QCOMPARE(offert("enregistrer-reception"), executer);
+    QCOMPARE(offert("annuler-bon"), annuler);
 }
 
 void TestDetailBon::approuverRemplaceLeBon()
@@ -158,8 +179,8 @@ void TestDetailBon::approuverRemplaceLeBon()
     QVERIFY(invalides.contains(&tableauDeBordProvider));
     QCOMPARE(banc_->trouver<Pastille>(QStringLiteral("detail-bon-statut"))->ton(), Ton::info);
     QVERIFY(banc_->visible(QStringLiteral("detail-bon")));
-    QTRY_VERIFY(!bouton("approuver-bon"));
-    QVERIFY(bouton("enregistrer-reception") && bouton("enregistrer-reception")->isEnabled());
+    QTRY_VERIFY(!offert("approuver-bon"));
+    QVERIFY(offert("enregistrer-reception") && bouton("enregistrer-reception")->isEnabled());
     QCOMPARE(banc_->barre()->texteCourant(), QStringLiteral("Bon BT-2026-0001 approuvé."));
     QVERIFY(!banc_->barre()->erreurCourante());
     QCOMPARE(d->etat().bon.statut, StatutBon::approuve);
@@ -420,6 +441,188 @@ void TestDetailBon::piecesEnvoi()
     QTest::mouseClick(bouton("joindre-piece-bon"), Qt::LeftButton);
     QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Fichier trop lourd."));
     QTRY_VERIFY(bouton("joindre-piece-bon")->isEnabled());
+}
+
+void TestDetailBon::clavierApresDecision_data()
+{
+    QTest::addColumn<QString>("decision");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("statut");
+    QTest::addColumn<bool>("souris");
+    QTest::addRow("réception au clavier")
+        << QStringLiteral("enregistrer-reception") << QStringLiteral("execution") << QStringLiteral("execute") << false;
+    QTest::addRow("réception à la souris")
+        << QStringLiteral("enregistrer-reception") << QStringLiteral("execution") << QStringLiteral("execute") << true;
+    QTest::addRow("approbation à la souris")
+        << QStringLiteral("approuver-bon") << QStringLiteral("approbation") << QStringLiteral("approuve") << true;
+}
+
+void TestDetailBon::clavierApresDecision()
+{
+    QFETCH(QString, decision);
+    QFETCH(QString, chemin);
+    QFETCH(QString, statut);
+    // Ouvert de l'écran des mouvements, comme dans l'application : sous le voile, la page a ses
+    // propres boutons et sa liste, où le focus ne doit pas tomber.
+    banc_ = std::make_unique<BancEcran>(optionsAvec({QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")}));
+    QVERIFY(banc_->pret());
+    const Json bon = bonJson(1, "approuve", {.approuver = true, .executer = true, .annuler = true});
+    repondreLectures(banc_->serveur, Json::array({bon}), Json::array(),
+                     pageMouvementsJson(Json::array({mouvementJson(1, "transfert")})));
+    banc_->montrer(new EcranMouvements(*banc_->conteneur));
+    QTRY_VERIFY(banc_->cliquable(QStringLiteral("carte-bon-1")));
+    QTest::mouseClick(banc_->trouver<QWidget>(QStringLiteral("carte-bon-1")), Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("detail-bon")));
+    auto *d = banc_->trouver<DetailBon>(QStringLiteral("detail-bon"));
+    QVERIFY(d);
+    banc_->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/transferts/1/") + chemin,
+                            Reponse::json(Json{{"data", bonJson(1, statut.toUtf8().constData())}}).retenir());
+    QFETCH(bool, souris);
+    auto *bouton = banc_->trouver<QAbstractButton>(decision);
+    QVERIFY(bouton);
+    const auto appuyer = [souris](QWidget *cible) {
+        if (souris) {
+            QTest::mouseClick(cible, Qt::LeftButton);
+        } else {
+            cible->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(cible, Qt::Key_Space);
+        }
+    };
+    appuyer(bouton);
+    if (decision == QStringLiteral("enregistrer-reception")) {
+        QTRY_VERIFY(dessus<DialogueConfirmation>());
+        appuyer(dessus<DialogueConfirmation>()->boutonConfirmer());
+        QTRY_VERIFY(!dessus<DialogueConfirmation>());
+    }
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    // Pendant l'envoi, le clavier reste dans le dialogue, dont les boutons sont grisés.
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(QApplication::focusWidget() == d || d->isAncestorOf(QApplication::focusWidget()));
+    banc_->serveur.relacher();
+    QTRY_VERIFY(!d->etat().enCours);
+    QTRY_VERIFY(!banc_->trouver<QAbstractButton>(decision) || banc_->trouver<QAbstractButton>(decision)->isHidden());
+    // Sans clic : le focus est dans le dialogue, Tab passe au suivant, Échap le ferme.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY(focus == d || d->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QWidget *suivant = QApplication::focusWidget();
+    QVERIFY(suivant && suivant != focus && d->isAncestorOf(suivant));
+    QTest::keyClick(suivant, Qt::Key_Escape);
+    QTRY_VERIFY(!banc_->trouver(QStringLiteral("detail-bon")));
+}
+
+void TestDetailBon::decisionApresFermeture_data()
+{
+    QTest::addColumn<bool>("reussie");
+    QTest::addRow("décidé") << true;
+    // Un refus du serveur (déjà décidé ailleurs) : les bons montrés sont périmés eux aussi.
+    QTest::addRow("refusée") << false;
+}
+
+void TestDetailBon::decisionApresFermeture()
+{
+    QFETCH(bool, reussie);
+    QVERIFY(ouvrir(bonJson(1, "soumis", {.approuver = true})));
+    // L'écran derrière le dialogue regarde les bons en cours.
+    Abonnement regard(*banc_->conteneur);
+    regard.surveiller(bonsProvider(false), [](const EtatAsync<QList<BonTransfert>> &) {});
+    banc_->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/transferts/1/approbation"),
+                            (reussie ? Reponse::json(Json{{"data", bonJson(1, "approuve")}})
+                                     : Reponse::erreur(409, QStringLiteral("Ce bon a déjà été décidé.")))
+                                .retenir());
+    QTest::mouseClick(bouton("approuver-bon"), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    // « Fermer » reste actif pendant la décision.
+    QVERIFY(bouton("detail-bon-fermer")->isEnabled());
+    QTest::mouseClick(bouton("detail-bon-fermer"), Qt::LeftButton);
+    QTRY_VERIFY(!banc_->trouver(QStringLiteral("detail-bon")));
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
+    banc_->serveur.relacher();
+    // Décidé sur le serveur : les bons, l'historique et le tableau de bord se relisent quand même.
+    QTRY_VERIFY(invalides.contains(&tableauDeBordProvider));
+    QVERIFY(invalides.contains(&historiqueMouvementsProvider));
+    QVERIFY(std::any_of(invalides.cbegin(), invalides.cend(),
+                        [](const DefinitionProvider *p) { return p->famille() == &bonsProvider; }));
+    // Le message n'a plus de dialogue où se dire.
+    QCoreApplication::processEvents();
+    QVERIFY(banc_->barre()->texteCourant() != QStringLiteral("Bon BT-2026-0001 approuvé."));
+}
+
+void TestDetailBon::refusRelitLesBons()
+{
+    // Le bon a été décidé ailleurs : le refus du serveur se dit dans l'avis, et ce qui est montré
+    // derrière le dialogue se relit.
+    DetailBon *d = ouvrir(bonJson(1, "soumis", {.approuver = true}));
+    QVERIFY(d);
+    banc_->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/transferts/1/approbation"),
+                            Reponse::erreur(409, QStringLiteral("Ce bon a déjà été décidé.")));
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
+    QTest::mouseClick(bouton("approuver-bon"), Qt::LeftButton);
+    QTRY_VERIFY(banc_->trouver<EncadreAvis>(QStringLiteral("detail-bon-erreur")));
+    QVERIFY(invalides.contains(&tableauDeBordProvider));
+    // L'échec se dit dans le dialogue, pas dans la barre.
+    QVERIFY(banc_->barre()->texteCourant() != QStringLiteral("Ce bon a déjà été décidé."));
+    QVERIFY(!d->etat().enCours);
+}
+
+void TestDetailBon::passeALaLigne_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("fenêtre étroite") << QSize(560, 800) << 1.0;
+    QTest::addRow("1280 × 800, très grand texte") << QSize(1280, 800) << 1.3;
+}
+
+void TestDetailBon::passeALaLigne()
+{
+    QFETCH(QSize, taille);
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    Json bon = bonJson(1, "soumis", {.approuver = true, .refuser = true, .executer = true, .annuler = true}, true);
+    bon["numero"] = "BT-2026-0001-SIEGE-ABIDJAN";
+    DetailBon *d = ouvrir(bon, {QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")}, {}, taille);
+    QVERIFY(d);
+    QTest::qWait(0);
+    // Chaque bouton à sa taille entière, dans la largeur du dialogue : la rangée passe à la ligne.
+    QWidget *actions = banc_->trouver(QStringLiteral("detail-bon-actions"));
+    QSet<int> lignes;
+    for (const char *cle : {"imprimer-bon", "annuler-bon", "refuser-bon", "approuver-bon", "enregistrer-reception"}) {
+        QAbstractButton *b = bouton(cle);
+        QVERIFY2(b && b->isVisible(), cle);
+        QVERIFY2(b->width() >= b->sizeHint().width(), cle);
+        const QRect dans(b->mapTo(actions, QPoint(0, 0)), b->size());
+        QVERIFY2(dans.left() >= 0 && dans.right() < actions->width(), cle);
+        QVERIFY2(dans.bottom() < actions->height(), cle);
+        lignes.insert(dans.top());
+    }
+    QVERIFY(lignes.size() >= 2);
+    // Le titre et sa pastille entiers : la pastille passe sous le titre plutôt que de se couper.
+    auto *titre = banc_->trouver<TextePeint>(QStringLiteral("detail-bon-titre"));
+    auto *pastille = banc_->trouver<Pastille>(QStringLiteral("detail-bon-statut"));
+    QVERIFY(titre && pastille);
+    QVERIFY(pastille->width() >= pastille->sizeHint().width());
+    // Le titre trop long passe à la ligne, toutes ses lignes montrées.
+    QVERIFY(titre->height() >=
+            qFloor(TextePeint::hauteur(titre->texte(), titre->style(), titre->width(), titre->lignesMax())));
+    QWidget *fermer = banc_->trouver(QStringLiteral("detail-bon-fermer"));
+    const QRect zoneFermer(fermer->mapTo(d, QPoint(0, 0)), fermer->size());
+    const QRect zonePastille(pastille->mapTo(d, QPoint(0, 0)), pastille->size());
+    QVERIFY(!zoneFermer.intersects(zonePastille));
+    QVERIFY(zonePastille.right() < d->width());
+    QVERIFY(pastille->mapTo(d, QPoint(0, 0)).y() > titre->mapTo(d, QPoint(0, 0)).y());
+    banc_->capturer(QStringLiteral("bon-detail-a-la-ligne-") + QString::number(taille.width()));
+}
+
+void TestDetailBon::capturesEtroitGrandTexte()
+{
+    definirFacteurTexte(1.3);
+    Json bon = bonJson(1, "approuve", {.executer = true, .annuler = true}, true);
+    QVERIFY(ouvrir(bon, {QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")}, {}, QSize(1280, 800)));
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("pieces-bon-aucune")));
+    banc_->capturerDeuxPalettes(QStringLiteral("bon-detail-1280x800-grand-texte"));
 }
 
 void TestDetailBon::captures()

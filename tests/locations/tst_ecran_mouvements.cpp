@@ -4,17 +4,25 @@
 
 #include "banc_mouvements.h"
 #include "locations/bon_carte.h"
+#include "locations/bons_provider.h"
 #include "locations/ecran_mouvements.h"
 #include "locations/historique_mouvements.h"
+#include "locations/mouvements_historique.h"
 #include "locations/mouvements_ligne.h"
 #include "shell/routes.h"
 #include "socle/ui/routeur.h"
 #include "ui/bouton_teinte.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/pastille.h"
 #include "ui/puce_choix.h"
 #include "ui/saisie_iconee.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 
 #include <QAbstractButton>
 
@@ -25,7 +33,11 @@ class TestEcranMouvements : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { banc_.reset(); }
+    void cleanup()
+    {
+        banc_.reset();
+        definirFacteurTexte(1.0);
+    }
 
     void boutonNouveauBon_data();
     void boutonNouveauBon();
@@ -40,7 +52,14 @@ private slots:
     void historiqueVide_data();
     void historiqueVide();
     void lignes();
+    void relectureEchoueeHistorique_data();
+    void relectureEchoueeHistorique();
+    void relectureEchoueeBons_data();
+    void relectureEchoueeBons();
+    void pageGardeSaPlace_data();
+    void pageGardeSaPlace();
     void captures();
+    void capturesEtroitGrandTexte();
 
 private:
     EcranMouvements *ouvrir(const Json &enCours, const Json &termines = Json::array(),
@@ -218,9 +237,9 @@ void TestEcranMouvements::pied()
         data.push_back(mouvementJson(i + 1, "transfert"));
     EcranMouvements *ecran = ouvrir(Json::array(), Json::array(), pageMouvementsJson(data, 1, derniere, total));
     QVERIFY(ecran);
-    QTRY_VERIFY(banc_->trouver<TextePeint>(QStringLiteral("mouvements-compte")));
-    QTEST(banc_->trouver<TextePeint>(QStringLiteral("mouvements-compte"))->texte(), "texte");
-    QTEST(bool(banc_->trouver(QStringLiteral("mouvements-page-suivante"))), "fleches");
+    QTRY_VERIFY(banc_->visible(QStringLiteral("mouvements-pagination-texte")));
+    QTEST(banc_->trouver<TextePeint>(QStringLiteral("mouvements-pagination-texte"))->texte(), "texte");
+    QTEST(banc_->visible(QStringLiteral("mouvements-page-suivante")), "fleches");
     if (derniere > 1) {
         QVERIFY(!banc_->trouver<QAbstractButton>(QStringLiteral("mouvements-page-precedente"))->isEnabled());
         banc_->serveur.effacerJournal();
@@ -258,7 +277,7 @@ void TestEcranMouvements::historiqueVide()
         return avis ? avis->texte() : QString();
     };
     QTRY_COMPARE(avisVide(), texte);
-    QVERIFY(!banc_->trouver(QStringLiteral("mouvements-pied")));
+    QVERIFY(!banc_->visible(QStringLiteral("mouvements-pagination")));
 }
 
 void TestEcranMouvements::lignes()
@@ -268,22 +287,221 @@ void TestEcranMouvements::lignes()
     EcranMouvements *ecran = ouvrir(Json::array(), Json::array(),
                                     pageMouvementsJson(Json::array({mouvementJson(1, "transfert", true), supprime})));
     QVERIFY(ecran);
-    QTRY_COMPARE(ecran->findChildren<LigneMouvement *>().size(), 2);
-    const QList<LigneMouvement *> vues = ecran->findChildren<LigneMouvement *>();
-    LigneMouvement *bon = vues[0]->mouvement().bienId ? vues[0] : vues[1];
-    LigneMouvement *sans = bon == vues[0] ? vues[1] : vues[0];
-    QCOMPARE(bon->texteTitre(), QStringLiteral("Transfert · PDP-000001  Ordinateur portable Dell"));
-    QCOMPARE(bon->texteDetail(), QStringLiteral("Bureau 12  →  Secrétariat"));
-    QVERIFY(bon->pastilleSource());
-    QCOMPARE(bon->pastilleSource()->texte(), QStringLiteral("Bon BT-2026-0001"));
-    QCOMPARE(sans->texteTitre(), QStringLiteral("Sortie · Bien supprimé"));
+    auto *historique = banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"));
+    QTRY_COMPARE(historique->modele()->rowCount(), 2);
+    const LigneMouvement &bon = historique->modele()->enregistrement(0);
+    const LigneMouvement &sans = historique->modele()->enregistrement(1);
+    QCOMPARE(bon.titre(), QStringLiteral("Transfert · PDP-000001  Ordinateur portable Dell"));
+    QCOMPARE(bon.detail, QStringLiteral("Bureau 12  →  Secrétariat"));
+    QCOMPARE(bon.source.value_or(QString()), QStringLiteral("Bon BT-2026-0001"));
+    QVERIFY(bon.sourceBon);
+    QCOMPARE(sans.titre(), QStringLiteral("Sortie · Bien supprimé"));
+    QVERIFY(!sans.source);
 
     // Une ligne sans bien ne mène nulle part ; l'autre ouvre la fiche.
-    QTest::mouseClick(sans, Qt::LeftButton);
+    ListeEnregistrements *liste = historique->liste();
+    QTRY_VERIFY(!liste->zoneLigne(sans.cle).isEmpty());
+    const QString avant = banc_->conteneur->lire(routeurProvider)->location();
+    QTest::mouseClick(liste->tableau()->viewport(), Qt::LeftButton, {}, liste->zoneLigne(sans.cle).center());
     QCoreApplication::processEvents();
     QVERIFY(ecran->isVisible());
-    QTest::mouseClick(bon, Qt::LeftButton);
+    QCOMPARE(banc_->conteneur->lire(routeurProvider)->location(), avant);
+    QTest::mouseClick(liste->tableau()->viewport(), Qt::LeftButton, {}, liste->zoneLigne(bon.cle).center());
     QTRY_COMPARE(banc_->conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/1"));
+}
+
+namespace {
+
+Json pageDe(int n, qint64 page = 1, qint64 derniere = 1, qint64 premier = 1)
+{
+    Json data = Json::array();
+    for (int i = 0; i < n; ++i)
+        data.push_back(mouvementJson(premier + i, i % 2 ? "affectation" : "transfert"));
+    return pageMouvementsJson(data, page, derniere, derniere * n);
+}
+
+QAbstractButton *boutonReessayer(QWidget *vue)
+{
+    const QList<QAbstractButton *> boutons = vue->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : boutons)
+        if (b->text() == QStringLiteral("Réessayer") && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+void TestEcranMouvements::relectureEchoueeHistorique_data()
+{
+    QTest::addColumn<QString>("changement");
+    QTest::addColumn<bool>("contenuGarde");
+    // Les lignes d'un autre filtre ou d'une autre page ne répondent pas à la nouvelle lecture.
+    QTest::addRow("autre genre") << QStringLiteral("genre") << false;
+    QTest::addRow("autre page") << QStringLiteral("page") << false;
+    QTest::addRow("autre recherche") << QStringLiteral("recherche") << false;
+    // Les mêmes paramètres relus : les lignes restent lisibles, l'échec se dit au-dessus.
+    QTest::addRow("même page relue") << QStringLiteral("relecture") << true;
+}
+
+void TestEcranMouvements::relectureEchoueeHistorique()
+{
+    QFETCH(QString, changement);
+    QFETCH(bool, contenuGarde);
+    EcranMouvements *ecran = ouvrir(Json::array(), Json::array(), pageDe(3, 1, 2));
+    QVERIFY(ecran);
+    auto *historique = banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"));
+    QTRY_COMPARE(historique->modele()->rowCount(), 3);
+    QTRY_VERIFY(historique->liste()->isVisible());
+    banc_->serveur.repondre("GET", cheminMouvements, Reponse::erreur(500, QStringLiteral("Serveur en panne.")));
+    if (changement == QStringLiteral("genre")) {
+        NotificateurFiltreMouvements &n = banc_->conteneur->notificateur(filtreMouvementsProvider);
+        FiltreMouvements f = n.etat();
+        f.type = TypeMouvement::sortie;
+        n.changerFiltreMouvements(f);
+    } else if (changement == QStringLiteral("page")) {
+        QTest::mouseClick(banc_->trouver<QAbstractButton>(QStringLiteral("mouvements-page-suivante")), Qt::LeftButton);
+    } else if (changement == QStringLiteral("recherche")) {
+        QTest::keyClicks(historique->saisie(), QStringLiteral("PDP"));
+        banc_->horloge->avancer(300ms);
+    } else {
+        banc_->conteneur->invalider(historiqueMouvementsProvider);
+    }
+    QTRY_VERIFY(historique->lecture()->enEchec());
+    QWidget *reessayer = boutonReessayer(historique->lecture());
+    QVERIFY(reessayer);
+    QCOMPARE(historique->liste()->isVisible(), contenuGarde);
+    QCOMPARE(historique->lecture()->relectureEchouee(), contenuGarde);
+    // La barre des filtres reste utilisable.
+    QVERIFY(historique->saisie()->isEnabled() && historique->saisie()->isVisible());
+
+    // Le serveur revient : « Réessayer » lit la page demandée.
+    banc_->serveur.repondre("GET", cheminMouvements, Reponse::json(pageDe(2, 2, 2, 7)));
+    banc_->serveur.effacerJournal();
+    QTest::mouseClick(boutonReessayer(historique->lecture()), Qt::LeftButton);
+    QTRY_COMPARE(historique->modele()->rowCount(), 2);
+    QTRY_VERIFY(!historique->lecture()->enEchec());
+    QVERIFY(historique->liste()->isVisible());
+    QVERIFY(!boutonReessayer(historique->lecture()));
+    QVERIFY(historique->lecture()->etat() == VueLecture::Etat::contenu);
+}
+
+void TestEcranMouvements::relectureEchoueeBons_data()
+{
+    QTest::addColumn<bool>("termines");
+    QTest::addRow("bons en cours") << false;
+    QTest::addRow("bons terminés") << true;
+}
+
+void TestEcranMouvements::relectureEchoueeBons()
+{
+    QFETCH(bool, termines);
+    EcranMouvements *ecran =
+        ouvrir(Json::array({bonJson(1, "soumis"), bonJson(2, "approuve")}), Json::array({bonJson(3, "execute")}));
+    QVERIFY(ecran);
+    if (termines) {
+        QTest::mouseClick(banc_->trouver<PuceChoix>(QStringLiteral("puce-bons-termines")), Qt::LeftButton);
+        QTRY_VERIFY(banc_->visible(QStringLiteral("carte-bon-3")));
+    }
+    QTRY_VERIFY(banc_->visible(QStringLiteral("carte-bon-1")));
+    auto *lecture =
+        termines ? banc_->trouver<VueLecture>(QStringLiteral("bons-termines-lecture")) : ecran->lectureBons();
+    banc_->serveur.repondre("GET", cheminBons, Reponse::erreur(503, QStringLiteral("Serveur indisponible.")));
+    // Une actualisation qui échoue : l'erreur et « Réessayer » au-dessus des bons gardés.
+    banc_->conteneur->invalider(bonsProvider(termines));
+    QTRY_VERIFY(lecture->relectureEchouee());
+    QVERIFY(boutonReessayer(lecture));
+    QVERIFY(banc_->visible(termines ? QStringLiteral("carte-bon-3") : QStringLiteral("carte-bon-1")));
+    // Le nombre des bons en cours ne se montre plus comme s'il était à jour.
+    if (!termines)
+        QVERIFY(!banc_->visible(QStringLiteral("bons-en-cours-nombre")));
+
+    repondreLectures(banc_->serveur, Json::array({bonJson(1, "soumis")}), Json::array({bonJson(3, "execute")}),
+                     pageDe(1));
+    QTest::mouseClick(boutonReessayer(lecture), Qt::LeftButton);
+    QTRY_VERIFY(!lecture->enEchec());
+    QVERIFY(!boutonReessayer(lecture));
+    if (!termines) {
+        QTRY_VERIFY(!banc_->trouver(QStringLiteral("carte-bon-2")));
+        QTRY_COMPARE(banc_->trouver<Pastille>(QStringLiteral("bons-en-cours-nombre"))->texte(), QStringLiteral("1"));
+    }
+}
+
+void TestEcranMouvements::pageGardeSaPlace_data()
+{
+    QTest::addColumn<bool>("nouveauEnTete");
+    QTest::addRow("même page relue") << false;
+    // Après une décision, un mouvement de plus en tête : la ligne choisie reste la même.
+    QTest::addRow("un mouvement de plus") << true;
+}
+
+void TestEcranMouvements::pageGardeSaPlace()
+{
+    QFETCH(bool, nouveauEnTete);
+    EcranMouvements *ecran = ouvrir(Json::array({bonJson(1, "soumis")}), Json::array(), pageDe(12, 1, 3));
+    QVERIFY(ecran);
+    auto *historique = banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"));
+    QTRY_COMPARE(historique->modele()->rowCount(), 12);
+    ListeEnregistrements *liste = historique->liste();
+    QTRY_VERIFY(!liste->zoneLigne(historique->modele()->cleDe(5)).isEmpty());
+    // La sixième ligne choisie au clavier, la page défilée jusqu'à elle.
+    const qint64 choisie = historique->modele()->cleDe(5);
+    liste->definirCleCourante(choisie);
+    auto *defilement = banc_->trouver<QScrollArea>(QStringLiteral("mouvements-defilement"));
+    QVERIFY(defilement);
+    QTRY_VERIFY(defilement->verticalScrollBar()->maximum() > 100);
+    const int position = qMin(300, defilement->verticalScrollBar()->maximum());
+    defilement->verticalScrollBar()->setValue(position);
+
+    Json page = pageDe(12, 1, 3);
+    if (nouveauEnTete) {
+        Json data = Json::array({mouvementJson(40, "entree")});
+        for (const Json &m : page["data"])
+            data.push_back(m);
+        data.erase(data.size() - 1);
+        page = pageMouvementsJson(data, 1, 3, 37);
+    }
+    banc_->serveur.repondre("GET", cheminMouvements, Reponse::json(page).retenir());
+    QSignalSpy remises(historique->modele(), &QAbstractItemModel::modelReset);
+    banc_->conteneur->invalider(historiqueMouvementsProvider);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    // Pendant la relecture, les lignes restent, atténuées, à leur place.
+    QVERIFY(historique->lecture()->attenue());
+    QVERIFY(liste->isVisible());
+    banc_->serveur.relacher();
+    QTRY_VERIFY(!historique->lecture()->attenue());
+    QCOMPARE(liste->cleCourante(), std::optional<qint64>(choisie));
+    QCOMPARE(historique->modele()->ligneDe(choisie), std::optional<int>(nouveauEnTete ? 6 : 5));
+    QCOMPARE(defilement->verticalScrollBar()->value(), position);
+    // La même page relue se met à jour sur place, sans remise à zéro du modèle.
+    if (!nouveauEnTete)
+        QCOMPARE(remises.size(), 0);
+}
+
+void TestEcranMouvements::capturesEtroitGrandTexte()
+{
+    // À 1280 × 800 et à la plus grande taille de texte.
+    definirFacteurTexte(1.3);
+    OptionsBanc options = optionsAvec({QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")});
+    options.taille = QSize(1280, 800);
+    banc_ = std::make_unique<BancEcran>(options);
+    QVERIFY(banc_->pret());
+    Json page = pageMouvementsJson(Json::array({mouvementJson(1, "transfert", true), mouvementJson(2, "entree"),
+                                                mouvementJson(3, "affectation"), mouvementJson(4, "sortie")}),
+                                   1, 4, 97);
+    repondreLectures(
+        banc_->serveur,
+        Json::array({bonJson(1, "soumis", {.approuver = true}), bonJson(2, "approuve", {.executer = true}, true)}),
+        Json::array(), page);
+    banc_->montrer(new EcranMouvements(*banc_->conteneur));
+    auto *historique = banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"));
+    QTRY_VERIFY(historique && historique->modele()->rowCount() == 4);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("carte-bon-2")));
+    // Chaque ligne garde sa hauteur entière à ce facteur : deux lignes de texte et la pastille.
+    QVERIFY(historique->liste()->tableau()->rowHeight(0) >= hauteurLigneMouvement());
+    // Le champ de recherche garde ses 340 de large et grandit avec le texte, qui n'est pas rogné.
+    QCOMPARE(historique->saisie()->width(), 340);
+    QVERIFY(historique->saisie()->height() >= qMax(40, historique->saisie()->sizeHint().height()));
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-1280x800-grand-texte"));
 }
 
 void TestEcranMouvements::captures()
@@ -294,7 +512,8 @@ void TestEcranMouvements::captures()
         pageMouvementsJson(Json::array(
             {mouvementJson(1, "transfert", true), mouvementJson(2, "entree"), mouvementJson(3, "affectation")})));
     QVERIFY(ecran);
-    QTRY_COMPARE(ecran->findChildren<LigneMouvement *>().size(), 3);
+    QTRY_COMPARE(banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"))->modele()->rowCount(),
+                 3);
     banc_->capturerDeuxPalettes(QStringLiteral("mouvements-ecran"));
     ouvrir(Json::array());
     QTRY_VERIFY(banc_->visible(QStringLiteral("aide-etapes-bon")));

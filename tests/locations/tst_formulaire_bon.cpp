@@ -4,7 +4,10 @@
 
 #include "banc_mouvements.h"
 #include "locations/bon_formulaire.h"
+#include "locations/bons_provider.h"
 #include "locations/ecran_mouvements.h"
+#include "locations/historique_mouvements.h"
+#include "model/lectures_bien.h"
 #include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
@@ -78,6 +81,10 @@ private slots:
     void erreursDuServeur();
     void creationDepuisEcran_data();
     void creationDepuisEcran();
+    void fermeturePendantEnvoi_data();
+    void erreurPartQuandCorrigee_data();
+    void erreurPartQuandCorrigee();
+    void fermeturePendantEnvoi();
     void captures();
 
 private:
@@ -381,6 +388,76 @@ void TestFormulaireBon::creationDepuisEcran()
     // Les bons et l'historique se relisent ; le bien du bon aussi.
     QTRY_VERIFY(banc_->lectures(cheminBons).size() > bonsAvant);
     QTRY_COMPARE(banc_->lectures(cheminMouvements).size(), 2);
+}
+
+void TestFormulaireBon::fermeturePendantEnvoi_data()
+{
+    QTest::addColumn<QString>("issue");
+    QTest::addRow("créé") << QStringLiteral("cree");
+    // La réponse perdue : le bon est peut-être créé, ce qu'il change se relit aussi.
+    QTest::addRow("réponse perdue") << QStringLiteral("coupure");
+}
+
+void TestFormulaireBon::fermeturePendantEnvoi()
+{
+    QFETCH(QString, issue);
+    FormulaireBon *f = ouvrir({bien(1)});
+    QVERIFY(f);
+    f->champLieu()->choisirEntree(0);
+    Abonnement regard(*banc_->conteneur);
+    regard.surveiller(bonsProvider(false), [](const EtatAsync<QList<BonTransfert>> &) {});
+    // Qt renvoie seul une requête coupée : la seconde coupure n'est pas retenue.
+    if (issue == QStringLiteral("cree"))
+        banc_->serveur.repondre("POST", cheminBons, Reponse::json(Json{{"data", bonJson(9, "soumis")}}, 201).retenir());
+    else
+        banc_->serveur.repondreSuite("POST", cheminBons, {Reponse::coupure().retenir(), Reponse::coupure()});
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    // Le dialogue disparaît pendant l'envoi (la session qui se ferme, par exemple).
+    f->annuler();
+    QTRY_VERIFY(!banc_->trouver(QStringLiteral("formulaire-bon")));
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
+    banc_->serveur.relacher();
+    // Les bons, l'historique, le tableau de bord et le bien du bon se relisent quand même.
+    QTRY_VERIFY(invalides.contains(&tableauDeBordProvider));
+    QVERIFY(invalides.contains(&historiqueMouvementsProvider));
+    QVERIFY(invalides.contains(&bienProvider(1)));
+    QVERIFY(std::any_of(invalides.cbegin(), invalides.cend(),
+                        [](const DefinitionProvider *p) { return p->famille() == &bonsProvider; }));
+}
+
+void TestFormulaireBon::erreurPartQuandCorrigee_data()
+{
+    QTest::addColumn<bool>("affectation");
+    QTest::addColumn<QString>("cle");
+    QTest::addRow("lieu d'un transfert") << false << QStringLiteral("lieu_id");
+    QTest::addRow("détenteur d'une affectation") << true << QStringLiteral("detenteur");
+}
+
+void TestFormulaireBon::erreurPartQuandCorrigee()
+{
+    QFETCH(bool, affectation);
+    QFETCH(QString, cle);
+    FormulaireBon *f = ouvrir({bien(1)});
+    QVERIFY(f);
+    if (affectation)
+        QTest::mouseClick(f->puceAffectation(), Qt::LeftButton);
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_VERIFY(f->formulaire().erreurDe(cle));
+    // L'utilisateur corrige le champ : son erreur ne dit plus rien de ce qu'il voit.
+    if (affectation) {
+        QTest::keyClicks(f->champDetenteur()->ligne(), QStringLiteral("Kouassi Yao"));
+    } else {
+        f->champLieu()->liste()->setCurrentIndex(1);
+        Q_EMIT f->champLieu()->liste()->activated(1);
+    }
+    QTRY_VERIFY(!f->formulaire().erreurDe(cle));
+    // Changer de nature et revenir ne la fait pas revenir.
+    f->choisirNature(!affectation);
+    f->choisirNature(affectation);
+    QVERIFY(!f->formulaire().erreurDe(cle));
+    QCOMPARE(envois().size(), 0);
 }
 
 void TestFormulaireBon::captures()

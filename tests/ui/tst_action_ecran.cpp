@@ -23,11 +23,13 @@ struct Issue {
     int relectures = 0;
 };
 
-QCoro::Task<> retirer(QWidget *ecran, Conteneur *conteneur, bool confirmer, Issue *issue)
+QCoro::Task<> retirer(QWidget *ecran, Conteneur *conteneur, bool confirmer, Issue *issue,
+                      std::function<void(const ErreurApi &)> direEchec = {})
 {
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     ActionEcran action{.relire = [issue](Conteneur &) { ++issue->relectures; },
-                       .message = QStringLiteral("Accès retiré.")};
+                       .message = QStringLiteral("Accès retiré."),
+                       .direEchec = std::move(direEchec)};
     if (confirmer)
         action.confirmation = ConfirmationAction{QStringLiteral("Retirer l’accès"), QStringLiteral("Sûr ?"),
                                                  QStringLiteral("Retirer l’accès d’Awa ?"), true};
@@ -109,6 +111,34 @@ private Q_SLOTS:
         QCOMPARE(issue.reussi, confirme);
         QCOMPARE(banc.serveur.requetes("DELETE", cheminAcces).size(), confirme ? 1 : 0);
         QCOMPARE(issue.relectures, confirme ? 1 : 0);
+    }
+
+    // Un refus dit ailleurs que dans la barre (l'avis d'un dialogue), seulement si l'écran est là.
+    void echecDitAilleurs_data()
+    {
+        QTest::addColumn<bool>("ecranQuitte");
+        QTest::addRow("écran présent") << false;
+        QTest::addRow("écran quitté") << true;
+    }
+
+    void echecDitAilleurs()
+    {
+        QFETCH(bool, ecranQuitte);
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        banc.serveur.repondre("DELETE", cheminAcces, Reponse::erreur(409, QStringLiteral("Déjà retiré.")));
+        QPointer<QWidget> ecran = banc.montrer(new QWidget);
+        Issue issue;
+        QStringList dits;
+        lancer(retirer(ecran, banc.conteneur.get(), false, &issue,
+                       [&dits](const ErreurApi &erreur) { dits << erreur.message(); }));
+        if (ecranQuitte)
+            delete ecran;
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.reussi);
+        QCOMPARE(issue.relectures, 1);
+        QCOMPARE(dits, ecranQuitte ? QStringList() : QStringList{QStringLiteral("Déjà retiré.")});
+        QVERIFY(!banc.barre()->messageVisible());
     }
 
     // Une réponse perdue après l'envoi : l'issue est inconnue, dite comme telle, et relue.
