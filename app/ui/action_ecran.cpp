@@ -4,8 +4,12 @@ namespace detail {
 
 void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur)
 {
+    if (action.erreurOrdinaire)
+        erreur = false;
     if (action.messageCampagne)
         montrerMessage(ecran, texte, erreur);
+    else if (action.enFile)
+        afficherMessageEnFile(ecran, texte, erreur);
     else
         afficherMessage(ecran, texte, erreur);
 }
@@ -20,6 +24,11 @@ void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, cons
 {
     if (!vie.expired() && action.relire)
         action.relire(*conteneur);
+}
+
+bool relireApresRefus(const ActionEcran &action, const ErreurApi &erreur)
+{
+    return action.relireSurRefus || dynamic_cast<const ErreurIssueInconnue *>(&erreur) != nullptr;
 }
 
 } // namespace detail

@@ -33,12 +33,19 @@ struct ActionEcran {
     QString message;
     // Les messages des écrans de campagne (montrerMessage, 4 s même pour une erreur).
     bool messageCampagne = false;
+    // L'erreur dite comme un message ordinaire : 4 s, sans la couleur d'erreur.
+    bool erreurOrdinaire = false;
+    // Le message attend la fin de celui qui est montré au lieu de le remplacer.
+    bool enFile = false;
+    // Faux : un refus du serveur (il n'a rien fait) ne relit rien ; une réponse perdue, si.
+    bool relireSurRefus = true;
 };
 
 namespace detail {
 void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte, bool erreur);
 QCoro::Task<bool> confirmerAction(QWidget *ecran, const ActionEcran &action);
 void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, const ActionEcran &action);
+bool relireApresRefus(const ActionEcran &action, const ErreurApi &erreur);
 } // namespace detail
 
 // Mène l'action ; rend la valeur de l'appel, ou rien quand elle n'est pas confirmée ou qu'elle
@@ -64,7 +71,8 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
         }();
         resultat.emplace(co_await std::move(tache));
     } catch (const ErreurApi &erreur) {
-        detail::relireApresAction(vie, c, action);
+        if (detail::relireApresRefus(action, erreur))
+            detail::relireApresAction(vie, c, action);
         if (vivant)
             detail::direAction(vivant, action, erreur.message(), true);
         co_return std::nullopt;

@@ -5,6 +5,7 @@
 #include "banc_lieux.h"
 #include "glisser_souris.h"
 #include "locations/lieux_provider.h"
+#include "support/outils_api.h"
 #include "ui/bouton_teinte.h"
 #include "ui/page_ecran.h"
 #include "ui/puce_choix.h"
@@ -130,6 +131,37 @@ private Q_SLOTS:
         const QString nom = b.modele()->indexDe(glisse).data().toString();
         QTRY_COMPARE(b.message(), QStringLiteral("« ") + nom + QStringLiteral(" » est revenu à sa place."));
         QVERIFY(!b.banc.barre()->boutonAction()->isVisible());
+    }
+
+    // « Annuler » défait le déplacement dans le dossier où il a été fait, même quand on en a
+    // changé depuis : jamais le lieu de même id d'un autre dossier.
+    void annulerApresChangementDeDossier()
+    {
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        std::unique_ptr<QMimeData> donnees(mimeLieu(2));
+        b.modele()->dropMimeData(donnees.get(), Qt::MoveAction, -1, -1, b.modele()->indexDe(4));
+        QTRY_COMPARE(b.message(), QStringLiteral("« Bâtiment A » est maintenant dans « Annexe »."));
+
+        GestionnaireSession &session = b.banc.conteneur->notificateur(sessionProvider);
+        auto autre = std::make_shared<DossierAutorise>(*b.banc.acces());
+        autre->id = 7;
+        autre->code = QStringLiteral("SAV");
+        autre->nom = QStringLiteral("Savonnerie d’Abobo");
+        Profil profil = *session.sessionCourante()->profil;
+        profil.dossiers.append(autre);
+        attendre(session.remplacerProfil(std::make_shared<const Profil>(profil)));
+        attendre(session.choisirDossier(7));
+        QTRY_COMPARE(b.banc.acces()->id, qint64(7));
+        QCOMPARE(b.message(), QStringLiteral("« Bâtiment A » est maintenant dans « Annexe »."));
+
+        QTest::mouseClick(b.banc.barre()->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(b.modifications().size(), 2);
+        QCOMPARE(b.modifications().at(1).chemin, cheminLieux + QStringLiteral("/2"));
+        QCOMPARE(parentEnvoye(b.modifications().at(1)), std::optional<qint64>(1));
+        QVERIFY(b.banc.serveur.requetes("PATCH", QStringLiteral("/api/dossiers/7/lieux/2")).isEmpty());
+        QTRY_COMPARE(b.message(), QStringLiteral("« Bâtiment A » est revenu à sa place."));
     }
 
     void glisserALaSourisPuisAnnuler()
