@@ -13,6 +13,7 @@
 #include "ui/formatage.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QTest>
 
@@ -69,6 +70,7 @@ private slots:
     void prixSelonMontants();
     void decision_data();
     void decision();
+    void captures_data();
     void captures();
     void pieceJointeQuandLaCarteEstRefaite();
 
@@ -82,7 +84,8 @@ private:
 CarteDemandeSortie *TestCarteDemandeSortie::montrer(const QStringList &permissions, const SortieBien &s,
                                                     bool voirMontants)
 {
-    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions, .voirMontants = voirMontants});
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = permissions, .voirMontants = voirMontants, .taille = QSize(1280, 800)});
     if (!banc_->pret())
         return nullptr;
     banc_->serveur.repondre("GET", cheminBien, Reponse::json(bienJson()));
@@ -219,10 +222,24 @@ void TestCarteDemandeSortie::decision()
     QTRY_VERIFY(!carte->enCours());
 }
 
+void TestCarteDemandeSortie::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 void TestCarteDemandeSortie::captures()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
     QVERIFY(montrer({QStringLiteral("sorties.valider")}, sortie("cession", false, 463000)));
-    banc_->capturerDeuxPalettes(QStringLiteral("carte-demande-sortie"));
+    banc_->capturerDeuxPalettes(facteur == 1.0
+                                    ? QStringLiteral("carte-demande-sortie")
+                                    : QStringLiteral("carte-demande-sortie-") + QString::number(qRound(facteur * 100)));
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 // La fiche refait la carte pendant l'envoi de la pièce : le bien se relit et le message se dit

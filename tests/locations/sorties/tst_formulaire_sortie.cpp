@@ -14,12 +14,14 @@
 #include "ui/saisie.h"
 #include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -78,20 +80,24 @@ private slots:
     void focusGardeQuandLApercuArrive();
     void refusSousUneCleNonMontree_data();
     void refusSousUneCleNonMontree();
+    void refusGardeLaSaisie_data();
     void refusGardeLaSaisie();
 
 private:
-    FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true, std::vector<Surcharge> surcharges = {});
+    FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true, std::vector<Surcharge> surcharges = {},
+                             QSize taille = QSize(1280, 860));
     QList<RequeteRecue> apercus() const { return banc_->serveur.requetes("POST", cheminApercu); }
 
     std::unique_ptr<BancEcran> banc_;
 };
 
 FormulaireSortie *TestFormulaireSortie::ouvrir(QStringList permissions, bool voirMontants,
-                                               std::vector<Surcharge> surcharges)
+                                               std::vector<Surcharge> surcharges, QSize taille)
 {
-    banc_ = std::make_unique<BancEcran>(
-        OptionsBanc{.permissions = permissions, .voirMontants = voirMontants, .surcharges = std::move(surcharges)});
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions,
+                                                    .voirMontants = voirMontants,
+                                                    .taille = taille,
+                                                    .surcharges = std::move(surcharges)});
     if (!banc_->pret())
         return nullptr;
     banc_->serveur.repondre("POST", cheminApercu, Reponse::json(apercuJson("2026")));
@@ -356,17 +362,31 @@ void TestFormulaireSortie::refusSousUneCleNonMontree()
     banc_->capturerDeuxPalettes(QStringLiteral("sortie-refus-") + cle);
 }
 
+void TestFormulaireSortie::refusGardeLaSaisie_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 // Une sortie refusée par le serveur laisse le formulaire ouvert avec tout ce qui a été saisi :
-// motif, date, prix, TVA, note et pièce ; l'erreur sous son champ ; le second envoi repart avec
-// les mêmes valeurs.
+// motif, date, prix, note et pièce ; l'erreur sous son champ ; le second envoi repart avec les
+// mêmes valeurs. Au texte normal et au plus grand, dans une fenêtre de 1280 × 800.
 void TestFormulaireSortie::refusGardeLaSaisie()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    const auto retour = qScopeGuard([] {
+        definirFacteurTexte(1.0);
+        BancEcran::installerPalette(paletteClaire);
+    });
     std::vector<Surcharge> surcharges;
     surcharges.push_back(
         surcharger(choisirPieceProvider, ChoisirPiece([](bool) -> QCoro::Task<std::optional<FichierNomme>> {
                        co_return FichierNomme{QStringLiteral("facture de cession.pdf"), "%PDF-1.4"};
                    })));
-    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")}, true, std::move(surcharges));
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")}, true, std::move(surcharges), QSize(1280, 800));
     QVERIFY(f);
     QPointer<FormulaireSortie> formulaire = f;
     f->choisirMotif(QStringLiteral("mise_au_rebut"));
@@ -398,7 +418,8 @@ void TestFormulaireSortie::refusGardeLaSaisie()
     QVERIFY(prix->texteErreur()->isVisibleTo(f));
     QCOMPARE(prix->texteErreur()->texte(), message);
     QVERIFY(!f->erreur());
-    banc_->capturerDeuxPalettes(QStringLiteral("sortie-refusee-saisie-gardee"));
+    banc_->capturerDeuxPalettes(QStringLiteral("sortie-refusee-saisie-gardee-") +
+                                QString::number(qRound(facteur * 100)));
 
     banc_->serveur.repondre(
         "POST", cheminSortie,
