@@ -95,8 +95,7 @@ VueLienBox::VueLienBox(const LiaisonBoite &l, std::function<void()> surDelier, s
                                                       "un nouveau code dans Dossivo et reliez de nouveau.")});
         avis->setObjectName(QStringLiteral("avis-lien-revoque"));
         colonne->addWidget(avis);
-        auto *relier = new BoutonOccupe(QStringLiteral("Relier de nouveau"), QString(), QStringLiteral("link"),
-                                        [] { return blancSurAccent(); });
+        auto *relier = new BoutonOccupe(QStringLiteral("Relier de nouveau"), QString(), QStringLiteral("link"));
         relier->setObjectName(QStringLiteral("relier-de-nouveau"));
         connect(relier, &QPushButton::clicked, this, [surRelier] { surRelier(); });
         auto *rangee = new QHBoxLayout;
@@ -116,20 +115,16 @@ CarteArchivageBox::CarteArchivageBox(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("carte-archivage-box"));
-    QVBoxLayout *colonne = colonneEnCarte(this, 14);
-    relier_ = new BoutonOccupe(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"),
-                               [] { return blancSurAccent(); });
+    relier_ = new BoutonOccupe(QStringLiteral("Relier Dossivo"), QString(), QStringLiteral("link"));
     relier_->setObjectName(QStringLiteral("relier-dossivo"));
     relier_->hide();
-    colonne->addWidget(new CarteReglages(
-        QStringLiteral("archive"), QStringLiteral("Archivage dans Dossivo"),
-        QStringLiteral("Les procès-verbaux d’inventaire signés partent dans la Box Dossivo de l’entreprise, classés "
-                       "sous Comptabilité › Immobilisations et conservés 10 ans après la clôture de l’exercice."),
-        relier_));
-    auto *corps = new QWidget;
-    corps_ = new QVBoxLayout(corps);
-    corps_->setContentsMargins(0, 0, 0, 0);
-    colonne->addWidget(corps);
+    corps_ = poserCarteReglages(
+        this, new CarteReglages(
+                  QStringLiteral("archive"), QStringLiteral("Archivage dans Dossivo"),
+                  QStringLiteral(
+                      "Les procès-verbaux d’inventaire signés partent dans la Box Dossivo de l’entreprise, classés "
+                      "sous Comptabilité › Immobilisations et conservés 10 ans après la clôture de l’exercice."),
+                  relier_));
     connect(relier_, &QPushButton::clicked, this, [this] { lancer(relierBoxDepuisCarte()); });
     abonnement_.surveiller(lienBoxProvider,
                            [this](const EtatAsync<std::optional<LiaisonBoite>> &etat) { afficher(etat); });

@@ -24,21 +24,16 @@
 CarteRemiseDossier::CarteRemiseDossier(Conteneur &conteneur, QWidget *parent) : QWidget(parent), conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("carte-remise-dossier"));
-    QVBoxLayout *colonne = colonneEnCarte(this, 14);
-
-    bouton_ = new BoutonOccupe(QStringLiteral("Préparer l’archive"), QString(), QStringLiteral("download"),
-                               [] { return blancSurAccent(); });
+    bouton_ = new BoutonOccupe(QStringLiteral("Préparer l’archive"), QString(), QStringLiteral("download"));
     bouton_->setObjectName(QStringLiteral("remettre-dossier"));
-    colonne->addWidget(new CarteReglages(
-        QStringLiteral("archive"), QStringLiteral("Remettre le dossier au client"),
-        QStringLiteral("Une archive scellée du dossier entier (base, pièces jointes, empreinte de chaque fichier), que "
-                       "le serveur Tavelin du client remet en service tel quel : mêmes numéros, même historique, "
-                       "journal revérifié à l’import."),
-        bouton_));
-    auto *corps = new QWidget;
-    corps_ = new QVBoxLayout(corps);
-    corps_->setContentsMargins(0, 0, 0, 0);
-    colonne->addWidget(corps);
+    corps_ = poserCarteReglages(
+        this, new CarteReglages(
+                  QStringLiteral("archive"), QStringLiteral("Remettre le dossier au client"),
+                  QStringLiteral(
+                      "Une archive scellée du dossier entier (base, pièces jointes, empreinte de chaque fichier), que "
+                      "le serveur Tavelin du client remet en service tel quel : mêmes numéros, même historique, "
+                      "journal revérifié à l’import."),
+                  bouton_));
     construireCorps();
     connect(bouton_, &QPushButton::clicked, this, [this] { lancer(preparerRemise()); });
 }
@@ -46,7 +41,7 @@ CarteRemiseDossier::CarteRemiseDossier(Conteneur &conteneur, QWidget *parent) : 
 void CarteRemiseDossier::definirOccupe(bool occupe)
 {
     etat_.occupe = occupe;
-    bouton_->definirOccupe(occupe);
+    bouton_->definirEnCours(occupe);
     bouton_->setText(occupe ? QStringLiteral("Préparation…") : QStringLiteral("Préparer l’archive"));
 }
 

@@ -64,7 +64,7 @@ DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &
     auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     boutonAnnuler->setObjectName(QStringLiteral("deconnexion-annuler"));
     pied->addWidget(boutonAnnuler);
-    deconnecter_ = new BoutonAction(QString(), this);
+    deconnecter_ = new BoutonOccupe(QString(), this);
     deconnecter_->setObjectName(QStringLiteral("appareil-deconnecter"));
     deconnecter_->definirDanger(true);
     pied->addWidget(deconnecter_);

@@ -5,7 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
-class BoutonAction;
+class BoutonOccupe;
 class QCheckBox;
 class QVBoxLayout;
 class TextePeint;
@@ -24,7 +24,7 @@ public:
 
     bool effacer() const { return effacer_; }
     QCheckBox *caseEffacer() const { return case_; }
-    BoutonAction *boutonDeconnecter() const { return deconnecter_; }
+    BoutonOccupe *boutonDeconnecter() const { return deconnecter_; }
     QSize sizeHint() const override;
 
 private:
@@ -33,7 +33,7 @@ private:
     bool effacer_;
     QCheckBox *case_;
     TextePeint *sansEffacement_;
-    BoutonAction *deconnecter_;
+    BoutonOccupe *deconnecter_;
 };
 
 QCoro::Task<ChoixDeconnexion> demanderDeconnexionAppareil(QWidget *contexte, AppareilTerrain appareil);

@@ -292,7 +292,7 @@ void DialogueEnrolement::construire()
         connect(nouveau, &QPushButton::clicked, this, [this] { lancer(demanderEnrolement()); });
         pied->addWidget(nouveau);
     }
-    auto *termine = new BoutonAction(QStringLiteral("Terminé"), corps_);
+    auto *termine = new BoutonOccupe(QStringLiteral("Terminé"), corps_);
     termine->setObjectName(QStringLiteral("enrolement-termine"));
     connect(termine, &QPushButton::clicked, this, [this] { terminer(true); });
     pied->addWidget(termine);

@@ -124,7 +124,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
             allerFicheBien(*c, bien);
         });
     }
-    auto *fermer = new BoutonAction(QStringLiteral("Fermer"), this);
+    auto *fermer = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer->setObjectName(QStringLiteral("entree-fermer"));
     fermer_ = fermer;
     pied->addWidget(fermer);

@@ -80,7 +80,7 @@ DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoir
     colonne->addSpacing(22);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
-    auto *note = new BoutonAction(QStringLiteral("C’est noté"), this);
+    auto *note = new BoutonOccupe(QStringLiteral("C’est noté"), this);
     note->setObjectName(QStringLiteral("mot-de-passe-note"));
     note_ = note;
     pied->addWidget(note);

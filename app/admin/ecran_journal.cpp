@@ -88,15 +88,14 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     entete->definirSousTitre(
         QStringLiteral("Toutes les actions du dossier, en ajout seul. Chaque ligne est chaînée à la précédente par son "
                        "empreinte : une ligne modifiée, retirée ou glissée après coup se voit à la vérification."));
-    verifier_ = new BoutonOccupe(
-        QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"), QStringLiteral("shield-check"),
-        [] { return paletteCourante().texteSecondaire; }, entete);
+    verifier_ = new BoutonOccupe(QStringLiteral("Vérifier l’intégrité"), QStringLiteral("contour"),
+                                 QStringLiteral("shield-check"), &Palette::texteSecondaire, entete);
     verifier_->setObjectName(QStringLiteral("journal-verifier"));
     entete->ajouterBouton(verifier_);
     connect(verifier_, &QPushButton::clicked, this, [this] { lancer(lancerVerificationJournal()); });
     if (voirMontants_) {
         exporter_ = new BoutonOccupe(QStringLiteral("Exporter pour le commissaire aux comptes"), QString(),
-                                     QStringLiteral("download"), blancSurAccent, entete);
+                                     QStringLiteral("download"), nullptr, entete);
         exporter_->setObjectName(QStringLiteral("journal-exporter"));
         entete->ajouterBouton(exporter_);
         connect(exporter_, &QPushButton::clicked, this, [this] { lancer(exporterJournalCommissaire()); });
@@ -290,9 +289,9 @@ void EcranJournal::construireBandeau()
 
 void EcranJournal::actualiserBoutons()
 {
-    verifier_->definirOccupe(etat_.verificationEnCours);
+    verifier_->definirEnCours(etat_.verificationEnCours);
     if (exporter_)
-        exporter_->definirOccupe(etat_.exportEnCours);
+        exporter_->definirEnCours(etat_.exportEnCours);
 }
 
 QCoro::Task<> EcranJournal::lancerVerificationJournal()

@@ -15,6 +15,7 @@
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/tuile_icone.h"
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
@@ -25,27 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// La tuile teintée de l'en-tête.
-class TuileIcone : public QWidget {
-public:
-    TuileIcone(const QString &icone, QWidget *parent) : QWidget(parent), icone_(icone) { setFixedSize(40, 40); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Palette &p = paletteCourante();
-        QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(p.accentFond);
-        peintre.drawRoundedRect(QRectF(rect()), 10, 10);
-        peindreIcone(peintre, QRectF(rect()).adjusted(10, 10, -10, -10), icone_, p.accent);
-    }
-
-private:
-    QString icone_;
-};
 
 TextePeint *titreSection(const QString &texte, QWidget *parent)
 {
@@ -105,7 +85,7 @@ EcranSauvegardes::EcranSauvegardes(Conteneur &conteneur, bool dansDialogue, QWid
 
     auto *entete = new QHBoxLayout;
     entete->setSpacing(12);
-    entete->addWidget(new TuileIcone(QStringLiteral("database-backup"), colonne), 0, Qt::AlignTop);
+    entete->addWidget(new TuileIcone(QStringLiteral("database-backup"), {}, colonne), 0, Qt::AlignTop);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(4);
     auto *titre = new TextePeint(QStringLiteral("Sauvegardes du serveur"), styleTitrePanneau(), colonne);

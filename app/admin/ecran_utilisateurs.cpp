@@ -69,9 +69,9 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     colonne->setSpacing(0);
     auto *puces = new QHBoxLayout;
     puces->setSpacing(8);
-    pucePersonnes_ = new PuceOnglet(QStringLiteral("Personnes"), section);
+    pucePersonnes_ = new PuceChoix(QStringLiteral("Personnes"), true, {}, section);
     pucePersonnes_->setObjectName(QStringLiteral("onglet-personnes"));
-    puceAppareils_ = new PuceOnglet(QStringLiteral("Appareils de terrain"), section);
+    puceAppareils_ = new PuceChoix(QStringLiteral("Appareils de terrain"), false, {}, section);
     puceAppareils_->setObjectName(QStringLiteral("onglet-appareils"));
     puces->addWidget(pucePersonnes_);
     puces->addWidget(puceAppareils_);
@@ -129,8 +129,8 @@ void EcranUtilisateurs::construire()
                                                : QStringLiteral("Appareils de terrain"));
     pucePersonnes_->updateGeometry();
     puceAppareils_->updateGeometry();
-    pucePersonnes_->setChecked(!ongletAppareils_);
-    puceAppareils_->setChecked(ongletAppareils_);
+    pucePersonnes_->definirChoisie(!ongletAppareils_);
+    puceAppareils_->definirChoisie(ongletAppareils_);
     viderDisposition(colonneContenu_);
     if (ongletAppareils_)
         construireAppareils();

@@ -7,6 +7,7 @@
 #include "model/administration.h"
 #include "socle/abonnement.h"
 #include "socle/etat_async.h"
+#include "ui/puce_choix.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class BoutonTeinte;
-class PuceOnglet;
 class QVBoxLayout;
 
 class EcranUtilisateurs : public QWidget {
@@ -29,8 +29,8 @@ public:
     QCoro::Task<> enrolerAppareil(std::optional<AccesDossier> personne, QList<AccesDossier> acces);
     QCoro::Task<> deconnecterAppareil(AppareilTerrain appareil);
 
-    PuceOnglet *pucePersonnes() const { return pucePersonnes_; }
-    PuceOnglet *puceAppareils() const { return puceAppareils_; }
+    PuceChoix *pucePersonnes() const { return pucePersonnes_; }
+    PuceChoix *puceAppareils() const { return puceAppareils_; }
     BoutonTeinte *boutonEnroler() const { return enroler_; }
 
 private:
@@ -45,8 +45,8 @@ private:
     std::optional<IndexLieux> lieux_;
     bool ongletAppareils_ = false;
     BoutonTeinte *enroler_ = nullptr;
-    PuceOnglet *pucePersonnes_ = nullptr;
-    PuceOnglet *puceAppareils_ = nullptr;
+    PuceChoix *pucePersonnes_ = nullptr;
+    PuceChoix *puceAppareils_ = nullptr;
     QWidget *contenu_ = nullptr;
     QVBoxLayout *colonneContenu_ = nullptr;
 };

@@ -4,18 +4,20 @@
 #include "admin/enrolement_calculs.h"
 #include "admin/utilisateurs_calculs.h"
 #include "ui/bouton_icone.h"
+#include "ui/bouton_teinte.h"
 #include "ui/formatage.h"
 #include "ui/icone_peinte.h"
 #include "ui/icones.h"
+#include "ui/menu_barre.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/tuile_icone.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -44,89 +46,7 @@ QWidget *colonne(QWidget *contenu)
     return contenu;
 }
 
-// La tuile arrondie de l'icône d'un appareil.
-class TuileAppareil : public QWidget {
-public:
-    TuileAppareil(const QString &icone, QWidget *parent) : QWidget(parent), icone_(icone) { setFixedSize(36, 36); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Palette &p = paletteCourante();
-        QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(p.surfaceNeutre);
-        peintre.drawRoundedRect(QRectF(rect()), 10, 10);
-        peindreIcone(peintre, QRectF(rect()).adjusted(9, 9, -9, -9), icone_, p.texteSecondaire);
-    }
-
-private:
-    QString icone_;
-};
-
 } // namespace
-
-// --- PuceOnglet
-
-PuceOnglet::PuceOnglet(const QString &texte, QWidget *parent) : QAbstractButton(parent)
-{
-    setText(texte);
-    setCheckable(true);
-    setAutoExclusive(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize PuceOnglet::sizeHint() const
-{
-    const QFontMetricsF fm(police(13.5, QFont::DemiBold));
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 28, 34};
-}
-
-void PuceOnglet::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    const QRectF zone = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    peintre.setPen(QPen(isChecked() ? p.accentBordure : (hasFocus() ? p.accent : p.bordure), 1));
-    peintre.setBrush(isChecked() ? p.accentFond : p.surface);
-    peintre.drawRoundedRect(zone, zone.height() / 2, zone.height() / 2);
-    peintre.setFont(police(13.5, QFont::DemiBold));
-    peintre.setPen(isChecked() ? p.accentTexte : p.texteSecondaire);
-    peintre.drawText(rect(), Qt::AlignCenter, text());
-}
-
-// --- BoutonTexteDanger
-
-BoutonTexteDanger::BoutonTexteDanger(const QString &texte, QWidget *parent) : QAbstractButton(parent)
-{
-    setText(texte);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-QSize BoutonTexteDanger::sizeHint() const
-{
-    const QFontMetricsF fm(police(13, QFont::DemiBold));
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 20, 32};
-}
-
-void BoutonTexteDanger::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    if (isEnabled() && (underMouse() || hasFocus())) {
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(p.dangerFond);
-        peintre.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-    peintre.setFont(police(13, QFont::DemiBold));
-    peintre.setPen(isEnabled() ? p.danger : p.texteEteint);
-    peintre.drawText(rect(), Qt::AlignCenter, text());
-}
 
 // --- LigneAcces
 
@@ -244,20 +164,14 @@ void LigneAcces::choisirEntree(const QString &valeur)
 
 void LigneAcces::ouvrirMenu()
 {
-    auto *menu = new QMenu(this);
+    QList<EntreeMenu> entrees;
+    for (const auto &[valeur, libelle] : entreesMenu())
+        entrees.append(valeur.isEmpty() ? EntreeMenu{.sorte = EntreeMenu::Sorte::separateur}
+                                        : EntreeMenu{.valeur = valeur, .libelle = libelle});
+    // Le choix arrive au tour suivant, seulement si le bouton (et donc la ligne) existe encore.
+    auto *menu = new MenuBarre(boutonActions_, entrees, [this](const QString &valeur) { choisirEntree(valeur); });
     menu->setObjectName(QStringLiteral("menu-acces"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto &[valeur, libelle] : entreesMenu()) {
-        if (valeur.isEmpty()) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction *action = menu->addAction(libelle);
-        action->setData(valeur);
-        const QString v = valeur;
-        connect(action, &QAction::triggered, this, [this, v] { choisirEntree(v); });
-    }
-    menu->popup(boutonActions_->mapToGlobal(QPoint(0, boutonActions_->height())));
+    menu->ouvrir(MenuBarre::Alignement::gauche);
 }
 
 void LigneAcces::paintEvent(QPaintEvent *)
@@ -283,9 +197,9 @@ LigneAppareil::LigneAppareil(const AppareilTerrain &appareil, std::function<void
     auto *ligneNom = new QHBoxLayout(nomZone);
     ligneNom->setContentsMargins(0, 0, 8, 0);
     ligneNom->setSpacing(12);
-    ligneNom->addWidget(new TuileAppareil(appareil.plateforme == u"ios" ? QStringLiteral("smartphone")
-                                                                        : QStringLiteral("tablet-smartphone"),
-                                          nomZone),
+    ligneNom->addWidget(new TuileIcone(appareil.plateforme == u"ios" ? QStringLiteral("smartphone")
+                                                                     : QStringLiteral("tablet-smartphone"),
+                                       {.cote = 36, .icone = 18, .ton = Ton::neutre}, nomZone),
                         0, Qt::AlignVCenter);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(0);
@@ -310,8 +224,8 @@ LigneAppareil::LigneAppareil(const AppareilTerrain &appareil, std::function<void
     auto *actionZone = new QWidget(this);
     auto *ligneAction = new QHBoxLayout(actionZone);
     ligneAction->setContentsMargins(0, 0, 0, 0);
-    deconnecter_ =
-        new BoutonTexteDanger(effacement ? QStringLiteral("Déconnecté") : QStringLiteral("Déconnecter"), actionZone);
+    deconnecter_ = new BoutonTeinte(effacement ? QStringLiteral("Déconnecté") : QStringLiteral("Déconnecter"),
+                                    QStringLiteral("texte-danger"), {}, nullptr, actionZone);
     deconnecter_->setObjectName(QStringLiteral("appareil-deconnecter"));
     deconnecter_->setEnabled(!effacement && bool(surDeconnexion));
     ligneAction->addWidget(deconnecter_, 0, Qt::AlignLeft | Qt::AlignVCenter);

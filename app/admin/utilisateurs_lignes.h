@@ -1,7 +1,7 @@
 #pragma once
 
 // Les lignes des deux onglets de l'écran des utilisateurs : une personne et son accès, un
-// appareil de terrain ; et la puce de choix de l'onglet.
+// appareil de terrain.
 
 #include "model/administration.h"
 
@@ -12,30 +12,8 @@
 #include <optional>
 
 class BoutonIcone;
+class BoutonTeinte;
 class IndexLieux;
-class QMenu;
-
-// Puce d'onglet : texte sur fond teinté quand elle est choisie.
-class PuceOnglet : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit PuceOnglet(const QString &texte, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-};
-
-// Bouton texte dans la couleur d'erreur de la palette.
-class BoutonTexteDanger : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit BoutonTexteDanger(const QString &texte, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-};
 
 struct ActionsAcces {
     std::function<void()> modifier;
@@ -80,10 +58,10 @@ public:
     LigneAppareil(const AppareilTerrain &appareil, std::function<void()> surDeconnexion, QWidget *parent = nullptr);
 
     const AppareilTerrain &appareil() const { return appareil_; }
-    BoutonTexteDanger *boutonDeconnecter() const { return deconnecter_; }
+    BoutonTeinte *boutonDeconnecter() const { return deconnecter_; }
     QString texteEtat() const;
 
 private:
     AppareilTerrain appareil_;
-    BoutonTexteDanger *deconnecter_;
+    BoutonTeinte *deconnecter_;
 };

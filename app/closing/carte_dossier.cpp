@@ -38,23 +38,24 @@ CarteDossier::CarteDossier(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("carte-dossier"));
-    QVBoxLayout *colonne = colonneEnCarte(this, 16);
-
     modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
     modifier_->setObjectName(QStringLiteral("modifier-reglages"));
     modifier_->hide();
-    colonne->addWidget(new CarteReglages(
-        QStringLiteral("building"), QStringLiteral("Dossier"),
-        QStringLiteral("Ces réglages valent pour tout le registre : seuil des petits matériels, calcul de la "
-                       "première annuité, début de l’exercice."),
-        modifier_));
+    QVBoxLayout *corps = poserCarteReglages(
+        this,
+        new CarteReglages(
+            QStringLiteral("building"), QStringLiteral("Dossier"),
+            QStringLiteral("Ces réglages valent pour tout le registre : seuil des petits matériels, calcul de la "
+                           "première annuité, début de l’exercice."),
+            modifier_),
+        16);
 
     auto *contenu = new QWidget;
     lignes_ = new QVBoxLayout(contenu);
     lignes_->setContentsMargins(0, 0, 0, 0);
     lignes_->setSpacing(0);
     lecture_ = new VueLecture(contenu, {.cle = QStringLiteral("carte-dossier"), .hauteurAttente = 60});
-    colonne->addWidget(lecture_);
+    corps->addWidget(lecture_);
 
     connect(modifier_, &QPushButton::clicked, this, [this] { lancer(modifierReglagesDossier()); });
     abonnement_.surveiller(reglagesDossierProvider, [this](const EtatAsync<ReglagesDossier> &etat) {

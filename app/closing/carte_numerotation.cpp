@@ -35,21 +35,17 @@ CarteNumerotation::CarteNumerotation(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("carte-numerotation"));
-    QVBoxLayout *colonne = colonneEnCarte(this, 14);
-
     modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QString());
     modifier_->setObjectName(QStringLiteral("modifier-numerotation"));
     modifier_->hide();
-    colonne->addWidget(new CarteReglages(
-        QStringLiteral("tag"), QStringLiteral("Numérotation des biens"),
-        QStringLiteral("Le numéro d’inventaire que reçoit chaque bien au registre, et que portent ses étiquettes. "
-                       "Réglez-le sur la nomenclature de l’entreprise. Un numéro donné ne change plus."),
-        modifier_));
-    auto *corps = new QWidget;
-    corps_ = new QVBoxLayout(corps);
-    corps_->setContentsMargins(0, 0, 0, 0);
+    corps_ = poserCarteReglages(
+        this,
+        new CarteReglages(
+            QStringLiteral("tag"), QStringLiteral("Numérotation des biens"),
+            QStringLiteral("Le numéro d’inventaire que reçoit chaque bien au registre, et que portent ses étiquettes. "
+                           "Réglez-le sur la nomenclature de l’entreprise. Un numéro donné ne change plus."),
+            modifier_));
     corps_->setSpacing(0);
-    colonne->addWidget(corps);
 
     connect(modifier_, &QPushButton::clicked, this, [this] { lancer(modifierNumerotation()); });
     abonnement_.surveiller(reglagesDossierProvider, [this](const EtatAsync<ReglagesDossier> &etat) { afficher(etat); });

@@ -8,7 +8,7 @@
 #include "closing/vue_etats_exercice.h"
 #include "socle/taches.h"
 #include "ui/blocs_rapport.h"
-#include "ui/bouton_en_cours.h"
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
 #include "ui/disposition_flux.h"
 #include "ui/emplacement.h"
@@ -233,7 +233,8 @@ void EcranClotureEtats::afficherBoutons()
     auto *groupe = new QWidget;
     auto *flux = new DispositionFlux(10, 10, groupe);
     if (droit(acces, "amortissements.calculer") && !montre.estCloture()) {
-        auto *recalcul = new BoutonEnCours(QStringLiteral("Recalculer les dotations"), QStringLiteral("calculator"));
+        auto *recalcul = new BoutonOccupe(QStringLiteral("Recalculer les dotations"), QStringLiteral("contour"),
+                                          QStringLiteral("calculator"));
         recalcul->setObjectName(QStringLiteral("recalculer-dotations"));
         recalcul->definirEnCours(enCours_);
         connect(recalcul, &QPushButton::clicked, this, [this, id = montre.id] { lancer(lancerRecalculDotations(id)); });

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class BoutonEnCours;
+class BoutonOccupe;
 class Conteneur;
 class Emplacement;
 class PuceChoix;

@@ -22,9 +22,9 @@
 #include "ui/textes_surs.h"
 #include "ui/vider_disposition.h"
 
+#include "ui/menu_barre.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -160,18 +160,7 @@ void EditeurNumerotation::construire()
                                 &Palette::texteSecondaire);
     ajouter_->setObjectName(QStringLiteral("ajouter-element"));
     ajouter_->setEnabled(!enCours && elements.size() < elementsMax);
-    menu_ = new QMenu(ajouter_);
-    menu_->setObjectName(QStringLiteral("menu-ajout-element"));
-    for (const LibelleSegment &l : libellesSegments()) {
-        QAction *action = menu_->addAction(l.libelle);
-        const bool present =
-            std::any_of(elements.cbegin(), elements.cend(), [&](const SegmentNumero &s) { return s.type == l.type; });
-        action->setEnabled(l.type == u"texte" || !present);
-        connect(action, &QAction::triggered, this, [this, type = l.type] { ajouterElement(type); });
-    }
-    // Un menu qui ne retient pas la boucle d'événements (QPushButton::setMenu l'exécuterait).
-    connect(ajouter_, &QPushButton::clicked, this,
-            [this] { menu_->popup(ajouter_->mapToGlobal(QPoint(0, ajouter_->height()))); });
+    connect(ajouter_, &QPushButton::clicked, this, [this] { ouvrirMenuAjout(); });
     // Dans une vue à elle : la reconstruction retire les vues de la colonne, pas leurs rangées.
     auto *ligneAjout = new QWidget;
     auto *rangee = new QHBoxLayout(ligneAjout);
@@ -308,6 +297,21 @@ void EditeurNumerotation::appliquerModele(int indice)
         return;
     const ModelePropose &m = modelesProposes().at(indice);
     changerStructure(m.elements, m.portee);
+}
+
+MenuBarre *EditeurNumerotation::ouvrirMenuAjout()
+{
+    const QList<SegmentNumero> &elements = etat_.elements;
+    QList<EntreeMenu> entrees;
+    for (const LibelleSegment &l : libellesSegments()) {
+        const bool present =
+            std::any_of(elements.cbegin(), elements.cend(), [&](const SegmentNumero &s) { return s.type == l.type; });
+        entrees.append({.valeur = l.type, .libelle = l.libelle, .inactive = l.type != u"texte" && present});
+    }
+    auto *menu = new MenuBarre(ajouter_, entrees, [this](const QString &type) { ajouterElement(type); });
+    menu->setObjectName(QStringLiteral("menu-ajout-element"));
+    menu->ouvrir(MenuBarre::Alignement::gauche);
+    return menu;
 }
 
 void EditeurNumerotation::ajouterElement(const QString &type)

@@ -19,7 +19,7 @@ class BoutonTeinte;
 class ControleurFormulaire;
 class ControleurTexte;
 class PuceChoix;
-class QMenu;
+class MenuBarre;
 class QVBoxLayout;
 class TextePeint;
 
@@ -57,7 +57,8 @@ public:
 
     const EtatEditeurNumerotation &etat() const { return etat_; }
     QString texteApercu() const;
-    QMenu *menuAjout() const { return menu_; }
+    // Ouvre le menu des éléments à ajouter sous son bouton.
+    MenuBarre *ouvrirMenuAjout();
     BoutonTeinte *boutonAjout() const { return ajouter_; }
     ChampChoix<QString> *champPortee() const { return portee_; }
 
@@ -80,7 +81,6 @@ private:
     TextePeint *apercu_ = nullptr;
     TextePeint *exemple_ = nullptr;
     BoutonTeinte *ajouter_ = nullptr;
-    QMenu *menu_ = nullptr;
     ChampChoix<QString> *portee_ = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
 #include "ui/blocs_rapport.h"
-#include "ui/bouton_en_cours.h"
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/disposition_flux.h"
@@ -66,9 +66,9 @@ void PanneauRapprochement::suivre()
 
 QWidget *PanneauRapprochement::boutonImport(bool balanceChargee)
 {
-    auto *bouton = new BoutonEnCours(balanceChargee ? QStringLiteral("Importer une autre balance")
-                                                    : QStringLiteral("Importer la balance"),
-                                     QStringLiteral("upload"));
+    auto *bouton = new BoutonOccupe(balanceChargee ? QStringLiteral("Importer une autre balance")
+                                                   : QStringLiteral("Importer la balance"),
+                                    QStringLiteral("contour"), QStringLiteral("upload"));
     bouton->setObjectName(QStringLiteral("balance-importer"));
     bouton->definirEnCours(importEnCours_);
     connect(bouton, &QPushButton::clicked, this, [this] { lancer(lancerImportBalance()); });

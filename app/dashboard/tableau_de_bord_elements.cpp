@@ -92,24 +92,6 @@ void ZoneCliquable::paintEvent(QPaintEvent *)
     }
 }
 
-// --- CarreIcone
-
-CarreIcone::CarreIcone(const QString &icone, Ton ton, QWidget *parent) : QWidget(parent), icone_(icone), ton_(ton)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void CarreIcone::paintEvent(QPaintEvent *)
-{
-    const CouleursTon couleurs = couleursTon(ton_);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(couleurs.fond);
-    p.drawRoundedRect(QRectF(0, 0, cote, cote), 10, 10);
-    peindreIcone(p, QRectF(8, 8, cote - 16, cote - 16), icone_, couleurs.texte);
-}
-
 // --- BarreProportion
 
 BarreProportion::BarreProportion(double part, QWidget *parent)

@@ -5,6 +5,7 @@
 
 #include "ui/palette.h"
 #include "ui/tons.h"
+#include "ui/tuile_icone.h"
 
 #include "ui/bouton_peint.h"
 #include <QFont>
@@ -53,23 +54,16 @@ private:
 };
 
 // Carré arrondi de 34 px au fond du ton, l'icône dans sa couleur.
-class CarreIcone : public QWidget {
+class CarreIcone : public TuileIcone {
     Q_OBJECT
 public:
-    CarreIcone(const QString &icone, Ton ton, QWidget *parent = nullptr);
-    QString icone() const { return icone_; }
-    Ton ton() const { return ton_; }
-    QSize sizeHint() const override { return {cote, cote}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    CarreIcone(const QString &icone, Ton ton, QWidget *parent = nullptr)
+        : TuileIcone(icone, {.cote = cote, .icone = 18, .ton = ton}, parent)
+    {
+    }
+    Ton ton() const { return *TuileIcone::ton(); }
 
     static constexpr int cote = 34;
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-
-private:
-    QString icone_;
-    Ton ton_;
 };
 
 // Barre de proportion en `accent` sur `surfaceNeutre` ; une part hors de 0..1 est bornée.

@@ -167,7 +167,7 @@ DialogueBilanValidation::DialogueBilanValidation(const CarteOrdonnee<qint64> &bi
     }
     auto *rangee = new QHBoxLayout;
     rangee->addStretch(1);
-    auto *fermer = new BoutonAction(QStringLiteral("Fermer"), this);
+    auto *fermer = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer->setObjectName(QStringLiteral("bilan-fermer"));
     connect(fermer, &QAbstractButton::clicked, this, [this] { terminer(true); });
     rangee->addWidget(fermer);

@@ -67,7 +67,7 @@ DialoguePoseEtiquette::DialoguePoseEtiquette(const Bien &bien, QWidget *parent) 
     pied->addStretch(1);
     auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     pied->addWidget(boutonAnnuler);
-    poser_ = new BoutonAction(QStringLiteral("Poser"), this);
+    poser_ = new BoutonOccupe(QStringLiteral("Poser"), this);
     poser_->setObjectName(QStringLiteral("poser-etiquette"));
     poser_->setEnabled(false);
     pied->addWidget(poser_);

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class ChampTexte;
 
 // Sans ses blancs de bord, en capitales.
@@ -25,13 +25,13 @@ public:
     explicit DialoguePoseEtiquette(const Bien &bien, QWidget *parent = nullptr);
 
     ChampTexte *champ() const { return champ_; }
-    BoutonAction *boutonPoser() const { return poser_; }
+    BoutonOccupe *boutonPoser() const { return poser_; }
     QSize sizeHint() const override;
 
 private:
     void valider();
     ChampTexte *champ_;
-    BoutonAction *poser_;
+    BoutonOccupe *poser_;
 };
 
 // Le numéro normalisé, ou rien quand le dialogue est quitté.

@@ -66,7 +66,7 @@ PanneauImpression::PanneauImpression(Conteneur &conteneur, std::function<void(So
     ligne_->setObjectName(QStringLiteral("impression-ligne"));
     colonne->addWidget(ligne_);
 
-    imprimer_ = new BoutonAction(QString());
+    imprimer_ = new BoutonOccupe(QString());
     imprimer_->setObjectName(QStringLiteral("etiquettes-imprimer"));
     colonne->addWidget(imprimer_);
     pdf_ = new BoutonTeinte(QStringLiteral("Enregistrer en PDF"), QStringLiteral("contour"),

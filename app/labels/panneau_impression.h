@@ -12,7 +12,7 @@
 #include <functional>
 
 class ApercuEtiquette;
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class Conteneur;
 class ListeChoix;
@@ -33,7 +33,7 @@ public:
     TextePeint *titre() const { return titre_; }
     TextePeint *ligne() const { return ligne_; }
     BoutonTeinte *vider() const { return vider_; }
-    BoutonAction *imprimer() const { return imprimer_; }
+    BoutonOccupe *imprimer() const { return imprimer_; }
     BoutonTeinte *pdf() const { return pdf_; }
     BoutonTeinte *zpl() const { return zpl_; }
     BoutonTeinte *zplFichier() const { return zplFichier_; }
@@ -51,7 +51,7 @@ private:
     TextePeint *titre_;
     BoutonTeinte *vider_;
     TextePeint *ligne_;
-    BoutonAction *imprimer_;
+    BoutonOccupe *imprimer_;
     BoutonTeinte *pdf_;
     BoutonTeinte *zpl_;
     BoutonTeinte *zplFichier_;

@@ -85,37 +85,6 @@ private:
     LigneBonTransfert ligne_;
 };
 
-// Bouton texte dans la couleur d'erreur de la palette : les décisions qui arrêtent un bon.
-class BoutonTexteDanger : public BoutonPeint {
-public:
-    BoutonTexteDanger(const QString &libelle, QWidget *parent) : BoutonPeint(parent)
-    {
-        setText(libelle);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QSize sizeHint() const override { return {int(std::ceil(TextePeint::largeurNaturelle(text(), style()))) + 24, 36}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Palette &p = paletteCourante();
-        QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        if (isEnabled() && (survole() || anneauFocus())) {
-            peintre.setPen(Qt::NoPen);
-            peintre.setBrush(p.dangerFond);
-            peintre.drawRoundedRect(QRectF(rect()), 10, 10);
-        }
-        const StyleTexte s = isEnabled() ? style() : style().avecCouleur(&Palette::texteEteint);
-        const qreal h = TextePeint::hauteurLigne(s);
-        TextePeint::peindre(&peintre, QRectF(12, (height() - h) / 2, width() - 24, h), text(), s, 1, Qt::AlignHCenter);
-    }
-
-private:
-    static StyleTexte style() { return styleIntitule().avecCouleur(&Palette::danger); }
-};
-
 } // namespace
 
 DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
@@ -283,12 +252,14 @@ void DetailBon::construireActions()
                              QStringLiteral("texte"), QStringLiteral("printer"), &Palette::texteSecondaire, actions_),
             "imprimer-bon", &DetailBon::imprimerBon);
     if (bon.annuler)
-        ajouter(new BoutonTexteDanger(QStringLiteral("Annuler le bon"), actions_), "annuler-bon",
-                &DetailBon::annulerBon);
+        ajouter(
+            new BoutonTeinte(QStringLiteral("Annuler le bon"), QStringLiteral("texte-danger"), {}, nullptr, actions_),
+            "annuler-bon", &DetailBon::annulerBon);
     if (bon.refuser)
-        ajouter(new BoutonTexteDanger(QStringLiteral("Refuser"), actions_), "refuser-bon", &DetailBon::refuserBon);
+        ajouter(new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("texte-danger"), {}, nullptr, actions_),
+                "refuser-bon", &DetailBon::refuserBon);
     if (bon.approuver)
-        ajouter(new BoutonAction(QStringLiteral("Approuver"), actions_), "approuver-bon", &DetailBon::approuverBon);
+        ajouter(new BoutonOccupe(QStringLiteral("Approuver"), actions_), "approuver-bon", &DetailBon::approuverBon);
     if (bon.executer)
         ajouter(new BoutonTeinte(QStringLiteral("Enregistrer la réception"), QString(), QStringLiteral("package"),
                                  &Palette::accentTexte, actions_),

@@ -228,7 +228,7 @@ ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, c
     auto *annuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
     connect(annuler, &QPushButton::clicked, this, [this] { terminer(false); });
     pied->addWidget(annuler);
-    auto *confirmer = new BoutonAction(QStringLiteral("Valider la sortie"));
+    auto *confirmer = new BoutonOccupe(QStringLiteral("Valider la sortie"));
     confirmer->setObjectName(QStringLiteral("confirmer-validation-sortie"));
     confirmer->definirDanger(true);
     connect(confirmer, &QAbstractButton::clicked, this, [this] { terminer(true); });

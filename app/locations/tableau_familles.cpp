@@ -69,23 +69,23 @@ TableauFamilles::TableauFamilles(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("tableau-familles"));
-    QVBoxLayout *colonne = colonneEnCarte(this, 14);
-
     nouvelle_ = new BoutonTeinte(QStringLiteral("Nouvelle famille"), QStringLiteral("contour"), QStringLiteral("plus"),
                                  &Palette::texteSecondaire);
     nouvelle_->setObjectName(QStringLiteral("nouvelle-famille"));
-    colonne->addWidget(new CarteReglages(
-        QStringLiteral("layers"), QStringLiteral("Familles d’immobilisations"),
-        QStringLiteral("Chaque famille propose le compte, le plan comptable et la durée fiscale d’un bien nouveau. "
-                       "Les changer ne touche pas les biens déjà au registre."),
-        nouvelle_));
+    QVBoxLayout *corps = poserCarteReglages(
+        this,
+        new CarteReglages(
+            QStringLiteral("layers"), QStringLiteral("Familles d’immobilisations"),
+            QStringLiteral("Chaque famille propose le compte, le plan comptable et la durée fiscale d’un bien nouveau. "
+                           "Les changer ne touche pas les biens déjà au registre."),
+            nouvelle_));
 
     auto *contenu = new QWidget;
     lignes_ = new QVBoxLayout(contenu);
     lignes_->setContentsMargins(0, 0, 0, 0);
     lignes_->setSpacing(0);
     lecture_ = new VueLecture(contenu, {.cle = QStringLiteral("tableau-familles"), .hauteurAttente = 60});
-    colonne->addWidget(lecture_);
+    corps->addWidget(lecture_);
 
     connect(nouvelle_, &QPushButton::clicked, this,
             [this] { lancer(ouvrirFormulaireFamille(this, conteneur_, std::nullopt)); });

@@ -39,7 +39,7 @@ DialogueAvisBien::DialogueAvisBien(const QString &titre, const QList<QWidget *> 
     colonne->addSpacing(22);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
-    compris_ = new BoutonAction(QStringLiteral("J’ai compris"), this);
+    compris_ = new BoutonOccupe(QStringLiteral("J’ai compris"), this);
     compris_->setObjectName(QStringLiteral("avis-compris"));
     pied->addWidget(compris_);
     colonne->addLayout(pied);

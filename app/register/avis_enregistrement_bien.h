@@ -13,14 +13,14 @@
 
 #include <functional>
 
-class BoutonAction;
+class BoutonOccupe;
 
 // Un avis : titre, textes, « J’ai compris ». Un clic à côté le ferme aussi.
 class DialogueAvisBien : public DialogueResultat<bool> {
     Q_OBJECT
 public:
     DialogueAvisBien(const QString &titre, const QList<QWidget *> &contenu, QWidget *parent = nullptr);
-    BoutonAction *boutonCompris() const { return compris_; }
+    BoutonOccupe *boutonCompris() const { return compris_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int largeur) const override;
@@ -28,7 +28,7 @@ public:
     static constexpr int largeurContenu = 520;
 
 private:
-    BoutonAction *compris_;
+    BoutonOccupe *compris_;
 };
 
 // « <exercice> · <nature> : enregistré <n> F, recalculé <n> F »

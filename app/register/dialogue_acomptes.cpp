@@ -185,7 +185,7 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     piece_ = new ChampTexte({.libelle = QStringLiteral("Pièce (reçu, virement)"), .controleur = pieceTexte_});
     piece_->setObjectName(QStringLiteral("piece"));
     formulaire->addWidget(new GrilleChamps({fournisseur_, montant_, date_, compte, piece_}, 2));
-    enregistrer_ = new BoutonAction(QStringLiteral("Enregistrer l’acompte"));
+    enregistrer_ = new BoutonOccupe(QStringLiteral("Enregistrer l’acompte"));
     enregistrer_->setObjectName(QStringLiteral("enregistrer-acompte"));
     connect(enregistrer_, &QPushButton::clicked, this, [this] { enregistrerAcompte(); });
     auto *rangeeEnregistrer = new QHBoxLayout;
@@ -214,7 +214,7 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     colonne->addSpacing(18);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
-    fermer_ = new BoutonAction(QStringLiteral("Fermer"));
+    fermer_ = new BoutonOccupe(QStringLiteral("Fermer"));
     fermer_->setObjectName(QStringLiteral("fermer-acomptes"));
     connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
     pied->addWidget(fermer_);

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonIcone;
 class BoutonTeinte;
 class Chargement;
@@ -56,8 +56,8 @@ public:
     std::optional<QString> erreurGenerale() const { return erreurGenerale_; }
     const ControleurFormulaire &formulaire() const { return *formulaire_; }
     BoutonTeinte *boutonVerser() const { return verser_; }
-    BoutonAction *boutonEnregistrer() const { return enregistrer_; }
-    BoutonAction *boutonFermer() const { return fermer_; }
+    BoutonOccupe *boutonEnregistrer() const { return enregistrer_; }
+    BoutonOccupe *boutonFermer() const { return fermer_; }
     ChampTexte *champFournisseur() const { return fournisseur_; }
     ChampMontant *champMontant() const { return montant_; }
     ChampDate *champDate() const { return date_; }
@@ -97,7 +97,7 @@ private:
     ChampMontant *montant_;
     ChampDate *date_;
     ChampTexte *piece_;
-    BoutonAction *enregistrer_;
+    BoutonOccupe *enregistrer_;
     TextePeint *erreur_;
-    BoutonAction *fermer_;
+    BoutonOccupe *fermer_;
 };

@@ -113,7 +113,7 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
     annuler_->setObjectName(QStringLiteral("annuler-imputation"));
     connect(annuler_, &QPushButton::clicked, this, [this] { terminer(false); });
     pied->addWidget(annuler_);
-    imputer_ = new BoutonAction(QStringLiteral("Imputer"));
+    imputer_ = new BoutonOccupe(QStringLiteral("Imputer"));
     imputer_->setObjectName(QStringLiteral("imputer-acompte"));
     connect(imputer_, &QPushButton::clicked, this, [this] { enregistrerImputation(); });
     pied->addWidget(imputer_);

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class Chargement;
 class Conteneur;
@@ -31,7 +31,7 @@ public:
     std::optional<qint64> choisi() const { return choisi_; }
     bool enCours() const { return enCours_; }
     std::optional<QString> erreurGenerale() const { return erreurGenerale_; }
-    BoutonAction *boutonImputer() const { return imputer_; }
+    BoutonOccupe *boutonImputer() const { return imputer_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -62,5 +62,5 @@ private:
     QButtonGroup *groupe_;
     TextePeint *erreur_;
     BoutonTeinte *annuler_;
-    BoutonAction *imputer_;
+    BoutonOccupe *imputer_;
 };

@@ -16,11 +16,11 @@
 #include "ui/bouton_teinte.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/icones.h"
+#include "ui/menu_barre.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 
 namespace {
 
@@ -82,22 +82,8 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
         plus->setObjectName(QStringLiteral("actions-plus"));
         plus->setToolTip(QStringLiteral("Autres actions"));
         plus->setLayoutDirection(Qt::RightToLeft); // le chevron après le mot
-        auto *menu = new QMenu(plus);
-        menu->setObjectName(QStringLiteral("menu-plus-actions"));
-        for (qsizetype i = 3; i < actions_.size(); ++i) {
-            const ActionBien action = actions_[i];
-            const bool danger = actionDangereuse(action);
-            const Palette &p = paletteCourante();
-            QAction *entree =
-                menu->addAction(iconeTeinte(iconeAction(action), danger ? p.danger : p.texte), libelleAction(action));
-            entree->setObjectName(cleAction(action));
-            entree->setData(int(action));
-            connect(entree, &QAction::triggered, this,
-                    [this, action] { lancer(lancerActionBien(this, conteneur_, bien_, action)); });
-        }
-        connect(plus, &QPushButton::clicked, plus, [plus, menu] {
-            menu->popup(plus->mapToGlobal(QPoint(plus->width() - menu->sizeHint().width(), plus->height() + 4)));
-        });
+        plus_ = plus;
+        connect(plus, &QPushButton::clicked, this, [this] { ouvrirMenuPlus(); });
         ligne->addWidget(plus);
     }
     const ActionBien premiere = actions_.first();
@@ -111,6 +97,27 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
     }
     relier(principal, premiere);
     ligne->addWidget(principal);
+}
+
+MenuBarre *MenuActionsBien::ouvrirMenuPlus()
+{
+    if (!plus_)
+        return nullptr;
+    QList<EntreeMenu> entrees;
+    for (qsizetype i = 3; i < actions_.size(); ++i) {
+        const ActionBien action = actions_[i];
+        entrees.append({.valeur = QString::number(int(action)),
+                        .libelle = libelleAction(action),
+                        .icone = iconeAction(action),
+                        .cle = cleAction(action),
+                        .danger = actionDangereuse(action)});
+    }
+    auto *menu = new MenuBarre(plus_, entrees, [this](const QString &valeur) {
+        lancer(lancerActionBien(this, conteneur_, bien_, ActionBien(valeur.toInt())));
+    });
+    menu->setObjectName(QStringLiteral("menu-plus-actions"));
+    menu->ouvrir(MenuBarre::Alignement::droite);
+    return menu;
 }
 
 QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bien, ActionBien action)

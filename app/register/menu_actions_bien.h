@@ -7,9 +7,11 @@
 #include "register/actions_bien.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 class Conteneur;
+class MenuBarre;
 
 class MenuActionsBien : public QWidget {
     Q_OBJECT
@@ -17,11 +19,14 @@ public:
     MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);
 
     const QList<ActionBien> &actions() const { return actions_; }
+    // Ouvre « Plus » sous son bouton (nul quand il n'y en a pas).
+    MenuBarre *ouvrirMenuPlus();
 
 private:
     Conteneur &conteneur_;
     Bien bien_;
     QList<ActionBien> actions_;
+    QPointer<QWidget> plus_;
 };
 
 // Lance une action sur le bien : ouvre son formulaire, attend, dit le résultat dans la barre.

@@ -26,12 +26,12 @@ namespace {
 
 // Le bouton principal de la page : 44 px de haut au moins, et la largeur de son plus long
 // libellé, pour ne pas changer de taille d'une étape à l'autre.
-class BoutonSuivant : public BoutonAction {
+class BoutonSuivant : public BoutonOccupe {
 public:
-    using BoutonAction::BoutonAction;
+    using BoutonOccupe::BoutonOccupe;
     QSize sizeHint() const override
     {
-        const QSize base = BoutonAction::sizeHint();
+        const QSize base = BoutonOccupe::sizeHint();
         const int libelle = fontMetrics().horizontalAdvance(QStringLiteral("Installer le serveur"));
         return {qMax(base.width(), libelle + 48), qMax(base.height(), 44)};
     }

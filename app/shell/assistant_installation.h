@@ -11,7 +11,7 @@
 #include <variant>
 
 class BarreEtapesInstallation;
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class Conteneur;
 class EtapeCompteInstallation;
@@ -33,7 +33,7 @@ public:
 
     const EtatAssistantInstallation &etat() const { return etat_; }
     BarreEtapesInstallation *barreEtapes() const { return barre_; }
-    BoutonAction *boutonSuivant() const { return suivant_; }
+    BoutonOccupe *boutonSuivant() const { return suivant_; }
     BoutonTeinte *boutonRetour() const { return retour_; }
     VueEtapeInstallation *vueEtape(int etape) const { return etapes_.at(etape); }
 
@@ -65,7 +65,7 @@ private:
     QList<VueEtapeInstallation *> etapes_;
     EtapeCompteInstallation *etapeCompte_;
     BoutonTeinte *retour_;
-    BoutonAction *suivant_;
+    BoutonOccupe *suivant_;
     int etapeMontree_ = -1;
 };
 

@@ -239,7 +239,7 @@ DialogueAffichage::DialogueAffichage(Conteneur &conteneur, QWidget *parent)
     colonne->addSpacing(22);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
-    fermer_ = new BoutonAction(QStringLiteral("Fermer"), this);
+    fermer_ = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer_->setObjectName(QStringLiteral("affichage-fermer"));
     pied->addWidget(fermer_);
     colonne->addLayout(pied);

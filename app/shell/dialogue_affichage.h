@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class BoutonAction;
+class BoutonOccupe;
 
 // Un segment d'un choix segmenté : icône facultative et libellé, peint dans la palette du
 // moment ; choisi, il est mis en avant (sans coche).
@@ -48,7 +48,7 @@ public:
     // Segments dans l'ordre de ModeTheme et de taillesTexte.
     const QList<SegmentChoix *> &segmentsTheme() const { return segmentsTheme_; }
     const QList<SegmentChoix *> &segmentsTaille() const { return segmentsTaille_; }
-    BoutonAction *boutonFermer() const { return fermer_; }
+    BoutonOccupe *boutonFermer() const { return fermer_; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -62,7 +62,7 @@ private:
     Abonnement abonnement_;
     QList<SegmentChoix *> segmentsTheme_;
     QList<SegmentChoix *> segmentsTaille_;
-    BoutonAction *fermer_;
+    BoutonOccupe *fermer_;
 };
 
 // Ouvre le dialogue d'affichage au-dessus de la fenêtre de `contexte` et attend sa fermeture.

@@ -174,7 +174,7 @@ DialogueCertificat::DialogueCertificat(const QString &empreinte, bool change, QW
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     annuler_->setObjectName(QStringLiteral("certificat-annuler"));
     pied->addWidget(annuler_);
-    identiques_ = new BoutonAction(QStringLiteral("Les empreintes sont identiques"), this);
+    identiques_ = new BoutonOccupe(QStringLiteral("Les empreintes sont identiques"), this);
     identiques_->setObjectName(QStringLiteral("connexion-empreinte-ok"));
     pied->addWidget(identiques_);
     colonne->addLayout(pied);

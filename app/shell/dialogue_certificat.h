@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class TextePeint;
 
@@ -49,7 +49,7 @@ public:
     TextePeint *explication() const { return explication_; }
     TexteEmpreinte *empreinte() const { return empreinte_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
-    BoutonAction *boutonIdentiques() const { return identiques_; }
+    BoutonOccupe *boutonIdentiques() const { return identiques_; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -60,7 +60,7 @@ private:
     TextePeint *explication_;
     TexteEmpreinte *empreinte_;
     BoutonTeinte *annuler_;
-    BoutonAction *identiques_;
+    BoutonOccupe *identiques_;
 };
 
 // Ouvre la confirmation au-dessus de la fenêtre de `contexte` : vrai si l'utilisateur confirme,

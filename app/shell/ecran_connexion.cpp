@@ -212,7 +212,7 @@ QWidget *EcranConnexion::construireCarte()
     etat_->focusMotDePasse.attacher(motDePasse_);
     pile->addWidget(motDePasse.cadre);
 
-    valider_ = new BoutonAction(QStringLiteral("Se connecter"), contenu);
+    valider_ = new BoutonOccupe(QStringLiteral("Se connecter"), contenu);
     valider_->setObjectName(QStringLiteral("se-connecter"));
     valider_->setMinimumHeight(46);
     connect(valider_, &QAbstractButton::clicked, this, &EcranConnexion::seConnecter);
@@ -223,7 +223,7 @@ QWidget *EcranConnexion::construireCarte()
 
 QWidget *EcranConnexion::construireAvisServeurNeuf()
 {
-    installer_ = new BoutonAction(QStringLiteral("Installer ce serveur"));
+    installer_ = new BoutonOccupe(QStringLiteral("Installer ce serveur"));
     installer_->setObjectName(QStringLiteral("installer-serveur"));
     connect(installer_, &QAbstractButton::clicked, this, [this] { lancer(etat_->ouvrirAssistantInstallation()); });
     auto *rangee = new QWidget;

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonFinChamp;
 class EncadreAvis;
 class EtatEcranConnexion;
@@ -51,7 +51,7 @@ private:
     QPointer<EncadreAvis> avisMessage_;
     std::optional<QString> messageAffiche_;
     QWidget *avisServeurNeuf_ = nullptr;
-    BoutonAction *installer_ = nullptr;
+    BoutonOccupe *installer_ = nullptr;
     QWidget *champAdresse_ = nullptr;
     SaisieIconee *adresse_ = nullptr;
     BoutonFinChamp *chercher_ = nullptr;
@@ -60,6 +60,6 @@ private:
     SaisieIconee *motDePasse_ = nullptr;
     TextePeint *erreurMotDePasse_ = nullptr;
     BoutonFinChamp *voir_ = nullptr;
-    BoutonAction *valider_ = nullptr;
+    BoutonOccupe *valider_ = nullptr;
     TextePeint *aide_ = nullptr;
 };

@@ -89,7 +89,7 @@ DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(pare
     colonne->addSpacing(20);
     auto *pied = new QHBoxLayout;
     pied->addStretch(1);
-    fermer_ = new BoutonAction(QStringLiteral("Fermer"), this);
+    fermer_ = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer_->setObjectName(QStringLiteral("raccourcis-fermer"));
     pied->addWidget(fermer_);
     colonne->addLayout(pied);

@@ -6,7 +6,7 @@
 #include <QPair>
 #include <QString>
 
-class BoutonAction;
+class BoutonOccupe;
 
 // Le dialogue « Raccourcis clavier » ("raccourcis") : une ligne par raccourci, les touches
 // en chasse fixe puis ce qu'elles font ; une seule action, « Fermer ».
@@ -18,12 +18,12 @@ public:
     // (touches, description), dans l'ordre du dialogue.
     static const QList<QPair<QString, QString>> &lignes();
 
-    BoutonAction *boutonFermer() const { return fermer_; }
+    BoutonOccupe *boutonFermer() const { return fermer_; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int largeur) const override;
 
 private:
-    BoutonAction *fermer_;
+    BoutonOccupe *fermer_;
 };

@@ -5,31 +5,38 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <functional>
-
-// Bouton du thème dont l'icône laisse place à un petit rouet pendant une action ; il est
-// alors désactivé.
+// Le bouton qui montre son travail en cours : un bouton du thème (variante "" pleine,
+// "contour", "texte", "danger") dont l'icône, ou le libellé s'il n'a pas d'icône, laisse place
+// à un petit cercle qui tourne. Il est alors désactivé ; plein, il garde sa couleur sous un
+// cercle blanc.
 class BoutonOccupe : public BoutonTeinte {
     Q_OBJECT
 public:
+    // Le bouton principal plein, sans icône, d'un dialogue ou d'un panneau.
+    explicit BoutonOccupe(const QString &texte, QWidget *parent = nullptr);
     BoutonOccupe(const QString &texte, const QString &variante, const QString &icone,
-                 std::function<QColor()> couleurIcone, QWidget *parent = nullptr);
-    void definirOccupe(bool occupe);
-    bool occupe() const { return occupe_; }
+                 QColor Palette::*couleurIcone = nullptr, QWidget *parent = nullptr);
+
+    void definirEnCours(bool enCours);
+    bool enCours() const { return enCours_; }
+    // Plein en `danger` plutôt qu'en accent.
+    void definirDanger(bool danger);
+    bool danger() const { return variante() == QLatin1String("danger"); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    void keyPressEvent(QKeyEvent *evenement) override;
+    void focusInEvent(QFocusEvent *evenement) override;
+    void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
-    void appliquerIcone(const QColor &couleur);
+    void peindreAnneau();
 
-    QString icone_;
-    std::function<QColor()> couleurIcone_;
-    bool occupe_ = false;
-    // setIcon redemande une peinture : l'icône n'est refaite que quand son allure change.
-    bool iconeAppliquee_ = false;
-    bool occupeApplique_ = false;
-    QColor couleurAppliquee_;
+    bool enCours_ = false;
+    bool focusClavier_ = false;
     QTimer rotation_;
     QElapsedTimer horloge_;
 };

@@ -19,18 +19,22 @@ BoutonTeinte::BoutonTeinte(const QString &texte, const QString &variante, const 
     }
 }
 
+QColor BoutonTeinte::couleurIcone() const
+{
+    const Palette &p = paletteCourante();
+    if (couleurIcone_)
+        return p.*couleurIcone_;
+    const QString v = variante();
+    return v == QLatin1String("texte")          ? p.accentTexte
+           : v == QLatin1String("texte-danger") ? p.danger
+           : v == QLatin1String("contour")      ? p.texte
+                                                : blancSurAccent();
+}
+
 void BoutonTeinte::actualiserIcone()
 {
     const Palette &p = paletteCourante();
-    QColor couleur;
-    if (couleurIcone_)
-        couleur = p.*couleurIcone_;
-    else {
-        const QString v = variante();
-        couleur = v == QLatin1String("texte")     ? p.accentTexte
-                  : v == QLatin1String("contour") ? p.texte
-                                                  : blancSurAccent();
-    }
+    const QColor couleur = couleurIcone();
     if (couleur != couleurAppliquee_) {
         couleurAppliquee_ = couleur;
         setIcon(iconeTeinte(icone_, couleur, p.texteEteint));

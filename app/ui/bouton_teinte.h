@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QString>
 
-// Bouton du thème (variante "" pleine, "contour", "texte", "danger") avec une icône Lucide
+// Bouton du thème (variante "" pleine, "contour", "texte", "danger", "texte-danger") avec une icône Lucide
 // teinte dans la couleur du rôle donné, relue à chaque peinture.
 class BoutonTeinte : public QPushButton {
     Q_OBJECT
@@ -18,6 +18,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evenement) override;
+    bool aIcone() const { return !icone_.isEmpty(); }
+    // La couleur de l'icône dans la palette du moment : celle du rôle donné, sinon celle du texte
+    // de la variante.
+    QColor couleurIcone() const;
 
 private:
     void actualiserIcone();

@@ -2,7 +2,6 @@
 
 #include "socle/ui/occupation_dialogue.h"
 
-#include "ui/bouton_peint.h"
 #include "ui/bouton_teinte.h"
 #include "ui/encadre_avis.h"
 #include "ui/garde_focus.h"
@@ -20,9 +19,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -30,93 +27,9 @@ namespace {
 
 constexpr int margeCorps = 24;
 
-// Celle que la feuille de l'application donne aux boutons : 14 px demi-gras.
-QFont policeBoutonAction()
-{
-    return police(14, QFont::DemiBold);
-}
 constexpr double partHauteurMax = 0.92;
 
 } // namespace
-
-// --- BoutonAction
-
-BoutonAction::BoutonAction(const QString &libelle, QWidget *parent) : BoutonPeint(parent)
-{
-    setText(libelle);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-}
-
-void BoutonAction::definirDanger(bool danger)
-{
-    danger_ = danger;
-    update();
-}
-
-void BoutonAction::definirEnCours(bool enCours)
-{
-    if (enCours == enCours_)
-        return;
-    enCours_ = enCours;
-    if (enCours_) {
-        if (!rotation_) {
-            rotation_ = new QVariantAnimation(this);
-            rotation_->setStartValue(0.0);
-            rotation_->setEndValue(360.0);
-            rotation_->setDuration(900);
-            rotation_->setLoopCount(-1);
-            connect(rotation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-                angle_ = v.toReal();
-                update();
-            });
-        }
-        rotation_->start();
-    } else if (rotation_) {
-        rotation_->stop();
-    }
-    update();
-}
-
-QSize BoutonAction::sizeHint() const
-{
-    // Même largeur avec ou sans le cercle : le pied ne bouge pas pendant l'envoi.
-    const QFontMetrics mesure(policeBoutonAction());
-    return {qMax(mesure.size(Qt::TextShowMnemonic, text()).width() + 32, 96), qMax(mesure.height(), 40)};
-}
-
-void BoutonAction::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    // Pendant l'envoi le bouton est désactivé mais garde sa couleur, sous le cercle blanc.
-    const bool colore = isEnabled() || enCours_;
-    QColor fond = colore ? (danger_ ? p.danger : p.accent) : p.surfaceNeutre;
-    if (isEnabled() && (survole() || isDown()))
-        fond = fond.darker(112);
-    peintre.setPen(Qt::NoPen);
-    peintre.setBrush(fond);
-    peintre.drawRoundedRect(QRectF(rect()), 12, 12);
-    if (anneauFocus() && isEnabled()) {
-        peintre.setPen(QPen(p.accentBordure, 2));
-        peintre.setBrush(Qt::NoBrush);
-        peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
-    }
-    // Libellé et cercle d'envoi en blanc, sur l'accent comme sur `danger`, dans les deux palettes.
-    const QColor premierPlan = blancSurAccent();
-    if (enCours_) {
-        const qreal d = 18;
-        const QRectF cercle((width() - d) / 2, (height() - d) / 2, d, d);
-        peintre.setPen(QPen(premierPlan, 2.2, Qt::SolidLine, Qt::RoundCap));
-        peintre.drawArc(cercle, int(-angle_ * 16), 270 * 16);
-        return;
-    }
-    peintre.setFont(policeBoutonAction());
-    peintre.setPen(colore ? premierPlan : p.texteEteint);
-    peintre.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignCenter, text());
-}
 
 namespace {
 
@@ -219,7 +132,7 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("contour"), {}, nullptr, pied_);
     annuler_->setObjectName(QStringLiteral("cadre-annuler"));
     lignePied->addWidget(annuler_);
-    action_ = new BoutonAction(a.libelleAction, pied_);
+    action_ = new BoutonOccupe(a.libelleAction, pied_);
     action_->setObjectName(QStringLiteral("cadre-action"));
     action_->definirDanger(a.danger);
     lignePied->addWidget(action_);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "socle/ui/hote_dialogues.h"
-#include "ui/bouton_peint.h"
+#include "ui/bouton_occupe.h"
 
 #include <QList>
 #include <QPushButton>
@@ -16,30 +16,6 @@ class QVariantAnimation;
 class QVBoxLayout;
 class EncadreAvis;
 class TextePeint;
-class TextePeint;
-
-// Bouton principal d'un dialogue : plein, en `accent` ou en `danger` ; pendant un envoi, un
-// petit cercle blanc tourne à la place du libellé.
-class BoutonAction : public BoutonPeint {
-    Q_OBJECT
-public:
-    explicit BoutonAction(const QString &libelle, QWidget *parent = nullptr);
-    void definirDanger(bool danger);
-    bool danger() const { return danger_; }
-    void definirEnCours(bool enCours);
-    bool enCours() const { return enCours_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-
-private:
-    bool danger_ = false;
-    bool enCours_ = false;
-    qreal angle_ = 0;
-    QVariantAnimation *rotation_ = nullptr;
-};
 
 struct ArgumentsCadre {
     QString titre;
@@ -80,7 +56,7 @@ public:
 
     BoutonTeinte *boutonFermer() const { return fermer_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
-    BoutonAction *boutonAction() const { return action_; }
+    BoutonOccupe *boutonAction() const { return action_; }
     QWidget *corps() const { return contenu_; }
     // L'encadré d'erreur en tête du corps, nul sans erreur.
     EncadreAvis *avisErreur() const { return avis_; }
@@ -107,7 +83,7 @@ private:
     EncadreAvis *avis_ = nullptr;
     QWidget *pied_;
     BoutonTeinte *annuler_;
-    BoutonAction *action_;
+    BoutonOccupe *action_;
     GardeFocus *focus_;
 };
 

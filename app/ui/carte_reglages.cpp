@@ -1,29 +1,15 @@
 #include "ui/carte_reglages.h"
 
+#include "ui/carte.h"
 #include "ui/icones.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
+#include "ui/tuile_icone.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-TuileIcone::TuileIcone(const QString &icone, QWidget *parent) : QWidget(parent), icone_(icone)
-{
-    setFixedSize(40, 40);
-}
-
-void TuileIcone::paintEvent(QPaintEvent *)
-{
-    const Palette &p = paletteCourante();
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setPen(Qt::NoPen);
-    peintre.setBrush(p.accentFond);
-    peintre.drawRoundedRect(QRectF(rect()), 10, 10);
-    peindreIcone(peintre, QRectF(10, 10, 20, 20), icone_, p.accent);
-}
 
 CarteReglages::CarteReglages(const QString &icone, const QString &titre, const QString &sousTitre, QWidget *action,
                              QWidget *parent)
@@ -32,7 +18,7 @@ CarteReglages::CarteReglages(const QString &icone, const QString &titre, const Q
     auto *rangee = new QHBoxLayout(this);
     rangee->setContentsMargins(0, 0, 0, 0);
     rangee->setSpacing(0);
-    auto *tuile = new TuileIcone(icone, this);
+    auto *tuile = new TuileIcone(icone, {}, this);
     tuile->setObjectName(QStringLiteral("tuile-reglages"));
     rangee->addWidget(tuile, 0, Qt::AlignTop);
     rangee->addSpacing(14);
@@ -50,4 +36,15 @@ CarteReglages::CarteReglages(const QString &icone, const QString &titre, const Q
         action_->setParent(this);
         rangee->addWidget(action_, 0, Qt::AlignTop);
     }
+}
+
+QVBoxLayout *poserCarteReglages(QWidget *hote, CarteReglages *entete, int espacement)
+{
+    QVBoxLayout *colonne = colonneEnCarte(hote, espacement);
+    colonne->addWidget(entete);
+    auto *corps = new QWidget;
+    auto *disposition = new QVBoxLayout(corps);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    colonne->addWidget(corps);
+    return disposition;
 }

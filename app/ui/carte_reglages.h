@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
 class TextePeint;
 
 // L'en-tête d'une carte des paramètres : une tuile teintée de 40 × 40 avec l'icône, le titre au
@@ -24,18 +25,6 @@ private:
     QWidget *action_;
 };
 
-// La tuile teintée seule, pour les cartes qui composent leur en-tête autrement.
-class TuileIcone : public QWidget {
-    Q_OBJECT
-public:
-    explicit TuileIcone(const QString &icone, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {40, 40}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    QString icone() const { return icone_; }
-
-protected:
-    void paintEvent(QPaintEvent *evenement) override;
-
-private:
-    QString icone_;
-};
+// Une carte des paramètres dans `hote` : sa Carte en haut, l'en-tête, puis le corps (espacé de
+// `espacement`), dont la colonne sans marge est rendue.
+QVBoxLayout *poserCarteReglages(QWidget *hote, CarteReglages *entete, int espacement = 14);

@@ -37,7 +37,7 @@ DialogueConfirmation::DialogueConfirmation(const QString &libelleConfirmer, cons
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     annuler_->setObjectName(QStringLiteral("confirmation-annuler"));
     pied->addWidget(annuler_);
-    confirmer_ = new BoutonAction(libelleConfirmer, this);
+    confirmer_ = new BoutonOccupe(libelleConfirmer, this);
     confirmer_->setObjectName(QStringLiteral("confirmation-confirmer"));
     confirmer_->definirDanger(danger);
     pied->addWidget(confirmer_);

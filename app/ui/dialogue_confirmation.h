@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class TextePeint;
 
@@ -18,7 +18,7 @@ public:
                          bool danger = false, QWidget *parent = nullptr);
 
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
-    BoutonAction *boutonConfirmer() const { return confirmer_; }
+    BoutonOccupe *boutonConfirmer() const { return confirmer_; }
     TextePeint *message() const { return message_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -27,7 +27,7 @@ public:
 private:
     TextePeint *message_;
     BoutonTeinte *annuler_;
-    BoutonAction *confirmer_;
+    BoutonOccupe *confirmer_;
 };
 
 // Vrai seulement quand l'utilisateur appuie sur le bouton de confirmation ; « Annuler », Échap

@@ -46,7 +46,7 @@ DialogueMotif::DialogueMotif(OptionsMotif o, QWidget *parent) : DialogueResultat
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     annuler_->setObjectName(QStringLiteral("motif-annuler"));
     pied->addWidget(annuler_);
-    action_ = new BoutonAction(o.action, this);
+    action_ = new BoutonOccupe(o.action, this);
     action_->setObjectName(QStringLiteral("motif-action"));
     action_->definirDanger(true);
     action_->setEnabled(false);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class BoutonAction;
+class BoutonOccupe;
 class BoutonTeinte;
 class ChampTexte;
 
@@ -28,7 +28,7 @@ public:
 
     QString motif() const;
     ChampTexte *champ() const { return champ_; }
-    BoutonAction *boutonAction() const { return action_; }
+    BoutonOccupe *boutonAction() const { return action_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -37,7 +37,7 @@ public:
 private:
     ChampTexte *champ_;
     BoutonTeinte *annuler_;
-    BoutonAction *action_;
+    BoutonOccupe *action_;
 };
 
 // Ouvre l'invite au-dessus de la fenêtre de `contexte` : le motif tapé (sans ses blancs), ou

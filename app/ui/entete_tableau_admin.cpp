@@ -5,7 +5,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QPainter>
+#include <QStandardItemModel>
 
 #include <cmath>
 #include <stdexcept>
@@ -16,24 +16,26 @@ constexpr int margeGauche = 20;
 constexpr int margeDroite = 64;
 constexpr int margeVerticale = 10;
 
-QFont policeTitres()
-{
-    return police(12, QFont::DemiBold);
-}
-
-QStringList verifier(const QStringList &titres)
+QList<ColonneListe> colonnesAdministration(const QStringList &titres)
 {
     if (titres.size() > 5)
         throw std::invalid_argument("un en-tête de tableau d'administration a au plus cinq titres");
-    return titres;
+    QList<ColonneListe> resultat;
+    for (int i = 0; i < titres.size(); ++i)
+        resultat.append({.titre = titres.at(i), .poids = EnteteTableauAdministration::poids[i]});
+    return resultat;
 }
 
 } // namespace
 
 EnteteTableauAdministration::EnteteTableauAdministration(const QStringList &titres, QWidget *parent)
-    : QWidget(parent), titres_(verifier(titres))
+    : EnteteListe(colonnesAdministration(titres), parent,
+                  {.fond = &Palette::surfaceDouce, .encre = &Palette::texteDiscret, .filet = false}),
+      titres_(titres), modele_(new QStandardItemModel(0, int(titres.size()), this))
 {
+    setModel(modele_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    placerSections();
 }
 
 QList<QRectF> EnteteTableauAdministration::cellules() const
@@ -52,9 +54,31 @@ QList<QRectF> EnteteTableauAdministration::cellules() const
     return resultat;
 }
 
+void EnteteTableauAdministration::placerSections()
+{
+    // Les sections couvrent toute la bande, marges comprises : la première prend la marge de
+    // gauche, la dernière celle de droite ; les titres s'écrivent dans les cellules.
+    const QList<QRectF> zones = cellules();
+    int debut = 0;
+    for (int i = 0; i < zones.size(); ++i) {
+        const int fin = i + 1 == zones.size() ? width() : int(std::lround(zones.at(i).right()));
+        resizeSection(i, qMax(0, fin - debut));
+        debut = fin;
+    }
+}
+
+QRectF EnteteTableauAdministration::zoneTitre(const QRect &, int section) const
+{
+    const QList<QRectF> zones = cellules();
+    if (section < 0 || section >= zones.size())
+        return {};
+    // Un peu d'air entre deux titres trop longs.
+    return zones.at(section).adjusted(0, 0, -8, 0);
+}
+
 QSize EnteteTableauAdministration::sizeHint() const
 {
-    const int hauteur = int(std::ceil(QFontMetricsF(policeTitres()).height())) + 2 * margeVerticale;
+    const int hauteur = int(std::ceil(QFontMetricsF(police(12, QFont::DemiBold)).height())) + 2 * margeVerticale;
     return {margeGauche + margeDroite + 400, hauteur};
 }
 
@@ -63,27 +87,15 @@ QSize EnteteTableauAdministration::minimumSizeHint() const
     return {margeGauche + margeDroite, sizeHint().height()};
 }
 
-void EnteteTableauAdministration::paintEvent(QPaintEvent *)
+void EnteteTableauAdministration::resizeEvent(QResizeEvent *evenement)
 {
-    const Palette &pal = paletteCourante();
-    QPainter p(this);
-    p.fillRect(rect(), pal.surfaceDouce);
-    const QFont f = policeTitres();
-    const QFontMetricsF fm(f);
-    p.setFont(f);
-    p.setPen(pal.texteDiscret);
-    const QList<QRectF> zones = cellules();
-    for (int i = 0; i < zones.size(); ++i) {
-        // Un peu d'air entre deux titres trop longs.
-        const QRectF zone = zones.at(i).adjusted(0, 0, -8, 0);
-        p.drawText(zone, Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(titres_.at(i), Qt::ElideRight, zone.width() + 0.5));
-    }
+    EnteteListe::resizeEvent(evenement);
+    placerSections();
 }
 
 void EnteteTableauAdministration::changeEvent(QEvent *evenement)
 {
     if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange)
         updateGeometry();
-    QWidget::changeEvent(evenement);
+    EnteteListe::changeEvent(evenement);
 }

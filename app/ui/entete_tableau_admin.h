@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ui/liste_enregistrements.h"
+
 #include <QList>
 #include <QRectF>
 #include <QStringList>
-#include <QWidget>
 
-// Bandeau des titres de colonnes au-dessus des tableaux de l'administration. Le i-ième titre
-// prend le i-ième poids de 5, 3, 2, 3, 2 ; la marge de droite laisse la place de la colonne
-// d'actions des lignes.
-class EnteteTableauAdministration : public QWidget {
+class QStandardItemModel;
+
+// Bandeau des titres de colonnes au-dessus des tableaux de l'administration : l'en-tête des
+// listes, sur `surfaceDouce` et sans filet. Le i-ième titre prend le i-ième poids de 5, 3, 2,
+// 3, 2 ; la marge de droite laisse la place de la colonne d'actions des lignes.
+class EnteteTableauAdministration : public EnteteListe {
     Q_OBJECT
 public:
     // Plus de cinq titres : std::invalid_argument (il n'y a que cinq poids).
@@ -24,9 +27,13 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *evenement) override;
+    QRectF zoneTitre(const QRect &rect, int section) const override;
+    void resizeEvent(QResizeEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 
 private:
+    void placerSections();
+
     QStringList titres_;
+    QStandardItemModel *modele_;
 };

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,8 +24,8 @@
 
 // --- EnteteListe
 
-EnteteListe::EnteteListe(QList<ColonneListe> colonnes, QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent), colonnes_(std::move(colonnes))
+EnteteListe::EnteteListe(QList<ColonneListe> colonnes, QWidget *parent, AllureEnteteListe allure)
+    : QHeaderView(Qt::Horizontal, parent), colonnes_(std::move(colonnes)), allure_(allure)
 {
     setSectionsClickable(false);
     setHighlightSections(false);
@@ -37,18 +38,25 @@ QSize EnteteListe::sizeHint() const
     return {QHeaderView::sizeHint().width(), qRound(tailleTexte(12)) + 24};
 }
 
+QRectF EnteteListe::zoneTitre(const QRect &rect, int) const
+{
+    return QRectF(rect.adjusted(DelegueListeBase::margeCellule, 0, -DelegueListeBase::margeCellule, -1));
+}
+
 void EnteteListe::paintSection(QPainter *peintre, const QRect &rect, int section) const
 {
     const Palette &palette = paletteCourante();
     peintre->save();
-    peintre->fillRect(rect, palette.surface);
-    peintre->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), palette.bordure);
+    peintre->fillRect(rect, palette.*allure_.fond);
+    if (allure_.filet)
+        peintre->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), palette.bordure);
     if (section >= 0 && section < colonnes_.size()) {
         const ColonneListe &colonne = colonnes_[section];
-        peintre->setFont(police(12, QFont::DemiBold));
-        peintre->setPen(palette.texteSecondaire);
-        const QRect zone = rect.adjusted(DelegueListeBase::margeCellule, 0, -DelegueListeBase::margeCellule, -1);
-        const QString texte = peintre->fontMetrics().elidedText(colonne.titre, Qt::ElideRight, zone.width());
+        const QFont f = police(12, QFont::DemiBold);
+        peintre->setFont(f);
+        peintre->setPen(palette.*allure_.encre);
+        const QRectF zone = zoneTitre(rect, section);
+        const QString texte = peintre->fontMetrics().elidedText(colonne.titre, Qt::ElideRight, int(zone.width()));
         peintre->drawText(zone, Qt::AlignVCenter | (colonne.aDroite ? Qt::AlignRight : Qt::AlignLeft), texte);
     }
     peintre->restore();
@@ -108,6 +116,10 @@ void TableauListe::showEvent(QShowEvent *evenement)
 {
     QTableView::showEvent(evenement);
     suivreDefilementParent();
+    // Une hauteur prise avant l'affichage n'atteint pas toujours la zone de défilement qui porte la
+    // liste (elle a pu dimensionner son contenu avant) : elle relit la taille de son contenu.
+    if (defilementParent_)
+        QCoreApplication::postEvent(defilementParent_, new QEvent(QEvent::LayoutRequest));
     placerBarreFlottante();
 }
 
@@ -255,6 +267,8 @@ void TableauListe::ajuster()
     if (height() != hauteur) {
         setFixedHeight(hauteur);
         updateGeometry();
+        if (defilementParent_)
+            QCoreApplication::postEvent(defilementParent_, new QEvent(QEvent::LayoutRequest));
     }
     placerBarreFlottante();
 }

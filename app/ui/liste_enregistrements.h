@@ -8,6 +8,7 @@
 
 #include "ui/delegue_liste.h"
 #include "ui/modele_enregistrements.h"
+#include "ui/palette.h"
 
 #include <QHeaderView>
 #include <QList>
@@ -42,18 +43,29 @@ struct OptionsListe {
     int hauteurMax = 0;
 };
 
+// Le fond et l'encre d'un en-tête de colonnes, et son filet du bas.
+struct AllureEnteteListe {
+    QColor Palette::*fond = &Palette::surface;
+    QColor Palette::*encre = &Palette::texteSecondaire;
+    bool filet = true;
+};
+
 // L'en-tête des colonnes : 12 px demi-gras, calé comme sa colonne, un filet dessous.
 class EnteteListe : public QHeaderView {
     Q_OBJECT
 public:
-    EnteteListe(QList<ColonneListe> colonnes, QWidget *parent = nullptr);
+    EnteteListe(QList<ColonneListe> colonnes, QWidget *parent = nullptr, AllureEnteteListe allure = {});
     QSize sizeHint() const override;
 
 protected:
     void paintSection(QPainter *peintre, const QRect &rect, int section) const override;
+    // Où s'écrit le titre de `section` peinte dans `rect`.
+    virtual QRectF zoneTitre(const QRect &rect, int section) const;
+    const QList<ColonneListe> &colonnes() const { return colonnes_; }
 
 private:
     QList<ColonneListe> colonnes_;
+    AllureEnteteListe allure_;
 };
 
 // Le tableau : toutes ses lignes à la hauteur de son contenu (la page défile en hauteur), ses

@@ -124,9 +124,10 @@ void LigneMenu::paintEvent(QPaintEvent *)
         TextePeint::peindre(&p, QRectF(x, (zone.height() - h) / 2, droite - x, h), entree_.libelle, s, 1);
         return;
     }
+    QColor Palette::*encre = entree_.inactive ? &Palette::texteEteint : entree_.danger ? &Palette::danger : nullptr;
     if (!entree_.icone.isEmpty()) {
         peindreIcone(p, QRectF(x, (zone.height() - coteIcone) / 2, coteIcone, coteIcone), entree_.icone,
-                     pal.texteSecondaire);
+                     encre ? pal.*encre : pal.texteSecondaire);
         x += coteIcone + ecartIcone;
     }
     if (!entree_.raccourci.isEmpty()) {
@@ -136,7 +137,9 @@ void LigneMenu::paintEvent(QPaintEvent *)
         TextePeint::peindre(&p, QRectF(droite - l, (zone.height() - h) / 2, l + 1, h), entree_.raccourci, s, 1);
         droite -= l + ecartRaccourci;
     }
-    const StyleTexte libelle = styleLibelle(entree_.enAvant);
+    StyleTexte libelle = styleLibelle(entree_.enAvant);
+    if (encre)
+        libelle = libelle.avecCouleur(encre);
     const qreal hLibelle = TextePeint::hauteurLigne(libelle);
     const qreal hDetail = entree_.detail.isEmpty() ? 0 : TextePeint::hauteurLigne(styleDetail());
     const qreal y = (zone.height() - hLibelle - hDetail) / 2;

@@ -16,11 +16,13 @@ struct EntreeMenu {
     Sorte sorte = Sorte::action;
     QString valeur; // rendue au choix ; vide pour une entrée non sélectionnable
     QString libelle;
-    QString detail;       // seconde ligne, plus discrète (le rôle d'un dossier)
-    QString icone;        // 18 px à gauche du libellé ; vide : aucune
-    QString raccourci;    // indication à droite
-    QString cle;          // objectName de la ligne
-    bool enAvant = false; // libellé en poids 700 (le dossier courant)
+    QString detail;        // seconde ligne, plus discrète (le rôle d'un dossier)
+    QString icone;         // 18 px à gauche du libellé ; vide : aucune
+    QString raccourci;     // indication à droite
+    QString cle;           // objectName de la ligne
+    bool enAvant = false;  // libellé en poids 700 (le dossier courant)
+    bool danger = false;   // libellé et icône dans la couleur d'erreur (une action qui détruit)
+    bool inactive = false; // montrée éteinte, sans choix possible
 
     bool operator==(const EntreeMenu &) const = default;
 };
@@ -32,7 +34,7 @@ public:
     LigneMenu(EntreeMenu entree, QWidget *parent = nullptr);
 
     const EntreeMenu &entree() const { return entree_; }
-    bool selectionnable() const { return entree_.sorte == EntreeMenu::Sorte::action; }
+    bool selectionnable() const { return entree_.sorte == EntreeMenu::Sorte::action && !entree_.inactive; }
     bool estCourante() const { return courante_; }
     void definirCourante(bool oui);
 

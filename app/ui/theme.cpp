@@ -179,7 +179,11 @@ QPushButton[variante="texte"] { background: transparent; color: ${accentTexte}; 
 QPushButton[variante="texte"]:hover { background: ${accentFond}; }
 QPushButton[variante="texte"]:disabled { color: ${texteEteint}; background: transparent; }
 QPushButton[variante="danger"] { background: ${danger}; color: #FFFFFF; }
+QPushButton[variante="danger"]:hover { background: ${dangerSurvol}; }
 QPushButton[variante="danger"]:disabled { background: ${surfaceNeutre}; color: ${texteEteint}; }
+QPushButton[variante="texte-danger"] { background: transparent; color: ${danger}; min-height: 36px; padding: 0 12px; }
+QPushButton[variante="texte-danger"]:hover { background: ${dangerFond}; }
+QPushButton[variante="texte-danger"]:disabled { color: ${texteEteint}; background: transparent; }
 QMenu { background: ${surface}; color: ${texte}; border: 1px solid ${bordure}; border-radius: 12px; padding: 6px; }
 QMenu::item { padding: 8px 14px; border-radius: 8px; }
 QMenu::item:selected { background: ${surfaceDouce}; }
@@ -206,6 +210,8 @@ QScrollArea { background: transparent; border: none; }
                                      {QStringLiteral("accentFond"), hex(p.accentFond)},
                                      {QStringLiteral("accentTexte"), hex(p.accentTexte)},
                                      {QStringLiteral("danger"), hex(p.danger)},
+                                     {QStringLiteral("dangerSurvol"), hex(p.danger.darker(112))},
+                                     {QStringLiteral("dangerFond"), hex(p.dangerFond)},
                                      {QStringLiteral("texteEteint"), hex(p.texteEteint)},
                                      {QStringLiteral("corps"), corps}});
     return t;

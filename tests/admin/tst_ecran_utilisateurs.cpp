@@ -116,7 +116,7 @@ void TestEcranUtilisateurs::pucesEtAttente()
     QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
     QCOMPARE(ecran_->pucePersonnes()->text(), QStringLiteral("Personnes"));
     QVERIFY(!ecran_->boutonEnroler()->isEnabled());
-    QVERIFY(ecran_->pucePersonnes()->isChecked());
+    QVERIFY(ecran_->pucePersonnes()->choisie());
     banc_->serveur.relacher();
     QTRY_COMPARE(ecran_->pucePersonnes()->text(), QStringLiteral("Personnes · 3"));
     QVERIFY(ecran_->boutonEnroler()->isEnabled());

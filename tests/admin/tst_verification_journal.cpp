@@ -140,10 +140,10 @@ void TestVerificationJournal::bandeau()
     ouvrirEcran();
     auto *verifier = ecran_->findChild<BoutonOccupe *>(QStringLiteral("journal-verifier"));
     QTest::mouseClick(verifier, Qt::LeftButton);
-    QVERIFY(verifier->occupe());
+    QVERIFY(verifier->enCours());
     QVERIFY(!verifier->isEnabled());
     QTRY_VERIFY(ecran_->findChild<BandeauVerificationJournal *>());
-    QTRY_VERIFY(!verifier->occupe());
+    QTRY_VERIFY(!verifier->enCours());
     auto *bandeau = ecran_->findChild<BandeauVerificationJournal *>();
     QCOMPARE(bandeau->objectName(), cle);
     QCOMPARE(texteNomme(bandeau, "verification-titre"), titre);

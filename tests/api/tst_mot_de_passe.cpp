@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTest::keyClicks(dialogue->champ(QStringLiteral("actuel"))->ligne(), actuel);
         QTest::keyClicks(dialogue->champ(QStringLiteral("nouveau"))->ligne(), nouveau);
         QTest::keyClicks(dialogue->champ(QStringLiteral("confirmation"))->ligne(), confirmation);
-        QTest::mouseClick(dialogue->findChild<BoutonAction *>(QStringLiteral("enregistrer-mot-de-passe")),
+        QTest::mouseClick(dialogue->findChild<BoutonOccupe *>(QStringLiteral("enregistrer-mot-de-passe")),
                           Qt::LeftButton);
         if (!envoye) {
             QCOMPARE(erreurSous(dialogue, QStringLiteral("actuel")), erreurActuel);

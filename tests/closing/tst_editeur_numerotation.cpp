@@ -14,11 +14,11 @@
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
 #include "ui/ligne_info.h"
+#include "ui/menu_barre.h"
 #include "ui/puce_choix.h"
 #include "ui/texte_peint.h"
 
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -167,10 +167,13 @@ void TestEditeurNumerotation::menuEtDeplacements()
     EditeurNumerotation *e = ouvrir();
     QVERIFY(e);
     const auto actif = [e](const QString &libelle) {
-        for (QAction *a : e->menuAjout()->actions())
-            if (a->text() == libelle)
-                return a->isEnabled();
-        return false;
+        MenuBarre *menu = e->ouvrirMenuAjout();
+        bool choisissable = false;
+        for (LigneMenu *l : menu->lignes())
+            if (l->entree().libelle == libelle)
+                choisissable = l->selectionnable();
+        menu->close();
+        return choisissable;
     };
     // Texte fixe toujours offert ; compteur et famille déjà là.
     QVERIFY(actif(QStringLiteral("Texte fixe")));

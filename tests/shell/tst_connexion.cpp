@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(banc.etat().occupe);
         QVERIFY(!motDePasse->isEnabled());
         QVERIFY(!banc.vue<QWidget>("se-connecter")->isEnabled());
-        QVERIFY(banc.vue<BoutonAction>("se-connecter")->enCours());
+        QVERIFY(banc.vue<BoutonOccupe>("se-connecter")->enCours());
         QVERIFY(!banc.vue<QWidget>("connexion-mode-cloud")->isEnabled());
         // Entrée de nouveau, et même un second départ direct : rien ne part.
         QTest::keyClick(motDePasse, Qt::Key_Return);

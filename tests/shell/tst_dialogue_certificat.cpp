@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(dialogue.boutonAnnuler()->variante(), QStringLiteral("texte"));
         QCOMPARE(dialogue.boutonIdentiques()->text(), QStringLiteral("Les empreintes sont identiques"));
         QVERIFY(!dialogue.boutonIdentiques()->danger());
-        QCOMPARE(dialogue.findChild<BoutonAction *>(QStringLiteral("connexion-empreinte-ok")),
+        QCOMPARE(dialogue.findChild<BoutonOccupe *>(QStringLiteral("connexion-empreinte-ok")),
                  dialogue.boutonIdentiques());
         // « Annuler » avant le bouton plein, dans le pied.
         dialogue.resize(dialogue.sizeHint());

@@ -65,9 +65,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, sombre);
         QFETCH(bool, enCours);
+        // Le bouton prend sa couleur et son libellé blanc dans la feuille du thème.
         appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        const auto retablir = qScopeGuard([] { appliquerPalette(paletteClaire); });
-        BoutonAction bouton(QStringLiteral("Supprimer définitivement"));
+        installerTheme(construireTheme());
+        const auto retablir = qScopeGuard([] {
+            appliquerPalette(paletteClaire);
+            qApp->setStyleSheet(QString());
+        });
+        BoutonOccupe bouton(QStringLiteral("Supprimer définitivement"));
         bouton.definirDanger(true);
         bouton.definirEnCours(enCours);
         bouton.resize(bouton.sizeHint());

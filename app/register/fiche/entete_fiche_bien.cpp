@@ -6,36 +6,11 @@
 #include "ui/pastille.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/tuile_icone.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// La tuile carrée de l'icône : un bien racine ou un composant.
-class TuileBien : public QWidget {
-public:
-    explicit TuileBien(bool composant) : composant_(composant) { setFixedSize(52, 52); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Palette &p = paletteCourante();
-        QPainter peintre(this);
-        peintre.setRenderHint(QPainter::Antialiasing);
-        peintre.setPen(Qt::NoPen);
-        peintre.setBrush(p.accentFond);
-        peintre.drawRoundedRect(QRectF(rect()), 14, 14);
-        peindreIcone(peintre, QRectF(rect()).adjusted(14, 14, -14, -14),
-                     composant_ ? QStringLiteral("layers") : QStringLiteral("package"), p.accentTexte);
-    }
-
-private:
-    bool composant_;
-};
-
-} // namespace
 
 EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(parent)
 {
@@ -43,7 +18,9 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(16);
-    ligne->addWidget(new TuileBien(bien.parentId.has_value()), 0, Qt::AlignTop);
+    ligne->addWidget(new TuileIcone(bien.parentId ? QStringLiteral("layers") : QStringLiteral("package"),
+                                    {.cote = 52, .rayon = 14, .icone = 24, .ton = Ton::marque}),
+                     0, Qt::AlignTop);
 
     auto *textes = new QWidget;
     auto *colonne = new QVBoxLayout(textes);

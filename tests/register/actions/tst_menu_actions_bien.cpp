@@ -12,12 +12,12 @@
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/menu_barre.h"
 #include "ui/texte_peint.h"
 
 #include "ui/cadre_dialogue.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -100,11 +100,15 @@ void TestMenuActionsBien::miseEnPage()
         QCOMPARE(menu->size(), QSize(0, 0));
     if (plus) {
         // Les trois premières sont des boutons, la suite est dans « Plus ».
-        auto *entrees = banc_->trouver<QMenu>(QStringLiteral("menu-plus-actions"));
-        QVERIFY(entrees);
         QVERIFY(banc_->visible(cle(menu->actions()[2])));
         QVERIFY(!banc_->trouver<QAbstractButton>(cle(menu->actions()[3])));
-        QCOMPARE(entrees->actions().size(), menu->actions().size() - 3);
+        MenuBarre *entrees = menu->ouvrirMenuPlus();
+        QVERIFY(entrees);
+        QCOMPARE(entrees->lignes().size(), menu->actions().size() - 3);
+        // Les actions qui détruisent gardent la couleur d'erreur dans le menu aussi.
+        for (LigneMenu *l : entrees->lignes())
+            QCOMPARE(l->entree().danger, actionDangereuse(ActionBien(l->entree().valeur.toInt())));
+        entrees->close();
     }
     if (!vide) {
         // La sortie ou la suppression en tête reste un bouton à contour.
