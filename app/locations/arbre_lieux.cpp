@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int margeDroite = 14;
@@ -57,6 +59,12 @@ qreal peindreBadgeFerme(QPainter &peintre, qreal droite, qreal centre)
 
 } // namespace
 
+DelegueArbreLieux::DelegueArbreLieux(const SurbrillanceLignes *selection, const SurbrillanceLignes *depot,
+                                     QObject *parent)
+    : QStyledItemDelegate(parent), selection_(selection), depot_(depot)
+{
+}
+
 QRect DelegueArbreLieux::zoneChevron(const QRect &ligne, int profondeur)
 {
     return {ligne.left() + 20 * profondeur + 10, ligne.top(), 24, ligne.height()};
@@ -81,17 +89,29 @@ void DelegueArbreLieux::paint(QPainter *peintre, const QStyleOptionViewItem &opt
     peintre->save();
     peintre->setRenderHint(QPainter::Antialiasing);
     // Le lieu qu'on glisse reste à sa place, estompé.
-    if (index.data(ModeleArbreLieux::roleGlisse).toBool())
-        peintre->setOpacity(0.4);
-    if (choisi || propose) {
-        peintre->setBrush(palette.accentFond);
-        peintre->setPen(propose ? QPen(palette.accent, 1.5) : Qt::NoPen);
-        peintre->drawRoundedRect(QRectF(ligne).adjusted(4, 1.5, -4, -1.5), 10, 10);
-    } else if (option.state & QStyle::State_MouseOver) {
-        peintre->setPen(Qt::NoPen);
+    const qreal opacite = index.data(ModeleArbreLieux::roleGlisse).toBool() ? 0.4 : 1.0;
+    peintre->setOpacity(opacite);
+    const qreal niveauChoix = selection_ ? selection_->niveau(lieu->id) : (choisi ? 1.0 : 0.0);
+    const qreal niveauDepot = depot_ ? depot_->niveau(lieu->id) : (propose ? 1.0 : 0.0);
+    const qreal fond = std::max(niveauChoix, niveauDepot);
+    const QRectF pilule = QRectF(ligne).adjusted(4, 1.5, -4, -1.5);
+    peintre->setPen(Qt::NoPen);
+    if (fond < 1 && (option.state & QStyle::State_MouseOver)) {
         peintre->setBrush(palette.surfaceDouce);
-        peintre->drawRoundedRect(QRectF(ligne).adjusted(4, 1.5, -4, -1.5), 10, 10);
+        peintre->drawRoundedRect(pilule, 10, 10);
     }
+    if (fond > 0) {
+        peintre->setOpacity(opacite * fond);
+        peintre->setBrush(palette.accentFond);
+        peintre->drawRoundedRect(pilule, 10, 10);
+    }
+    if (niveauDepot > 0) {
+        peintre->setOpacity(opacite * niveauDepot);
+        peintre->setBrush(Qt::NoBrush);
+        peintre->setPen(QPen(palette.accent, 1.5));
+        peintre->drawRoundedRect(pilule, 10, 10);
+    }
+    peintre->setOpacity(opacite);
     const QRect chevron = zoneChevron(ligne, profondeur);
     const qreal centre = ligne.center().y() + 0.5;
     if (index.data(ModeleArbreLieux::roleAEnfants).toBool()) {
@@ -126,11 +146,20 @@ void DelegueArbreLieux::paint(QPainter *peintre, const QStyleOptionViewItem &opt
     peintre->restore();
 }
 
-VueArbreLieux::VueArbreLieux(ModeleArbreLieux *modele, QWidget *parent) : QTreeView(parent), modele_(modele)
+VueArbreLieux::VueArbreLieux(ModeleArbreLieux *modele, QWidget *parent)
+    : QTreeView(parent), modele_(modele), selection_(new SurbrillanceLignes(this)), depot_(new SurbrillanceLignes(this))
 {
     setObjectName(QStringLiteral("arbre-lieux"));
     setModel(modele_);
-    setItemDelegate(new DelegueArbreLieux(this));
+    setItemDelegate(new DelegueArbreLieux(selection_, depot_, this));
+    // Le fond suit le modèle en 200 ms ; une vue pas encore montrée prend l'état d'arrivée.
+    connect(modele_, &ModeleArbreLieux::surbrillanceChangee, this, [this] {
+        // Le premier lieu choisi, à l'ouverture de l'écran, s'allume d'emblée.
+        selection_->viser(modele_->selection(), isVisible() && selection_->visee().has_value());
+        depot_->viser(modele_->depotPropose(), isVisible());
+    });
+    for (SurbrillanceLignes *surbrillance : {selection_, depot_})
+        connect(surbrillance, &SurbrillanceLignes::change, viewport(), qOverload<>(&QWidget::update));
     setHeaderHidden(true);
     setIndentation(0);
     setRootIsDecorated(false);

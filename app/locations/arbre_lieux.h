@@ -5,6 +5,7 @@
 // La sélection et l'ensemble des lieux repliés appartiennent à l'écran ; l'arbre les montre.
 
 #include "locations/modele_arbre_lieux.h"
+#include "locations/surbrillance_lignes.h"
 
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -15,17 +16,22 @@
 
 class TextePeint;
 
-// Une ligne : retrait 20 × profondeur + 10, chevron, icône, nom, « fermé », nombre de biens.
+// Une ligne : retrait 20 × profondeur + 10, chevron, icône, nom, « fermé », nombre de biens ; le
+// fond du lieu choisi et de la cible d'un dépôt suit le niveau de leur surbrillance.
 class DelegueArbreLieux : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    DelegueArbreLieux(const SurbrillanceLignes *selection, const SurbrillanceLignes *depot, QObject *parent = nullptr);
     void paint(QPainter *peintre, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     static constexpr int hauteurLigne = 38;
     // Le créneau du chevron d'une ligne de cette profondeur, en x dans la ligne.
     static QRect zoneChevron(const QRect &ligne, int profondeur);
+
+private:
+    const SurbrillanceLignes *selection_;
+    const SurbrillanceLignes *depot_;
 };
 
 class VueArbreLieux : public QTreeView {
@@ -38,6 +44,8 @@ public:
     void restaurerReplis(const QSet<qint64> &replies);
     void definirSelection(std::optional<qint64> id);
     QRect rectangleLieu(qint64 id) const;
+    SurbrillanceLignes *surbrillanceSelection() const { return selection_; }
+    SurbrillanceLignes *surbrillanceDepot() const { return depot_; }
 
     QSize sizeHint() const override;
     static constexpr int hauteurMax = 560;
@@ -59,6 +67,8 @@ private:
     bool accepterIci(QDropEvent *evenement);
 
     ModeleArbreLieux *modele_;
+    SurbrillanceLignes *selection_;
+    SurbrillanceLignes *depot_;
     bool restauration_ = false;
 };
 

@@ -4,20 +4,25 @@
 #include "model/filtre_registre.h"
 #include "socle/ui/navigation.h"
 #include "ui/bouton_teinte.h"
-#include "ui/chargement.h"
 #include "ui/formatage.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/palette.h"
-#include "ui/panneau_erreur.h"
-#include "ui/pastille.h"
+#include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
-#include "ui/vider_disposition.h"
+#include "ui/theme.h"
+#include "ui/vue_lecture.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QHeaderView>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
+
+constexpr int largeurNumero = 150;
+constexpr int ecart = 12;
 
 Ton tonEtat(EtatBien etat)
 {
@@ -33,6 +38,37 @@ Ton tonEtat(EtatBien etat)
     return Ton::ok;
 }
 
+StyleTexte styleDesignation()
+{
+    return StyleTexte{13.5, QFont::Medium, &Palette::texte};
+}
+
+QFont policePastille()
+{
+    return police(12, QFont::DemiBold);
+}
+
+QString textePastille(const Bien &bien, Ton *ton)
+{
+    if (bien.statut == StatutBien::brouillon) {
+        *ton = Ton::marque;
+        return QStringLiteral("À compléter");
+    }
+    *ton = tonEtat(bien.etat);
+    return libelle(bien.etat);
+}
+
+// Pendant une relecture aussi, la roue à la place de la liste : une liste d'avant ne se montre
+// pas pour celle du lieu relu. Un échec prend la place de la liste.
+EtatAsync<PageBiens> sansListeDAvant(const EtatAsync<PageBiens> &etat)
+{
+    if (etat.enChargement())
+        return EtatAsync<PageBiens>::chargement();
+    if (etat.aErreur())
+        return EtatAsync<PageBiens>::echec(etat.erreur());
+    return etat;
+}
+
 } // namespace
 
 std::optional<QString> texteSuiteBiensLieu(const PageBiens &page)
@@ -43,74 +79,60 @@ std::optional<QString> texteSuiteBiensLieu(const PageBiens &page)
            QStringLiteral(" : la suite dans le registre.");
 }
 
-LigneBienLieu::LigneBienLieu(const Bien &bien, const IndexLieux &index, const Lieu &lieu, QWidget *parent)
-    : QWidget(parent), id_(bien.id)
+LigneBienLieu::LigneBienLieu(const IndexLieux *index, qint64 lieu, QObject *parent)
+    : DelegueEnregistrement(hauteur(), parent), index_(index), lieu_(lieu)
 {
-    setObjectName(QStringLiteral("bien-lieu-") + QString::number(bien.id));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    auto *rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(12, 8, 12, 8);
-    rangee->setSpacing(12);
-    TextePeint *numero = bien.numero ? new TextePeint(*bien.numero, styleChasseFixe())
-                                     : new TextePeint(QStringLiteral("À compléter"), styleLegende());
-    numero->definirUneLigne(true);
-    // Une colonne de 150 px, que le numéro tienne ou non.
-    auto *colonneNumero = new QWidget;
-    colonneNumero->setFixedWidth(150);
-    auto *placeNumero = new QVBoxLayout(colonneNumero);
-    placeNumero->setContentsMargins(0, 0, 0, 0);
-    placeNumero->addWidget(numero);
-    rangee->addWidget(colonneNumero, 0, Qt::AlignVCenter);
+}
 
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(2);
-    auto *designation = new TextePeint(bien.designation, StyleTexte{13.5, QFont::Medium, &Palette::texte});
-    designation->definirUneLigne(true);
-    textes->addWidget(designation);
+int LigneBienLieu::hauteur()
+{
+    return qRound(TextePeint::hauteurLigne(styleDesignation()) + 2 + TextePeint::hauteurLigne(styleLegende())) + 16;
+}
+
+QString LigneBienLieu::detail(const Bien &bien) const
+{
     QStringList details;
-    if (bien.lieuId != std::optional<qint64>(lieu.id) && bien.lieuId)
-        details << index.libelleCheminLieu(bien.lieuId);
+    if (bien.lieuId && *bien.lieuId != lieu_)
+        details << index_->libelleCheminLieu(bien.lieuId);
     if (bien.detenteur && !bien.detenteur->trimmed().isEmpty())
         details << *bien.detenteur;
-    if (!details.isEmpty()) {
-        auto *ligne = new TextePeint(details.join(QStringLiteral(" · ")), styleLegende());
-        ligne->definirUneLigne(true);
-        textes->addWidget(ligne);
-    }
-    rangee->addLayout(textes, 1);
-    Pastille *pastille = bien.statut == StatutBien::brouillon ? new Pastille(QStringLiteral("À compléter"), Ton::marque)
-                                                              : new Pastille(libelle(bien.etat), tonEtat(bien.etat));
-    rangee->addWidget(pastille, 0, Qt::AlignVCenter);
+    return details.join(QStringLiteral(" · "));
 }
 
-void LigneBienLieu::mouseReleaseEvent(QMouseEvent *evenement)
+void LigneBienLieu::peindre(QPainter &peintre, const QRect &zone, const Bien &bien, int) const
 {
-    if (evenement->button() == Qt::LeftButton && rect().contains(evenement->position().toPoint()))
-        Q_EMIT activee(id_);
-}
-
-void LigneBienLieu::paintEvent(QPaintEvent *)
-{
-    if (!survol_)
-        return;
-    QPainter peintre(this);
     peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setPen(Qt::NoPen);
-    peintre.setBrush(paletteCourante().surfaceDouce);
-    peintre.drawRoundedRect(QRectF(rect()), 10, 10);
-}
+    const qreal centre = zone.center().y() + 0.5;
+    // Le numéro dans sa colonne de 150 px, qu'il tienne ou non.
+    const StyleTexte numero = bien.numero ? styleChasseFixe() : styleLegende();
+    const qreal hauteurNumero = TextePeint::hauteurLigne(numero);
+    TextePeint::peindre(
+        &peintre, QRectF(zone.left(), centre - hauteurNumero / 2, qMin(largeurNumero, zone.width()), hauteurNumero),
+        bien.numero.value_or(QStringLiteral("À compléter")), numero, 1);
+    const int gauche = zone.left() + largeurNumero + ecart;
 
-void LigneBienLieu::enterEvent(QEnterEvent *)
-{
-    survol_ = true;
-    update();
-}
+    Ton ton = Ton::ok;
+    const QString pastille = textePastille(bien, &ton);
+    const QFont policeBadge = policePastille();
+    // Un peu de jeu : la mesure arrondie d'un mot court le ferait élider.
+    const int largeurBadge =
+        qMin(QFontMetrics(policeBadge).horizontalAdvance(pastille) + 22, qMax(0, zone.right() - gauche));
+    if (largeurBadge > 0)
+        peindrePastille(peintre, QRect(zone.right() + 1 - largeurBadge, zone.top(), largeurBadge, zone.height()),
+                        pastille, ton, policeBadge);
 
-void LigneBienLieu::leaveEvent(QEvent *)
-{
-    survol_ = false;
-    update();
+    const qreal largeurTextes = qMax(0, zone.right() + 1 - largeurBadge - ecart - gauche);
+    if (largeurTextes <= 0)
+        return;
+    const QString sous = detail(bien);
+    const StyleTexte designation = styleDesignation();
+    const qreal hDesignation = TextePeint::hauteurLigne(designation);
+    const qreal hDetail = sous.isEmpty() ? 0 : TextePeint::hauteurLigne(styleLegende()) + 2;
+    const qreal haut = centre - (hDesignation + hDetail) / 2;
+    TextePeint::peindre(&peintre, QRectF(gauche, haut, largeurTextes, hDesignation), bien.designation, designation, 1);
+    if (!sous.isEmpty())
+        TextePeint::peindre(&peintre, QRectF(gauche, haut + hDesignation + 2, largeurTextes, hDetail - 2), sous,
+                            styleLegende(), 1);
 }
 
 BiensDuLieu::BiensDuLieu(Conteneur &conteneur, Lieu lieu, IndexLieux index, QWidget *parent)
@@ -128,55 +150,52 @@ BiensDuLieu::BiensDuLieu(Conteneur &conteneur, Lieu lieu, IndexLieux index, QWid
     connect(voir, &QPushButton::clicked, this, [this] { voirDansLeRegistre(); });
     entete->addWidget(voir);
     colonne->addLayout(entete);
-    corps_ = new QVBoxLayout;
-    corps_->setSpacing(0);
-    colonne->addLayout(corps_);
-    abonnement_.surveiller(biensDuLieuProvider(lieu_.id), [this](const EtatAsync<PageBiens> &etat) { afficher(etat); });
+
+    auto *contenu = new QWidget;
+    auto *pile = new QVBoxLayout(contenu);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(6);
+    auto *ligne = new LigneBienLieu(&index_, lieu_.id);
+    modele_ = new ModeleEnregistrements<Bien>(
+        1, [](const Bien &b) { return b.id; },
+        [ligne](const Bien &b, int) {
+            Ton ton = Ton::ok;
+            const QStringList parties{b.numero.value_or(QStringLiteral("À compléter")), b.designation, ligne->detail(b),
+                                      textePastille(b, &ton)};
+            return parties.join(u' ').simplified();
+        });
+    liste_ = new ListeEnregistrements(
+        {.cle = QStringLiteral("biens-lieu"), .colonnes = {{QString(), 1}}, .hauteurLigne = LigneBienLieu::hauteur()},
+        modele_, ligne);
+    liste_->tableau()->horizontalHeader()->hide();
+    liste_->definirVide(QStringLiteral("Aucun bien rangé ici."));
+    pile->addWidget(liste_);
+    StyleTexte styleSuite = styleLegende();
+    suite_ = new TextePeint(QString(), styleSuite);
+    suite_->setObjectName(QStringLiteral("suite-biens-lieu"));
+    suite_->hide();
+    pile->addWidget(suite_);
+    lecture_ = new VueLecture(contenu, {.cle = QStringLiteral("biens-du-lieu-lecture"), .hauteurAttente = 120});
+    colonne->addWidget(lecture_);
+
+    connect(liste_, &ListeEnregistrements::enregistrementActive, this,
+            [this](qint64 id) { allerFicheBien(conteneur_, id); });
+
+    const auto &provider = biensDuLieuProvider(lieu_.id);
+    const std::function<void()> reessayer = reessayerLectures(conteneur_, provider);
+    relireSiEchec(conteneur_, provider);
+    abonnement_.surveiller(provider, [this, reessayer](const EtatAsync<PageBiens> &etat) {
+        if (lecture_->appliquer(sansListeDAvant(etat), reessayer))
+            remplir(etat.valeur());
+    });
 }
 
-void BiensDuLieu::afficher(const EtatAsync<PageBiens> &etat)
+void BiensDuLieu::remplir(const PageBiens &page)
 {
-    viderDisposition(corps_, RetraitVues::detachees);
-    remplir(etat);
-    for (int i = 0; i < corps_->count(); ++i)
-        if (QWidget *vue = corps_->itemAt(i)->widget())
-            vue->show();
-}
-
-void BiensDuLieu::remplir(const EtatAsync<PageBiens> &etat)
-{
-    // Pendant une relecture aussi : la roue, pas une liste d'avant.
-    if (etat.enChargement() || (!etat.aValeur() && !etat.aErreur())) {
-        auto *roue = new Chargement;
-        roue->setObjectName(QStringLiteral("biens-du-lieu-chargement"));
-        corps_->addWidget(roue, 0, Qt::AlignHCenter);
-        return;
-    }
-    if (etat.aErreur()) {
-        const qint64 id = lieu_.id;
-        Conteneur *conteneur = &conteneur_;
-        corps_->addWidget(
-            new PanneauErreur(etat.erreur(), [conteneur, id] { conteneur->invalider(biensDuLieuProvider(id)); }));
-        return;
-    }
-    const PageBiens &page = etat.valeur();
-    if (page.data.isEmpty()) {
-        auto *vide = new TextePeint(QStringLiteral("Aucun bien rangé ici."), styleCorpsSecondaire());
-        vide->setObjectName(QStringLiteral("aucun-bien-lieu"));
-        corps_->addWidget(vide);
-        return;
-    }
-    for (const Bien &bien : page.data) {
-        auto *ligne = new LigneBienLieu(bien, index_, lieu_);
-        connect(ligne, &LigneBienLieu::activee, this, [this](qint64 id) { allerFicheBien(conteneur_, id); });
-        corps_->addWidget(ligne);
-    }
-    if (const std::optional<QString> suite = texteSuiteBiensLieu(page)) {
-        auto *ligne = new TextePeint(*suite, styleLegende());
-        ligne->setObjectName(QStringLiteral("suite-biens-lieu"));
-        corps_->addSpacing(6);
-        corps_->addWidget(ligne);
-    }
+    modele_->remplacer(page.data);
+    const std::optional<QString> suite = texteSuiteBiensLieu(page);
+    suite_->definirTexte(suite.value_or(QString()));
+    suite_->setVisible(suite.has_value());
 }
 
 void BiensDuLieu::voirDansLeRegistre()

@@ -1,39 +1,39 @@
 #pragma once
 
 // Sous le panneau d'un lieu : « Biens du lieu et de ses sous-lieux », la première page des biens
-// présents, et le lien qui ouvre le registre filtré sur le lieu.
+// présents sur la liste partagée, et le lien qui ouvre le registre filtré sur le lieu.
 
 #include "locations/index_lieux.h"
 #include "model/biens.h"
 #include "socle/abonnement.h"
+#include "ui/delegue_liste.h"
 
 #include <QWidget>
 
 class Conteneur;
-class QVBoxLayout;
+class ListeEnregistrements;
+class TextePeint;
+class VueLecture;
+template <class T> class ModeleEnregistrements;
 
 // « 20 sur 57 : la suite dans le registre. », rien quand la page tient tout.
 std::optional<QString> texteSuiteBiensLieu(const PageBiens &page);
 
 // Une ligne : numéro (ou « À compléter »), désignation, chemin et détenteur, pastille d'état.
-class LigneBienLieu : public QWidget {
-    Q_OBJECT
+class LigneBienLieu : public DelegueEnregistrement<Bien> {
 public:
-    LigneBienLieu(const Bien &bien, const IndexLieux &index, const Lieu &lieu, QWidget *parent = nullptr);
-    qint64 idBien() const { return id_; }
-
-Q_SIGNALS:
-    void activee(qint64 id);
+    LigneBienLieu(const IndexLieux *index, qint64 lieu, QObject *parent = nullptr);
+    // La hauteur d'une ligne à la taille de texte courante : deux lignes de texte et leurs marges.
+    static int hauteur();
+    // La ligne sous la désignation, vide quand ni chemin ni détenteur ne s'y disent.
+    QString detail(const Bien &bien) const;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *evenement) override;
-    void paintEvent(QPaintEvent *evenement) override;
-    void enterEvent(QEnterEvent *evenement) override;
-    void leaveEvent(QEvent *evenement) override;
+    void peindre(QPainter &peintre, const QRect &zone, const Bien &bien, int colonne) const override;
 
 private:
-    qint64 id_;
-    bool survol_ = false;
+    const IndexLieux *index_;
+    qint64 lieu_;
 };
 
 class BiensDuLieu : public QWidget {
@@ -42,13 +42,18 @@ public:
     BiensDuLieu(Conteneur &conteneur, Lieu lieu, IndexLieux index, QWidget *parent = nullptr);
     void voirDansLeRegistre();
 
+    VueLecture *lecture() const { return lecture_; }
+    ListeEnregistrements *liste() const { return liste_; }
+
 private:
-    void afficher(const EtatAsync<PageBiens> &etat);
-    void remplir(const EtatAsync<PageBiens> &etat);
+    void remplir(const PageBiens &page);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     Lieu lieu_;
     IndexLieux index_;
-    QVBoxLayout *corps_;
+    ModeleEnregistrements<Bien> *modele_;
+    ListeEnregistrements *liste_;
+    TextePeint *suite_;
+    VueLecture *lecture_;
 };

@@ -6,6 +6,7 @@
 #include "locations/effet_sortie.h"
 #include "model/lectures_bien.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -23,18 +24,6 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-void dire(const QPointer<BarreMessages> &barre, const QString &texte)
-{
-    if (!barre)
-        return;
-    barre->masquer();
-    barre->afficher(MessageBarre{.texte = texte});
-}
-
-} // namespace
 
 QString texteDemandeSortie(const SortieBien &sortie)
 {
@@ -134,6 +123,7 @@ void CarteDemandeSortie::definirEnCours(bool enCours)
 
 QCoro::Task<> CarteDemandeSortie::deciderSortie(bool valider)
 {
+    // La barre est prise d'abord : la fiche peut refaire la carte pendant l'appel.
     const QPointer<BarreMessages> barre = BarreMessages::de(this);
     const QPointer<CarteDemandeSortie> moi = this;
     Conteneur *c = &conteneur_;
@@ -149,20 +139,22 @@ QCoro::Task<> CarteDemandeSortie::deciderSortie(bool valider)
             co_return;
         motif = *raison;
     }
+    // La décision confirmée part même si la carte a été refaite entre-temps.
     if (moi)
         definirEnCours(true);
-    try {
-        const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-        const qint64 dossier = c->lire(dossierCourantProvider)->id;
-        if (valider)
-            co_await client->validerSortie(dossier, sortie.id);
-        else
-            co_await client->refuserSortie(dossier, sortie.id, motif);
-        rafraichirBien(*c, bien.id);
-        dire(barre, valider ? QString::fromUtf8("Sortie validée.") : QString::fromUtf8("Sortie refusée."));
-    } catch (const ErreurApi &erreur) {
-        dire(barre, erreur.message());
-    }
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
+    const qint64 id = sortie.id;
+    QCoro::Task<std::optional<SortieBien>> tache = menerAction<SortieBien>(
+        barre, *c,
+        {.relire = [bien = bien.id](Conteneur &conteneur) { rafraichirBien(conteneur, bien); },
+         .message = valider ? QStringLiteral("Sortie validée.") : QStringLiteral("Sortie refusée."),
+         .relireApresRefus = false,
+         .erreurOrdinaire = true},
+        [client, dossier, id, valider, motif] {
+            return valider ? client->validerSortie(dossier, id) : client->refuserSortie(dossier, id, motif);
+        });
+    co_await std::move(tache);
     if (moi)
         definirEnCours(false);
 }
@@ -178,13 +170,16 @@ QCoro::Task<> CarteDemandeSortie::joindrePieceSortie()
     if (!fichier || !moi)
         co_return;
     definirEnCours(true);
-    try {
-        co_await c->lire(clientApiProvider)->ajouterPieceSortie(c->lire(dossierCourantProvider)->id, sortie, *fichier);
-        rafraichirBien(*c, bien);
-        dire(barre, QString::fromUtf8("Pièce « ") + fichier->nom + QString::fromUtf8(" » jointe à la sortie."));
-    } catch (const ErreurApi &erreur) {
-        dire(barre, erreur.message());
-    }
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
+    QCoro::Task<std::optional<PieceJointe>> tache = menerAction<PieceJointe>(
+        barre, *c,
+        {.relire = [bien](Conteneur &conteneur) { rafraichirBien(conteneur, bien); },
+         .message = QStringLiteral("Pièce « ") + fichier->nom + QStringLiteral(" » jointe à la sortie."),
+         .relireApresRefus = false,
+         .erreurOrdinaire = true},
+        [client, dossier, sortie, fichier = *fichier] { return client->ajouterPieceSortie(dossier, sortie, fichier); });
+    co_await std::move(tache);
     if (moi)
         definirEnCours(false);
 }

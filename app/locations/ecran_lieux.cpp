@@ -10,6 +10,7 @@
 #include "locations/nomenclature_lieux.h"
 #include "locations/panneau_lieu.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/entete_page.h"
@@ -287,39 +288,40 @@ QCoro::Task<> EcranLieux::deplacerLieu(QPointer<EcranLieux> ecran, Conteneur *co
 {
     if (!ecran)
         co_return;
-    co_await deplacerAvecBarre(ecran, BarreMessages::de(ecran), conteneur, std::move(index), std::move(lieu), parent,
-                               annulation);
+    // Le déplacement et son « Annuler » restent au dossier où le lieu a été glissé.
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    // La tâche d'abord : g++ 12 détruit deux fois les temporaires d'une expression co_await.
+    QCoro::Task<> tache = deplacerAvecBarre(ecran, BarreMessages::de(ecran), conteneur, dossier, std::move(index),
+                                            std::move(lieu), parent, annulation);
+    co_await std::move(tache);
 }
 
 QCoro::Task<> EcranLieux::deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer<BarreMessages> barre,
-                                            Conteneur *conteneur, IndexLieux index, Lieu lieu,
+                                            Conteneur *conteneur, qint64 dossier, IndexLieux index, Lieu lieu,
                                             std::optional<qint64> parent, bool annulation)
 {
     const std::optional<qint64> ancienParent = lieu.parentId;
-    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     // La tâche peut survivre à l'écran et à sa fenêtre ; le conteneur, elle le vérifie.
     const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        co_await client->modifierLieu(dossier, lieu.id, corpsParentLieu(parent));
-    } catch (const ErreurApi &erreur) {
-        if (barre) {
-            barre->masquer();
-            barre->afficher(messageSimple(erreur.message()));
-        }
+    const qint64 id = lieu.id;
+    // Les messages vont à la barre de la fenêtre, même quand l'écran s'est fermé pendant l'appel ;
+    // un refus laisse l'arbre tel qu'il était.
+    QCoro::Task<std::optional<Lieu>> tache = menerAction<Lieu>(
+        barre, *conteneur,
+        {.relire = [](Conteneur &c) { rafraichirLieux(c); }, .relireApresRefus = false, .erreurOrdinaire = true},
+        [client, dossier, id, parent] { return client->modifierLieu(dossier, id, corpsParentLieu(parent)); });
+    const std::optional<Lieu> fait = co_await std::move(tache);
+    if (!fait || vie.expired())
         co_return;
-    }
-    if (vie.expired())
-        co_return;
-    rafraichirLieux(*conteneur);
-    if (ecran) {
+    // Après un changement de dossier, l'écran montre d'autres lieux : sa sélection n'est plus la leur.
+    if (ecran && conteneur->lire(dossierCourantProvider)->id == dossier) {
         ecran->etat_.selection = lieu.id;
         if (parent)
             ecran->etat_.replies.remove(*parent);
     }
     if (!barre)
         co_return;
-    barre->masquer();
     if (annulation) {
         barre->afficher(messageRetour(lieu.libelle));
         co_return;
@@ -327,8 +329,10 @@ QCoro::Task<> EcranLieux::deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer
     Lieu deplace = lieu;
     deplace.parentId = parent;
     // L'écran a pu se fermer entre-temps : l'annulation passe quand même, par la barre de la fenêtre.
-    barre->afficher(messageDeplacement(
-        lieu.libelle, destination(index, parent), [ecran, barre, conteneur, index, deplace, ancienParent] {
-            lancer(deplacerAvecBarre(ecran, barre, conteneur, index, deplace, ancienParent, true));
-        }));
+    barre->afficher(messageDeplacement(lieu.libelle, destination(index, parent),
+                                       [ecran, barre, conteneur, vie, dossier, index, deplace, ancienParent] {
+                                           if (!vie.expired())
+                                               lancer(deplacerAvecBarre(ecran, barre, conteneur, dossier, index,
+                                                                        deplace, ancienParent, true));
+                                       }));
 }

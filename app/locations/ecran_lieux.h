@@ -68,7 +68,7 @@ private:
     void disposer();
     bool peutGerer() const;
     static QCoro::Task<> deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer<BarreMessages> barre,
-                                           Conteneur *conteneur, IndexLieux index, Lieu lieu,
+                                           Conteneur *conteneur, qint64 dossier, IndexLieux index, Lieu lieu,
                                            std::optional<qint64> parent, bool annulation);
     static QCoro::Task<> creerLieu(QPointer<EcranLieux> ecran, Conteneur *conteneur, std::optional<Lieu> parent);
     static QCoro::Task<> nomenclature(QPointer<EcranLieux> ecran, Conteneur *conteneur);

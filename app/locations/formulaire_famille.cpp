@@ -197,10 +197,14 @@ QCoro::Task<> ouvrirFormulaireFamille(QWidget *contexte, Conteneur &conteneur, s
     auto *formulaire = new FormulaireFamille(conteneur, std::move(famille));
     formulaire->definirFermableParClicExterieur(false);
     QCoro::Task<std::optional<Famille>> ouverture = HoteDialogues::ouvrirPour<Famille>(contexte, formulaire);
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const std::optional<Famille> enregistree = co_await std::move(ouverture);
-    if (!enregistree || !vivant)
+    if (!enregistree || vie.expired())
         co_return;
+    // La liste se relit même quand la carte n'est plus là ; seul le message l'attend.
     conteneur.invalider(famillesProvider);
+    if (!vivant)
+        co_return;
     montrerMessageSimple(contexte,
                          creation ? QStringLiteral("Famille « ") + enregistree->libelle + QStringLiteral(" » ajoutée.")
                                   : QStringLiteral("Famille « ") + enregistree->libelle +

@@ -66,6 +66,7 @@ void ModeleArbreLieux::definirSelection(std::optional<qint64> id)
     selection_ = id;
     signalerLigne(ancien, roleSelectionne);
     signalerLigne(id, roleSelectionne);
+    Q_EMIT surbrillanceChangee();
 }
 
 void ModeleArbreLieux::definirDepotPropose(std::optional<qint64> id)
@@ -76,6 +77,7 @@ void ModeleArbreLieux::definirDepotPropose(std::optional<qint64> id)
     depotPropose_ = id;
     signalerLigne(ancien, roleDepotPropose);
     signalerLigne(id, roleDepotPropose);
+    Q_EMIT surbrillanceChangee();
 }
 
 void ModeleArbreLieux::definirGlisse(std::optional<Lieu> lieu)

@@ -36,7 +36,9 @@ public:
     void definirGlissementPermis(bool permis) { glissementPermis_ = permis; }
     bool glissementPermis() const { return glissementPermis_; }
     void definirSelection(std::optional<qint64> id);
+    std::optional<qint64> selection() const { return selection_; }
     void definirDepotPropose(std::optional<qint64> id);
+    std::optional<qint64> depotPropose() const { return depotPropose_; }
     // Le lieu qu'on glisse, tel qu'au début du geste ; rien quand le geste finit.
     void definirGlisse(std::optional<Lieu> lieu);
     const std::optional<Lieu> &glisse() const { return glisse_; }
@@ -65,6 +67,8 @@ public:
 Q_SIGNALS:
     // Un dépôt accepté : le lieu glissé et son nouveau parent (rien : la racine).
     void deplacementDemande(const Lieu &lieu, std::optional<qint64> parent);
+    // Le lieu choisi ou la cible proposée d'un dépôt a changé.
+    void surbrillanceChangee();
 
 private:
     struct Noeud {

@@ -8,11 +8,11 @@
 #include "locations/formulaire_type_lieu.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/chargement.h"
-#include "ui/dialogue_confirmation.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/placement_dialogue.h"
@@ -177,28 +177,24 @@ void EcranNomenclature::afficher()
     replacerDialogue(this);
 }
 
-void EcranNomenclature::executerActionNomenclature(Action action)
+void EcranNomenclature::executerActionNomenclature(ActionEcran action, std::function<QCoro::Task<>()> appel)
 {
-    lancer(executer(QPointer<EcranNomenclature>(this), &conteneur_, std::move(action)));
+    lancer(executer(QPointer<EcranNomenclature>(this), &conteneur_, std::move(action), std::move(appel)));
 }
 
-QCoro::Task<> EcranNomenclature::executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, Action action)
+QCoro::Task<> EcranNomenclature::executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, ActionEcran action,
+                                          std::function<QCoro::Task<>()> appel)
 {
-    QPointer<BarreMessages> barre = BarreMessages::de(ecran);
+    // La barre est prise au départ : l'erreur se dit même si le dialogue s'est fermé pendant.
+    const QPointer<BarreMessages> barre = BarreMessages::de(ecran);
     ecran->etat_.enCours = true;
     ecran->afficher();
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        co_await action(ecran, conteneur);
-        if (!vie.expired())
-            conteneur->invalider(typesLieuProvider);
-    } catch (const ErreurApi &erreur) {
-        if (barre) {
-            MessageBarre message;
-            message.texte = erreur.message();
-            barre->afficherEnFile(std::move(message));
-        }
-    }
+    action.relire = [](Conteneur &c) { c.invalider(typesLieuProvider); };
+    action.erreurOrdinaire = true;
+    action.enFile = true;
+    action.relireApresRefus = false;
+    QCoro::Task<bool> tache = menerAction(barre, *conteneur, std::move(action), std::move(appel));
+    co_await std::move(tache);
     if (ecran) {
         ecran->etat_.enCours = false;
         ecran->afficher();
@@ -207,47 +203,46 @@ QCoro::Task<> EcranNomenclature::executer(QPointer<EcranNomenclature> ecran, Con
 
 namespace {
 
-QCoro::Task<> proposer(QPointer<EcranNomenclature>, Conteneur *conteneur)
-{
-    co_await conteneur->lire(clientApiProvider)->ajouterTypesLieuProposes(conteneur->lire(dossierCourantProvider)->id);
-}
-
 QCoro::Task<> editer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, std::optional<TypeLieu> type)
 {
+    // Le formulaire dit lui-même ses refus ; fermé, enregistré ou non, la liste se relit.
     if (ecran)
         co_await ouvrirFormulaireTypeLieu(ecran, *conteneur, std::move(type));
 }
 
-QCoro::Task<> retirer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, TypeLieu type)
+QCoro::Task<> sansValeur(QCoro::Task<qint64> tache)
 {
-    if (!ecran)
-        co_return;
-    const bool oui =
-        co_await demanderConfirmation(ecran, QStringLiteral("Retirer"), messageRetraitTypeLieu(type),
-                                      QStringLiteral("Retirer « ") + type.libelle + QStringLiteral(" » ?"));
-    if (oui && ecran)
-        co_await conteneur->lire(clientApiProvider)
-            ->supprimerTypeLieu(conteneur->lire(dossierCourantProvider)->id, type.id);
+    co_await std::move(tache);
 }
 
 } // namespace
 
 void EcranNomenclature::ajouterTypesProposes()
 {
-    executerActionNomenclature(proposer);
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    executerActionNomenclature({}, [client, dossier] { return sansValeur(client->ajouterTypesLieuProposes(dossier)); });
 }
 
 void EcranNomenclature::nouveauType()
 {
-    executerActionNomenclature([](QPointer<EcranNomenclature> e, Conteneur *c) { return editer(e, c, std::nullopt); });
+    executerActionNomenclature(
+        {}, [e = QPointer<EcranNomenclature>(this), c = &conteneur_] { return editer(e, c, std::nullopt); });
 }
 
 void EcranNomenclature::modifierType(const TypeLieu &type)
 {
-    executerActionNomenclature([type](QPointer<EcranNomenclature> e, Conteneur *c) { return editer(e, c, type); });
+    executerActionNomenclature(
+        {}, [e = QPointer<EcranNomenclature>(this), c = &conteneur_, type] { return editer(e, c, type); });
 }
 
 void EcranNomenclature::retirerTypeLieu(const TypeLieu &type)
 {
-    executerActionNomenclature([type](QPointer<EcranNomenclature> e, Conteneur *c) { return retirer(e, c, type); });
+    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
+    const qint64 id = type.id;
+    executerActionNomenclature(
+        {.confirmation = ConfirmationAction{QStringLiteral("Retirer"), messageRetraitTypeLieu(type),
+                                            QStringLiteral("Retirer « ") + type.libelle + QStringLiteral(" » ?")}},
+        [client, dossier, id] { return client->supprimerTypeLieu(dossier, id); });
 }

@@ -6,6 +6,7 @@
 #include "model/lieux.h"
 #include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
+#include "ui/action_ecran.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -43,9 +44,10 @@ public:
     static constexpr int largeur = 640;
 
 private:
-    using Action = std::function<QCoro::Task<>(QPointer<EcranNomenclature>, Conteneur *)>;
-    void executerActionNomenclature(Action action);
-    static QCoro::Task<> executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, Action action);
+    // Occupé pendant l'action ; la liste se relit après, sauf sur un refus, qui se dit 4 s.
+    void executerActionNomenclature(ActionEcran action, std::function<QCoro::Task<>()> appel);
+    static QCoro::Task<> executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, ActionEcran action,
+                                  std::function<QCoro::Task<>()> appel);
     void afficher();
 
     Conteneur &conteneur_;

@@ -10,10 +10,9 @@
 #include "locations/formulaire_lieu.h"
 #include "locations/lieux_provider.h"
 #include "socle/taches.h"
-#include "ui/barre_messages.h"
+#include "ui/action_ecran.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/dialogue_confirmation.h"
 #include "ui/formatage.h"
 #include "ui/menu_barre.h"
 #include "ui/palette.h"
@@ -40,13 +39,6 @@ QWidget *tuileCompteurLieu(const QString &libelle, qint64 nombre, const QString 
     valeur->setObjectName(cle + QStringLiteral("-valeur"));
     colonne->addWidget(valeur);
     return new Carte(tuile, 0);
-}
-
-MessageBarre messageSimple(const QString &texte)
-{
-    MessageBarre message;
-    message.texte = texte;
-    return message;
 }
 
 QString texteLieuSupprime()
@@ -262,46 +254,48 @@ QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *cont
 {
     const Lieu lieu = panneau->a_.lieu;
     if (valeur == QStringLiteral("rouvrir")) {
-        co_await appliquerModificationLieu(panneau, conteneur, corpsActifLieu(true), QStringLiteral("Lieu rouvert."));
+        // La tâche d'abord : g++ 12 détruit deux fois les temporaires d'une expression co_await.
+        QCoro::Task<> tache =
+            appliquerModificationLieu(panneau, conteneur, corpsActifLieu(true), QStringLiteral("Lieu rouvert."));
+        co_await std::move(tache);
         co_return;
     }
     if (valeur == QStringLiteral("fermer")) {
-        const bool oui = co_await demanderConfirmation(panneau, QStringLiteral("Fermer"),
-                                                       messageFermetureLieu(lieu.libelle, panneau->comptes_.sousLieux),
-                                                       QStringLiteral("Fermer ce lieu ?"));
-        if (oui && panneau)
-            co_await appliquerModificationLieu(panneau, conteneur, corpsActifLieu(false),
-                                               QStringLiteral("Lieu fermé."));
+        QCoro::Task<> tache = appliquerModificationLieu(
+            panneau, conteneur, corpsActifLieu(false), QStringLiteral("Lieu fermé."),
+            ConfirmationAction{QStringLiteral("Fermer"),
+                               messageFermetureLieu(lieu.libelle, panneau->comptes_.sousLieux),
+                               QStringLiteral("Fermer ce lieu ?")});
+        co_await std::move(tache);
         co_return;
     }
     if (valeur != QStringLiteral("supprimer"))
         co_return;
-    const bool oui = co_await demanderConfirmation(
-        panneau, QStringLiteral("Supprimer"),
-        nomEntreGuillemets(lieu.libelle) +
-            QStringLiteral(" est vide et n’a jamais servi : il est effacé. La suppression est notée à l’historique "
-                           "du dossier."),
-        QStringLiteral("Supprimer ce lieu ?"), true);
-    if (!oui || !panneau)
-        co_return;
-    QPointer<BarreMessages> barre = BarreMessages::de(panneau);
     const std::function<void()> surSupprime = panneau->a_.surSupprime;
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        co_await conteneur->lire(clientApiProvider)->supprimerLieu(dossier, lieu.id);
-    } catch (const ErreurApi &erreur) {
-        if (barre)
-            barre->afficherEnFile(messageSimple(erreur.message()));
-        co_return;
-    }
-    if (panneau && surSupprime)
-        surSupprime();
-    if (vie.expired())
-        co_return;
-    rafraichirLieux(*conteneur);
-    if (barre)
-        barre->afficherEnFile(messageSimple(texteLieuSupprime()));
+    const qint64 id = lieu.id;
+    // Ni l'un ni l'autre message ne chasse celui qui est montré.
+    QCoro::Task<bool> tache = menerAction(
+        panneau, *conteneur,
+        {.confirmation = ConfirmationAction{QStringLiteral("Supprimer"),
+                                            nomEntreGuillemets(lieu.libelle) +
+                                                QStringLiteral(" est vide et n’a jamais servi : il est effacé. La "
+                                                               "suppression est notée à l’historique du dossier."),
+                                            QStringLiteral("Supprimer ce lieu ?"), true},
+         // L'écran choisit le parent avant que l'arbre relu ne se montre.
+         .relire =
+             [panneau, surSupprime](Conteneur &c) {
+                 if (panneau && surSupprime)
+                     surSupprime();
+                 rafraichirLieux(c);
+             },
+         .message = texteLieuSupprime(),
+         .relireApresRefus = false,
+         .erreurOrdinaire = true,
+         .enFile = true},
+        [client, dossier, id] { return client->supprimerLieu(dossier, id); });
+    co_await std::move(tache);
 }
 
 QCoro::Task<> PanneauLieu::edition(QPointer<PanneauLieu> panneau, Conteneur *conteneur)
@@ -323,36 +317,30 @@ QCoro::Task<> PanneauLieu::deplacement(QPointer<PanneauLieu> panneau, Conteneur 
     const std::optional<Lieu> cible = index[choix->parent];
     const QString destination =
         choix->parent ? nomEntreGuillemets(cible ? cible->libelle : QString()) : QStringLiteral("la racine");
-    co_await appliquerModificationLieu(panneau, conteneur, corpsParentLieu(choix->parent),
-                                       nomEntreGuillemets(lieu.libelle) + QStringLiteral(" est maintenant dans ") +
-                                           destination + QStringLiteral("."));
+    QCoro::Task<> tache = appliquerModificationLieu(
+        panneau, conteneur, corpsParentLieu(choix->parent),
+        nomEntreGuillemets(lieu.libelle) + QStringLiteral(" est maintenant dans ") + destination + QStringLiteral("."));
+    co_await std::move(tache);
 }
 
 QCoro::Task<> PanneauLieu::appliquerModificationLieu(QPointer<PanneauLieu> panneau, Conteneur *conteneur, Json corps,
-                                                     QString confirmation)
+                                                     QString confirmation, std::optional<ConfirmationAction> demande)
 {
     if (!panneau)
         co_return;
-    QPointer<BarreMessages> barre = BarreMessages::de(panneau);
     const qint64 id = panneau->a_.lieu.id;
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        co_await conteneur->lire(clientApiProvider)->modifierLieu(dossier, id, std::move(corps));
-    } catch (const ErreurApi &erreur) {
-        if (barre) {
-            barre->masquer();
-            barre->afficher(messageSimple(erreur.message()));
-        }
-        co_return;
-    }
-    if (vie.expired())
-        co_return;
-    rafraichirLieux(*conteneur);
-    if (barre) {
-        barre->masquer();
-        barre->afficher(messageSimple(confirmation));
-    }
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    // Un refus laisse le panneau tel qu'il était : rien n'est relu.
+    QCoro::Task<std::optional<Lieu>> tache = menerAction<Lieu>(
+        panneau, *conteneur,
+        {.confirmation = std::move(demande),
+         .relire = [](Conteneur &c) { rafraichirLieux(c); },
+         .message = std::move(confirmation),
+         .relireApresRefus = false,
+         .erreurOrdinaire = true},
+        [client, dossier, id, corps = std::move(corps)] { return client->modifierLieu(dossier, id, corps); });
+    co_await std::move(tache);
 }
 
 void PanneauLieu::voirDansLeRegistre()

@@ -6,6 +6,7 @@
 #include "locations/index_lieux.h"
 #include "socle/abonnement.h"
 #include "socle/json.h"
+#include "ui/action_ecran.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -66,8 +67,10 @@ private:
     static QCoro::Task<> edition(QPointer<PanneauLieu> panneau, Conteneur *conteneur);
     static QCoro::Task<> deplacement(QPointer<PanneauLieu> panneau, Conteneur *conteneur);
     // Le corps envoyé au serveur, puis le message de confirmation (ou de l'erreur).
+    // Après la confirmation `demande` quand il y en a une.
     static QCoro::Task<> appliquerModificationLieu(QPointer<PanneauLieu> panneau, Conteneur *conteneur, Json corps,
-                                                   QString confirmation);
+                                                   QString confirmation,
+                                                   std::optional<ConfirmationAction> demande = std::nullopt);
     void ajouterBadges(QHBoxLayout *rangee);
     void ajouterActions(QHBoxLayout *rangee);
 

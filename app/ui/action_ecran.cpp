@@ -15,6 +15,8 @@ void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte,
         action.dire(ecran, texte, erreur);
     else if (action.messageCampagne)
         montrerMessage(ecran, texte, erreur);
+    else if (action.enFile)
+        afficherMessageEnFile(ecran, texte, erreur);
     else
         afficherMessage(ecran, texte, erreur);
 }

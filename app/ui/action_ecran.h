@@ -37,6 +37,8 @@ struct ActionEcran {
     bool relireApresRefus = true;
     // Un refus se dit comme une réussite : 4 s, sans fond d'erreur.
     bool erreurOrdinaire = false;
+    // Le message attend la fin de celui qui est montré au lieu de le remplacer.
+    bool enFile = false;
     // La barre prise au départ : le message s'y dit même quand l'écran a été quitté.
     QPointer<BarreMessages> barre;
     // Une autre façon de dire la réussite ou l'échec (un refus dit sans la couleur d'erreur, en file) ;

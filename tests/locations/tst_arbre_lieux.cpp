@@ -5,12 +5,14 @@
 #include "banc_lieux.h"
 #include "glisser_souris.h"
 #include "locations/lieux_provider.h"
+#include "support/outils_api.h"
 #include "ui/bouton_teinte.h"
 #include "ui/page_ecran.h"
 #include "ui/puce_choix.h"
 #include "ui/texte_peint.h"
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 
 using namespace banc_lieux;
 
@@ -132,6 +134,37 @@ private Q_SLOTS:
         QVERIFY(!b.banc.barre()->boutonAction()->isVisible());
     }
 
+    // « Annuler » défait le déplacement dans le dossier où il a été fait, même quand on en a
+    // changé depuis : jamais le lieu de même id d'un autre dossier.
+    void annulerApresChangementDeDossier()
+    {
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        std::unique_ptr<QMimeData> donnees(mimeLieu(2));
+        b.modele()->dropMimeData(donnees.get(), Qt::MoveAction, -1, -1, b.modele()->indexDe(4));
+        QTRY_COMPARE(b.message(), QStringLiteral("« Bâtiment A » est maintenant dans « Annexe »."));
+
+        GestionnaireSession &session = b.banc.conteneur->notificateur(sessionProvider);
+        auto autre = std::make_shared<DossierAutorise>(*b.banc.acces());
+        autre->id = 7;
+        autre->code = QStringLiteral("SAV");
+        autre->nom = QStringLiteral("Savonnerie d’Abobo");
+        Profil profil = *session.sessionCourante()->profil;
+        profil.dossiers.append(autre);
+        attendre(session.remplacerProfil(std::make_shared<const Profil>(profil)));
+        attendre(session.choisirDossier(7));
+        QTRY_COMPARE(b.banc.acces()->id, qint64(7));
+        QCOMPARE(b.message(), QStringLiteral("« Bâtiment A » est maintenant dans « Annexe »."));
+
+        QTest::mouseClick(b.banc.barre()->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(b.modifications().size(), 2);
+        QCOMPARE(b.modifications().at(1).chemin, cheminLieux + QStringLiteral("/2"));
+        QCOMPARE(parentEnvoye(b.modifications().at(1)), std::optional<qint64>(1));
+        QVERIFY(b.banc.serveur.requetes("PATCH", QStringLiteral("/api/dossiers/7/lieux/2")).isEmpty());
+        QTRY_COMPARE(b.message(), QStringLiteral("« Bâtiment A » est revenu à sa place."));
+    }
+
     void glisserALaSourisPuisAnnuler()
     {
         BancLieux b;
@@ -249,6 +282,71 @@ private Q_SLOTS:
         QCOMPARE(b.ecran->etat().replies, (QSet<qint64>{1, 2}));
         QTest::keyClick(vue, Qt::Key_Down);
         QCOMPARE(b.ecran->panneau()->lieu().id, qint64(4));
+    }
+
+    // Le fond du lieu choisi s'allume en 200 ms et celui du lieu quitté s'éteint d'autant : au
+    // premier instant rien n'a changé à l'écran, à mi-course les deux sont entre deux, au bout
+    // tout a changé. Le premier lieu montré à l'ouverture s'allume d'emblée.
+    void surbrillanceAnimee()
+    {
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        VueArbreLieux *vue = b.ecran->arbre()->vue();
+        SurbrillanceLignes *surbrillance = vue->surbrillanceSelection();
+        QCOMPARE(surbrillance->niveau(1), 1.0);
+        QVERIFY(!surbrillance->animation(1));
+        const auto fond = [vue](qint64 id) {
+            const QRect ligne = vue->rectangleLieu(id);
+            return vue->viewport()->grab().toImage().pixelColor(ligne.left() + 6, ligne.center().y());
+        };
+        const QColor allume = fond(1);
+        const QColor eteint = fond(4);
+        QVERIFY(allume != eteint);
+
+        b.ecran->choisirLieu(4);
+        QVariantAnimation *monte = surbrillance->animation(4);
+        QVariantAnimation *descend = surbrillance->animation(1);
+        QVERIFY(monte);
+        QVERIFY(descend);
+        monte->pause();
+        descend->pause();
+        QCOMPARE(monte->duration(), SurbrillanceLignes::dureeMs);
+        QCOMPARE(SurbrillanceLignes::dureeMs, 200);
+        QCOMPARE(fond(4), eteint);
+        QCOMPARE(fond(1), allume);
+
+        monte->setCurrentTime(100);
+        descend->setCurrentTime(100);
+        QVERIFY(qFuzzyCompare(surbrillance->niveau(4), 0.5));
+        QVERIFY(qFuzzyCompare(surbrillance->niveau(1), 0.5));
+        QVERIFY(fond(4) != eteint && fond(4) != allume);
+        QCOMPARE(fond(1), fond(4));
+
+        monte->setCurrentTime(200);
+        descend->setCurrentTime(200);
+        QCOMPARE(fond(4), allume);
+        QCOMPARE(fond(1), eteint);
+    }
+
+    // La cible d'un dépôt s'allume de même, bordure comprise, et s'éteint quand le geste la quitte.
+    void depotProposeAnime()
+    {
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        VueArbreLieux *vue = b.ecran->arbre()->vue();
+        SurbrillanceLignes *depot = vue->surbrillanceDepot();
+        b.modele()->definirDepotPropose(4);
+        QVariantAnimation *monte = depot->animation(4);
+        QVERIFY(monte);
+        QCOMPARE(monte->duration(), SurbrillanceLignes::dureeMs);
+        QCOMPARE(depot->niveau(4), 0.0);
+        QTRY_COMPARE(depot->niveau(4), 1.0);
+        b.modele()->definirDepotPropose(std::nullopt);
+        QVERIFY(depot->animation(4));
+        QTRY_COMPARE(depot->niveau(4), 0.0);
+        QTRY_VERIFY(!depot->animation(4));
     }
 
     void lieuxFermes()

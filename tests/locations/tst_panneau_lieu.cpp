@@ -11,8 +11,10 @@
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/dialogue_confirmation.h"
+#include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 
@@ -205,10 +207,11 @@ private Q_SLOTS:
         b.montrer();
         QTRY_VERIFY(b.arbreMontre());
         b.ecran->choisirLieu(1);
-        QTRY_VERIFY(b.banc.trouver(QStringLiteral("suite-biens-lieu")));
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("suite-biens-lieu")));
         QCOMPARE(b.banc.trouver<TextePeint>(QStringLiteral("suite-biens-lieu"))->texte(),
                  QStringLiteral("20 sur 57 : la suite dans le registre."));
-        QCOMPARE(b.ecran->panneau()->findChildren<LigneBienLieu *>().size(), 20);
+        auto *biens = b.ecran->panneau()->findChild<BiensDuLieu *>();
+        QCOMPARE(biens->liste()->modele()->rowCount(), 20);
         const RequeteRecue lecture = b.banc.lectures(QStringLiteral("/api/dossiers/3/biens")).last();
         QCOMPARE(lecture.parametre(QStringLiteral("statut")), std::optional<QString>("presents"));
         QCOMPARE(lecture.parametre(QStringLiteral("lieu")), std::optional<QString>("1"));
@@ -226,6 +229,71 @@ private Q_SLOTS:
         attendu.lieu = 1;
         QCOMPARE(b.banc.conteneur->lire(filtreRegistreProvider), attendu);
         QCOMPARE(b.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/registre"));
+    }
+
+    // Les biens du lieu passent par la vue de lecture : un échec dit son erreur avec « Réessayer »,
+    // qui relit ; une relecture montre la roue, pas la liste d'avant ; un clic ouvre la fiche.
+    void biensLusSurLaListe()
+    {
+        BancLieux b;
+        const QString chemin = QStringLiteral("/api/dossiers/3/biens");
+        b.banc.serveur.repondreSuite(
+            "GET", chemin, {Reponse::erreur(500, QStringLiteral("Le serveur est indisponible.")), pageBiens(3, 3)});
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        auto *biens = b.ecran->panneau()->findChild<BiensDuLieu *>();
+        QTRY_COMPARE(biens->lecture()->etat(), VueLecture::Etat::erreur);
+        auto *reessayer = biens->lecture()->findChild<QAbstractButton *>(QStringLiteral("panneau-erreur-reessayer"));
+        QVERIFY(reessayer);
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        QTRY_COMPARE(biens->lecture()->etat(), VueLecture::Etat::contenu);
+        ListeEnregistrements *liste = biens->liste();
+        QCOMPARE(liste->modele()->rowCount(), 3);
+        QVERIFY(!b.banc.visible(QStringLiteral("suite-biens-lieu")));
+        // Le chemin d'un bien rangé plus bas que le lieu du panneau, sous sa désignation.
+        const auto *ligne = static_cast<const LigneBienLieu *>(liste->delegue());
+        const auto *modele = static_cast<const ModeleEnregistrements<Bien> *>(liste->modele());
+        QCOMPARE(ligne->detail(*modele->parCle(101)), QStringLiteral("Siège › Bâtiment A › Bureau 12"));
+        QCOMPARE(ligne->detail(*modele->parCle(100)), QStringLiteral("Siège › Bâtiment A"));
+
+        b.banc.serveur.repondre("GET", chemin, pageBiens(2, 2).retenir());
+        b.banc.conteneur->invalider(biensDuLieuProvider(1));
+        QTRY_COMPARE(biens->lecture()->etat(), VueLecture::Etat::chargement);
+        QVERIFY(!liste->isVisible());
+        QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
+        b.banc.serveur.relacher();
+        QTRY_COMPARE(biens->lecture()->etat(), VueLecture::Etat::contenu);
+        QCOMPARE(liste->modele()->rowCount(), 2);
+
+        const QRect zone = liste->zoneLigne(101);
+        QVERIFY(zone.isValid());
+        QTest::mouseClick(liste->tableau()->viewport(), Qt::LeftButton, {}, zone.center());
+        QTRY_COMPARE(b.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/101"));
+    }
+
+    // Le panneau à 1280 × 800, au texte normal et au plus grand.
+    void capturesDuPanneau_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("texte normal") << 1.0;
+        QTest::addRow("texte très grand") << 1.3;
+    }
+    void capturesDuPanneau()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        BancEcran::installerPalette(paletteClaire);
+        OptionsBanc options = optionsGestion();
+        options.taille = QSize(1280, 800);
+        BancLieux b(options);
+        b.banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/biens"), pageBiens(20, 57));
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        b.ecran->choisirLieu(2);
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("suite-biens-lieu")));
+        b.banc.capturerDeuxPalettes(QStringLiteral("lieux-panneau-1280-") + QString::number(qRound(facteur * 100)));
+        definirFacteurTexte(1.0);
+        BancEcran::installerPalette(paletteClaire);
     }
 };
 

@@ -57,6 +57,7 @@ private slots:
     void controlesLocaux_data();
     void controlesLocaux();
     void modificationNommeLeLibelleDuServeur();
+    void listeRelueQuandLaCarteEstPartie();
 
 private:
     TableauFamilles *ouvrir(const QStringList &permissions = qualifier);
@@ -286,6 +287,33 @@ void TestTableauFamilles::modificationNommeLeLibelleDuServeur()
                  QStringLiteral("Famille « Véhicules (retenu par le serveur) » enregistrée : elle vaut pour les "
                                 "prochains biens."));
     QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).size() > lectures);
+}
+
+// La carte quitte l'écran pendant l'enregistrement : la liste des familles se relit quand même,
+// et la carte qui revient montre la famille enregistrée ; seul le message n'a plus où se dire.
+void TestTableauFamilles::listeRelueQuandLaCarteEstPartie()
+{
+    QVERIFY(ouvrir());
+    Json renvoyee = famillesJson().at("data").at(1);
+    banc_->serveur.repondre("PATCH", "/api/dossiers/3/familles/2", Reponse::json(Json{{"data", renvoyee}}).retenir());
+    FormulaireFamille *f = ouvrirFormulaire(QStringLiteral("modifier-famille-VEH"));
+    QVERIFY(f);
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    banc_->montrer(new QWidget);
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).size();
+    Json relues = famillesJson();
+    relues["data"][1]["libelle"] = "Véhicules de tourisme";
+    banc_->serveur.repondre("GET", "/api/dossiers/3/familles", Reponse::json(relues));
+    banc_->serveur.relacher();
+    QTRY_VERIFY(!formulaireOuvert(*banc_));
+    banc_->montrer(new TableauFamilles(*banc_->conteneur));
+    QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).size() > lectures);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("famille-VEH")));
+    QStringList textes;
+    for (const TextePeint *t : banc_->trouver(QStringLiteral("famille-VEH"))->findChildren<TextePeint *>())
+        textes << t->texte();
+    QVERIFY2(textes.contains(QStringLiteral("Véhicules de tourisme")), qPrintable(textes.join(u'|')));
 }
 
 QTEST_MAIN(TestTableauFamilles)

@@ -38,6 +38,16 @@ QCoro::Task<> retirer(QWidget *ecran, Conteneur *conteneur, bool confirmer, Issu
     issue->fini = true;
 }
 
+QCoro::Task<> retirerAvec(QWidget *ecran, Conteneur *conteneur, ActionEcran action, Issue *issue)
+{
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    action.relire = [issue](Conteneur &) { ++issue->relectures; };
+    QCoro::Task<bool> tache =
+        menerAction(ecran, *conteneur, std::move(action), [client] { return client->supprimerAcces(3, 7); });
+    issue->reussi = co_await std::move(tache);
+    issue->fini = true;
+}
+
 } // namespace
 
 class TestActionEcran : public QObject {
@@ -154,6 +164,45 @@ private Q_SLOTS:
         QVERIFY(!issue.reussi);
         QCOMPARE(issue.relectures, 1);
         QCOMPARE(banc.barre()->texteCourant(), ErreurIssueInconnue().message());
+    }
+
+    // Les écrans dont un refus ne change rien ne relisent pas ce refus ; une réponse perdue se
+    // relit toujours. Le message d'erreur ordinaire garde la couleur normale ; en file, il attend
+    // le message montré.
+    void optionsDesMessagesEtDesRelectures_data()
+    {
+        QTest::addColumn<bool>("coupure");
+        QTest::addColumn<bool>("enFile");
+        QTest::addColumn<int>("relectures");
+        QTest::addRow("refus : rien relu, le message remplace") << false << false << 0;
+        QTest::addRow("refus : rien relu, le message attend") << false << true << 0;
+        QTest::addRow("réponse perdue : relue quand même") << true << false << 1;
+    }
+    void optionsDesMessagesEtDesRelectures()
+    {
+        QFETCH(bool, coupure);
+        QFETCH(bool, enFile);
+        QFETCH(int, relectures);
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        banc.serveur.repondre("DELETE", cheminAcces,
+                              coupure ? Reponse::coupure() : Reponse::erreur(409, QStringLiteral("Déjà retiré.")));
+        QWidget *ecran = banc.montrer(new QWidget);
+        afficherMessage(ecran, QStringLiteral("Message d’avant."));
+        Issue issue;
+        lancer(retirerAvec(ecran, banc.conteneur.get(),
+                           {.relireApresRefus = false, .erreurOrdinaire = true, .enFile = enFile}, &issue));
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.reussi);
+        QCOMPARE(issue.relectures, relectures);
+        const QString attendu = coupure ? ErreurIssueInconnue().message() : QStringLiteral("Déjà retiré.");
+        if (enFile) {
+            QCOMPARE(banc.barre()->texteCourant(), QStringLiteral("Message d’avant."));
+            QCOMPARE(banc.barre()->enAttente(), 1);
+            banc.barre()->masquer();
+        }
+        QCOMPARE(banc.barre()->texteCourant(), attendu);
+        QVERIFY(!banc.barre()->erreurCourante());
     }
 };
 

@@ -11,7 +11,9 @@
 #include "ui/champ_texte.h"
 #include "ui/dialogue_motif.h"
 #include "ui/formatage.h"
+#include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QTest>
 
@@ -68,7 +70,9 @@ private slots:
     void prixSelonMontants();
     void decision_data();
     void decision();
+    void captures_data();
     void captures();
+    void pieceJointeQuandLaCarteEstRefaite();
 
 private:
     CarteDemandeSortie *montrer(const QStringList &permissions, const SortieBien &s, bool voirMontants = true);
@@ -80,7 +84,8 @@ private:
 CarteDemandeSortie *TestCarteDemandeSortie::montrer(const QStringList &permissions, const SortieBien &s,
                                                     bool voirMontants)
 {
-    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions, .voirMontants = voirMontants});
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = permissions, .voirMontants = voirMontants, .taille = QSize(1280, 800)});
     if (!banc_->pret())
         return nullptr;
     banc_->serveur.repondre("GET", cheminBien, Reponse::json(bienJson()));
@@ -217,10 +222,61 @@ void TestCarteDemandeSortie::decision()
     QTRY_VERIFY(!carte->enCours());
 }
 
+void TestCarteDemandeSortie::captures_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 void TestCarteDemandeSortie::captures()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
     QVERIFY(montrer({QStringLiteral("sorties.valider")}, sortie("cession", false, 463000)));
-    banc_->capturerDeuxPalettes(QStringLiteral("carte-demande-sortie"));
+    banc_->capturerDeuxPalettes(facteur == 1.0
+                                    ? QStringLiteral("carte-demande-sortie")
+                                    : QStringLiteral("carte-demande-sortie-") + QString::number(qRound(facteur * 100)));
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
+}
+
+// La fiche refait la carte pendant l'envoi de la pièce : le bien se relit et le message se dit
+// quand même, par la barre prise avant l'envoi ; l'envoi porte sa clé d'idempotence. Un refus se
+// dit en message ordinaire et ne relit rien.
+void TestCarteDemandeSortie::pieceJointeQuandLaCarteEstRefaite()
+{
+    std::vector<Surcharge> surcharges;
+    surcharges.push_back(
+        surcharger(choisirPieceProvider, ChoisirPiece([](bool) -> QCoro::Task<std::optional<FichierNomme>> {
+                       co_return FichierNomme{QStringLiteral("facture.pdf"), "%PDF-1.4"};
+                   })));
+    banc_ = std::make_unique<BancEcran>(
+        OptionsBanc{.permissions = {QStringLiteral("sorties.demander")}, .surcharges = std::move(surcharges)});
+    QVERIFY(banc_->pret());
+    banc_->serveur.repondre("GET", cheminBien, Reponse::json(bienJson()));
+    auto *carte = banc_->montrer(new CarteDemandeSortie(*banc_->conteneur, bien(), sortie("cession", false)));
+    abonnement_ = std::make_unique<Abonnement>(*banc_->conteneur);
+    abonnement_->surveiller(bienProvider(10), [](const EtatAsync<Bien> &) {});
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), 1);
+    const QString chemin = QStringLiteral("/api/dossiers/3/sorties/5/pieces");
+    banc_->serveur.repondre("POST", chemin,
+                            Reponse::json(Json{{"data", {{"id", 8}, {"nom", "facture.pdf"}}}}, 201).retenir());
+    carte->findChild<QAbstractButton *>(QStringLiteral("joindre-piece-attente"))->click();
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    QVERIFY(!banc_->serveur.requetes("POST", chemin).first().entete("Idempotency-Key").isEmpty());
+    banc_->montrer(new CarteDemandeSortie(*banc_->conteneur, bien(), sortie("cession", false)));
+    banc_->serveur.relacher();
+    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Pièce « facture.pdf » jointe à la sortie."));
+    QTRY_COMPARE(banc_->lectures(cheminBien).size(), 2);
+
+    banc_->serveur.repondre("POST", chemin, Reponse::erreur(422, QStringLiteral("Fichier trop lourd.")));
+    banc_->trouver<QAbstractButton>(QStringLiteral("joindre-piece-attente"))->click();
+    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Fichier trop lourd."));
+    QVERIFY(!banc_->barre()->erreurCourante());
+    QTRY_VERIFY(banc_->trouver<QAbstractButton>(QStringLiteral("joindre-piece-attente"))->isEnabled());
+    QCOMPARE(banc_->lectures(cheminBien).size(), 2);
 }
 
 QTEST_MAIN(TestCarteDemandeSortie)

@@ -8,16 +8,20 @@
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
+#include "ui/champ_montant.h"
 #include "ui/formatage.h"
 #include "ui/glossaire_aide.h"
 #include "ui/saisie.h"
+#include "ui/services_fichiers.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -76,17 +80,24 @@ private slots:
     void focusGardeQuandLApercuArrive();
     void refusSousUneCleNonMontree_data();
     void refusSousUneCleNonMontree();
+    void refusGardeLaSaisie_data();
+    void refusGardeLaSaisie();
 
 private:
-    FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true);
+    FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true, std::vector<Surcharge> surcharges = {},
+                             QSize taille = QSize(1280, 860));
     QList<RequeteRecue> apercus() const { return banc_->serveur.requetes("POST", cheminApercu); }
 
     std::unique_ptr<BancEcran> banc_;
 };
 
-FormulaireSortie *TestFormulaireSortie::ouvrir(QStringList permissions, bool voirMontants)
+FormulaireSortie *TestFormulaireSortie::ouvrir(QStringList permissions, bool voirMontants,
+                                               std::vector<Surcharge> surcharges, QSize taille)
 {
-    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions, .voirMontants = voirMontants});
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions,
+                                                    .voirMontants = voirMontants,
+                                                    .taille = taille,
+                                                    .surcharges = std::move(surcharges)});
     if (!banc_->pret())
         return nullptr;
     banc_->serveur.repondre("POST", cheminApercu, Reponse::json(apercuJson("2026")));
@@ -349,6 +360,80 @@ void TestFormulaireSortie::refusSousUneCleNonMontree()
     QVERIFY(textes.contains(QStringLiteral("Joignez ") + pieceRequisePourMotif(QStringLiteral("cession")) +
                             QStringLiteral(" (PDF ou photo) : une sortie n’est validée qu’avec sa pièce.")));
     banc_->capturerDeuxPalettes(QStringLiteral("sortie-refus-") + cle);
+}
+
+void TestFormulaireSortie::refusGardeLaSaisie_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+// Une sortie refusée par le serveur laisse le formulaire ouvert avec tout ce qui a été saisi :
+// motif, date, prix, note et pièce ; l'erreur sous son champ ; le second envoi repart avec les
+// mêmes valeurs. Au texte normal et au plus grand, dans une fenêtre de 1280 × 800.
+void TestFormulaireSortie::refusGardeLaSaisie()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    const auto retour = qScopeGuard([] {
+        definirFacteurTexte(1.0);
+        BancEcran::installerPalette(paletteClaire);
+    });
+    std::vector<Surcharge> surcharges;
+    surcharges.push_back(
+        surcharger(choisirPieceProvider, ChoisirPiece([](bool) -> QCoro::Task<std::optional<FichierNomme>> {
+                       co_return FichierNomme{QStringLiteral("facture de cession.pdf"), "%PDF-1.4"};
+                   })));
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")}, true, std::move(surcharges), QSize(1280, 800));
+    QVERIFY(f);
+    QPointer<FormulaireSortie> formulaire = f;
+    f->choisirMotif(QStringLiteral("mise_au_rebut"));
+    f->etat().date->saisir(QStringLiteral("15/03/2026"));
+    f->etat().prix->saisir(QStringLiteral("463 000"));
+    f->etat().note->saisir(QStringLiteral("Vendu à la casse de Yopougon"));
+    QTest::mouseClick(banc_->trouver<QAbstractButton>(QStringLiteral("joindre-piece-sortie")), Qt::LeftButton);
+    QTRY_VERIFY(f->etat().piece.has_value());
+    const QString message = QStringLiteral("Le prix de vente dépasse la valeur d’origine.");
+    banc_->serveur.repondre(
+        "POST", cheminSortie,
+        Reponse::json(Json{{"message", "Données invalides."}, {"errors", {{"prix_cession", {message.toStdString()}}}}},
+                      422));
+    const QString prixTape = f->etat().prix->texte();
+    QCOMPARE(lireMontantSaisi(prixTape), std::optional<qint64>(463000));
+    f->envoyer();
+    QTRY_COMPARE(banc_->serveur.requetes("POST", cheminSortie).size(), 1);
+    QTRY_VERIFY(!f->etat().enCours);
+    QVERIFY(formulaire);
+    QVERIFY(banc_->visible(QStringLiteral("formulaire-sortie")));
+    QCOMPARE(f->etat().motif, QStringLiteral("mise_au_rebut"));
+    QCOMPARE(f->etat().date->texte(), QStringLiteral("15/03/2026"));
+    QCOMPARE(f->etat().prix->texte(), prixTape);
+    QCOMPARE(f->etat().note->texte(), QStringLiteral("Vendu à la casse de Yopougon"));
+    QCOMPARE(f->etat().piece->first, QStringLiteral("facture de cession.pdf"));
+    QVERIFY(banc_->visible(QStringLiteral("nom-piece-sortie")));
+    // Le message sous le prix, pas sur la ligne générale.
+    auto *prix = banc_->trouver<ChampMontant>(QStringLiteral("prix_cession"));
+    QVERIFY(prix->texteErreur()->isVisibleTo(f));
+    QCOMPARE(prix->texteErreur()->texte(), message);
+    QVERIFY(!f->erreur());
+    banc_->capturerDeuxPalettes(QStringLiteral("sortie-refusee-saisie-gardee-") +
+                                QString::number(qRound(facteur * 100)));
+
+    banc_->serveur.repondre(
+        "POST", cheminSortie,
+        Reponse::json(Json{{"sortie", {{"id", 5}, {"motif", "mise_au_rebut"}, {"statut", "en_attente"}}}}, 201));
+    f->envoyer();
+    QTRY_COMPARE(banc_->serveur.requetes("POST", cheminSortie).size(), 2);
+    QTRY_VERIFY(!formulaire || !banc_->visible(QStringLiteral("formulaire-sortie")));
+    const QList<RequeteRecue> envois = banc_->serveur.requetes("POST", cheminSortie);
+    for (const QString &champ : {QStringLiteral("motif"), QStringLiteral("date_sortie"), QStringLiteral("prix_cession"),
+                                 QStringLiteral("note")})
+        QCOMPARE(envois.at(1).partie(champ)->texte(), envois.at(0).partie(champ)->texte());
+    QCOMPARE(envois.at(1).partie(QStringLiteral("prix_cession"))->texte(), QStringLiteral("463000"));
+    QCOMPARE(envois.at(1).partie(QStringLiteral("date_sortie"))->texte(), QStringLiteral("2026-03-15"));
+    QVERIFY(envois.at(1).partie(QStringLiteral("piece")));
 }
 
 QTEST_MAIN(TestFormulaireSortie)
