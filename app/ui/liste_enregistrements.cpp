@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -115,6 +116,10 @@ void TableauListe::showEvent(QShowEvent *evenement)
 {
     QTableView::showEvent(evenement);
     suivreDefilementParent();
+    // Une hauteur prise avant l'affichage n'atteint pas toujours la zone de défilement qui porte la
+    // liste (elle a pu dimensionner son contenu avant) : elle relit la taille de son contenu.
+    if (defilementParent_)
+        QCoreApplication::postEvent(defilementParent_, new QEvent(QEvent::LayoutRequest));
     placerBarreFlottante();
 }
 
@@ -262,6 +267,8 @@ void TableauListe::ajuster()
     if (height() != hauteur) {
         setFixedHeight(hauteur);
         updateGeometry();
+        if (defilementParent_)
+            QCoreApplication::postEvent(defilementParent_, new QEvent(QEvent::LayoutRequest));
     }
     placerBarreFlottante();
 }

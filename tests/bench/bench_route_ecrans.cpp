@@ -8,13 +8,13 @@
 #include "register/ecran_registre.h"
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/ligne_registre.h"
+#include "relais_essai.h"
 #include "ui/chargement.h"
+#include "ui/texte_peint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,45 +22,6 @@
 namespace {
 
 constexpr int retardMs = 150;
-
-// Relais TCP : chaque envoi du client part vers le serveur 150 ms après son arrivée ; les réponses
-// reviennent sans attendre. Une requête coûte ainsi un aller-retour de 150 ms.
-class RelaisRetarde : public QTcpServer {
-public:
-    RelaisRetarde(quint16 portServeur) : portServeur_(portServeur) {}
-    int enVol() const { return enVol_; }
-    qint64 dernierMouvement() const { return horloge_.elapsed() - dernier_; }
-    void demarrerHorloge() { horloge_.start(); }
-
-protected:
-    void incomingConnection(qintptr descripteur) override
-    {
-        auto *client = new QTcpSocket(this);
-        client->setSocketDescriptor(descripteur);
-        auto *serveur = new QTcpSocket(this);
-        serveur->connectToHost(QStringLiteral("127.0.0.1"), portServeur_);
-        connect(client, &QTcpSocket::readyRead, this, [this, client, serveur] {
-            const QByteArray octets = client->readAll();
-            ++enVol_;
-            dernier_ = horloge_.elapsed();
-            QTimer::singleShot(retardMs, serveur, [this, serveur, octets] { serveur->write(octets); });
-        });
-        connect(serveur, &QTcpSocket::readyRead, this, [this, client, serveur] {
-            client->write(serveur->readAll());
-            if (enVol_ > 0)
-                --enVol_;
-            dernier_ = horloge_.elapsed();
-        });
-        connect(client, &QTcpSocket::disconnected, serveur, &QTcpSocket::disconnectFromHost);
-        connect(serveur, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-    }
-
-private:
-    quint16 portServeur_;
-    int enVol_ = 0;
-    QElapsedTimer horloge_;
-    qint64 dernier_ = 0;
-};
 
 bool roueVisible(QWidget *fenetre)
 {
@@ -71,7 +32,7 @@ bool roueVisible(QWidget *fenetre)
 }
 
 // Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms.
-qint64 attendreCalme(QWidget *fenetre, RelaisRetarde &relais, const QElapsedTimer &depuis)
+qint64 attendreCalme(QWidget *fenetre, RelaisEssai &relais, const QElapsedTimer &depuis)
 {
     qint64 fin = -1;
     for (int i = 0; i < 4000; ++i) {
@@ -101,10 +62,12 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     ApplicationEssai essai;
     essai.demarrer();
-    RelaisRetarde relais(QUrl(essai.serveur->adresse()).port());
+    // Chaque envoi du client part vers le serveur 150 ms après son arrivée ; les réponses reviennent
+    // sans attendre. Une requête coûte ainsi un aller-retour de 150 ms.
+    RelaisEssai relais(QUrl(essai.serveur->adresse()).port(), retardMs);
+    relais.tracer(qEnvironmentVariableIsSet("TAVELIN_BANC_DETAIL"));
     if (!relais.listen(QHostAddress::LocalHost, 0))
         return 1;
-    relais.demarrerHorloge();
     QWidget *fenetre = essai.fenetre.get();
     const std::shared_ptr<Routeur> routeur = essai.routeur();
     // La connexion passe par le relais : toutes les requêtes de la session aussi.
@@ -115,6 +78,9 @@ int main(int argc, char **argv)
     auto *secret = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
     if (!adresse || !email || !secret)
         return 3;
+    // Le champ d'adresse paraît quand le service hébergé s'est montré injoignable.
+    if (!QTest::qWaitFor([&] { return adresse->isVisible(); }, 10000))
+        return 3;
     adresse->setFocus();
     QTest::keyClicks(adresse, QStringLiteral("http://127.0.0.1:%1").arg(relais.serverPort()));
     email->setFocus();
@@ -122,8 +88,15 @@ int main(int argc, char **argv)
     secret->setFocus();
     QTest::keyClicks(secret, QStringLiteral("Awa-Essai-2026"));
     QTest::keyClick(secret, Qt::Key_Return);
-    if (!QTest::qWaitFor([&] { return routeur->location() == QStringLiteral("/tableau"); }, 20000))
+    if (!QTest::qWaitFor([&] { return routeur->location() == QStringLiteral("/tableau"); }, 20000)) {
+        std::fprintf(stderr, "connexion inachevée : %s (serveur %s, relais %d, saisi %s)\n",
+                     qPrintable(routeur->location()), qPrintable(essai.serveur->adresse()), int(relais.serverPort()),
+                     qPrintable(adresse->text()));
+        for (const TextePeint *texte : fenetre->findChildren<TextePeint *>())
+            if (texte->isVisible() && !texte->texte().isEmpty())
+                std::fprintf(stderr, "  %s\n", qPrintable(texte->texte()));
         return 4;
+    }
 
     for (int tour = 0; tour < 3; ++tour) {
         routeur->aller(QStringLiteral("/registre"));

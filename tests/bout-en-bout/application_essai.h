@@ -52,15 +52,16 @@ struct ApplicationEssai {
     template <class D> D *dialogue() const { return dialogueOuvert<D>(fenetre.get()); }
 
     // L'écran de connexion rempli au clavier, jusqu'au tableau de bord.
+    // `adresse` : celle à taper, le serveur lui-même par défaut (un relais devant lui sinon).
     void seConnecter(const QString &courriel = QStringLiteral("awa@exemple.ci"),
-                     const QString &motDePasse = QStringLiteral("Awa-Essai-2026"))
+                     const QString &motDePasse = QStringLiteral("Awa-Essai-2026"), const QString &adresse = {})
     {
         const std::shared_ptr<Routeur> r = routeur();
         QTRY_COMPARE_WITH_TIMEOUT(r->location(), QStringLiteral("/connexion"), 10000);
-        auto *adresse = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
-        QTRY_VERIFY_WITH_TIMEOUT(adresse && adresse->isVisible(), 10000);
-        adresse->setFocus();
-        QTest::keyClicks(adresse, serveur->adresse());
+        auto *champAdresse = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-adresse"));
+        QTRY_VERIFY_WITH_TIMEOUT(champAdresse && champAdresse->isVisible(), 10000);
+        champAdresse->setFocus();
+        QTest::keyClicks(champAdresse, adresse.isEmpty() ? serveur->adresse() : adresse);
         auto *email = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-email"));
         auto *secret = fenetre->findChild<QLineEdit *>(QStringLiteral("connexion-mot-de-passe"));
         QVERIFY(email && secret);

@@ -8,6 +8,7 @@
 #include "application_essai.h"
 #include "locations/editeur_plan.h"
 #include "model/filtre_registre.h"
+#include "model/page_registre.h"
 #include "register/dialogue_achat_groupe.h"
 #include "register/dialogue_composant.h"
 #include "register/dialogue_depense.h"
@@ -93,11 +94,17 @@ bool TestFormulairesBien::registreMontre(qint64 id, const QString &statut, const
         return false;
     FiltreRegistre filtre;
     filtre.q = recherche;
-    filtre.statut = statut;
+    // Tous les statuts : aucun statut envoyé (un statut vide n'en retient aucun).
+    filtre.statut = statut.isEmpty() ? std::nullopt : std::optional<QString>(statut);
     app_.conteneur->notificateur(filtreRegistreProvider).changerFiltre(filtre);
-    return QTest::qWaitFor(
+    // La page lue pour ce filtre, pas les lignes du filtre d'avant encore à l'écran.
+    const auto pageFraiche = [&] {
+        const EtatAsync<PageBiens> page = app_.conteneur->lire(pageRegistreProvider);
+        return page.aValeur() && !page.enChargement() && !page.aErreur();
+    };
+    const bool vu = QTest::qWaitFor(
         [&] {
-            if (ecran->lecture()->etat() != VueLecture::Etat::contenu)
+            if (!pageFraiche() || ecran->lecture()->etat() != VueLecture::Etat::contenu)
                 return false;
             for (int i = 0; i < ecran->modele()->rowCount(); ++i)
                 if (ecran->modele()->index(i, 0).data(ModeleEnregistrementsBase::RoleCle).toLongLong() == id)
@@ -105,6 +112,9 @@ bool TestFormulairesBien::registreMontre(qint64 id, const QString &statut, const
             return false;
         },
         10000);
+    if (!vu)
+        qWarning() << "registre : lignes" << ecran->modele()->rowCount() << "page fraîche" << pageFraiche();
+    return vu;
 }
 
 void TestFormulairesBien::creerCompleterMettreEnServiceAcheter()

@@ -6,6 +6,7 @@
 #include "model/tableau_de_bord_provider.h"
 #include "ui/entete_page.h"
 #include "ui/panneau_erreur.h"
+#include "ui/vue_lecture.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -149,15 +150,17 @@ void TestTableauDeBord::actualisationEnEchecGardeLeTableau()
     CorpsTableauDeBord *avant = banc.corps();
     const QString sousTitre = banc.sousTitre();
 
-    banc.serveur->repondre("GET", cheminTableau, Reponse::erreur(503, QStringLiteral("Serveur occupé.")).apres(300));
+    banc.serveur->repondre("GET", cheminTableau, Reponse::erreur(503, QStringLiteral("Serveur occupé.")).retenir());
     QTest::mouseClick(banc.ecran()->actualiser(), Qt::LeftButton);
     QTRY_COMPARE(banc.lectures(), 2);
     // Pendant la relecture, le dernier tableau reste tel quel.
     QCOMPARE(banc.corps(), avant);
     QVERIFY(!banc.trouver("tableau-chargement"));
-    QTRY_VERIFY(banc.serveur->derniere().statutRepondu == 503);
-    QTest::qWait(50);
-    QVERIFY(banc.corps());
+    QVERIFY(!banc.ecran()->lecture()->enEchec());
+    QCOMPARE(banc.serveur->relacher(), 1);
+    // L'échec se dit au-dessus du tableau gardé, avec « Réessayer ».
+    QTRY_VERIFY(banc.ecran()->lecture()->relectureEchouee());
+    QCOMPARE(banc.corps(), avant);
     QVERIFY(!banc.trouver("panneau-erreur"));
     QCOMPARE(banc.textes("tache-titre"), (QStringList{"Bien à qualifier", "Étiquette à imprimer"}));
     QCOMPARE(banc.sousTitre(), sousTitre);

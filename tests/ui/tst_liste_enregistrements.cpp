@@ -408,9 +408,6 @@ private Q_SLOTS:
 
         // En bas de la page, la vraie barre est en vue : la copie s'efface.
         page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
-        // Connu : la page ne reprend pas la hauteur du tableau rempli avant l'affichage (498 px au
-        // lieu de 1 650), si bien que son bas n'est jamais en vue.
-        QEXPECT_FAIL("", "la page ne suit pas la hauteur du tableau", Abort);
         QTRY_VERIFY(!flottante->isVisible());
         page.verticalScrollBar()->setValue(0);
         QTRY_VERIFY(flottante->isVisible());
