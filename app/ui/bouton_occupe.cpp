@@ -1,6 +1,5 @@
 #include "ui/bouton_occupe.h"
 
-#include "ui/bouton_peint.h"
 #include "ui/bouton_teinte.h"
 #include "ui/chargement.h"
 #include "ui/palette.h"
@@ -62,7 +61,6 @@ QSize BoutonOccupe::sizeHint() const
 
 void BoutonOccupe::keyPressEvent(QKeyEvent *evenement)
 {
-    focusClavier_ = true;
     // Entrée et Retour activent comme Espace, sans faire de ce bouton le bouton par défaut.
     if ((evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter) && !evenement->modifiers() &&
         isEnabled()) {
@@ -72,45 +70,20 @@ void BoutonOccupe::keyPressEvent(QKeyEvent *evenement)
     BoutonTeinte::keyPressEvent(evenement);
 }
 
-void BoutonOccupe::focusInEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = focusVenuDuClavier(evenement);
-    BoutonTeinte::focusInEvent(evenement);
-}
-
-void BoutonOccupe::focusOutEvent(QFocusEvent *evenement)
-{
-    focusClavier_ = false;
-    BoutonTeinte::focusOutEvent(evenement);
-}
-
-void BoutonOccupe::peindreAnneau()
-{
-    if (!hasFocus() || !focusClavier_ || !isEnabled())
-        return;
-    QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setPen(QPen(paletteCourante().accentBordure, 2));
-    peintre.setBrush(Qt::NoBrush);
-    peintre.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
-}
-
 void BoutonOccupe::paintEvent(QPaintEvent *evenement)
 {
     if (!enCours_) {
         BoutonTeinte::paintEvent(evenement);
-        peindreAnneau();
         return;
     }
     QStyleOptionButton option;
     initStyleOption(&option);
     // Un bouton plein garde sa couleur sous le cercle blanc ; les autres ont l'air désactivés.
-    const bool plein = variante().isEmpty() || variante() == QLatin1String("danger");
-    if (plein) {
+    if (plein()) {
         option.state |= QStyle::State_Enabled;
         option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
     }
-    const QColor couleur = plein ? blancSurAccent() : couleurIcone();
+    const QColor couleur = couleurIcone();
     QRectF carre;
     if (aIcone()) {
         // Une icône transparente garde la place du cercle.

@@ -29,14 +29,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     void keyPressEvent(QKeyEvent *evenement) override;
-    void focusInEvent(QFocusEvent *evenement) override;
-    void focusOutEvent(QFocusEvent *evenement) override;
 
 private:
-    void peindreAnneau();
-
     bool enCours_ = false;
-    bool focusClavier_ = false;
     QTimer rotation_;
     QElapsedTimer horloge_;
 };

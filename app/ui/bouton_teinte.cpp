@@ -22,13 +22,19 @@ BoutonTeinte::BoutonTeinte(const QString &texte, const QString &variante, const 
 QColor BoutonTeinte::couleurIcone() const
 {
     const Palette &p = paletteCourante();
+    // Sur un bouton plein, l'icône est blanche comme le libellé, quel que soit le rôle demandé.
+    if (plein())
+        return blancSurAccent();
     if (couleurIcone_)
         return p.*couleurIcone_;
     const QString v = variante();
-    return v == QLatin1String("texte")          ? p.accentTexte
-           : v == QLatin1String("texte-danger") ? p.danger
-           : v == QLatin1String("contour")      ? p.texte
-                                                : blancSurAccent();
+    return v == QLatin1String("texte") ? p.accentTexte : v == QLatin1String("texte-danger") ? p.danger : p.texte;
+}
+
+bool BoutonTeinte::plein() const
+{
+    const QString v = variante();
+    return v != QLatin1String("contour") && v != QLatin1String("texte") && v != QLatin1String("texte-danger");
 }
 
 void BoutonTeinte::actualiserIcone()

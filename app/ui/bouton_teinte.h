@@ -7,7 +7,7 @@
 #include <QString>
 
 // Bouton du thème (variante "" pleine, "contour", "texte", "danger", "texte-danger") avec une icône Lucide
-// teinte dans la couleur du rôle donné, relue à chaque peinture.
+// teinte dans la couleur du rôle donné, relue à chaque peinture ; sur un bouton plein, blanche.
 class BoutonTeinte : public QPushButton {
     Q_OBJECT
 public:
@@ -19,6 +19,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *evenement) override;
     bool aIcone() const { return !icone_.isEmpty(); }
+    // Fond accent ou `danger`, libellé blanc.
+    bool plein() const;
     // La couleur de l'icône dans la palette du moment : celle du rôle donné, sinon celle du texte
     // de la variante.
     QColor couleurIcone() const;

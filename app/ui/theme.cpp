@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 
 namespace {
@@ -58,6 +60,73 @@ public:
         if (indication == SH_ToolTip_WakeUpDelay)
             return 400;
         return QProxyStyle::styleHint(indication, option, vue, retour);
+    }
+    int pixelMetric(PixelMetric mesure, const QStyleOption *option, const QWidget *vue) const override
+    {
+        if (mesure == PM_IndicatorWidth || mesure == PM_IndicatorHeight)
+            return coteCase;
+        return QProxyStyle::pixelMetric(mesure, option, vue);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *peintre,
+                       const QWidget *vue) const override
+    {
+        if (element == PE_IndicatorCheckBox) {
+            peindreCase(option, peintre);
+            return;
+        }
+        // Le cadre de focus d'un bouton arrondi suit son arrondi, et ne vient qu'au clavier.
+        if (element == PE_FrameFocusRect && qobject_cast<const QPushButton *>(vue)) {
+            if (option->state & State_KeyboardFocusChange)
+                peindreAnneauBouton(vue, peintre);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, peintre, vue);
+    }
+
+private:
+    static constexpr int coteCase = 18;
+
+    static void peindreCase(const QStyleOption *option, QPainter *peintre)
+    {
+        const Palette &p = paletteCourante();
+        const bool active = option->state & State_Enabled;
+        const bool cochee = option->state & (State_On | State_NoChange);
+        const QRectF carre = QRectF(option->rect.x() + (option->rect.width() - coteCase) / 2.0,
+                                    option->rect.y() + (option->rect.height() - coteCase) / 2.0, coteCase, coteCase)
+                                 .adjusted(0.75, 0.75, -0.75, -0.75);
+        peintre->save();
+        peintre->setRenderHint(QPainter::Antialiasing);
+        if (cochee) {
+            const QColor fond = active ? p.accent : p.texteEteint;
+            peintre->setPen(QPen(fond, 1.5));
+            peintre->setBrush(fond);
+        } else {
+            peintre->setPen(QPen(active ? p.bordureChamp : p.bordure, 1.5));
+            peintre->setBrush(active ? p.surface : p.surfaceDouce);
+        }
+        peintre->drawRoundedRect(carre, 4, 4);
+        if (cochee) {
+            peintre->setPen(QPen(blancSurAccent(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            peintre->setBrush(Qt::NoBrush);
+            const QPointF o = carre.topLeft() - QPointF(0.75, 0.75);
+            if (option->state & State_NoChange) {
+                peintre->drawLine(o + QPointF(5, 9), o + QPointF(13, 9));
+            } else {
+                const QPointF coche[] = {o + QPointF(4.5, 9.5), o + QPointF(7.5, 12.5), o + QPointF(13.5, 6)};
+                peintre->drawPolyline(coche, 3);
+            }
+        }
+        peintre->restore();
+    }
+
+    static void peindreAnneauBouton(const QWidget *bouton, QPainter *peintre)
+    {
+        peintre->save();
+        peintre->setRenderHint(QPainter::Antialiasing);
+        peintre->setPen(QPen(paletteCourante().accentBordure, 2));
+        peintre->setBrush(Qt::NoBrush);
+        peintre->drawRoundedRect(QRectF(bouton->rect()).adjusted(1, 1, -1, -1), 11, 11);
+        peintre->restore();
     }
 };
 
@@ -188,8 +257,6 @@ QMenu { background: ${surface}; color: ${texte}; border: 1px solid ${bordure}; b
 QMenu::item { padding: 8px 14px; border-radius: 8px; }
 QMenu::item:selected { background: ${surfaceDouce}; }
 QMenu::separator { height: 1px; background: ${bordure}; margin: 4px 6px; }
-QCheckBox::indicator { width: 18px; height: 18px; border: 2px solid ${bordureChamp}; border-radius: 4px; background: ${surface}; }
-QCheckBox::indicator:checked { background: ${accent}; border-color: ${accent}; }
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: ${bordure}; background: ${bordure}; border: none; max-height: 1px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: ${bordureForte}; border-radius: 3px; min-height: 24px; }
