@@ -173,8 +173,9 @@ void TestPanneauPv::etatsDuPvEtabli()
                                            integre)}}));
     montrer(banc);
     QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-statut")), statut);
-    QCOMPARE(badge(banc, QStringLiteral("pv-badge-contenu")), contenu);
-    QCOMPARE(banc.visible(QStringLiteral("pv-avis-altere")), !integre);
+    // L'avis d'altération paraît au tour où la disposition se fait, pas forcément avec le badge.
+    QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-contenu")), contenu);
+    QTRY_COMPARE(banc.visible(QStringLiteral("pv-avis-altere")), !integre);
     QCOMPARE(actif(banc, QStringLiteral("signer")), signerActif);
     // Le PDF et l'impression restent offerts, même altéré : le document le dit sur chaque page.
     QVERIFY(actif(banc, QStringLiteral("pv-pdf")));
