@@ -448,9 +448,13 @@ void TestPanneauEcarts::longueDesignationNEcrasePasLesDecisions()
     // La carte tient dans la page ; ses boutons de décision restent entiers et dans la carte.
     QTRY_VERIFY(carte->width() <= b.panneau()->width());
     QVERIFY(carte->minimumSizeHint().width() < 800);
-    const QRect place(decision->mapTo(carte, QPoint(0, 0)), decision->size());
-    QVERIFY2(carte->rect().contains(place),
-             qPrintable(QStringLiteral("%1 dans %2").arg(place.right()).arg(carte->width())));
+    // La disposition de la carte peut finir au tour suivant : la place est relue à chaque essai.
+    const auto place = [&] { return QRect(decision->mapTo(carte, QPoint(0, 0)), decision->size()); };
+    QTRY_VERIFY2(carte->rect().contains(place()), qPrintable(QStringLiteral("%1 × %2 dans %3 × %4")
+                                                                 .arg(place().right())
+                                                                 .arg(place().bottom())
+                                                                 .arg(carte->width())
+                                                                 .arg(carte->height())));
     QVERIFY(decision->width() >= decision->sizeHint().width());
     b.banc.capturer(QStringLiteral("ecarts-longue-designation"));
 }
