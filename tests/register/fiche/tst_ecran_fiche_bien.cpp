@@ -189,9 +189,9 @@ private Q_SLOTS:
         f.montrer(24);
         QTRY_VERIFY(f.prete());
         laisserPartir();
-        auto *titre = f.banc.trouver<TitreFiche>(QStringLiteral("fiche-titre"));
-        QVERIFY(titre);
-        QTRY_VERIFY(titre->isVisible());
+        // L'en-tête est refait à chaque valeur du bien : le titre est cherché à chaque essai.
+        TitreFiche *titre = nullptr;
+        QTRY_VERIFY((titre = f.banc.trouver<TitreFiche>(QStringLiteral("fiche-titre"))) && titre->isVisible());
         QVERIFY(f.ecran->width() <= f.banc.fenetre.width());
         QVERIFY(titre->text().count(QLatin1Char('\n')) < TitreFiche::lignesMax);
         QVERIFY(titre->text().endsWith(QStringLiteral("…")));
