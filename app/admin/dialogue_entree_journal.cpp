@@ -134,20 +134,35 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &etat) {
         const IndexLieux *index = etat.aErreur() ? nullptr : etat.valeurOuNul();
         lieux_ = index ? std::optional<IndexLieux>(*index) : std::nullopt;
-        construireCorps();
+        actualiserValeurs();
     });
     abonnement_.surveiller(famillesProvider, [this](const EtatAsync<QList<Famille>> &etat) {
         familles_.clear();
         if (const QList<Famille> *liste = etat.aErreur() ? nullptr : etat.valeurOuNul())
             for (const Famille &f : *liste)
                 familles_.insert(f.id, f.libelle);
-        construireCorps();
+        actualiserValeurs();
     });
+    construireCorps();
+}
+
+// Les noms arrivent après le corps : seules les valeurs changent, la sélection et le défilement
+// de l'utilisateur restent.
+void DialogueEntreeJournal::actualiserValeurs()
+{
+    const ContexteValeursJournal contexte{lieux_ ? &*lieux_ : nullptr, familles_};
+    for (const CelluleValeur &c : cellules_)
+        if (c.vue)
+            c.vue->setText(
+                texteValeurJournal(c.champ, champDe(c.apres ? ligne_.apres : ligne_.avant, c.champ), contexte));
+    if (!cellules_.isEmpty()) {
+        corps_->updateGeometry();
+        replacerDialogue(this);
+    }
 }
 
 void DialogueEntreeJournal::construireCorps()
 {
-    viderDisposition(colonne_, RetraitVues::detachees);
     const LigneJournal &l = ligne_;
     colonne_->addWidget(ligneDetailJournal(QStringLiteral("Quand"), formaterDateHeure(l.quand), false, corps_));
     colonne_->addWidget(
@@ -207,6 +222,7 @@ void DialogueEntreeJournal::construireCorps()
                 auto *valeur = new TexteSelectionnable(texteValeurJournal(champ, champDe(carte, champ), contexte),
                                                        styleCompact(), tableau);
                 valeur->setObjectName(nomObjet);
+                cellules_.append({valeur, champ, &carte == &l.apres});
                 valeur->setContentsMargins(6, 6, 6, 6);
                 valeur->setWordWrap(true);
                 grille->addWidget(valeur, rangee, c++, Qt::AlignTop);

@@ -7,10 +7,13 @@
 #include "socle/ui/hote_dialogues.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
 
 #include <optional>
 
 class QVBoxLayout;
+class TexteSelectionnable;
 class QAbstractButton;
 
 // Une ligne du journal en entier : quand, qui, d'où, sur quoi et pourquoi, les valeurs des
@@ -29,11 +32,19 @@ public:
 
 private:
     void construireCorps();
+    void actualiserValeurs();
+
+    struct CelluleValeur {
+        QPointer<TexteSelectionnable> vue;
+        QString champ;
+        bool apres = false;
+    };
 
     LigneJournal ligne_;
     Abonnement abonnement_;
     std::optional<IndexLieux> lieux_;
     QHash<qint64, QString> familles_;
+    QList<CelluleValeur> cellules_;
     QWidget *corps_ = nullptr;
     QVBoxLayout *colonne_ = nullptr;
     QAbstractButton *fiche_ = nullptr;

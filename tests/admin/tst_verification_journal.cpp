@@ -16,6 +16,7 @@
 #include "ui/texte_peint.h"
 
 #include <QGridLayout>
+#include <QPointer>
 
 namespace {
 
@@ -220,26 +221,40 @@ void TestVerificationJournal::detailLigne()
     QFETCH(QStringList, avant);
     QFETCH(QStringList, apres);
     QFETCH(QString, rang);
+    // Les noms des lieux et des familles arrivent après le corps.
+    banc_->serveur.repondre("GET", "/api/dossiers/3/lieux",
+                            Reponse::json(Json{{"data",
+                                                {{{"id", 1}, {"libelle", "Siège"}, {"chemin", "1"}},
+                                                 {{"id", 12}, {"libelle", "Bureau 12"}, {"chemin", "1/12"}}}}})
+                                .retenir());
+    banc_->serveur.repondre(
+        "GET", "/api/dossiers/3/familles",
+        Reponse::json(Json{{"data", {{{"id", 4}, {"code", "MOB"}, {"libelle", "Mobilier"}}}}}).retenir());
     banc_->montrer(new QWidget);
     auto *dialogue = new DialogueEntreeJournal(ligneDe(analyserJson(ligne.toUtf8())), *banc_->conteneur);
     lancer(ouvrirDialogue(&banc_->fenetre, dialogue));
-    // Les lieux et les familles arrivent : les noms se remplissent.
-    QTRY_VERIFY(!banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).isEmpty());
-    QWidget *tableau = nullptr;
-    QTRY_VERIFY((tableau = dialogue->findChild<QWidget *>(QStringLiteral("entree-donnees"))) || colonnes.isEmpty());
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 2);
+    QPointer<QWidget> tableau = dialogue->findChild<QWidget *>(QStringLiteral("entree-donnees"));
+    QCOMPARE(tableau != nullptr, !colonnes.isEmpty());
+    // Le tableau déjà montré reste le même quand les noms arrivent : seules ses valeurs changent.
+    banc_->serveur.relacher();
     if (colonnes.isEmpty()) {
         QVERIFY(!dialogue->findChild<QWidget *>(QStringLiteral("entree-donnees")));
     } else {
         QCOMPARE(tableau->property("colonnes").toStringList(), colonnes);
+        // Le tableau affiché à l'instant, pour attendre les noms quel qu'il soit.
         const auto textes = [&](const char *nom) {
             QStringList t;
-            for (auto *v : tableau->findChildren<TexteSelectionnable *>(QString::fromLatin1(nom)))
-                t << v->text();
+            if (auto *affiche = dialogue->findChild<QWidget *>(QStringLiteral("entree-donnees")))
+                for (auto *v : affiche->findChildren<TexteSelectionnable *>(QString::fromLatin1(nom)))
+                    t << v->text();
             return t;
         };
         QCOMPARE(textes("donnee-champ"), champs);
         QTRY_COMPARE(textes("donnee-avant"), avant);
         QTRY_COMPARE(textes("donnee-apres"), apres);
+        QVERIFY2(tableau, "le tableau a été refait à l'arrivée des noms");
+        QCOMPARE(dialogue->findChild<QWidget *>(QStringLiteral("entree-donnees")), tableau.data());
     }
     QCOMPARE(valeurDetail(dialogue, QStringLiteral("Qui")), QStringLiteral("Système"));
     QCOMPARE(valeurDetail(dialogue, QStringLiteral("Poste")), QStringLiteral("—"));
