@@ -254,8 +254,9 @@ private Q_SLOTS:
             QTRY_COMPARE(banc.barre->pastilleExercice()->texte(), texte);
             QCOMPARE(banc.barre->findChild<Pastille *>(QStringLiteral("barre-exercice")),
                      banc.barre->pastilleExercice());
-            QVERIFY(banc.barre->pastilleExercice()->isVisible());
-            // La pastille vient d'être insérée : la disposition la place au tour suivant.
+            // La pastille vient d'être insérée : elle se montre et la disposition la place au
+            // tour suivant de la boucle.
+            QTRY_VERIFY(banc.barre->pastilleExercice()->isVisible());
             QTRY_COMPARE(banc.barre->pastilleExercice()->height(), 28);
         }
     }
