@@ -32,7 +32,7 @@ std::vector<simdjson::dom::element> lireListeData(simdjson::dom::element corps)
     return lireListeMaps(valeurSous(corps, "data"));
 }
 
-QString ClientApi::cheminDossier(qint64 dossier, std::string_view suite)
+QString cheminDossier(qint64 dossier, std::string_view suite)
 {
     return QStringLiteral("/dossiers/%1/").arg(dossier) + QString::fromUtf8(suite.data(), qsizetype(suite.size()));
 }
