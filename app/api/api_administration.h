@@ -66,3 +66,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par l'administration, sans le reste du client.
+std::shared_ptr<ApiAdministration> apiAdministration(const std::shared_ptr<ClientApi> &client);

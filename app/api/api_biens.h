@@ -65,3 +65,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par le registre, sans le reste du client.
+std::shared_ptr<ApiBiens> apiBiens(const std::shared_ptr<ClientApi> &client);

@@ -59,3 +59,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par la clôture, sans le reste du client.
+std::shared_ptr<ApiCloture> apiCloture(const std::shared_ptr<ClientApi> &client);

@@ -47,3 +47,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par les étiquettes, sans le reste du client.
+std::shared_ptr<ApiEtiquettes> apiEtiquettes(const std::shared_ptr<ClientApi> &client);

@@ -57,3 +57,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par l'inventaire, sans le reste du client.
+std::shared_ptr<ApiInventaire> apiInventaire(const std::shared_ptr<ClientApi> &client);

@@ -71,3 +71,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par les lieux, sans le reste du client.
+std::shared_ptr<ApiLieux> apiLieux(const std::shared_ptr<ClientApi> &client);

@@ -37,3 +37,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par la session, sans le reste du client.
+std::shared_ptr<ApiSession> apiSession(const std::shared_ptr<ClientApi> &client);

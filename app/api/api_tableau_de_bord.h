@@ -23,3 +23,6 @@ protected:
 private:
     ClientApi &client();
 };
+
+// Le client de la session (clientApiProvider) vu par le tableau de bord, sans le reste du client.
+std::shared_ptr<ApiTableauDeBord> apiTableauDeBord(const std::shared_ptr<ClientApi> &client);
