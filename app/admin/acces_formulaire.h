@@ -3,8 +3,9 @@
 // L'état du dialogue d'accès et ses règles sans vue : montants par défaut selon le rôle,
 // contrôles avant l'envoi, arbre des lieux à cocher, périmètre envoyé.
 
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "model/administration.h"
+#include "model/lieux.h"
 
 #include <QHash>
 #include <QList>

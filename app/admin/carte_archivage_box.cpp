@@ -2,7 +2,7 @@
 
 #include "admin/dialogue_lien_box.h"
 #include "admin/lien_box_provider.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/session_providers.h"
 #include "socle/relecture.h"
 #include "socle/taches.h"
@@ -179,7 +179,7 @@ QCoro::Task<> CarteArchivageBox::relierBoxDepuisCarte()
 QCoro::Task<> CarteArchivageBox::delierBox(LiaisonBoite liaison)
 {
     QPointer<CarteArchivageBox> vivant = garde(this);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     QCoro::Task<std::optional<bool>> tache = menerAction<bool>(
         this, conteneur_,

@@ -1,7 +1,7 @@
 #include "admin/carte_remise_dossier.h"
 
 #include "admin/journal_providers.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/services_plateforme.h"
@@ -97,7 +97,7 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
     QPointer<CarteRemiseDossier> vivant = garde(this);
     Conteneur &conteneur = conteneur_;
     const DossierAutorisePtr dossier = conteneur.lire(dossierCourantProvider);
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur.lire(clientApiProvider));
     const qint64 id = dossier->id;
     QCoro::Task<std::optional<Telechargement>> telechargement = menerAction<Telechargement>(
         this, conteneur,

@@ -4,7 +4,7 @@
 
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/sauvegardes_provider.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/erreur_api.h"
 #include "api/issue_inconnue.h"
 #include "api/session_providers.h"
@@ -288,7 +288,7 @@ void DialogueAcces::enregistrerAcces()
         definirErreur(controle.erreur);
         return;
     }
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     const EtatAsync<std::optional<Session>> session = conteneur_.lire(sessionProvider);
     const std::optional<Session> *courante = session.valeurOuNul();
@@ -303,8 +303,8 @@ void DialogueAcces::enregistrerAcces()
         [this](ResultatDialogueAcces resultat) { lancer(conclure(std::move(resultat))); });
 }
 
-QCoro::Task<ResultatDialogueAcces> DialogueAcces::envoyerAcces(std::shared_ptr<ClientApi> client, qint64 dossier,
-                                                               qint64 moi, EtatDialogueAcces etat,
+QCoro::Task<ResultatDialogueAcces> DialogueAcces::envoyerAcces(std::shared_ptr<ApiAdministration> client,
+                                                               qint64 dossier, qint64 moi, EtatDialogueAcces etat,
                                                                std::shared_ptr<QList<CompteCree>> comptes,
                                                                Conteneur *conteneur, std::weak_ptr<int> vie)
 {

@@ -17,7 +17,7 @@
 class ChampTexte;
 class Conteneur;
 class ControleurFormulaire;
-class ClientApi;
+class ApiAdministration;
 class ControleurTexte;
 class EncadreAvis;
 class InterrupteurTitre;
@@ -60,7 +60,7 @@ public:
 
 private:
     // L'envoi, hors de tout dialogue : il ne garde que ce qu'il a reçu.
-    static QCoro::Task<ResultatDialogueAcces> envoyerAcces(std::shared_ptr<ClientApi> client, qint64 dossier,
+    static QCoro::Task<ResultatDialogueAcces> envoyerAcces(std::shared_ptr<ApiAdministration> client, qint64 dossier,
                                                            qint64 moi, EtatDialogueAcces etat,
                                                            std::shared_ptr<QList<CompteCree>> comptes,
                                                            Conteneur *conteneur, std::weak_ptr<int> vie);

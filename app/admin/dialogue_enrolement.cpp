@@ -2,7 +2,7 @@
 
 #include "admin/enrolement_calculs.h"
 #include "admin/qr_enrolement.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
@@ -168,7 +168,7 @@ QCoro::Task<> DialogueEnrolement::demanderEnrolement()
     etat_.erreur.reset();
     etat_.codeVisible = false;
     construire();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     try {
         Enrolement enrolement = co_await client->creerEnrolement(personne_.utilisateurId);
         if (!vivant || ferme_)

@@ -1,7 +1,7 @@
 #include "admin/dialogue_lien_box.h"
 
 #include "admin/lien_box_provider.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
@@ -216,7 +216,7 @@ void DialogueLienBox::chercherBox()
 QCoro::Task<> DialogueLienBox::sonder(QString adresse)
 {
     QPointer<DialogueLienBox> vivant = garde(this);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     std::optional<QString> erreur;
     std::optional<SondeBoite> sonde;
@@ -256,7 +256,7 @@ void DialogueLienBox::relierBox()
 QCoro::Task<> DialogueLienBox::relier(QString adresse, QString code, std::optional<QString> empreinte)
 {
     QPointer<DialogueLienBox> vivant = garde(this);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     std::optional<LiaisonBoite> liaison;
     std::optional<QString> erreur;

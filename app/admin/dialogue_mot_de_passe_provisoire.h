@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "socle/ui/hote_dialogues.h"
 
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 #include "admin/journal_providers.h"
 #include "admin/journal_valeurs.h"
 #include "admin/ligne_journal_vue.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
@@ -48,7 +48,7 @@ std::vector<std::pair<QString, QString>> options(const QList<QPair<QString, QStr
 // Lu au moment de l'export : le client et le dossier de cet instant.
 QCoro::Task<FichierNomme> chargerExportJournal(Conteneur *conteneur)
 {
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur->lire(clientApiProvider));
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     Telechargement fichier = co_await client->exporterJournal(dossier);
     co_return FichierNomme{fichier.nomFichier, fichier.octets};
@@ -291,7 +291,7 @@ QCoro::Task<> EcranJournal::lancerVerificationJournal()
     const QPointer<EcranJournal> vivant(this);
     etat_.verificationEnCours = true;
     actualiserBoutons();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     std::optional<VerificationJournal> verification;
     try {

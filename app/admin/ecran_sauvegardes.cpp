@@ -2,7 +2,7 @@
 
 #include "admin/ecran_sauvegardes_lignes.h"
 #include "admin/sauvegardes_provider.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
@@ -227,7 +227,7 @@ void EcranSauvegardes::remplir(const EtatSauvegardes &etat)
 
 void EcranSauvegardes::demanderSauvegardeImmediate()
 {
-    lancer(executerActionSauvegarde([](ClientApi &client) { return client.lancerSauvegarde(); },
+    lancer(executerActionSauvegarde([](ApiAdministration &client) { return client.lancerSauvegarde(); },
                                     QStringLiteral("Sauvegarde demandée : elle part dans la minute.")));
 }
 
@@ -251,8 +251,8 @@ void EcranSauvegardes::testerRestauration(const SauvegardeDossier &dossier)
                            QStringLiteral(" (") + choisie->libelle.toLower() +
                            QStringLiteral(") va être rechargée à part, relue, puis effacée. Rien ne change dans le "
                                           "dossier.");
-    lancer(
-        executerActionSauvegarde([cle, id](ClientApi &client) { return client.essayerSauvegarde(cle, id); }, succes));
+    lancer(executerActionSauvegarde([cle, id](ApiAdministration &client) { return client.essayerSauvegarde(cle, id); },
+                                    succes));
 }
 
 QCoro::Task<> EcranSauvegardes::executerActionSauvegarde(AppelSauvegarde appel, QString succes)
@@ -265,7 +265,7 @@ QCoro::Task<> EcranSauvegardes::executerActionSauvegarde(AppelSauvegarde appel, 
     etat_.information.reset();
     construire();
     try {
-        const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+        const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur->lire(clientApiProvider));
         QCoro::Task<EtatSauvegardes> tache = appel(*client);
         co_await std::move(tache);
         if (!vieConteneur.expired())

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class ClientApi;
+class ApiAdministration;
 class Minuterie;
 class QVBoxLayout;
 class VueLecture;
@@ -31,7 +31,7 @@ struct EtatEcranSauvegardes {
 };
 
 // Un appel au serveur que la vue lance : sauvegarde ou essai.
-using AppelSauvegarde = std::function<QCoro::Task<EtatSauvegardes>(ClientApi &)>;
+using AppelSauvegarde = std::function<QCoro::Task<EtatSauvegardes>(ApiAdministration &)>;
 
 class EcranSauvegardes : public QWidget {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include "admin/dialogue_enrolement.h"
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "admin/ecran_utilisateurs.h"
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
 #include "socle/attente_provider.h"
@@ -53,7 +53,7 @@ QCoro::Task<> EcranUtilisateurs::gererAcces(std::optional<AccesDossier> acces)
 QCoro::Task<> EcranUtilisateurs::retirerAcces(AccesDossier acces)
 {
     Conteneur *c = &conteneur_;
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(c->lire(clientApiProvider));
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
     const qint64 id = acces.id;
     QCoro::Task<bool> tache =
@@ -76,7 +76,7 @@ QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
 {
     const QPointer<EcranUtilisateurs> vivant(this);
     Conteneur *c = &conteneur_;
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(c->lire(clientApiProvider));
     const qint64 utilisateur = acces.utilisateurId;
     QCoro::Task<std::optional<CompteProvisoire>> tache = menerAction<CompteProvisoire>(
         this, *c,
@@ -121,7 +121,7 @@ QCoro::Task<> EcranUtilisateurs::deconnecterAppareil(AppareilTerrain appareil)
     const ChoixDeconnexion choix = co_await demanderDeconnexionAppareil(this, appareil);
     if (!choix.confirme || !vivant)
         co_return;
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(c->lire(clientApiProvider));
     const qint64 id = appareil.id;
     const bool effacer = choix.effacer;
     QCoro::Task<bool> tache = menerAction(

@@ -1,6 +1,6 @@
 #include "admin/journal_providers.h"
 
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/session_providers.h"
 
 FiltreJournal NotificateurFiltreJournal::construire()
@@ -24,7 +24,7 @@ const ProviderNotifier<NumeroPage> numeroPageJournalProvider{OptionsProvider{.no
 
 const ProviderAsync<PageJournal> pageJournalProvider{
     [](Ref &ref) -> QCoro::Task<PageJournal> {
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiAdministration> client = apiAdministration(ref.surveiller(clientApiProvider));
         const qint64 dossier = surveillerIdDossierOuvert(ref);
         const FiltreJournal filtre = ref.surveiller(filtreJournalProvider);
         const qint64 page = ref.surveiller(numeroPageJournalProvider);

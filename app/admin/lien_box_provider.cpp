@@ -1,6 +1,6 @@
 #include "admin/lien_box_provider.h"
 
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/numero_page.h"
 #include "api/session_providers.h"
 
@@ -10,7 +10,7 @@
 const ProviderAsync<std::optional<LiaisonBoite>> lienBoxProvider{
     [](Ref &ref) -> QCoro::Task<std::optional<LiaisonBoite>> {
         const qint64 dossier = surveillerIdDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiAdministration> client = apiAdministration(ref.surveiller(clientApiProvider));
         co_return co_await client->lireLienGed(dossier);
     },
     OptionsProvider{.nom = "lienBoxProvider"}};

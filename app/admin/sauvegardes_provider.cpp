@@ -1,6 +1,6 @@
 #include "admin/sauvegardes_provider.h"
 
-#include "api/client_api.h"
+#include "api/api_administration.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 
@@ -15,7 +15,7 @@ const ProviderAsync<std::optional<EtatSauvegardes>> sauvegardesProvider{
         const bool administrateur = ref.selectionner(sessionProvider, estAdministrateurServeur);
         if (!administrateur)
             co_return std::nullopt;
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiAdministration> client = apiAdministration(ref.surveiller(clientApiProvider));
         try {
             QCoro::Task<EtatSauvegardes> lecture = client->lireSauvegardes();
             EtatSauvegardes etat = co_await std::move(lecture);

@@ -5,6 +5,46 @@
 
 ClientApi::~ClientApi() = default;
 
+std::shared_ptr<ApiSession> apiSession(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiAdministration> apiAdministration(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiCloture> apiCloture(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiBiens> apiBiens(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiLieux> apiLieux(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiInventaire> apiInventaire(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiEtiquettes> apiEtiquettes(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
+std::shared_ptr<ApiTableauDeBord> apiTableauDeBord(const std::shared_ptr<ClientApi> &client)
+{
+    return client;
+}
+
 simdjson::dom::element lireMapData(simdjson::dom::element corps)
 {
     return lireCarte(valeurSous(corps, "data"));
@@ -32,7 +72,7 @@ std::vector<simdjson::dom::element> lireListeData(simdjson::dom::element corps)
     return lireListeMaps(valeurSous(corps, "data"));
 }
 
-QString ClientApi::cheminDossier(qint64 dossier, std::string_view suite)
+QString cheminDossier(qint64 dossier, std::string_view suite)
 {
     return QStringLiteral("/dossiers/%1/").arg(dossier) + QString::fromUtf8(suite.data(), qsizetype(suite.size()));
 }

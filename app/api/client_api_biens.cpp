@@ -27,127 +27,128 @@ Parametres requeteFiltreBiens(const FiltreRegistre &filtre, qint64 page)
 
 } // namespace
 
-QCoro::Task<PageBiens> ClientApi::listerBiens(qint64 dossier, FiltreRegistre filtre, qint64 page)
+QCoro::Task<PageBiens> ApiBiens::listerBiens(qint64 dossier, FiltreRegistre filtre, qint64 page)
 {
     Parametres requete = requeteFiltreBiens(filtre, page);
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
     co_return lirePageBiensJson(corps);
 }
 
-QCoro::Task<StatistiquesBiens> ClientApi::lireStatistiquesBiens(qint64 dossier)
+QCoro::Task<StatistiquesBiens> ApiBiens::lireStatistiquesBiens(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens/statistiques"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "biens/statistiques"));
     co_return lireStatistiquesJson(corps);
 }
 
-QCoro::Task<Telechargement> ClientApi::exporterRegistre(qint64 dossier, FiltreRegistre filtre)
+QCoro::Task<Telechargement> ApiBiens::exporterRegistre(qint64 dossier, FiltreRegistre filtre)
 {
     // Le tableur couvre tout le registre filtré ; "ensemble" ou "parent" restent.
     Parametres requete = requeteFiltreBiens(filtre, 1);
     requete.sans(QStringLiteral("page")).sans(QStringLiteral("racines"));
-    co_return co_await telechargerOctets(cheminDossier(dossier, "biens/export"), std::move(requete),
-                                         QStringLiteral("Registre.xlsx"));
+    co_return co_await client().telechargerOctets(cheminDossier(dossier, "biens/export"), std::move(requete),
+                                                  QStringLiteral("Registre.xlsx"));
 }
 
-QCoro::Task<Bien> ClientApi::lireBien(qint64 dossier, qint64 bien)
+QCoro::Task<Bien> ApiBiens::lireBien(qint64 dossier, qint64 bien)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QString::number(bien));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "biens/") + QString::number(bien));
     co_return lireBienJson(objetData(corps));
 }
 
-QCoro::Task<ResultatEnregistrementBien> ClientApi::creerBien(qint64 dossier, Json donnees)
+QCoro::Task<ResultatEnregistrementBien> ApiBiens::creerBien(qint64 dossier, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "biens"), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "biens"), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
-QCoro::Task<ResultatEnregistrementBien> ClientApi::modifierBien(qint64 dossier, qint64 bien, Json donnees)
+QCoro::Task<ResultatEnregistrementBien> ApiBiens::modifierBien(qint64 dossier, qint64 bien, Json donnees)
 {
     const ValeurLue corps =
-        co_await envoyerPatch(cheminDossier(dossier, "biens/") + QString::number(bien), std::move(donnees));
+        co_await client().envoyerPatch(cheminDossier(dossier, "biens/") + QString::number(bien), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
-QCoro::Task<> ClientApi::supprimerBien(qint64 dossier, qint64 bien)
+QCoro::Task<> ApiBiens::supprimerBien(qint64 dossier, qint64 bien)
 {
-    co_await envoyerDelete(cheminDossier(dossier, "biens/") + QString::number(bien));
+    co_await client().envoyerDelete(cheminDossier(dossier, "biens/") + QString::number(bien));
 }
 
-QCoro::Task<ResultatEnregistrementBien> ClientApi::qualifierBien(qint64 dossier, qint64 bien, Json donnees)
+QCoro::Task<ResultatEnregistrementBien> ApiBiens::qualifierBien(qint64 dossier, qint64 bien, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/qualification").arg(bien), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
-QCoro::Task<ResultatEnregistrementBien> ClientApi::creerComposant(qint64 dossier, qint64 parent, Json donnees)
+QCoro::Task<ResultatEnregistrementBien> ApiBiens::creerComposant(qint64 dossier, qint64 parent, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/composants").arg(parent), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
-QCoro::Task<ResultatEnregistrementBien> ClientApi::mettreEnService(qint64 dossier, qint64 bien, Json donnees)
+QCoro::Task<ResultatEnregistrementBien> ApiBiens::mettreEnService(qint64 dossier, qint64 bien, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/mise-en-service").arg(bien), std::move(donnees));
     co_return lireResultatEnregistrementBienJson(corps);
 }
 
-QCoro::Task<Bien> ClientApi::creerDepense(qint64 dossier, qint64 bien, Json donnees)
+QCoro::Task<Bien> ApiBiens::creerDepense(qint64 dossier, qint64 bien, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/depenses").arg(bien), std::move(donnees));
     co_return lireBienJson(objetData(corps));
 }
 
-QCoro::Task<Bien> ClientApi::supprimerDepense(qint64 dossier, qint64 bien, qint64 depense, QString motif)
+QCoro::Task<Bien> ApiBiens::supprimerDepense(qint64 dossier, qint64 bien, qint64 depense, QString motif)
 {
     Json envoi{{"motif", enJson(motif)}};
-    const ValeurLue corps = co_await envoyerDelete(
+    const ValeurLue corps = co_await client().envoyerDelete(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/depenses/%2").arg(bien).arg(depense), std::move(envoi));
     co_return lireBienJson(objetData(corps));
 }
 
-QCoro::Task<EcheancierAmortissement> ClientApi::lirePlanAmortissement(qint64 dossier, qint64 bien)
+QCoro::Task<EcheancierAmortissement> ApiBiens::lirePlanAmortissement(qint64 dossier, qint64 bien)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/plan").arg(bien));
+    const ValeurLue corps =
+        co_await client().envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/plan").arg(bien));
     co_return lireEcheancierAmortissementJson(corps);
 }
 
-QCoro::Task<QList<PieceJointe>> ClientApi::listerPiecesBien(qint64 dossier, qint64 bien)
+QCoro::Task<QList<PieceJointe>> ApiBiens::listerPiecesBien(qint64 dossier, qint64 bien)
 {
     const ValeurLue corps =
-        co_await envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien));
+        co_await client().envoyerGet(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien));
     co_return listeDepuisData(corps, lirePieceJointeJson);
 }
 
-QCoro::Task<PieceJointe> ClientApi::ajouterPieceBien(qint64 dossier, qint64 bien, FichierNomme fichier, QString nature)
+QCoro::Task<PieceJointe> ApiBiens::ajouterPieceBien(qint64 dossier, qint64 bien, FichierNomme fichier, QString nature)
 {
     CarteOrdonnee<QString> champs;
     champs.inserer(QStringLiteral("nature"), nature);
     const ValeurLue corps =
-        co_await envoyerFichier(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien),
-                                std::move(fichier), std::move(champs));
+        co_await client().envoyerFichier(cheminDossier(dossier, "biens/") + QStringLiteral("%1/pieces").arg(bien),
+                                         std::move(fichier), std::move(champs));
     co_return lirePieceJointeJson(lireMapData(corps));
 }
 
-QCoro::Task<QByteArray> ClientApi::telechargerPiece(qint64 dossier, qint64 piece, bool vignette)
+QCoro::Task<QByteArray> ApiBiens::telechargerPiece(qint64 dossier, qint64 piece, bool vignette)
 {
     Parametres requete;
     if (vignette)
         requete.avec(QStringLiteral("vignette"), qint64(1));
     // Le nom du fichier ne sert pas : l'appelant connaît déjà celui de la pièce.
     const Telechargement telechargement =
-        co_await telechargerOctets(cheminDossier(dossier, "pieces/") + QStringLiteral("%1/fichier").arg(piece),
-                                   std::move(requete), QStringLiteral("piece"));
+        co_await client().telechargerOctets(cheminDossier(dossier, "pieces/") + QStringLiteral("%1/fichier").arg(piece),
+                                            std::move(requete), QStringLiteral("piece"));
     co_return telechargement.octets;
 }
 
-QCoro::Task<PieceJointe> ClientApi::retirerPiece(qint64 dossier, qint64 piece, QString motif)
+QCoro::Task<PieceJointe> ApiBiens::retirerPiece(qint64 dossier, qint64 piece, QString motif)
 {
     Json envoi{{"motif", enJson(motif)}};
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "pieces/") + QStringLiteral("%1/retrait").arg(piece), std::move(envoi));
     co_return lirePieceJointeJson(lireMapData(corps));
 }

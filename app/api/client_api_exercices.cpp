@@ -33,86 +33,86 @@ Parametres requeteExportEcritures(const ReglagesExportEcritures &reglages)
     return requete;
 }
 
-QCoro::Task<QList<Exercice>> ClientApi::listerExercices(qint64 dossier)
+QCoro::Task<QList<Exercice>> ApiCloture::listerExercices(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "exercices"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "exercices"));
     co_return listeDepuisData(corps, lireExerciceJson);
 }
 
-QCoro::Task<QList<ExerciceOuvrable>> ClientApi::listerExercicesOuvrables(qint64 dossier)
+QCoro::Task<QList<ExerciceOuvrable>> ApiCloture::listerExercicesOuvrables(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "exercices/ouvrables"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "exercices/ouvrables"));
     co_return listeDepuisData(corps, lireExerciceOuvrableJson);
 }
 
-QCoro::Task<Exercice> ClientApi::ouvrirExercice(qint64 dossier, QDate date)
+QCoro::Task<Exercice> ApiCloture::ouvrirExercice(qint64 dossier, QDate date)
 {
     Json corps{{"date", enJson(formaterDateIso(date))}};
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "exercices"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(cheminDossier(dossier, "exercices"), std::move(corps));
     co_return lireExerciceJson(objetData(reponse));
 }
 
-QCoro::Task<RecalculDotations> ClientApi::recalculerDotations(qint64 dossier, bool simulation)
+QCoro::Task<RecalculDotations> ApiCloture::recalculerDotations(qint64 dossier, bool simulation)
 {
     const QString chemin = cheminDossier(dossier, "exercices/calcul");
     std::optional<ValeurLue> reponse;
     if (simulation) {
         Json corps{{"simulation", true}};
-        reponse = co_await envoyerPost(chemin, std::move(corps));
+        reponse = co_await client().envoyerPost(chemin, std::move(corps));
     } else {
-        reponse = co_await envoyerPost(chemin);
+        reponse = co_await client().envoyerPost(chemin);
     }
     co_return lireRecalculDotationsJson(*reponse);
 }
 
-QCoro::Task<Exercice> ClientApi::cloturerExercice(qint64 dossier, qint64 exercice)
+QCoro::Task<Exercice> ApiCloture::cloturerExercice(qint64 dossier, qint64 exercice)
 {
-    const ValeurLue reponse = co_await envoyerPost(cheminExerciceDossier(dossier, exercice, "cloture"));
+    const ValeurLue reponse = co_await client().envoyerPost(cheminExerciceDossier(dossier, exercice, "cloture"));
     co_return lireExerciceJson(objetData(reponse));
 }
 
-QCoro::Task<TotauxDotations> ClientApi::lireTotaux(qint64 dossier, qint64 exercice)
+QCoro::Task<TotauxDotations> ApiCloture::lireTotaux(qint64 dossier, qint64 exercice)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "totaux"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminExerciceDossier(dossier, exercice, "totaux"));
     co_return lireTotauxDotationsJson(reponse);
 }
 
-QCoro::Task<NotesAnnexes> ClientApi::lireNotesAnnexes(qint64 dossier, qint64 exercice)
+QCoro::Task<NotesAnnexes> ApiCloture::lireNotesAnnexes(qint64 dossier, qint64 exercice)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "notes"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminExerciceDossier(dossier, exercice, "notes"));
     co_return lireNotesAnnexesJson(reponse);
 }
 
-QCoro::Task<EcrituresExercice> ClientApi::lireEcritures(qint64 dossier, qint64 exercice, QString detail)
+QCoro::Task<EcrituresExercice> ApiCloture::lireEcritures(qint64 dossier, qint64 exercice, QString detail)
 {
     Parametres requete;
     requete.avec(QStringLiteral("detail"), detail);
     const ValeurLue reponse =
-        co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "ecritures"), std::move(requete));
+        co_await client().envoyerGet(cheminExerciceDossier(dossier, exercice, "ecritures"), std::move(requete));
     co_return lireEcrituresExerciceJson(reponse);
 }
 
-QCoro::Task<TableauAmortissement> ClientApi::lireTableauAmortissement(qint64 dossier, qint64 exercice,
-                                                                      std::optional<QString> au)
+QCoro::Task<TableauAmortissement> ApiCloture::lireTableauAmortissement(qint64 dossier, qint64 exercice,
+                                                                       std::optional<QString> au)
 {
     Parametres requete;
     requete.avecSiDefini(QStringLiteral("au"), au);
     const ValeurLue reponse =
-        co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "amortissements"), std::move(requete));
+        co_await client().envoyerGet(cheminExerciceDossier(dossier, exercice, "amortissements"), std::move(requete));
     co_return lireTableauAmortissementJson(reponse);
 }
 
-QCoro::Task<Rapprochement> ClientApi::lireRapprochement(qint64 dossier, qint64 exercice, qint64 niveau)
+QCoro::Task<Rapprochement> ApiCloture::lireRapprochement(qint64 dossier, qint64 exercice, qint64 niveau)
 {
     Parametres requete;
     requete.avec(QStringLiteral("niveau"), niveau);
     const ValeurLue reponse =
-        co_await envoyerGet(cheminExerciceDossier(dossier, exercice, "rapprochement"), std::move(requete));
+        co_await client().envoyerGet(cheminExerciceDossier(dossier, exercice, "rapprochement"), std::move(requete));
     co_return lireRapprochementJson(reponse);
 }
 
-QCoro::Task<Rapprochement> ClientApi::importerBalance(qint64 dossier, qint64 exercice, FichierNomme fichier,
-                                                      std::optional<CarteOrdonnee<Json>> colonnes, qint64 niveau)
+QCoro::Task<Rapprochement> ApiCloture::importerBalance(qint64 dossier, qint64 exercice, FichierNomme fichier,
+                                                       std::optional<CarteOrdonnee<Json>> colonnes, qint64 niveau)
 {
     refuserFichierVide(fichier);
     // Un téléversement aux délais ordinaires : la balance est un petit fichier.
@@ -123,39 +123,39 @@ QCoro::Task<Rapprochement> ClientApi::importerBalance(qint64 dossier, qint64 exe
         for (const auto &[cle, valeur] : *colonnes)
             formulaire.champ(QStringLiteral("colonnes[") + cle + u']', texteBrut(valeur));
     const ValeurLue reponse =
-        co_await envoyerPost(cheminExerciceDossier(dossier, exercice, "balance"), std::move(formulaire));
+        co_await client().envoyerPost(cheminExerciceDossier(dossier, exercice, "balance"), std::move(formulaire));
     co_return lireRapprochementJson(reponse);
 }
 
-QCoro::Task<Telechargement> ClientApi::exporterEcritures(qint64 dossier, qint64 exercice,
-                                                         ReglagesExportEcritures reglages)
+QCoro::Task<Telechargement> ApiCloture::exporterEcritures(qint64 dossier, qint64 exercice,
+                                                          ReglagesExportEcritures reglages)
 {
     const QString nomParDefaut = QStringLiteral("Ecritures immobilisations.") + reglages.format;
-    co_return co_await telechargerOctets(cheminExerciceDossier(dossier, exercice, "ecritures"),
-                                         requeteExportEcritures(reglages), nomParDefaut);
+    co_return co_await client().telechargerOctets(cheminExerciceDossier(dossier, exercice, "ecritures"),
+                                                  requeteExportEcritures(reglages), nomParDefaut);
 }
 
-QCoro::Task<Telechargement> ClientApi::exporterTableauAmortissement(qint64 dossier, qint64 exercice,
-                                                                    std::optional<QString> au)
+QCoro::Task<Telechargement> ApiCloture::exporterTableauAmortissement(qint64 dossier, qint64 exercice,
+                                                                     std::optional<QString> au)
 {
     Parametres requete;
     requete.avec(QStringLiteral("format"), formatXlsx).avecSiDefini(QStringLiteral("au"), au);
-    co_return co_await telechargerOctets(cheminExerciceDossier(dossier, exercice, "amortissements"), std::move(requete),
-                                         QStringLiteral("Tableau d’amortissement.xlsx"));
+    co_return co_await client().telechargerOctets(cheminExerciceDossier(dossier, exercice, "amortissements"),
+                                                  std::move(requete), QStringLiteral("Tableau d’amortissement.xlsx"));
 }
 
-QCoro::Task<Telechargement> ClientApi::exporterNotesAnnexes(qint64 dossier, qint64 exercice)
+QCoro::Task<Telechargement> ApiCloture::exporterNotesAnnexes(qint64 dossier, qint64 exercice)
 {
     Parametres requete;
     requete.avec(QStringLiteral("format"), formatXlsx);
-    co_return co_await telechargerOctets(cheminExerciceDossier(dossier, exercice, "notes"), std::move(requete),
-                                         QStringLiteral("Notes annexes.xlsx"));
+    co_return co_await client().telechargerOctets(cheminExerciceDossier(dossier, exercice, "notes"), std::move(requete),
+                                                  QStringLiteral("Notes annexes.xlsx"));
 }
 
-QCoro::Task<Telechargement> ClientApi::exporterRapprochement(qint64 dossier, qint64 exercice, qint64 niveau)
+QCoro::Task<Telechargement> ApiCloture::exporterRapprochement(qint64 dossier, qint64 exercice, qint64 niveau)
 {
     Parametres requete;
     requete.avec(QStringLiteral("format"), formatXlsx).avec(QStringLiteral("niveau"), niveau);
-    co_return co_await telechargerOctets(cheminExerciceDossier(dossier, exercice, "rapprochement"), std::move(requete),
-                                         QStringLiteral("Rapprochement balance.xlsx"));
+    co_return co_await client().telechargerOctets(cheminExerciceDossier(dossier, exercice, "rapprochement"),
+                                                  std::move(requete), QStringLiteral("Rapprochement balance.xlsx"));
 }

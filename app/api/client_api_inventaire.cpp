@@ -22,104 +22,106 @@ Json listeIds(const QList<qint64> &ids)
 
 } // namespace
 
-QCoro::Task<QList<Campagne>> ClientApi::listerCampagnes(qint64 dossier)
+QCoro::Task<QList<Campagne>> ApiInventaire::listerCampagnes(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "campagnes"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "campagnes"));
     co_return listeDepuisData(corps, lireCampagneJson);
 }
 
-QCoro::Task<Campagne> ClientApi::lireCampagne(qint64 dossier, qint64 campagne)
+QCoro::Task<Campagne> ApiInventaire::lireCampagne(qint64 dossier, qint64 campagne)
 {
-    const ValeurLue corps = co_await envoyerGet(chemin(dossier, campagne));
+    const ValeurLue corps = co_await client().envoyerGet(chemin(dossier, campagne));
     co_return lireCampagneJson(objetData(corps));
 }
 
-QCoro::Task<Campagne> ClientApi::creerCampagne(qint64 dossier, Json donnees)
+QCoro::Task<Campagne> ApiInventaire::creerCampagne(qint64 dossier, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "campagnes"), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "campagnes"), std::move(donnees));
     co_return lireCampagneJson(objetData(corps));
 }
 
-QCoro::Task<Campagne> ClientApi::modifierZonesCampagne(qint64 dossier, qint64 campagne, QList<qint64> lieux)
+QCoro::Task<Campagne> ApiInventaire::modifierZonesCampagne(qint64 dossier, qint64 campagne, QList<qint64> lieux)
 {
     Json corps{{"lieux", listeIds(lieux)}};
     const ValeurLue reponse =
-        co_await envoyerPut(chemin(dossier, campagne, QStringLiteral("/zones")), std::move(corps));
+        co_await client().envoyerPut(chemin(dossier, campagne, QStringLiteral("/zones")), std::move(corps));
     co_return lireCampagneJson(objetData(reponse));
 }
 
-QCoro::Task<QList<AgentInventaire>> ClientApi::listerAgents(qint64 dossier)
+QCoro::Task<QList<AgentInventaire>> ApiInventaire::listerAgents(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "campagnes/agents"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "campagnes/agents"));
     co_return listeDepuisData(corps, lireAgentInventaireJson);
 }
 
-QCoro::Task<> ClientApi::creerAffectation(qint64 dossier, qint64 campagne, qint64 utilisateur, qint64 zone)
+QCoro::Task<> ApiInventaire::creerAffectation(qint64 dossier, qint64 campagne, qint64 utilisateur, qint64 zone)
 {
     Json corps{{"zone_id", zone}, {"user_id", utilisateur}};
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/affectations")), std::move(corps));
+    co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/affectations")), std::move(corps));
 }
 
-QCoro::Task<> ClientApi::supprimerAffectation(qint64 dossier, qint64 campagne, qint64 affectation)
+QCoro::Task<> ApiInventaire::supprimerAffectation(qint64 dossier, qint64 campagne, qint64 affectation)
 {
-    co_await envoyerDelete(chemin(dossier, campagne, QStringLiteral("/affectations/%1").arg(affectation)));
+    co_await client().envoyerDelete(chemin(dossier, campagne, QStringLiteral("/affectations/%1").arg(affectation)));
 }
 
-QCoro::Task<Campagne> ClientApi::lancerCampagne(qint64 dossier, qint64 campagne)
+QCoro::Task<Campagne> ApiInventaire::lancerCampagne(qint64 dossier, qint64 campagne)
 {
-    const ValeurLue corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ouverture")));
+    const ValeurLue corps = co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/ouverture")));
     co_return lireCampagneJson(objetData(corps));
 }
 
-QCoro::Task<> ClientApi::rouvrirZone(qint64 dossier, qint64 campagne, qint64 zone)
+QCoro::Task<> ApiInventaire::rouvrirZone(qint64 dossier, qint64 campagne, qint64 zone)
 {
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/reouverture").arg(zone)));
+    co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/reouverture").arg(zone)));
 }
 
-QCoro::Task<> ClientApi::demanderRecomptage(qint64 dossier, qint64 campagne, qint64 zone, qint64 utilisateur)
+QCoro::Task<> ApiInventaire::demanderRecomptage(qint64 dossier, qint64 campagne, qint64 zone, qint64 utilisateur)
 {
     Json corps{{"user_id", utilisateur}};
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/recomptage").arg(zone)), std::move(corps));
+    co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/zones/%1/recomptage").arg(zone)),
+                                  std::move(corps));
 }
 
-QCoro::Task<> ClientApi::cloturerTerrain(qint64 dossier, qint64 campagne)
+QCoro::Task<> ApiInventaire::cloturerTerrain(qint64 dossier, qint64 campagne)
 {
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/cloture-terrain")));
+    co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/cloture-terrain")));
 }
 
-QCoro::Task<> ClientApi::rouvrirTerrain(qint64 dossier, qint64 campagne)
+QCoro::Task<> ApiInventaire::rouvrirTerrain(qint64 dossier, qint64 campagne)
 {
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/reouverture-terrain")));
+    co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/reouverture-terrain")));
 }
 
-QCoro::Task<QList<Ecart>> ClientApi::listerEcarts(qint64 dossier, qint64 campagne)
+QCoro::Task<QList<Ecart>> ApiInventaire::listerEcarts(qint64 dossier, qint64 campagne)
 {
-    const ValeurLue corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/ecarts")));
+    const ValeurLue corps = co_await client().envoyerGet(chemin(dossier, campagne, QStringLiteral("/ecarts")));
     co_return listeDepuisData(corps, lireEcartJson);
 }
 
-QCoro::Task<> ClientApi::enregistrerDecisionEcart(qint64 dossier, qint64 campagne, qint64 ecart, QString decision,
-                                                  std::optional<QString> motif, std::optional<Json> parametres)
+QCoro::Task<> ApiInventaire::enregistrerDecisionEcart(qint64 dossier, qint64 campagne, qint64 ecart, QString decision,
+                                                      std::optional<QString> motif, std::optional<Json> parametres)
 {
     Json corps{{"decision", enJson(decision)}};
     if (parametres)
         corps["parametres"] = std::move(*parametres);
     if (motif)
         corps["motif"] = enJson(*motif);
-    co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/ecarts/%1/decision").arg(ecart)), std::move(corps));
+    co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/ecarts/%1/decision").arg(ecart)),
+                                  std::move(corps));
 }
 
-QCoro::Task<CarteOrdonnee<qint64>> ClientApi::validerCampagne(qint64 dossier, qint64 campagne)
+QCoro::Task<CarteOrdonnee<qint64>> ApiInventaire::validerCampagne(qint64 dossier, qint64 campagne)
 {
-    const ValeurLue corps = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/validation")));
+    const ValeurLue corps = co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/validation")));
     co_return lireBilanValidationJson(corps);
 }
 
-QCoro::Task<std::optional<ProcesVerbal>> ClientApi::lirePv(qint64 dossier, qint64 campagne)
+QCoro::Task<std::optional<ProcesVerbal>> ApiInventaire::lirePv(qint64 dossier, qint64 campagne)
 {
     std::optional<ValeurLue> corps;
     try {
-        corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv")));
+        corps = co_await client().envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv")));
     } catch (const ErreurApi &erreur) {
         // Pas encore établi : ce n'est pas une panne.
         if (erreur.statut() == 404)
@@ -129,8 +131,8 @@ QCoro::Task<std::optional<ProcesVerbal>> ClientApi::lirePv(qint64 dossier, qint6
     co_return lireProcesVerbalJson(lireMapData(*corps));
 }
 
-QCoro::Task<ProcesVerbal> ClientApi::etablirPv(qint64 dossier, qint64 campagne, QString observations,
-                                               QList<BrouillonSignataire> signataires)
+QCoro::Task<ProcesVerbal> ApiInventaire::etablirPv(qint64 dossier, qint64 campagne, QString observations,
+                                                   QList<BrouillonSignataire> signataires)
 {
     Json liste = Json::array();
     for (const BrouillonSignataire &s : std::as_const(signataires)) {
@@ -147,12 +149,14 @@ QCoro::Task<ProcesVerbal> ClientApi::etablirPv(qint64 dossier, qint64 campagne, 
     const QString texte = observations.trimmed();
     if (!texte.isEmpty())
         corps["observations"] = enJson(texte);
-    const ValeurLue reponse = co_await envoyerPost(chemin(dossier, campagne, QStringLiteral("/pv")), std::move(corps));
+    const ValeurLue reponse =
+        co_await client().envoyerPost(chemin(dossier, campagne, QStringLiteral("/pv")), std::move(corps));
     co_return lireProcesVerbalJson(lireMapData(reponse));
 }
 
-QCoro::Task<ProcesVerbal> ClientApi::signerPv(qint64 dossier, qint64 campagne, qint64 signataire, QString empreinte,
-                                              bool papier, std::optional<QString> reserve, std::optional<QDate> signeLe)
+QCoro::Task<ProcesVerbal> ApiInventaire::signerPv(qint64 dossier, qint64 campagne, qint64 signataire, QString empreinte,
+                                                  bool papier, std::optional<QString> reserve,
+                                                  std::optional<QDate> signeLe)
 {
     Json corps{{"empreinte", enJson(empreinte)}};
     // Jamais "papier": false : une signature électronique n'envoie pas la clé.
@@ -162,26 +166,27 @@ QCoro::Task<ProcesVerbal> ClientApi::signerPv(qint64 dossier, qint64 campagne, q
         corps["signe_le"] = enJson(formaterDateIso(*signeLe));
     if (reserve && !reserve->trimmed().isEmpty())
         corps["reserve"] = enJson(reserve->trimmed());
-    const ValeurLue reponse = co_await envoyerPost(
+    const ValeurLue reponse = co_await client().envoyerPost(
         chemin(dossier, campagne, QStringLiteral("/pv/signatures/%1").arg(signataire)), std::move(corps));
     co_return lireProcesVerbalJson(lireMapData(reponse));
 }
 
-QCoro::Task<ProcesVerbal> ClientApi::envoyerArchivePv(qint64 dossier, qint64 campagne, QByteArray octets,
-                                                      QString nomFichier)
+QCoro::Task<ProcesVerbal> ApiInventaire::envoyerArchivePv(qint64 dossier, qint64 campagne, QByteArray octets,
+                                                          QString nomFichier)
 {
     Formulaire formulaire;
     formulaire.partie({.nom = QStringLiteral("pdf"),
                        .octets = std::move(octets),
                        .nomFichier = std::move(nomFichier),
                        .typeContenu = "application/pdf"});
-    const ValeurLue corps = co_await envoyerFormulaire(chemin(dossier, campagne, QStringLiteral("/pv/archivage")),
-                                                       std::move(formulaire), DelaisEchange::televersement());
+    const ValeurLue corps =
+        co_await client().envoyerFormulaire(chemin(dossier, campagne, QStringLiteral("/pv/archivage")),
+                                            std::move(formulaire), DelaisEchange::televersement());
     co_return lireProcesVerbalJson(lireMapData(corps));
 }
 
-QCoro::Task<ApercuProcesVerbal> ClientApi::lireApercuPv(qint64 dossier, qint64 campagne)
+QCoro::Task<ApercuProcesVerbal> ApiInventaire::lireApercuPv(qint64 dossier, qint64 campagne)
 {
-    const ValeurLue corps = co_await envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv/apercu")));
+    const ValeurLue corps = co_await client().envoyerGet(chemin(dossier, campagne, QStringLiteral("/pv/apercu")));
     co_return lireApercuProcesVerbalJson(corps);
 }

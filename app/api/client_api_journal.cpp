@@ -33,9 +33,9 @@ qint64 entierRequisSous(simdjson::dom::element corps, std::string_view cle, cons
 
 } // namespace
 
-QCoro::Task<PageJournal> ClientApi::listerJournal(qint64 dossier, FiltreJournal filtre, qint64 page)
+QCoro::Task<PageJournal> ApiAdministration::listerJournal(qint64 dossier, FiltreJournal filtre, qint64 page)
 {
-    const BornesPeriode bornes = bornesPeriodeFiltre(filtre, maintenant());
+    const BornesPeriode bornes = bornesPeriodeFiltre(filtre, client().maintenant());
     Parametres requete;
     requete.avec(QStringLiteral("page"), page).avec(QStringLiteral("par_page"), qint64(lignesParPageJournal));
     requete.avecSiDefini(QStringLiteral("action"), filtre.action);
@@ -44,44 +44,44 @@ QCoro::Task<PageJournal> ClientApi::listerJournal(qint64 dossier, FiltreJournal 
     if (bornes.au)
         requete.avec(QStringLiteral("au"), formaterDateIso(*bornes.au));
     requete.avecRecherche(QStringLiteral("q"), filtre.recherche);
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
     co_return couperPage(lirePageJournalJson(reponse), lignesParPageJournal, "journal");
 }
 
-QCoro::Task<QList<LigneJournal>> ClientApi::listerJournalBien(qint64 dossier, qint64 bien)
+QCoro::Task<QList<LigneJournal>> ApiAdministration::listerJournalBien(qint64 dossier, qint64 bien)
 {
     Parametres requete;
     requete.avec(QStringLiteral("objet_type"), QStringLiteral("Bien")).avec(QStringLiteral("objet_id"), bien);
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "journal"), std::move(requete));
     co_return listeDepuisData(reponse, lireLigneJournalJson);
 }
 
-QCoro::Task<VerificationJournal> ClientApi::verifierJournal(qint64 dossier)
+QCoro::Task<VerificationJournal> ApiAdministration::verifierJournal(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "journal/verification"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "journal/verification"));
     co_return lireVerificationJournalJson(lireMapData(reponse));
 }
 
-QCoro::Task<Telechargement> ClientApi::exporterJournal(qint64 dossier)
+QCoro::Task<Telechargement> ApiAdministration::exporterJournal(qint64 dossier)
 {
-    co_return co_await telechargerOctets(cheminDossier(dossier, "journal/export"), {},
-                                         QStringLiteral("Tavelin commissaire aux comptes.zip"));
+    co_return co_await client().telechargerOctets(cheminDossier(dossier, "journal/export"), {},
+                                                  QStringLiteral("Tavelin commissaire aux comptes.zip"));
 }
 
-QCoro::Task<Telechargement> ClientApi::telechargerRemise(qint64 dossier)
+QCoro::Task<Telechargement> ApiAdministration::telechargerRemise(qint64 dossier)
 {
-    co_return co_await telechargerOctets(cheminDossier(dossier, "remise"), {},
-                                         QStringLiteral("Tavelin remise du dossier.zip"));
+    co_return co_await client().telechargerOctets(cheminDossier(dossier, "remise"), {},
+                                                  QStringLiteral("Tavelin remise du dossier.zip"));
 }
 
-QCoro::Task<CompteursEtiquettes> ClientApi::lireCompteursEtiquettes(qint64 dossier)
+QCoro::Task<CompteursEtiquettes> ApiEtiquettes::lireCompteursEtiquettes(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "etiquettes"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "etiquettes"));
     co_return lireCompteursEtiquettesJson(reponse);
 }
 
-QCoro::Task<PageBiens> ClientApi::listerBiensEtiquettes(qint64 dossier, QString etiquette, std::optional<qint64> lieu,
-                                                        qint64 page, QString recherche)
+QCoro::Task<PageBiens> ApiEtiquettes::listerBiensEtiquettes(qint64 dossier, QString etiquette,
+                                                            std::optional<qint64> lieu, qint64 page, QString recherche)
 {
     Parametres requete;
     requete.avec(QStringLiteral("page"), page)
@@ -90,31 +90,32 @@ QCoro::Task<PageBiens> ClientApi::listerBiensEtiquettes(qint64 dossier, QString 
         .avec(QStringLiteral("etiquette"), etiquette)
         .avecSiDefini(QStringLiteral("lieu"), lieu)
         .avecRecherche(QStringLiteral("q"), recherche);
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "biens"), std::move(requete));
     co_return couperPage(lirePageBiensJson(reponse), biensParPageEtiquettes, "biens à étiqueter");
 }
 
-QCoro::Task<QList<LotEtiquettes>> ClientApi::listerLotsEtiquettes(qint64 dossier)
+QCoro::Task<QList<LotEtiquettes>> ApiEtiquettes::listerLotsEtiquettes(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "etiquettes/lots"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "etiquettes/lots"));
     QList<LotEtiquettes> lots;
     for (const simdjson::dom::element lot : lireListeMaps(valeurSous(reponse, "lots")))
         lots.append(lireLotEtiquettesJson(lot));
     co_return lots;
 }
 
-QCoro::Task<ClientApi::LotCree> ClientApi::creerLotEtiquettes(qint64 dossier, qint64 quantite)
+QCoro::Task<ApiEtiquettes::LotCree> ApiEtiquettes::creerLotEtiquettes(qint64 dossier, qint64 quantite)
 {
     Json corps{{"quantite", quantite}};
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "etiquettes/lots"), std::move(corps));
+    const ValeurLue reponse =
+        co_await client().envoyerPost(cheminDossier(dossier, "etiquettes/lots"), std::move(corps));
     co_return LotCree{
         .lot = entierRequisSous(reponse, "lot", "Lot d’étiquettes"),
         .numeros = lireListeTextes(valeurSous(reponse, "numeros")),
     };
 }
 
-QCoro::Task<QList<EtiquetteVierge>> ClientApi::listerEtiquettesVierges(qint64 dossier, qint64 lot,
-                                                                       std::optional<QString> statutEtiquette)
+QCoro::Task<QList<EtiquetteVierge>> ApiEtiquettes::listerEtiquettesVierges(qint64 dossier, qint64 lot,
+                                                                           std::optional<QString> statutEtiquette)
 {
     const QString chemin = cheminDossier(dossier, "etiquettes/vierges");
     QList<EtiquetteVierge> etiquettes;
@@ -123,7 +124,7 @@ QCoro::Task<QList<EtiquetteVierge>> ClientApi::listerEtiquettesVierges(qint64 do
         requete.avec(QStringLiteral("lot"), lot)
             .avecSiDefini(QStringLiteral("statut"), statutEtiquette)
             .avec(QStringLiteral("page"), page);
-        const ValeurLue reponse = co_await envoyerGet(chemin, std::move(requete));
+        const ValeurLue reponse = co_await client().envoyerGet(chemin, std::move(requete));
         for (const simdjson::dom::element etiquette : lireListeCartes(valeurSous(reponse, "etiquettes")))
             etiquettes.append(lireEtiquetteViergeJson(etiquette));
         const qint64 dernierePage = lireEntier(valeurSous(reponse, "derniere_page")).value_or(1);
@@ -136,60 +137,64 @@ QCoro::Task<QList<EtiquetteVierge>> ClientApi::listerEtiquettesVierges(qint64 do
     co_return etiquettes;
 }
 
-QCoro::Task<qint64> ClientApi::annulerEtiquettesVierges(qint64 dossier, QStringList numeros, QString motif)
+QCoro::Task<qint64> ApiEtiquettes::annulerEtiquettesVierges(qint64 dossier, QStringList numeros, QString motif)
 {
     Json liste = Json::array();
     for (const QString &numero : numeros)
         liste.push_back(enJson(numero));
     Json corps{{"numeros", std::move(liste)}, {"motif", enJson(motif)}};
     const ValeurLue reponse =
-        co_await envoyerPost(cheminDossier(dossier, "etiquettes/vierges/annulation"), std::move(corps));
+        co_await client().envoyerPost(cheminDossier(dossier, "etiquettes/vierges/annulation"), std::move(corps));
     co_return entierRequisSous(reponse, "annulees", "Annulation d’étiquettes");
 }
 
-QCoro::Task<> ClientApi::poserEtiquette(qint64 dossier, QString numero, qint64 bien)
+QCoro::Task<> ApiEtiquettes::poserEtiquette(qint64 dossier, QString numero, qint64 bien)
 {
     Json corps{{"numero", enJson(numero)}, {"bien_id", bien}};
-    co_await envoyerPost(cheminDossier(dossier, "etiquettes/vierges/pose"), std::move(corps));
+    co_await client().envoyerPost(cheminDossier(dossier, "etiquettes/vierges/pose"), std::move(corps));
 }
 
-QCoro::Task<qint64> ClientApi::noterEtiquettesImprimees(qint64 dossier, QList<qint64> biens)
+QCoro::Task<qint64> ApiEtiquettes::noterEtiquettesImprimees(qint64 dossier, QList<qint64> biens)
 {
     Json corps{{"biens", listeIds(biens)}};
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "etiquettes/impressions"), std::move(corps));
+    const ValeurLue reponse =
+        co_await client().envoyerPost(cheminDossier(dossier, "etiquettes/impressions"), std::move(corps));
     co_return lireEntier(valeurSous(reponse, "imprimees")).value_or(0);
 }
 
-QCoro::Task<ReglagesDossier> ClientApi::lireReglages(qint64 dossier)
+QCoro::Task<ReglagesDossier> ApiCloture::lireReglages(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "reglages"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "reglages"));
     co_return lireReglagesDossierJson(objetData(reponse));
 }
 
-QCoro::Task<ReglagesDossier> ClientApi::modifierReglages(qint64 dossier, Json donnees)
+QCoro::Task<ReglagesDossier> ApiCloture::modifierReglages(qint64 dossier, Json donnees)
 {
-    const ValeurLue reponse = co_await envoyerPatch(cheminDossier(dossier, "reglages"), std::move(donnees));
+    const ValeurLue reponse = co_await client().envoyerPatch(cheminDossier(dossier, "reglages"), std::move(donnees));
     co_return lireReglagesDossierJson(objetData(reponse));
 }
 
-QCoro::Task<QList<AccesDossier>> ClientApi::listerAcces(qint64 dossier)
+QCoro::Task<QList<AccesDossier>> ApiAdministration::listerAcces(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "acces"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "acces"));
     co_return listeDepuisData(reponse, lireAccesDossierJson);
 }
 
-QCoro::Task<AccesDossier> ClientApi::creerAcces(qint64 dossier, QString email, std::optional<QList<qint64>> perimetre,
-                                                QString role, bool voirMontants)
+QCoro::Task<AccesDossier> ApiAdministration::creerAcces(qint64 dossier, QString email,
+                                                        std::optional<QList<qint64>> perimetre, QString role,
+                                                        bool voirMontants)
 {
     Json corps{{"email", enJson(email)}, {"role", enJson(role)}, {"voir_montants", voirMontants}};
     if (perimetre)
         corps["perimetre"] = listeIds(*perimetre);
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "acces"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(cheminDossier(dossier, "acces"), std::move(corps));
     co_return lireAccesDossierJson(reponse);
 }
 
-QCoro::Task<AccesDossier> ClientApi::modifierAcces(qint64 dossier, qint64 acces, std::optional<QList<qint64>> perimetre,
-                                                   std::optional<QString> role, bool toutLeDossier, bool voirMontants)
+QCoro::Task<AccesDossier> ApiAdministration::modifierAcces(qint64 dossier, qint64 acces,
+                                                           std::optional<QList<qint64>> perimetre,
+                                                           std::optional<QString> role, bool toutLeDossier,
+                                                           bool voirMontants)
 {
     Json corps = Json::object();
     if (role)
@@ -201,20 +206,20 @@ QCoro::Task<AccesDossier> ClientApi::modifierAcces(qint64 dossier, qint64 acces,
     else if (perimetre)
         corps["perimetre"] = listeIds(*perimetre);
     const ValeurLue reponse =
-        co_await envoyerPatch(cheminDossier(dossier, "acces/") + QString::number(acces), std::move(corps));
+        co_await client().envoyerPatch(cheminDossier(dossier, "acces/") + QString::number(acces), std::move(corps));
     co_return lireAccesDossierJson(reponse);
 }
 
-QCoro::Task<> ClientApi::supprimerAcces(qint64 dossier, qint64 acces)
+QCoro::Task<> ApiAdministration::supprimerAcces(qint64 dossier, qint64 acces)
 {
-    co_await envoyerDelete(cheminDossier(dossier, "acces/") + QString::number(acces));
+    co_await client().envoyerDelete(cheminDossier(dossier, "acces/") + QString::number(acces));
 }
 
-QCoro::Task<std::optional<LiaisonBoite>> ClientApi::lireLienGed(qint64 dossier)
+QCoro::Task<std::optional<LiaisonBoite>> ApiAdministration::lireLienGed(qint64 dossier)
 {
     Parametres requete;
     requete.avec(QStringLiteral("verifier"), qint64(1));
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "ged"), std::move(requete));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "ged"), std::move(requete));
     // Sans boîte reliée, le serveur ne donne pas de liaison : ni objet, ni objet vide.
     const simdjson::dom::element data = valeurSous(reponse, "data");
     if (entrees(data).size() == 0)
@@ -222,33 +227,33 @@ QCoro::Task<std::optional<LiaisonBoite>> ClientApi::lireLienGed(qint64 dossier)
     co_return lireLiaisonBoiteJson(data);
 }
 
-QCoro::Task<SondeBoite> ClientApi::sonderGed(qint64 dossier, QString adresse)
+QCoro::Task<SondeBoite> ApiAdministration::sonderGed(qint64 dossier, QString adresse)
 {
     Json corps{{"adresse", enJson(adresse)}};
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "ged/sonde"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(cheminDossier(dossier, "ged/sonde"), std::move(corps));
     co_return lireSondeBoiteJson(lireMapData(reponse));
 }
 
-QCoro::Task<LiaisonBoite> ClientApi::relierGed(qint64 dossier, QString adresse, QString code,
-                                               std::optional<QString> empreinte)
+QCoro::Task<LiaisonBoite> ApiAdministration::relierGed(qint64 dossier, QString adresse, QString code,
+                                                       std::optional<QString> empreinte)
 {
     Json corps{{"adresse", enJson(adresse)}};
     if (empreinte)
         corps["empreinte"] = enJson(*empreinte);
     corps["code"] = enJson(code);
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "ged"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(cheminDossier(dossier, "ged"), std::move(corps));
     co_return lireLiaisonBoiteJson(lireMapData(reponse));
 }
 
-QCoro::Task<bool> ClientApi::delierGed(qint64 dossier)
+QCoro::Task<bool> ApiAdministration::delierGed(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerDelete(cheminDossier(dossier, "ged"));
+    const ValeurLue reponse = co_await client().envoyerDelete(cheminDossier(dossier, "ged"));
     const simdjson::dom::element prevenue = valeurSous(lireMapData(reponse), "box_prevenue");
     co_return valeurDe<bool>(prevenue);
 }
 
-QCoro::Task<TableauDeBord> ClientApi::lireTableauDeBord(qint64 dossier)
+QCoro::Task<TableauDeBord> ApiTableauDeBord::lireTableauDeBord(qint64 dossier)
 {
-    const ValeurLue reponse = co_await envoyerGet(cheminDossier(dossier, "tableau-de-bord"));
+    const ValeurLue reponse = co_await client().envoyerGet(cheminDossier(dossier, "tableau-de-bord"));
     co_return lireTableauDeBordJson(reponse);
 }

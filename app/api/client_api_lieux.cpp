@@ -16,37 +16,37 @@ QString chemin(qint64 dossier, const char *modele, qint64 id)
 
 } // namespace
 
-QCoro::Task<QList<Lieu>> ClientApi::listerLieux(qint64 dossier, bool inactifs, bool avecBiens)
+QCoro::Task<QList<Lieu>> ApiLieux::listerLieux(qint64 dossier, bool inactifs, bool avecBiens)
 {
     Parametres requete;
     if (inactifs)
         requete.avec(QStringLiteral("inactifs"), QStringLiteral("1"));
     if (avecBiens)
         requete.avec(QStringLiteral("avec_biens"), QStringLiteral("1"));
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "lieux"), std::move(requete));
     co_return listeDepuisData(corps, lireLieuJson);
 }
 
-QCoro::Task<Lieu> ClientApi::creerLieu(qint64 dossier, Json donnees)
+QCoro::Task<Lieu> ApiLieux::creerLieu(qint64 dossier, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "lieux"), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "lieux"), std::move(donnees));
     co_return lireLieuJson(objetData(corps));
 }
 
-QCoro::Task<Lieu> ClientApi::modifierLieu(qint64 dossier, qint64 lieu, Json donnees)
+QCoro::Task<Lieu> ApiLieux::modifierLieu(qint64 dossier, qint64 lieu, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPatch(chemin(dossier, "lieux/%1", lieu), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPatch(chemin(dossier, "lieux/%1", lieu), std::move(donnees));
     co_return lireLieuJson(objetData(corps));
 }
 
-QCoro::Task<> ClientApi::supprimerLieu(qint64 dossier, qint64 lieu)
+QCoro::Task<> ApiLieux::supprimerLieu(qint64 dossier, qint64 lieu)
 {
-    co_await envoyerDelete(chemin(dossier, "lieux/%1", lieu));
+    co_await client().envoyerDelete(chemin(dossier, "lieux/%1", lieu));
 }
 
-QCoro::Task<PropositionLieu> ClientApi::lirePropositionLieu(qint64 dossier, QString libelle,
-                                                            std::optional<qint64> parent, bool typeChoisi,
-                                                            std::optional<qint64> typeLieu)
+QCoro::Task<PropositionLieu> ApiLieux::lirePropositionLieu(qint64 dossier, QString libelle,
+                                                           std::optional<qint64> parent, bool typeChoisi,
+                                                           std::optional<qint64> typeLieu)
 {
     Parametres requete;
     requete.avecSiDefini(QStringLiteral("parent_id"), parent);
@@ -54,34 +54,35 @@ QCoro::Task<PropositionLieu> ClientApi::lirePropositionLieu(qint64 dossier, QStr
     if (typeChoisi)
         requete.avec(QStringLiteral("type_lieu_id"), typeLieu ? QString::number(*typeLieu) : QString());
     requete.avecRecherche(QStringLiteral("libelle"), libelle);
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "lieux/proposition"), std::move(requete));
+    const ValeurLue corps =
+        co_await client().envoyerGet(cheminDossier(dossier, "lieux/proposition"), std::move(requete));
     co_return lirePropositionLieuJson(corps);
 }
 
-QCoro::Task<QList<TypeLieu>> ClientApi::listerTypesLieu(qint64 dossier)
+QCoro::Task<QList<TypeLieu>> ApiLieux::listerTypesLieu(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "types-lieu"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "types-lieu"));
     co_return listeDepuisData(corps, lireTypeLieuJson);
 }
 
-QCoro::Task<TypeLieu> ClientApi::creerOuModifierTypeLieu(qint64 dossier, std::optional<qint64> typeLieu, Json donnees)
+QCoro::Task<TypeLieu> ApiLieux::creerOuModifierTypeLieu(qint64 dossier, std::optional<qint64> typeLieu, Json donnees)
 {
     std::optional<ValeurLue> corps;
     if (typeLieu)
-        corps = co_await envoyerPatch(chemin(dossier, "types-lieu/%1", *typeLieu), std::move(donnees));
+        corps = co_await client().envoyerPatch(chemin(dossier, "types-lieu/%1", *typeLieu), std::move(donnees));
     else
-        corps = co_await envoyerPost(cheminDossier(dossier, "types-lieu"), std::move(donnees));
+        corps = co_await client().envoyerPost(cheminDossier(dossier, "types-lieu"), std::move(donnees));
     co_return lireTypeLieuJson(objetData(*corps));
 }
 
-QCoro::Task<> ClientApi::supprimerTypeLieu(qint64 dossier, qint64 typeLieu)
+QCoro::Task<> ApiLieux::supprimerTypeLieu(qint64 dossier, qint64 typeLieu)
 {
-    co_await envoyerDelete(chemin(dossier, "types-lieu/%1", typeLieu));
+    co_await client().envoyerDelete(chemin(dossier, "types-lieu/%1", typeLieu));
 }
 
-QCoro::Task<qint64> ClientApi::ajouterTypesLieuProposes(qint64 dossier)
+QCoro::Task<qint64> ApiLieux::ajouterTypesLieuProposes(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "types-lieu/proposes"));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "types-lieu/proposes"));
     const simdjson::dom::element ajoutes = valeurSous(corps, "ajoutes");
     const std::optional<qint64> nombre = ajoutes.is_number() ? lireEntier(ajoutes) : std::nullopt;
     if (!nombre)
@@ -89,36 +90,36 @@ QCoro::Task<qint64> ClientApi::ajouterTypesLieuProposes(qint64 dossier)
     co_return *nombre;
 }
 
-QCoro::Task<QList<Famille>> ClientApi::listerFamilles(qint64 dossier)
+QCoro::Task<QList<Famille>> ApiLieux::listerFamilles(qint64 dossier)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "familles"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "familles"));
     co_return listeDepuisData(corps, lireFamilleJson);
 }
 
-QCoro::Task<Famille> ClientApi::creerFamille(qint64 dossier, Json donnees)
+QCoro::Task<Famille> ApiLieux::creerFamille(qint64 dossier, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "familles"), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "familles"), std::move(donnees));
     co_return lireFamilleJson(objetData(corps));
 }
 
-QCoro::Task<Famille> ClientApi::modifierFamille(qint64 dossier, qint64 famille, Json donnees)
+QCoro::Task<Famille> ApiLieux::modifierFamille(qint64 dossier, qint64 famille, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPatch(chemin(dossier, "familles/%1", famille), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPatch(chemin(dossier, "familles/%1", famille), std::move(donnees));
     co_return lireFamilleJson(objetData(corps));
 }
 
-QCoro::Task<QList<BonTransfert>> ClientApi::listerTransferts(qint64 dossier, bool termines)
+QCoro::Task<QList<BonTransfert>> ApiLieux::listerTransferts(qint64 dossier, bool termines)
 {
     Parametres requete;
     if (termines)
         requete.avec(QStringLiteral("statut"), QStringLiteral("termines"));
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "transferts"), std::move(requete));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "transferts"), std::move(requete));
     co_return listeDepuisData(corps, lireBonTransfertJson);
 }
 
-QCoro::Task<BonTransfert> ClientApi::creerTransfert(qint64 dossier, bool affectation, QList<qint64> biens,
-                                                    std::optional<QDate> datePrevue, std::optional<QString> detenteur,
-                                                    std::optional<qint64> lieu, std::optional<QString> motif)
+QCoro::Task<BonTransfert> ApiLieux::creerTransfert(qint64 dossier, bool affectation, QList<qint64> biens,
+                                                   std::optional<QDate> datePrevue, std::optional<QString> detenteur,
+                                                   std::optional<qint64> lieu, std::optional<QString> motif)
 {
     Json ids = Json::array();
     for (const qint64 id : std::as_const(biens))
@@ -132,59 +133,61 @@ QCoro::Task<BonTransfert> ClientApi::creerTransfert(qint64 dossier, bool affecta
         corps["motif"] = enJson(*motif);
     if (datePrevue)
         corps["date_prevue"] = enJson(formaterDateIso(*datePrevue));
-    const ValeurLue reponse = co_await envoyerPost(cheminDossier(dossier, "transferts"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(cheminDossier(dossier, "transferts"), std::move(corps));
     co_return lireBonTransfertData(reponse);
 }
 
-QCoro::Task<BonTransfert> ClientApi::approuverTransfert(qint64 dossier, qint64 bon)
+QCoro::Task<BonTransfert> ApiLieux::approuverTransfert(qint64 dossier, qint64 bon)
 {
-    const ValeurLue corps = co_await envoyerPost(chemin(dossier, "transferts/%1/approbation", bon));
+    const ValeurLue corps = co_await client().envoyerPost(chemin(dossier, "transferts/%1/approbation", bon));
     co_return lireBonTransfertData(corps);
 }
 
-QCoro::Task<BonTransfert> ClientApi::refuserTransfert(qint64 dossier, qint64 bon, QString motifRefus)
+QCoro::Task<BonTransfert> ApiLieux::refuserTransfert(qint64 dossier, qint64 bon, QString motifRefus)
 {
     Json corps{{"motif_refus", enJson(motifRefus)}};
-    const ValeurLue reponse = co_await envoyerPost(chemin(dossier, "transferts/%1/refus", bon), std::move(corps));
+    const ValeurLue reponse =
+        co_await client().envoyerPost(chemin(dossier, "transferts/%1/refus", bon), std::move(corps));
     co_return lireBonTransfertData(reponse);
 }
 
-QCoro::Task<BonTransfert> ClientApi::executerTransfert(qint64 dossier, qint64 bon)
+QCoro::Task<BonTransfert> ApiLieux::executerTransfert(qint64 dossier, qint64 bon)
 {
-    const ValeurLue corps = co_await envoyerPost(chemin(dossier, "transferts/%1/execution", bon));
+    const ValeurLue corps = co_await client().envoyerPost(chemin(dossier, "transferts/%1/execution", bon));
     co_return lireBonTransfertData(corps);
 }
 
-QCoro::Task<BonTransfert> ClientApi::annulerTransfert(qint64 dossier, qint64 bon)
+QCoro::Task<BonTransfert> ApiLieux::annulerTransfert(qint64 dossier, qint64 bon)
 {
-    const ValeurLue corps = co_await envoyerPost(chemin(dossier, "transferts/%1/annulation", bon));
+    const ValeurLue corps = co_await client().envoyerPost(chemin(dossier, "transferts/%1/annulation", bon));
     co_return lireBonTransfertData(corps);
 }
 
-QCoro::Task<QList<PieceJointe>> ClientApi::listerPiecesTransfert(qint64 dossier, qint64 bon)
+QCoro::Task<QList<PieceJointe>> ApiLieux::listerPiecesTransfert(qint64 dossier, qint64 bon)
 {
-    const ValeurLue corps = co_await envoyerGet(chemin(dossier, "transferts/%1/pieces", bon));
+    const ValeurLue corps = co_await client().envoyerGet(chemin(dossier, "transferts/%1/pieces", bon));
     co_return listeDepuisData(corps, lirePieceJointeJson);
 }
 
-QCoro::Task<PieceJointe> ClientApi::ajouterPieceTransfert(qint64 dossier, qint64 bon, FichierNomme fichier)
+QCoro::Task<PieceJointe> ApiLieux::ajouterPieceTransfert(qint64 dossier, qint64 bon, FichierNomme fichier)
 {
-    const ValeurLue corps = co_await envoyerFichier(chemin(dossier, "transferts/%1/pieces", bon), std::move(fichier));
+    const ValeurLue corps =
+        co_await client().envoyerFichier(chemin(dossier, "transferts/%1/pieces", bon), std::move(fichier));
     co_return lirePieceJointeJson(lireMapData(corps));
 }
 
-QCoro::Task<PageMouvements> ClientApi::listerMouvements(qint64 dossier, FiltreMouvements filtre, qint64 page)
+QCoro::Task<PageMouvements> ApiLieux::listerMouvements(qint64 dossier, FiltreMouvements filtre, qint64 page)
 {
     Parametres requete;
     requete.avec(QStringLiteral("page"), page);
     if (filtre.type)
         requete.avec(QStringLiteral("type"), texteJson(*filtre.type));
-    const BornesPeriode bornes = bornesPeriode(filtre, maintenant());
+    const BornesPeriode bornes = bornesPeriode(filtre, client().maintenant());
     if (bornes.du)
         requete.avec(QStringLiteral("du"), formaterDateIso(*bornes.du));
     if (bornes.au)
         requete.avec(QStringLiteral("au"), formaterDateIso(*bornes.au));
     requete.avecRecherche(QStringLiteral("q"), filtre.recherche);
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "mouvements"), std::move(requete));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "mouvements"), std::move(requete));
     co_return lirePageMouvementsJson(corps);
 }

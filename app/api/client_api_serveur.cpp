@@ -35,22 +35,22 @@ CompteProvisoire lireCompteProvisoire(simdjson::dom::element corps)
 
 } // namespace
 
-QCoro::Task<ResultatConnexion> ClientApi::connecter(QString appareil, QString email, QString motDePasse)
+QCoro::Task<ResultatConnexion> ApiSession::connecter(QString appareil, QString email, QString motDePasse)
 {
     Json corps{{"email", enJson(email)}, {"mot_de_passe", enJson(motDePasse)}, {"appareil", enJson(appareil)}};
-    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/connexion"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(QStringLiteral("/connexion"), std::move(corps));
     co_return lireResultatConnexion(reponse);
 }
 
-QCoro::Task<> ClientApi::deconnecter()
+QCoro::Task<> ApiSession::deconnecter()
 {
-    co_await envoyerPost(QStringLiteral("/deconnexion"));
+    co_await client().envoyerPost(QStringLiteral("/deconnexion"));
 }
 
-QCoro::Task<bool> ClientApi::lireInstallation()
+QCoro::Task<bool> ApiSession::lireInstallation()
 {
     try {
-        const ValeurLue reponse = co_await envoyerGet(QStringLiteral("/installation"));
+        const ValeurLue reponse = co_await client().envoyerGet(QStringLiteral("/installation"));
         const simdjson::dom::element neuf = valeurSous(reponse, "neuf");
         co_return valeurDe<bool>(neuf);
     } catch (const ErreurApi &erreur) {
@@ -61,53 +61,54 @@ QCoro::Task<bool> ClientApi::lireInstallation()
     }
 }
 
-QCoro::Task<ResultatConnexion> ClientApi::creerInstallation(QString appareil, QString code, Json dossier, QString email,
-                                                            QString motDePasse, QString nom)
+QCoro::Task<ResultatConnexion> ApiSession::creerInstallation(QString appareil, QString code, Json dossier,
+                                                             QString email, QString motDePasse, QString nom)
 {
     Json corps{
         {"code", enJson(code)},         {"nom", enJson(nom)},
         {"email", enJson(email)},       {"mot_de_passe", enJson(motDePasse)},
         {"appareil", enJson(appareil)}, {"dossier", std::move(dossier)},
     };
-    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/installation"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(QStringLiteral("/installation"), std::move(corps));
     co_return lireResultatConnexion(reponse);
 }
 
-QCoro::Task<ProfilPtr> ClientApi::lireProfil()
+QCoro::Task<ProfilPtr> ApiSession::lireProfil()
 {
-    const ValeurLue reponse = co_await envoyerGet(QStringLiteral("/moi"));
+    const ValeurLue reponse = co_await client().envoyerGet(QStringLiteral("/moi"));
     co_return lireProfilJson(reponse);
 }
 
-QCoro::Task<ProfilPtr> ClientApi::changerMotDePasse(QString actuel, QString nouveau)
+QCoro::Task<ProfilPtr> ApiSession::changerMotDePasse(QString actuel, QString nouveau)
 {
     Json corps{{"actuel", enJson(actuel)}, {"nouveau", enJson(nouveau)}};
-    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/mot-de-passe"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(QStringLiteral("/mot-de-passe"), std::move(corps));
     co_return lireProfilJson(reponse);
 }
 
-QCoro::Task<CompteProvisoire> ClientApi::creerCompte(QString email, QString nom)
+QCoro::Task<CompteProvisoire> ApiAdministration::creerCompte(QString email, QString nom)
 {
     Json corps{{"nom", enJson(nom)}, {"email", enJson(email)}};
-    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/comptes"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(QStringLiteral("/comptes"), std::move(corps));
     co_return lireCompteProvisoire(reponse);
 }
 
-QCoro::Task<CompteProvisoire> ClientApi::reinitialiserMotDePasse(qint64 utilisateur)
+QCoro::Task<CompteProvisoire> ApiAdministration::reinitialiserMotDePasse(qint64 utilisateur)
 {
-    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/comptes/%1/mot-de-passe").arg(utilisateur));
+    const ValeurLue reponse =
+        co_await client().envoyerPost(QStringLiteral("/comptes/%1/mot-de-passe").arg(utilisateur));
     co_return lireCompteProvisoire(reponse);
 }
 
-QCoro::Task<> ClientApi::supprimerAppareil(qint64 appareil, bool effacer)
+QCoro::Task<> ApiAdministration::supprimerAppareil(qint64 appareil, bool effacer)
 {
     Json corps = effacer ? Json{{"effacer", true}} : Json::object();
-    co_await envoyerDelete(QStringLiteral("/appareils/%1").arg(appareil), std::move(corps));
+    co_await client().envoyerDelete(QStringLiteral("/appareils/%1").arg(appareil), std::move(corps));
 }
 
-QCoro::Task<qint64> ClientApi::creerDossier(QString code, std::optional<qint64> modeleDossier,
-                                            int moisOuvertureExercice, QString nom, QString prorata,
-                                            std::optional<QString> raisonSociale)
+QCoro::Task<qint64> ApiCloture::creerDossier(QString code, std::optional<qint64> modeleDossier,
+                                             int moisOuvertureExercice, QString nom, QString prorata,
+                                             std::optional<QString> raisonSociale)
 {
     Json corps{{"nom", enJson(nom)}, {"code", enJson(code)}};
     if (raisonSociale)
@@ -116,7 +117,7 @@ QCoro::Task<qint64> ClientApi::creerDossier(QString code, std::optional<qint64> 
     corps["prorata"] = enJson(prorata);
     if (modeleDossier)
         corps["modele_dossier_id"] = *modeleDossier;
-    const ValeurLue reponse = co_await envoyerPost(QStringLiteral("/dossiers"), std::move(corps));
+    const ValeurLue reponse = co_await client().envoyerPost(QStringLiteral("/dossiers"), std::move(corps));
     const simdjson::dom::element id = valeurSous(reponse, "id");
     const std::optional<qint64> entier = id.is_int64() || id.is_uint64() ? lireEntier(id) : std::nullopt;
     if (!entier)

@@ -22,12 +22,12 @@ SortieBien lireSortieReponse(simdjson::dom::element corps)
 
 } // namespace
 
-QCoro::Task<SortieBien> ClientApi::creerSortie(qint64 dossier, qint64 bien, Json donnees,
-                                               std::optional<FichierNomme> document)
+QCoro::Task<SortieBien> ApiLieux::creerSortie(qint64 dossier, qint64 bien, Json donnees,
+                                              std::optional<FichierNomme> document)
 {
     const QString chemin = cheminDossier(dossier, "biens/") + QStringLiteral("%1/sortie").arg(bien);
     if (!document) {
-        const ValeurLue corps = co_await envoyerPost(chemin, std::move(donnees));
+        const ValeurLue corps = co_await client().envoyerPost(chemin, std::move(donnees));
         co_return lireSortieReponse(corps);
     }
     // Le formulaire reprend la carte dans son ordre ; un champ sans valeur n'a pas de
@@ -38,76 +38,77 @@ QCoro::Task<SortieBien> ClientApi::creerSortie(qint64 dossier, qint64 bien, Json
             if (!valeur.is_null())
                 formulaire.champ(versQString(cle), texteBrut(valeur));
     formulaire.fichier(QStringLiteral("piece"), *document);
-    const ValeurLue corps = co_await envoyerPost(chemin, std::move(formulaire));
+    const ValeurLue corps = co_await client().envoyerPost(chemin, std::move(formulaire));
     co_return lireSortieReponse(corps);
 }
 
-QCoro::Task<ApercuSortie> ClientApi::previsualiserSortie(qint64 dossier, qint64 bien, Json donnees)
+QCoro::Task<ApercuSortie> ApiLieux::previsualiserSortie(qint64 dossier, qint64 bien, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "biens/") + QStringLiteral("%1/sortie/apercu").arg(bien), std::move(donnees));
     co_return lireApercuSortieJson(objetData(corps));
 }
 
-QCoro::Task<ApercuSortie> ClientApi::lireApercuSortie(qint64 dossier, qint64 sortie)
+QCoro::Task<ApercuSortie> ApiLieux::lireApercuSortie(qint64 dossier, qint64 sortie)
 {
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "") + cheminSortie(sortie, "apercu"));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "") + cheminSortie(sortie, "apercu"));
     co_return lireApercuSortieJson(objetData(corps));
 }
 
-QCoro::Task<SortieBien> ClientApi::validerSortie(qint64 dossier, qint64 sortie)
+QCoro::Task<SortieBien> ApiLieux::validerSortie(qint64 dossier, qint64 sortie)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "validation"));
+    const ValeurLue corps =
+        co_await client().envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "validation"));
     co_return lireSortieReponse(corps);
 }
 
-QCoro::Task<SortieBien> ClientApi::refuserSortie(qint64 dossier, qint64 sortie, QString motifRefus)
+QCoro::Task<SortieBien> ApiLieux::refuserSortie(qint64 dossier, qint64 sortie, QString motifRefus)
 {
     Json envoi{{"motif_refus", enJson(motifRefus)}};
     const ValeurLue corps =
-        co_await envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "refus"), std::move(envoi));
+        co_await client().envoyerPost(cheminDossier(dossier, "") + cheminSortie(sortie, "refus"), std::move(envoi));
     co_return lireSortieReponse(corps);
 }
 
-QCoro::Task<PieceJointe> ClientApi::ajouterPieceSortie(qint64 dossier, qint64 sortie, FichierNomme fichier)
+QCoro::Task<PieceJointe> ApiLieux::ajouterPieceSortie(qint64 dossier, qint64 sortie, FichierNomme fichier)
 {
-    const ValeurLue corps =
-        co_await envoyerFichier(cheminDossier(dossier, "") + cheminSortie(sortie, "pieces"), std::move(fichier));
+    const ValeurLue corps = co_await client().envoyerFichier(
+        cheminDossier(dossier, "") + cheminSortie(sortie, "pieces"), std::move(fichier));
     co_return lirePieceJointeJson(lireMapData(corps));
 }
 
-QCoro::Task<QList<Acompte>> ClientApi::listerAcomptes(qint64 dossier, bool libres)
+QCoro::Task<QList<Acompte>> ApiBiens::listerAcomptes(qint64 dossier, bool libres)
 {
     Parametres requete;
     if (libres)
         requete.avec(QStringLiteral("libres"), QStringLiteral("1"));
-    const ValeurLue corps = co_await envoyerGet(cheminDossier(dossier, "acomptes"), std::move(requete));
+    const ValeurLue corps = co_await client().envoyerGet(cheminDossier(dossier, "acomptes"), std::move(requete));
     co_return listeDepuisData(corps, lireAcompteJson);
 }
 
-QCoro::Task<Acompte> ClientApi::creerAcompte(qint64 dossier, Json donnees)
+QCoro::Task<Acompte> ApiBiens::creerAcompte(qint64 dossier, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "acomptes"), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "acomptes"), std::move(donnees));
     co_return lireAcompteJson(objetData(corps));
 }
 
-QCoro::Task<Acompte> ClientApi::imputerAcompte(qint64 dossier, qint64 acompte, qint64 bien)
+QCoro::Task<Acompte> ApiBiens::imputerAcompte(qint64 dossier, qint64 acompte, qint64 bien)
 {
     Json envoi{{"bien_id", bien}};
-    const ValeurLue corps = co_await envoyerPost(
+    const ValeurLue corps = co_await client().envoyerPost(
         cheminDossier(dossier, "acomptes/") + QStringLiteral("%1/imputation").arg(acompte), std::move(envoi));
     co_return lireAcompteJson(objetData(corps));
 }
 
-QCoro::Task<> ClientApi::supprimerAcompte(qint64 dossier, qint64 acompte, QString motif)
+QCoro::Task<> ApiBiens::supprimerAcompte(qint64 dossier, qint64 acompte, QString motif)
 {
     Json envoi{{"motif", enJson(motif)}};
-    co_await envoyerDelete(cheminDossier(dossier, "acomptes/") + QString::number(acompte), std::move(envoi));
+    co_await client().envoyerDelete(cheminDossier(dossier, "acomptes/") + QString::number(acompte), std::move(envoi));
 }
 
-QCoro::Task<QList<Bien>> ClientApi::creerAchatGroupe(qint64 dossier, Json donnees)
+QCoro::Task<QList<Bien>> ApiBiens::creerAchatGroupe(qint64 dossier, Json donnees)
 {
-    const ValeurLue corps = co_await envoyerPost(cheminDossier(dossier, "achats-groupes"), std::move(donnees));
+    const ValeurLue corps = co_await client().envoyerPost(cheminDossier(dossier, "achats-groupes"), std::move(donnees));
     // Chaque élément doit être un bien : un intrus fait échouer la lecture au lieu d'être écarté.
     const simdjson::dom::element biens = valeurSous(corps, "biens");
     if (!biens.is_array())
@@ -121,26 +122,25 @@ QCoro::Task<QList<Bien>> ClientApi::creerAchatGroupe(qint64 dossier, Json donnee
     co_return resultat;
 }
 
-QCoro::Task<LectureImport> ClientApi::lireFichierImport(qint64 dossier, FichierNomme fichier)
+QCoro::Task<LectureImport> ApiBiens::lireFichierImport(qint64 dossier, FichierNomme fichier)
 {
     refuserFichierVide(fichier);
     const ValeurLue corps =
-        co_await envoyerFichier(cheminDossier(dossier, "registre/import/lecture"), std::move(fichier));
+        co_await client().envoyerFichier(cheminDossier(dossier, "registre/import/lecture"), std::move(fichier));
     co_return lireLectureImportJson(corps);
 }
 
-QCoro::Task<AnalyseImport> ClientApi::analyserImportRegistre(qint64 dossier, FichierNomme fichier,
-                                                             ParametresImport parametres)
+QCoro::Task<AnalyseImport> ApiBiens::analyserImportRegistre(qint64 dossier, FichierNomme fichier,
+                                                            ParametresImport parametres)
 {
-    const ValeurLue corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import/analyse"),
-                                                           std::move(fichier), std::move(parametres));
+    const ValeurLue corps = co_await client().envoyerImportRegistre(cheminDossier(dossier, "registre/import/analyse"),
+                                                                    std::move(fichier), std::move(parametres));
     co_return lireAnalyseImportJson(corps);
 }
 
-QCoro::Task<AnalyseImport> ClientApi::importerRegistre(qint64 dossier, FichierNomme fichier,
-                                                       ParametresImport parametres)
+QCoro::Task<AnalyseImport> ApiBiens::importerRegistre(qint64 dossier, FichierNomme fichier, ParametresImport parametres)
 {
-    const ValeurLue corps = co_await envoyerImportRegistre(cheminDossier(dossier, "registre/import"),
-                                                           std::move(fichier), std::move(parametres));
+    const ValeurLue corps = co_await client().envoyerImportRegistre(cheminDossier(dossier, "registre/import"),
+                                                                    std::move(fichier), std::move(parametres));
     co_return lireAnalyseImportJson(corps);
 }

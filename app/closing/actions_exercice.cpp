@@ -1,6 +1,6 @@
 // Les actions de l'écran de clôture sur les exercices : ouvrir, recalculer, clôturer.
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/erreur_api.h"
 #include "api/issue_inconnue.h"
 #include "api/session_providers.h"
@@ -31,7 +31,7 @@ QCoro::Task<> EcranClotureEtats::lancerOuvertureExercice(QDate date)
     QPointer<EcranClotureEtats> vivant(this);
     Conteneur *c = &conteneur_;
     const std::weak_ptr<int> vie = c->jetonVie();
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(c->lire(clientApiProvider));
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
     // L'écran a pu partir : l'exercice est ouvert quand même, ses lectures et le calcul de ses
     // dotations suivent ; seul le message attend l'écran.
@@ -60,7 +60,7 @@ QCoro::Task<> EcranClotureEtats::lancerRecalculDotations(qint64 exercice)
     Q_UNUSED(exercice);
     QPointer<EcranClotureEtats> vivant(this);
     Conteneur *c = &conteneur_;
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(c->lire(clientApiProvider));
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
     definirEnCours(true);
     try {

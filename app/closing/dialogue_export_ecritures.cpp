@@ -1,6 +1,6 @@
 #include "closing/dialogue_export_ecritures.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/session_providers.h"
 #include "closing/choix_etats.h"
 #include "closing/tables_ecritures.h"
@@ -38,7 +38,7 @@ QString texteNoteFormat(const QString &format)
                                              "journal du dossier.");
 }
 
-QCoro::Task<FichierNomme> chargerEcritures(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 exercice,
+QCoro::Task<FichierNomme> chargerEcritures(std::shared_ptr<ApiCloture> client, qint64 dossier, qint64 exercice,
                                            ReglagesExportEcritures reglages)
 {
     // Tâche nommée avant l'attente : g++ 12 détruit deux fois les arguments d'une coroutine
@@ -190,7 +190,7 @@ QCoro::Task<> lancerExportEcritures(QWidget *contexte, Conteneur &conteneur, Exe
         co_await HoteDialogues::ouvrirPour<ReglagesExportEcritures>(contexte, dialogue);
     if (!reglages || !vivant)
         co_return;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur.lire(clientApiProvider));
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     QCoro::Task<> export_ = exporterFichier(contexte, conteneur, [client, dossier, id = exercice.id, r = *reglages] {
         return chargerEcritures(client, dossier, id, r);

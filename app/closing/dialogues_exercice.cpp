@@ -1,6 +1,6 @@
 #include "closing/dialogues_exercice.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/erreur_api.h"
 #include "api/issue_inconnue.h"
 #include "api/session_providers.h"
@@ -386,7 +386,7 @@ QCoro::Task<> DialogueClotureExercice::cloturer()
     definirErreur(std::nullopt);
     Conteneur *conteneur = &conteneur_;
     const std::weak_ptr<int> vie = conteneur->jetonVie();
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur->lire(clientApiProvider));
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     try {
         QCoro::Task<Exercice> envoi = client->cloturerExercice(dossier, exercice_.id);

@@ -1,6 +1,6 @@
 #include "closing/editeur_numerotation.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "closing/numeros_inventaire.h"
@@ -359,7 +359,7 @@ QCoro::Task<> EditeurNumerotation::envoyer(Json corps)
 {
     QPointer<EditeurNumerotation> vivant = garde(this);
     formulaire_->commencerEnvoi();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur_.lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     try {
         QCoro::Task<ReglagesDossier> ecriture = client->modifierReglages(dossier, std::move(corps));

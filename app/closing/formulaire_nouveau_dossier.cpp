@@ -1,6 +1,6 @@
 #include "closing/formulaire_nouveau_dossier.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "closing/mois.h"
@@ -128,8 +128,8 @@ void FormulaireNouveauDossier::creerLeDossier()
     const std::optional<qint64> modele = etat_.modele != 0 ? std::optional<qint64>(etat_.modele) : std::nullopt;
     formulaire_->soumettre(
         erreursNouveauDossier(etat_.nom->texte(), etat_.code->texte()),
-        [client = conteneur_.lire(clientApiProvider), code = etat_.code->texte().trimmed().toUpper(), modele,
-         mois = etat_.mois, nom = etat_.nom->texte().trimmed(), prorata = etat_.prorata,
+        [client = apiCloture(conteneur_.lire(clientApiProvider)), code = etat_.code->texte().trimmed().toUpper(),
+         modele, mois = etat_.mois, nom = etat_.nom->texte().trimmed(), prorata = etat_.prorata,
          raisonSociale] { return client->creerDossier(code, modele, mois, nom, prorata, raisonSociale); },
         fermeture());
 }

@@ -1,6 +1,6 @@
 #include "closing/formulaire_reglages_dossier.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/session_providers.h"
 #include "closing/mois.h"
 #include "ui/champ_controleur.h"
@@ -101,7 +101,7 @@ void FormulaireReglagesDossier::enregistrerReglagesDossier()
         corpsReglagesDossier(reglages_, etat_.raisonSociale->texte(), etat_.seuil->texte(), etat_.prorata, etat_.mois);
     formulaire_->soumettre(
         {},
-        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+        [client = apiCloture(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
          corps = std::move(corps)] { return client->modifierReglages(dossier, corps); },
         [this](const auto &) { terminer(true); });
 }

@@ -1,6 +1,6 @@
 #include "closing/onglet_tableau_amortissement.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/session_providers.h"
 #include "closing/tables_amortissement.h"
 #include "socle/taches.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-QCoro::Task<FichierNomme> chargerTableau(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 exercice,
+QCoro::Task<FichierNomme> chargerTableau(std::shared_ptr<ApiCloture> client, qint64 dossier, qint64 exercice,
                                          std::optional<QString> au)
 {
     QCoro::Task<Telechargement> tache = client->exporterTableauAmortissement(dossier, exercice, std::move(au));
@@ -165,7 +165,7 @@ void OngletTableauAmortissement::revenirExerciceEntier()
 
 void OngletTableauAmortissement::exporterTableauExcel()
 {
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     lancer(exporterFichier(this, conteneur_, [client, dossier, exercice = exercice_.id, au = au_] {
         return chargerTableau(client, dossier, exercice, au);

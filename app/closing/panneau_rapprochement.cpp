@@ -1,6 +1,6 @@
 #include "closing/panneau_rapprochement.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/erreur_api.h"
 #include "api/issue_inconnue.h"
 #include "api/session_providers.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-QCoro::Task<FichierNomme> chargerRapprochement(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 exercice,
+QCoro::Task<FichierNomme> chargerRapprochement(std::shared_ptr<ApiCloture> client, qint64 dossier, qint64 exercice,
                                                qint64 niveau)
 {
     const Telechargement t = co_await client->exporterRapprochement(dossier, exercice, niveau);
@@ -164,7 +164,7 @@ void PanneauRapprochement::choisirNiveau(qint64 niveau)
 
 void PanneauRapprochement::exporterExcel()
 {
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     lancer(exporterFichier(this, conteneur_, [client, dossier, exercice = exercice_.id, niveau = niveau_] {
         return chargerRapprochement(client, dossier, exercice, niveau);
@@ -183,7 +183,7 @@ QCoro::Task<> PanneauRapprochement::lancerImportBalance(std::optional<FichierNom
     }
     importEnCours_ = true;
     afficher();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     std::optional<CarteOrdonnee<Json>> envoyees;
     if (colonnes) {

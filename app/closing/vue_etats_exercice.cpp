@@ -1,6 +1,6 @@
 #include "closing/vue_etats_exercice.h"
 
-#include "api/client_api.h"
+#include "api/api_cloture.h"
 #include "api/session_providers.h"
 #include "closing/etats_exercice_providers.h"
 #include "closing/onglet_ecritures.h"
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int ecartCartes = 14;
 
-QCoro::Task<FichierNomme> chargerNotes(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 exercice)
+QCoro::Task<FichierNomme> chargerNotes(std::shared_ptr<ApiCloture> client, qint64 dossier, qint64 exercice)
 {
     const Telechargement t = co_await client->exporterNotesAnnexes(dossier, exercice);
     co_return FichierNomme{t.nomFichier, t.octets};
@@ -216,7 +216,7 @@ void VueEtatsExercice::afficherOnglets(bool chiffresRelus)
 
 void VueEtatsExercice::exporterNotesExcel()
 {
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     lancer(exporterFichier(this, conteneur_, [client, dossier, exercice = exercice_.id] {
         return chargerNotes(client, dossier, exercice);

@@ -1,13 +1,13 @@
 #include "inventory/campagnes_providers.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/session_providers.h"
 
 const ProviderAsync<QList<Campagne>> campagnesProvider{[](Ref &ref) -> QCoro::Task<QList<Campagne>> {
                                                            const DossierAutorisePtr dossier =
                                                                surveillerDossierOuvert(ref);
-                                                           const std::shared_ptr<ClientApi> client =
-                                                               ref.surveiller(clientApiProvider);
+                                                           const std::shared_ptr<ApiInventaire> client =
+                                                               apiInventaire(ref.surveiller(clientApiProvider));
                                                            co_return co_await client->listerCampagnes(dossier->id);
                                                        },
                                                        OptionsProvider{.nom = "campagnesProvider"}};
@@ -15,7 +15,7 @@ const ProviderAsync<QList<Campagne>> campagnesProvider{[](Ref &ref) -> QCoro::Ta
 const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider{
     [](Ref &ref, qint64 campagne) -> QCoro::Task<Campagne> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiInventaire> client = apiInventaire(ref.surveiller(clientApiProvider));
         co_return co_await client->lireCampagne(dossier->id, campagne);
     },
     OptionsProvider{.nom = "campagneProvider"}};
@@ -23,7 +23,7 @@ const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider{
 const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvider{
     [](Ref &ref, qint64 campagne) -> QCoro::Task<QList<Ecart>> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiInventaire> client = apiInventaire(ref.surveiller(clientApiProvider));
         co_return co_await client->listerEcarts(dossier->id, campagne);
     },
     OptionsProvider{.nom = "ecartsCampagneProvider"}};
@@ -31,7 +31,7 @@ const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvide
 const ProviderFamille<qint64, ProviderAsync<std::optional<ProcesVerbal>>> pvCampagneProvider{
     [](Ref &ref, qint64 campagne) -> QCoro::Task<std::optional<ProcesVerbal>> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiInventaire> client = apiInventaire(ref.surveiller(clientApiProvider));
         co_return co_await client->lirePv(dossier->id, campagne);
     },
     OptionsProvider{.nom = "pvCampagneProvider"}};

@@ -1,6 +1,6 @@
 #include "inventory/dialogue_etablissement_pv.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "inventory/resume_contenu_pv.h"
@@ -111,7 +111,7 @@ QCoro::Task<> DialogueEtablissementPv::chargerApercuPv()
     etat_.erreurChargement = nullptr;
     reconstruire();
     montrerLecture();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiInventaire> client = apiInventaire(conteneur_.lire(clientApiProvider));
     const std::optional<qint64> moi = idUtilisateurConnecte(conteneur_);
     try {
         QCoro::Task<ApercuProcesVerbal> lecture = client->lireApercuPv(lireIdDossierCourant(conteneur_), campagne_.id);
@@ -276,7 +276,7 @@ void DialogueEtablissementPv::validerEtablissementPv()
     definirErreur(std::nullopt);
     formulaire_->soumettre(
         {},
-        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+        [client = apiInventaire(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
          campagne = campagne_.id, observations = etat_.observations->texte(),
          signataires] { return client->etablirPv(dossier, campagne, observations, signataires); },
         fermeture());

@@ -1,6 +1,6 @@
 #include "inventory/dialogue_nouvelle_campagne.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/session_providers.h"
 #include "inventory/agents_provider.h"
 #include "inventory/textes_campagne.h"
@@ -109,9 +109,8 @@ void DialogueNouvelleCampagne::enregistrerNouvelleCampagne()
     corps["etiquetage"] = versStdString(etat_.etiquetage);
     formulaire_->soumettre(
         erreursNouvelleCampagne(etat_.nom->texte(), etat_.dateArrete->texte()),
-        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_), corps] {
-            return client->creerCampagne(dossier, corps);
-        },
+        [client = apiInventaire(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
+         corps] { return client->creerCampagne(dossier, corps); },
         fermeture());
 }
 

@@ -1,6 +1,6 @@
 #include "inventory/dialogue_signature_pv.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
@@ -140,7 +140,7 @@ void DialogueSignaturePv::validerSignaturePv()
     definirErreur(std::nullopt);
     formulaire_->soumettre(
         {},
-        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+        [client = apiInventaire(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
          campagne = campagne_.id, signataire = signataire_.id, empreinte = pv_.empreinte, papier = papier_,
          reserve = etat_.avecReserve ? std::optional<QString>(reserve) : std::nullopt,
          date = papier_ ? std::optional<QDate>(etat_.datePapier) : std::nullopt] {

@@ -1,6 +1,6 @@
 #include "inventory/dialogue_zones.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/session_providers.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
@@ -150,7 +150,7 @@ void DialogueZones::enregistrerZonesCampagne()
     // enregistrée ; le choix reste tel quel après un refus.
     formulaire_->soumettre(
         {},
-        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+        [client = apiInventaire(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
          campagne = campagne_.id, lieux] { return client->modifierZonesCampagne(dossier, campagne, lieux); },
         fermeture());
 }

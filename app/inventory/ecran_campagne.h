@@ -17,7 +17,7 @@
 #include <optional>
 
 class BoutonTeinte;
-class ClientApi;
+class ApiInventaire;
 class Conteneur;
 class Emplacement;
 class PageEcran;
@@ -27,7 +27,7 @@ class VueLecture;
 class ZonesACompter;
 
 // Une opération de campagne : reçoit le client et fait un appel.
-using ActionCampagne = std::function<QCoro::Task<>(std::shared_ptr<ClientApi>)>;
+using ActionCampagne = std::function<QCoro::Task<>(std::shared_ptr<ApiInventaire>)>;
 // Le lanceur d'actions de la page, donné aux sections.
 using LanceurActionCampagne = std::function<QCoro::Task<bool>(ActionCampagne, std::optional<QString>)>;
 
@@ -65,7 +65,7 @@ public:
 private:
     // La question d'abord ; sur le « oui », l'appel sur ce dossier et cette campagne, et `succes`
     // dans la barre de messages quand il a réussi.
-    using AppelCampagne = std::function<QCoro::Task<>(std::shared_ptr<ClientApi>, qint64 dossier, qint64 campagne)>;
+    using AppelCampagne = std::function<QCoro::Task<>(std::shared_ptr<ApiInventaire>, qint64 dossier, qint64 campagne)>;
     // Occupe la page le temps de la question et de l'appel.
     QCoro::Task<bool> menerActionCampagne(ActionCampagne action, std::optional<QString> succes,
                                           std::optional<ConfirmationAction> confirmation);

@@ -1,7 +1,7 @@
 // Les actions de la page d'une campagne : ouvrir, clore et rouvrir le terrain, valider, choisir
 // les zones. Chaque changement d'état est confirmé, puis passe par le lanceur de la page.
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "inventory/campagnes_providers.h"
@@ -46,13 +46,13 @@ template <class T> QCoro::Task<> sansResultat(QCoro::Task<T> tache)
 }
 
 // La tâche d'un appel garde son client jusqu'à la réponse.
-QCoro::Task<> avecClient(std::shared_ptr<ClientApi> client, QCoro::Task<> appel)
+QCoro::Task<> avecClient(std::shared_ptr<ApiInventaire> client, QCoro::Task<> appel)
 {
     Q_UNUSED(client);
     co_await std::move(appel);
 }
 
-template <class T> QCoro::Task<T> avecClient(std::shared_ptr<ClientApi> client, QCoro::Task<T> appel)
+template <class T> QCoro::Task<T> avecClient(std::shared_ptr<ApiInventaire> client, QCoro::Task<T> appel)
 {
     Q_UNUSED(client);
     co_return co_await std::move(appel);
@@ -85,11 +85,11 @@ QCoro::Task<bool> EcranCampagne::menerActionCampagne(ActionCampagne action, std:
     } occupation{this};
     definirOccupe(true);
     Conteneur *c = &conteneur_;
-    QCoro::Task<bool> tache = menerAction(this, *c, actionCampagne(id_, std::move(succes), std::move(confirmation)),
-                                          [c, action = std::move(action)] {
-                                              const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
-                                              return avecClient(client, action(client));
-                                          });
+    QCoro::Task<bool> tache = menerAction(
+        this, *c, actionCampagne(id_, std::move(succes), std::move(confirmation)), [c, action = std::move(action)] {
+            const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
+            return avecClient(client, action(client));
+        });
     co_return co_await std::move(tache);
 }
 
@@ -99,7 +99,7 @@ QCoro::Task<> EcranCampagne::confirmerPuisExecuter(QString libelleConfirmer, QSt
     Conteneur *c = &conteneur_;
     const qint64 id = id_;
     // Le dossier est lu au moment de l'appel, après la réponse à la question.
-    ActionCampagne action = [c, id, appel = std::move(appel)](std::shared_ptr<ClientApi> client) {
+    ActionCampagne action = [c, id, appel = std::move(appel)](std::shared_ptr<ApiInventaire> client) {
         return appel(std::move(client), lireIdDossierCourant(*c), id);
     };
     QCoro::Task<bool> tache = menerActionCampagne(
@@ -114,7 +114,7 @@ QCoro::Task<> EcranCampagne::confirmerOuvertureCampagne()
         co_return;
     QCoro::Task<> suite = confirmerPuisExecuter(
         QStringLiteral("Ouvrir"), messageOuvertureCampagne(*campagne_), QStringLiteral("Ouvrir la campagne"), false,
-        [](std::shared_ptr<ClientApi> client, qint64 dossier, qint64 id) {
+        [](std::shared_ptr<ApiInventaire> client, qint64 dossier, qint64 id) {
             return sansResultat(client->lancerCampagne(dossier, id));
         },
         QStringLiteral("Campagne ouverte : les agents peuvent compter."));
@@ -128,7 +128,7 @@ QCoro::Task<> EcranCampagne::confirmerClotureTerrain()
         QStringLiteral("Les comptages ne seront plus acceptés et les écarts seront posés pour décision. Vous pourrez "
                        "rouvrir le terrain en cas d’oubli."),
         QStringLiteral("Clore le terrain"), false,
-        [](std::shared_ptr<ClientApi> client, qint64 dossier, qint64 id) {
+        [](std::shared_ptr<ApiInventaire> client, qint64 dossier, qint64 id) {
             return client->cloturerTerrain(dossier, id);
         },
         QStringLiteral("Terrain clos : les écarts attendent une décision."));
@@ -141,7 +141,7 @@ QCoro::Task<> EcranCampagne::confirmerReouvertureTerrain()
         QStringLiteral("Les décisions déjà prises seront effacées ; les écarts seront recalculés à la prochaine "
                        "clôture."),
         QStringLiteral("Rouvrir le terrain"), true,
-        [](std::shared_ptr<ClientApi> client, qint64 dossier, qint64 id) {
+        [](std::shared_ptr<ApiInventaire> client, qint64 dossier, qint64 id) {
             return client->rouvrirTerrain(dossier, id);
         },
         QStringLiteral("Terrain rouvert : les agents peuvent à nouveau compter."));
@@ -175,7 +175,7 @@ QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
     };
     QCoro::Task<std::optional<CarteOrdonnee<qint64>>> tache =
         menerAction<CarteOrdonnee<qint64>>(this, *c, std::move(action), [c, id] {
-            const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+            const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
             return avecClient(client, client->validerCampagne(lireIdDossierCourant(*c), id));
         });
     const std::optional<CarteOrdonnee<qint64>> bilan = co_await std::move(tache);

@@ -1,6 +1,6 @@
 #include "inventory/panneau_ecarts.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "inventory/campagnes_providers.h"
@@ -236,7 +236,7 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
 
     etat_.ecartEnCours = ecart.id;
     remplir();
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(*c);
     const qint64 id = ecart.id;
     try {

@@ -1,6 +1,6 @@
 #include "inventory/panneau_proces_verbal.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "inventory/campagnes_providers.h"
@@ -74,8 +74,8 @@ QCoro::Task<> sansIssue(QCoro::Task<bool> tache)
     co_await std::move(tache);
 }
 
-QCoro::Task<> imprimerProjet(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 campagne, ImprimerPdf imprimer,
-                             QString nom)
+QCoro::Task<> imprimerProjet(std::shared_ptr<ApiInventaire> client, qint64 dossier, qint64 campagne,
+                             ImprimerPdf imprimer, QString nom)
 {
     QCoro::Task<ApercuProcesVerbal> lecture = client->lireApercuPv(dossier, campagne);
     const ApercuProcesVerbal apercu = co_await std::move(lecture);
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<QString>> produirePdf(ProcesVerbal pv, QString nom, bo
 }
 
 // Le PDF final, envoyé dans la Box sous le numéro du PV tel quel.
-QCoro::Task<ProcesVerbal> envoyerArchive(std::shared_ptr<ClientApi> client, qint64 dossier, qint64 campagne,
+QCoro::Task<ProcesVerbal> envoyerArchive(std::shared_ptr<ApiInventaire> client, qint64 dossier, qint64 campagne,
                                          ProcesVerbal pv)
 {
     QCoro::Task<QByteArray> construction = construirePdfProcesVerbal(pv.contenu, pv);
@@ -336,7 +336,7 @@ QCoro::Task<> PanneauProcesVerbal::imprimerProjetPv()
     const QString nom = QStringLiteral("Projet de PV ") + campagne_.libelle;
     QCoro::Task<> tache = executerActionPv([this, c, campagne, nom] {
         return sansIssue(menerAction(this, *c, actionPv(), [c, campagne, nom] {
-            return imprimerProjet(c->lire(clientApiProvider), lireIdDossierCourant(*c), campagne,
+            return imprimerProjet(apiInventaire(c->lire(clientApiProvider)), lireIdDossierCourant(*c), campagne,
                                   c->lire(impressionPdfProvider), nom);
         }));
     });
@@ -426,7 +426,7 @@ QCoro::Task<> PanneauProcesVerbal::archiverPv(ProcesVerbal pv)
     action.relire = [campagne](Conteneur &conteneur) { rafraichirProcesVerbal(conteneur, campagne); };
     QCoro::Task<std::optional<ProcesVerbal>> envoi =
         menerAction<ProcesVerbal>(this, *c, std::move(action), [c, campagne, pv] {
-            return envoyerArchive(c->lire(clientApiProvider), lireIdDossierCourant(*c), campagne, pv);
+            return envoyerArchive(apiInventaire(c->lire(clientApiProvider)), lireIdDossierCourant(*c), campagne, pv);
         });
     const std::optional<ProcesVerbal> archive = co_await std::move(envoi);
     if (!archive || !vivant)

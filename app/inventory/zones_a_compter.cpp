@@ -1,6 +1,6 @@
 #include "inventory/zones_a_compter.h"
 
-#include "api/client_api.h"
+#include "api/api_inventaire.h"
 #include "api/session_providers.h"
 #include "inventory/agents_provider.h"
 #include "inventory/dialogues_campagne.h"
@@ -536,7 +536,7 @@ void ZonesACompter::affecterAgent(const ZoneCampagne &z, const AgentInventaire &
     const qint64 zone = z.id;
     const qint64 utilisateur = agent.id;
     lancer(sansAttente(lanceur_(
-        [dossier, campagne, utilisateur, zone](std::shared_ptr<ClientApi> client) {
+        [dossier, campagne, utilisateur, zone](std::shared_ptr<ApiInventaire> client) {
             return client->creerAffectation(dossier, campagne, utilisateur, zone);
         },
         agent.nom + QStringLiteral(" compte « ") + nomZone(z) + QStringLiteral(" »."))));
@@ -548,7 +548,7 @@ void ZonesACompter::retirerMembreZone(const MembreEquipe &membre)
     const qint64 campagne = campagne_.id;
     const qint64 affectation = membre.id;
     lancer(sansAttente(lanceur_(
-        [dossier, campagne, affectation](std::shared_ptr<ClientApi> client) {
+        [dossier, campagne, affectation](std::shared_ptr<ApiInventaire> client) {
             return client->supprimerAffectation(dossier, campagne, affectation);
         },
         membre.nom + QStringLiteral(" retiré de la zone."))));
@@ -560,10 +560,11 @@ void ZonesACompter::rouvrirZoneCampagne(const ZoneCampagne &z, const QString &va
     const qint64 campagne = campagne_.id;
     const qint64 zone = z.id;
     if (valeur == u"rouvrir") {
-        lancer(sansAttente(
-            lanceur_([dossier, campagne,
-                      zone](std::shared_ptr<ClientApi> client) { return client->rouvrirZone(dossier, campagne, zone); },
-                     QStringLiteral("« ") + nomZone(z) + QStringLiteral(" » est rouverte."))));
+        lancer(sansAttente(lanceur_(
+            [dossier, campagne, zone](std::shared_ptr<ApiInventaire> client) {
+                return client->rouvrirZone(dossier, campagne, zone);
+            },
+            QStringLiteral("« ") + nomZone(z) + QStringLiteral(" » est rouverte."))));
         return;
     }
     if (valeur == u"recompter")
@@ -585,7 +586,7 @@ QCoro::Task<> ZonesACompter::demanderContreComptage(QPointer<ZonesACompter> sect
     const qint64 idZone = zone.id;
     const qint64 utilisateur = agent->id;
     QCoro::Task<bool> action = lanceur(
-        [dossier, campagne, idZone, utilisateur](std::shared_ptr<ClientApi> client) {
+        [dossier, campagne, idZone, utilisateur](std::shared_ptr<ApiInventaire> client) {
             return client->demanderRecomptage(dossier, campagne, idZone, utilisateur);
         },
         QStringLiteral("Contre-comptage demandé à ") + agent->nom + QStringLiteral("."));

@@ -1,6 +1,6 @@
 #include "labels/etiquettes_providers.h"
 
-#include "api/client_api.h"
+#include "api/api_etiquettes.h"
 #include "api/numero_page.h"
 #include "api/session_providers.h"
 
@@ -69,7 +69,7 @@ const ProviderNotifier<NotificateurFiltreEtiquettes> filtreEtiquettesProvider{
 const ProviderAsync<PageBiens> pageEtiquettesProvider{
     [](Ref &ref) -> QCoro::Task<PageBiens> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(ref.surveiller(clientApiProvider));
         const FiltreEtiquettes f = ref.surveiller(filtreEtiquettesProvider);
         co_return co_await client->listerBiensEtiquettes(dossier->id, f.filtre, f.lieu, f.page, f.recherche);
     },
@@ -78,7 +78,7 @@ const ProviderAsync<PageBiens> pageEtiquettesProvider{
 const ProviderAsync<CompteursEtiquettes> compteursEtiquettesProvider{
     [](Ref &ref) -> QCoro::Task<CompteursEtiquettes> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(ref.surveiller(clientApiProvider));
         co_return co_await client->lireCompteursEtiquettes(dossier->id);
     },
     OptionsProvider{.nom = "compteursEtiquettesProvider"}};
@@ -163,7 +163,7 @@ const ProviderNotifier<NotificateurOptionsImpression> optionsImpressionProvider{
 const ProviderAsync<QList<LotEtiquettes>> lotsEtiquettesProvider{
     [](Ref &ref) -> QCoro::Task<QList<LotEtiquettes>> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(ref.surveiller(clientApiProvider));
         co_return co_await client->listerLotsEtiquettes(dossier->id);
     },
     OptionsProvider{.nom = "lotsEtiquettesProvider"}};
@@ -171,7 +171,7 @@ const ProviderAsync<QList<LotEtiquettes>> lotsEtiquettesProvider{
 const ProviderFamille<qint64, ProviderAsync<QList<EtiquetteVierge>>> etiquettesDuLotProvider{
     [](Ref &ref, qint64 lot) -> QCoro::Task<QList<EtiquetteVierge>> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(ref.surveiller(clientApiProvider));
         co_return co_await client->listerEtiquettesVierges(dossier->id, lot);
     },
     OptionsProvider{.nom = "etiquettesDuLotProvider"}};

@@ -1,6 +1,6 @@
 // L'action d'impression de l'écran des étiquettes et le choix de tous les biens d'un filtre.
 
-#include "api/client_api.h"
+#include "api/api_etiquettes.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "labels/dialogue_imprimante.h"
@@ -146,7 +146,7 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
     const bool confirme = co_await confirmerMarquage(ecran, sortie, n);
     if (!confirme || !ecran)
         co_return;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
     const std::weak_ptr<int> vie = conteneur->jetonVie();
     // Les compteurs et la page se relisent même l'écran quitté, et sur un refus.
     ActionEcran marquage{.relire =
@@ -169,7 +169,7 @@ QCoro::Task<> EcranEtiquettes::imprimer(QPointer<EcranEtiquettes> ecran, Contene
 QCoro::Task<> EcranEtiquettes::choisirTous(QPointer<EcranEtiquettes> ecran, Conteneur *conteneur, qint64 total)
 {
     const FiltreEtiquettes filtre = conteneur->lire(filtreEtiquettesProvider);
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(*conteneur);
     if (ecran) {
         ecran->etat_.toutSelectionner = true;

@@ -1,6 +1,6 @@
 #include "labels/panneau_lots.h"
 
-#include "api/client_api.h"
+#include "api/api_etiquettes.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "labels/dialogue_nouveau_lot.h"
@@ -514,16 +514,15 @@ QCoro::Task<> PanneauLots::creer(QPointer<PanneauLots> panneau, Conteneur *conte
     const std::optional<int> quantite = co_await demanderNouveauLot(panneau);
     if (!quantite || !panneau)
         co_return;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(*conteneur);
     const std::weak_ptr<int> vie = conteneur->jetonVie();
     const FinOccupation fin(panneau);
     // Les lots et les compteurs se relisent, le panneau encore là ou non, même sur un refus.
-    QCoro::Task<std::optional<ClientApi::LotCree>> action =
-        menerAction<ClientApi::LotCree>(panneau, *conteneur, actionLots(), [client, dossier, n = qint64(*quantite)] {
-            return client->creerLotEtiquettes(dossier, n);
-        });
-    const std::optional<ClientApi::LotCree> lot = co_await std::move(action);
+    QCoro::Task<std::optional<ApiEtiquettes::LotCree>> action = menerAction<ApiEtiquettes::LotCree>(
+        panneau, *conteneur, actionLots(),
+        [client, dossier, n = qint64(*quantite)] { return client->creerLotEtiquettes(dossier, n); });
+    const std::optional<ApiEtiquettes::LotCree> lot = co_await std::move(action);
     if (lot && !vie.expired())
         conteneur->notificateur(selectionViergesProvider).remplacer(lot->numeros);
     if (lot && panneau)
@@ -532,7 +531,7 @@ QCoro::Task<> PanneauLots::creer(QPointer<PanneauLots> panneau, Conteneur *conte
 
 QCoro::Task<> PanneauLots::libres(QPointer<PanneauLots> panneau, Conteneur *conteneur, qint64 lot)
 {
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(*conteneur);
     const std::weak_ptr<int> vie = conteneur->jetonVie();
     const FinOccupation fin(panneau);
@@ -565,7 +564,7 @@ QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *con
     const std::optional<QString> motif = co_await demanderMotif(panneau, std::move(textes));
     if (!motif || !panneau)
         co_return;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(*conteneur);
     const FinOccupation fin(panneau);
     ActionEcran action = actionLots();

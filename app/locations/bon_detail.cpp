@@ -1,6 +1,6 @@
 #include "locations/bon_detail.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/bon_actions.h"
@@ -327,7 +327,7 @@ QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QSt
 {
     const QPointer<DetailBon> vivant(this);
     const BonTransfert montre = etat_.bon;
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     ActionEcran action{.confirmation = std::move(confirmation),
                        // Décidé même si le détail est fermé entre-temps : les bons, l'historique, le

@@ -15,7 +15,7 @@
 #include <optional>
 
 class BoutonTeinte;
-class ClientApi;
+class ApiLieux;
 class Conteneur;
 class DispositionFlux;
 class QAbstractButton;

@@ -1,6 +1,7 @@
 #include "locations/bon_formulaire.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/bon_actions.h"
@@ -385,7 +386,7 @@ QCoro::Task<> FormulaireBon::chercherBiensBon(QString texte)
     const QPointer<FormulaireBon> vivant(this);
     etat_.recherche_enCours = true;
     redessinerBiens();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     FiltreRegistre filtre;
     filtre.q = texte.trimmed();
@@ -511,7 +512,7 @@ void FormulaireBon::demanderBon()
         *biensEnvoyes_ = ids;
     formulaire_->soumettre(
         erreurs,
-        [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id,
+        [client = apiLieux(conteneur_.lire(clientApiProvider)), dossier = conteneur_.lire(dossierCourantProvider)->id,
          affectation = etat_.affectation, ids, date, detenteur, lieu = etat_.lieu,
          motif] { return client->creerTransfert(dossier, affectation, ids, date, detenteur, lieu, motif); },
         [this](const BonTransfert &bon) { terminer(bon); });

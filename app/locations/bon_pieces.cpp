@@ -1,6 +1,7 @@
 #include "locations/bon_pieces.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
@@ -25,7 +26,7 @@
 
 const ProviderFamille<qint64, ProviderAsync<QList<PieceJointe>>> piecesBonProvider{
     [](Ref &ref, qint64 bon) -> QCoro::Task<QList<PieceJointe>> {
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiLieux> client = apiLieux(ref.surveiller(clientApiProvider));
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         co_return co_await client->listerPiecesTransfert(dossier->id, bon);
     },
@@ -160,7 +161,7 @@ QCoro::Task<> PiecesBon::joindrePieceBon()
     if (!fichier || !vivant)
         co_return;
     definirEnCours(true);
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur->lire(clientApiProvider));
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const qint64 bon = bon_.id;
     const FichierNomme envoye = *fichier;
@@ -189,7 +190,7 @@ QCoro::Task<> PiecesBon::ouvrirPieceBon(PieceJointe piece)
 {
     const QPointer<PiecesBon> vivant(this);
     Conteneur *conteneur = &conteneur_;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur->lire(clientApiProvider));
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const OuvrirDocument ouvrirDocument = conteneur->lire(ouvrirDocumentProvider);
     try {

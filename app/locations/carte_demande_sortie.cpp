@@ -1,6 +1,6 @@
 #include "locations/carte_demande_sortie.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/effet_sortie.h"
@@ -142,7 +142,7 @@ QCoro::Task<> CarteDemandeSortie::deciderSortie(bool valider)
     // La décision confirmée part même si la carte a été refaite entre-temps.
     if (moi)
         definirEnCours(true);
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(c->lire(clientApiProvider));
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
     const qint64 id = sortie.id;
     QCoro::Task<std::optional<SortieBien>> tache = menerAction<SortieBien>(
@@ -170,7 +170,7 @@ QCoro::Task<> CarteDemandeSortie::joindrePieceSortie()
     if (!fichier || !moi)
         co_return;
     definirEnCours(true);
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(c->lire(clientApiProvider));
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
     QCoro::Task<std::optional<PieceJointe>> tache = menerAction<PieceJointe>(
         barre, *c,
@@ -257,7 +257,7 @@ QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)
     const QPointer<ConfirmationSortie> moi = this;
     QWidget *vue = nullptr;
     try {
-        const ApercuSortie apercu = co_await conteneur->lire(clientApiProvider)
+        const ApercuSortie apercu = co_await apiLieux(conteneur->lire(clientApiProvider))
                                         ->lireApercuSortie(conteneur->lire(dossierCourantProvider)->id, sortie);
         if (!moi)
             co_return;

@@ -1,6 +1,6 @@
 #include "locations/ecran_lieux.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/arbre_lieux.h"
@@ -301,7 +301,7 @@ QCoro::Task<> EcranLieux::deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer
                                             std::optional<qint64> parent, bool annulation)
 {
     const std::optional<qint64> ancienParent = lieu.parentId;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur->lire(clientApiProvider));
     // La tâche peut survivre à l'écran et à sa fenêtre ; le conteneur, elle le vérifie.
     const std::weak_ptr<int> vie = conteneur->jetonVie();
     const qint64 id = lieu.id;

@@ -1,6 +1,6 @@
 #include "locations/formulaire_famille.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/session_providers.h"
 #include "locations/familles_provider.h"
 #include "socle/taches.h"
@@ -184,7 +184,7 @@ void FormulaireFamille::enregistrerFamille()
     const std::optional<qint64> id = famille_ ? std::optional<qint64>(famille_->id) : std::nullopt;
     formulaire_->soumettre(
         erreurs,
-        [client = conteneur_.lire(clientApiProvider), dossier = lireIdDossierCourant(conteneur_),
+        [client = apiLieux(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
          corps = corps.value_or(Json()),
          id] { return id ? client->modifierFamille(dossier, *id, corps) : client->creerFamille(dossier, corps); },
         fermeture());

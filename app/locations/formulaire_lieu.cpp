@@ -1,6 +1,6 @@
 #include "locations/formulaire_lieu.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/lieux_provider.h"
@@ -197,7 +197,7 @@ const TypeLieu *FormulaireLieu::typeChoisi() const
 QCoro::Task<> FormulaireLieu::proposerCodeLieu(QPointer<FormulaireLieu> formulaire, Conteneur *conteneur, bool avecType)
 {
     const DossierAutorisePtr dossier = conteneur->lire(dossierCourantProvider);
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur->lire(clientApiProvider));
     const int frappes = formulaire->frappes_;
     PropositionLieu proposition;
     try {
@@ -254,7 +254,7 @@ void FormulaireLieu::enregistrerLieu()
     if (!etat_.types.isEmpty())
         corps["type_lieu_id"] = etat_.typeChoisi ? Json(*etat_.typeChoisi) : Json(nullptr);
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
-    std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    std::shared_ptr<ApiLieux> client = apiLieux(conteneur_.lire(clientApiProvider));
     if (edite_) {
         formulaire_->soumettre(
             erreurs, [client, dossier, id = edite_->id, corps] { return client->modifierLieu(dossier, id, corps); },

@@ -1,6 +1,6 @@
 #include "locations/formulaire_sortie.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/effet_sortie.h"
@@ -148,7 +148,7 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
     const QPointer<FormulaireSortie> moi = this;
     Conteneur *c = &conteneur_;
     const qint64 dossier = c->lire(dossierCourantProvider)->id;
-    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(c->lire(clientApiProvider));
     try {
         ApercuSortie apercu = co_await client->previsualiserSortie(dossier, bien_.id, champsSortie(*date));
         if (!moi || generation != etat_.generation)
@@ -223,7 +223,7 @@ QCoro::Task<> FormulaireSortie::demanderSortie()
 QCoro::Task<SortieBien> FormulaireSortie::envoyerSortie(Conteneur *conteneur, qint64 dossier, qint64 bien, Json champs,
                                                         std::optional<FichierNomme> document)
 {
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur->lire(clientApiProvider));
     SortieBien sortie = co_await client->creerSortie(dossier, bien, std::move(champs), std::move(document));
     rafraichirBien(*conteneur, bien);
     co_return sortie;

@@ -1,6 +1,6 @@
 #include "locations/formulaire_type_lieu.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/session_providers.h"
 #include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
@@ -125,8 +125,8 @@ void FormulaireTypeLieu::enregistrerTypeLieu()
     const std::optional<qint64> id = edite_ ? std::optional<qint64>(edite_->id) : std::nullopt;
     formulaire_->soumettre(
         erreurs,
-        [client = conteneur_.lire(clientApiProvider), dossier = conteneur_.lire(dossierCourantProvider)->id, id,
-         corps] { return client->creerOuModifierTypeLieu(dossier, id, corps); },
+        [client = apiLieux(conteneur_.lire(clientApiProvider)), dossier = conteneur_.lire(dossierCourantProvider)->id,
+         id, corps] { return client->creerOuModifierTypeLieu(dossier, id, corps); },
         fermeture());
 }
 

@@ -1,6 +1,6 @@
 #include "locations/historique_mouvements.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/session_providers.h"
 
 FiltreMouvements NotificateurFiltreMouvements::construire()
@@ -24,7 +24,7 @@ const ProviderNotifier<NumeroPage> numeroPageMouvementsProvider{OptionsProvider{
 
 const ProviderAsync<PageMouvements> historiqueMouvementsProvider{
     [](Ref &ref) -> QCoro::Task<PageMouvements> {
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiLieux> client = apiLieux(ref.surveiller(clientApiProvider));
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
         const FiltreMouvements filtre = ref.surveiller(filtreMouvementsProvider);
         const qint64 page = ref.surveiller(numeroPageMouvementsProvider);

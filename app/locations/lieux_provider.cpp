@@ -1,12 +1,13 @@
 #include "locations/lieux_provider.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
+#include "api/api_lieux.h"
 #include "api/session_providers.h"
 #include "model/filtres.h"
 
 namespace {
 
-QCoro::Task<IndexLieux> lireIndex(std::shared_ptr<ClientApi> client, qint64 dossier, bool inactifs, bool avecBiens)
+QCoro::Task<IndexLieux> lireIndex(std::shared_ptr<ApiLieux> client, qint64 dossier, bool inactifs, bool avecBiens)
 {
     QList<Lieu> lieux = co_await client->listerLieux(dossier, inactifs, avecBiens);
     co_return IndexLieux(std::move(lieux));
@@ -16,8 +17,8 @@ QCoro::Task<IndexLieux> lireIndex(std::shared_ptr<ClientApi> client, qint64 doss
 
 const ProviderAsync<IndexLieux> lieuxProvider{[](Ref &ref) -> QCoro::Task<IndexLieux> {
                                                   const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-                                                  const std::shared_ptr<ClientApi> client =
-                                                      ref.surveiller(clientApiProvider);
+                                                  const std::shared_ptr<ApiLieux> client =
+                                                      apiLieux(ref.surveiller(clientApiProvider));
                                                   co_return co_await lireIndex(client, dossier->id, false, false);
                                               },
                                               OptionsProvider{.nom = "lieuxProvider"}};
@@ -26,8 +27,8 @@ const ProviderNotifier<BasculeLieuxFermes> lieuxFermesProvider{OptionsProvider{.
 
 const ProviderAsync<IndexLieux> tousLieuxProvider{[](Ref &ref) -> QCoro::Task<IndexLieux> {
                                                       const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-                                                      const std::shared_ptr<ClientApi> client =
-                                                          ref.surveiller(clientApiProvider);
+                                                      const std::shared_ptr<ApiLieux> client =
+                                                          apiLieux(ref.surveiller(clientApiProvider));
                                                       const bool fermes = ref.surveiller(lieuxFermesProvider);
                                                       co_return co_await lireIndex(client, dossier->id, fermes, true);
                                                   },
@@ -36,7 +37,7 @@ const ProviderAsync<IndexLieux> tousLieuxProvider{[](Ref &ref) -> QCoro::Task<In
 const ProviderFamille<qint64, ProviderAsync<PageBiens>> biensDuLieuProvider{
     [](Ref &ref, qint64 lieu) -> QCoro::Task<PageBiens> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiBiens> client = apiBiens(ref.surveiller(clientApiProvider));
         FiltreRegistre filtre;
         filtre.statut = QStringLiteral("presents");
         filtre.lieu = lieu;
@@ -47,8 +48,8 @@ const ProviderFamille<qint64, ProviderAsync<PageBiens>> biensDuLieuProvider{
 const ProviderAsync<QList<TypeLieu>> typesLieuProvider{[](Ref &ref) -> QCoro::Task<QList<TypeLieu>> {
                                                            const DossierAutorisePtr dossier =
                                                                surveillerDossierOuvert(ref);
-                                                           const std::shared_ptr<ClientApi> client =
-                                                               ref.surveiller(clientApiProvider);
+                                                           const std::shared_ptr<ApiLieux> client =
+                                                               apiLieux(ref.surveiller(clientApiProvider));
                                                            co_return co_await client->listerTypesLieu(dossier->id);
                                                        },
                                                        OptionsProvider{.nom = "typesLieuProvider"}};

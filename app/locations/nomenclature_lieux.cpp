@@ -1,6 +1,6 @@
 #include "locations/nomenclature_lieux.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/boite_code.h"
@@ -219,7 +219,7 @@ QCoro::Task<> sansValeur(QCoro::Task<qint64> tache)
 
 void EcranNomenclature::ajouterTypesProposes()
 {
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     executerActionNomenclature({}, [client, dossier] { return sansValeur(client->ajouterTypesLieuProposes(dossier)); });
 }
@@ -238,7 +238,7 @@ void EcranNomenclature::modifierType(const TypeLieu &type)
 
 void EcranNomenclature::retirerTypeLieu(const TypeLieu &type)
 {
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     const qint64 id = type.id;
     executerActionNomenclature(

@@ -1,6 +1,6 @@
 #include "locations/panneau_lieu.h"
 
-#include "api/client_api.h"
+#include "api/api_lieux.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "locations/biens_du_lieu.h"
@@ -272,7 +272,7 @@ QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *cont
     if (valeur != QStringLiteral("supprimer"))
         co_return;
     const std::function<void()> surSupprime = panneau->a_.surSupprime;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur->lire(clientApiProvider));
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const qint64 id = lieu.id;
     // Ni l'un ni l'autre message ne chasse celui qui est montré.
@@ -330,7 +330,7 @@ QCoro::Task<> PanneauLieu::appliquerModificationLieu(QPointer<PanneauLieu> panne
         co_return;
     const qint64 id = panneau->a_.lieu.id;
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiLieux> client = apiLieux(conteneur->lire(clientApiProvider));
     // Un refus laisse le panneau tel qu'il était : rien n'est relu.
     QCoro::Task<std::optional<Lieu>> tache = menerAction<Lieu>(
         panneau, *conteneur,

@@ -1,6 +1,6 @@
 #include "register/dialogue_achat_groupe.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
@@ -399,7 +399,7 @@ void DialogueAchatGroupe::enregistrerAchatGroupe()
 {
     const EnteteAchatGroupe e = entete();
     const QList<LigneSaisieAchat> l = saisiesLignes();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreursAchatGroupe(e, l),

@@ -1,6 +1,6 @@
 #include "register/dialogue_acomptes.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "register/acomptes_providers.h"
@@ -298,7 +298,7 @@ void DialogueAcomptes::definirErreurGenerale(const std::optional<QString> &erreu
 void DialogueAcomptes::enregistrerAcompte()
 {
     const ValeursAcompte v = valeurs();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreursAcompte(v), [client, dossier, corps = corpsAcompte(v)] { return client->creerAcompte(dossier, corps); },
@@ -332,7 +332,7 @@ QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAco
     const std::optional<QString> motif = co_await demanderMotif(dialogue, std::move(options));
     if (!motif || !dialogue)
         co_return;
-    const std::shared_ptr<ClientApi> client = dialogue->conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(dialogue->conteneur_.lire(clientApiProvider));
     const qint64 dossier = dialogue->conteneur_.lire(dossierCourantProvider)->id;
     try {
         co_await client->supprimerAcompte(dossier, acompte.id, *motif);

@@ -1,6 +1,6 @@
 #include "register/dialogue_composant.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
@@ -68,7 +68,7 @@ void DialogueComposant::enregistrerComposant()
         if (plans)
             corps["plans"] = *plans;
     }
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreurs, [client, dossier, id = parent_.id, corps] { return client->creerComposant(dossier, id, corps); },

@@ -1,6 +1,6 @@
 #include "register/dialogue_depense.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
@@ -121,7 +121,7 @@ ValeursDepense DialogueDepense::valeurs() const
 void DialogueDepense::enregistrerDepense()
 {
     const ValeursDepense v = valeurs();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreursDepense(v),

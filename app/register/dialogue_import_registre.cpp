@@ -3,7 +3,7 @@
 #include "api/issue_inconnue.h"
 #include "model/page_registre.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "register/import_registre_pieces.h"
@@ -154,7 +154,7 @@ QCoro::Task<> DialogueImportRegistre::choisir(QPointer<DialogueImportRegistre> d
     const std::optional<FichierNomme> fichier = co_await choisirBalance();
     if (!fichier || !dialogue)
         co_return;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur.lire(clientApiProvider));
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     const std::optional<LectureImport> lecture =
         co_await executerEtapeImport(dialogue, client->lireFichierImport(dossier, *fichier));
@@ -185,7 +185,7 @@ QCoro::Task<> DialogueImportRegistre::analyser(QPointer<DialogueImportRegistre> 
     if (!parametres || !etat.fichierChoisi)
         co_return;
     Conteneur &conteneur = dialogue->conteneur_;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur.lire(clientApiProvider));
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     const std::optional<AnalyseImport> analyse = co_await executerEtapeImport(
         dialogue, client->analyserImportRegistre(dossier, *etat.fichierChoisi, *parametres));
@@ -211,7 +211,7 @@ QCoro::Task<> DialogueImportRegistre::importer(QPointer<DialogueImportRegistre> 
     if (!parametres || !etat.fichierChoisi)
         co_return;
     Conteneur &conteneur = dialogue->conteneur_;
-    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur.lire(clientApiProvider));
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     if (dialogue->cleImport_.isEmpty())
         dialogue->cleImport_ = nouvelleCleIdempotence();

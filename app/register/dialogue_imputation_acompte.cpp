@@ -3,7 +3,7 @@
 #include "api/issue_inconnue.h"
 #include "socle/ui/occupation_dialogue.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
@@ -195,7 +195,7 @@ void DialogueImputationAcompte::enregistrerImputation()
 {
     if (!choisi_ || enCours_)
         return;
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         {},

@@ -1,6 +1,6 @@
 #include "register/dialogue_mise_en_service.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "locations/familles_provider.h"
 #include "model/lectures_bien.h"
@@ -112,7 +112,7 @@ ValeursMiseEnService DialogueMiseEnService::valeurs() const
 void DialogueMiseEnService::enregistrerMiseEnService()
 {
     const ValeursMiseEnService v = valeurs();
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreursMiseEnService(v),

@@ -1,6 +1,6 @@
 #include "register/dialogue_modification_fiche.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
@@ -61,7 +61,7 @@ void DialogueModificationFiche::enregistrerFiche()
         if (bien_.statut != StatutBien::brouillon)
             corps->erase("detenteur");
     }
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreurs,

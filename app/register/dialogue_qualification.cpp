@@ -1,6 +1,6 @@
 #include "register/dialogue_qualification.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "locations/familles_provider.h"
 #include "model/lectures_bien.h"
@@ -89,7 +89,7 @@ void DialogueQualification::enregistrerQualification()
         if (const std::optional<QString> message =
                 numeroAutomatiqueIncomplet(conteneur_, bien_.familleId, bien_.lieuId, true))
             erreurs.insert(QStringLiteral("numero"), *message);
-    const std::shared_ptr<ClientApi> client = conteneur_.lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
     const qint64 dossier = conteneur_.lire(dossierCourantProvider)->id;
     formulaire_->soumettre(
         erreurs,

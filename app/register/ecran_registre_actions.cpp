@@ -1,6 +1,6 @@
 // Les actions de l'écran du registre : recherche différée ou immédiate, export, création d'un
 // bien et saisies du menu « Plus ».
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "closing/exercices_provider.h"
 #include "locations/familles_provider.h"
@@ -37,7 +37,7 @@ QString pluriel(qint64 n, const QString &singulier)
 // Lu au moment de l'export : le client, le dossier et le filtre de cet instant.
 QCoro::Task<FichierNomme> chargerExportRegistre(Conteneur *conteneur)
 {
-    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const std::shared_ptr<ApiBiens> client = apiBiens(conteneur->lire(clientApiProvider));
     const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
     const FiltreRegistre filtre = conteneur->lire(filtreRegistreProvider);
     Telechargement t = co_await client->exporterRegistre(dossier, filtre);

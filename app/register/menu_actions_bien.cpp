@@ -1,6 +1,7 @@
 #include "register/menu_actions_bien.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
+#include "api/api_etiquettes.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "labels/dialogue_pose_etiquette.h"
@@ -270,7 +271,8 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
                        (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
                                     : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété."));
         QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(pose), [c, numero, id = bien.id] {
-            return c->lire(clientApiProvider)->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, id);
+            return apiEtiquettes(c->lire(clientApiProvider))
+                ->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, id);
         });
         co_await std::move(tache);
         break;
@@ -287,7 +289,7 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         suppression.message = QString::fromUtf8("Fiche supprimée.");
         // Le client et le dossier lus au moment de l'envoi, une fois la suppression confirmée.
         QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(suppression), [c, id = bien.id] {
-            return c->lire(clientApiProvider)->supprimerBien(c->lire(dossierCourantProvider)->id, id);
+            return apiBiens(c->lire(clientApiProvider))->supprimerBien(c->lire(dossierCourantProvider)->id, id);
         });
         if (co_await std::move(tache) && fiche)
             allerRegistre(*c);

@@ -29,7 +29,7 @@ bool motDePasseProvisoire(Conteneur &conteneur)
 
 // Le changement puis le profil rendu : la session le prend même si le dialogue a été fermé
 // entre-temps, sinon le bandeau du mot de passe provisoire resterait.
-QCoro::Task<> changerEtSuivre(Conteneur *conteneur, std::shared_ptr<ClientApi> client, QString actuel, QString nouveau)
+QCoro::Task<> changerEtSuivre(Conteneur *conteneur, std::shared_ptr<ApiSession> client, QString actuel, QString nouveau)
 {
     const std::weak_ptr<int> conteneurVivant = conteneur->jetonVie();
     QCoro::Task<ProfilPtr> changement = client->changerMotDePasse(actuel, nouveau);
@@ -157,7 +157,7 @@ void DialogueMotDePasse::enregistrerMotDePasse()
     const QString nouveau = etat_.nouveau->texte();
     formulaire_->soumettre(
         erreursMotDePasse(actuel, nouveau, etat_.confirmation->texte()),
-        [conteneur = &conteneur_, client = conteneur_.lire(clientApiProvider), actuel, nouveau] {
+        [conteneur = &conteneur_, client = apiSession(conteneur_.lire(clientApiProvider)), actuel, nouveau] {
             return changerEtSuivre(conteneur, client, actuel, nouveau);
         },
         [this] { terminer(true); });

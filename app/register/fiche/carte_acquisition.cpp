@@ -1,6 +1,6 @@
 #include "register/fiche/carte_acquisition.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
@@ -137,7 +137,7 @@ QCoro::Task<> confirmerRetraitDepense(QPointer<QWidget> contexte, Conteneur *con
     const std::weak_ptr<int> vie = conteneur->jetonVie();
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        co_await conteneur->lire(clientApiProvider)->supprimerDepense(acces->id, bien.id, depense.id, *motif);
+        co_await apiBiens(conteneur->lire(clientApiProvider))->supprimerDepense(acces->id, bien.id, depense.id, *motif);
         if (vie.expired())
             co_return;
         rafraichirBien(*conteneur, bien.id);

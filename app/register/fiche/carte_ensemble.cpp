@@ -1,6 +1,6 @@
 #include "register/fiche/carte_ensemble.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
@@ -122,7 +122,7 @@ QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, 
                        .erreurOrdinaire = true};
     QCoro::Task<std::optional<ResultatEnregistrementBien>> tache = menerAction<ResultatEnregistrementBien>(
         contexte, *conteneur, std::move(action), [conteneur, id = element.id, corps = std::move(corps)] {
-            return conteneur->lire(clientApiProvider)
+            return apiBiens(conteneur->lire(clientApiProvider))
                 ->modifierBien(conteneur->lire(dossierCourantProvider)->id, id, corps);
         });
     co_await std::move(tache);

@@ -1,6 +1,6 @@
 #include "register/fiche/dialogue_rattacher_element.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
@@ -155,7 +155,7 @@ QCoro::Task<> DialogueRattacherElement::chercher(QPointer<DialogueRattacherEleme
     const qint64 cible = dialogue->cible_.id;
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        const PageBiens page = co_await conteneur->lire(clientApiProvider)->listerBiens(acces->id, filtre, 1);
+        const PageBiens page = co_await apiBiens(conteneur->lire(clientApiProvider))->listerBiens(acces->id, filtre, 1);
         // Une réponse arrivée après une autre frappe est laissée.
         if (!dialogue || dialogue->champ_->text() != texte)
             co_return;

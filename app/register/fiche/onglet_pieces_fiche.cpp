@@ -1,6 +1,6 @@
 #include "register/fiche/onglet_pieces_fiche.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
@@ -255,7 +255,8 @@ QCoro::Task<std::optional<FichierNomme>> chargerFichierPiece(QPointer<QWidget> c
 {
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        QByteArray octets = co_await conteneur->lire(clientApiProvider)->telechargerPiece(acces->id, piece.id);
+        QByteArray octets =
+            co_await apiBiens(conteneur->lire(clientApiProvider))->telechargerPiece(acces->id, piece.id);
         co_return FichierNomme{piece.nom, std::move(octets)};
     } catch (const ErreurApi &erreur) {
         if (contexte)
@@ -311,7 +312,7 @@ QCoro::Task<> OngletPiecesFiche::joindre(QPointer<OngletPiecesFiche> onglet, Con
                        .erreurOrdinaire = true};
     QCoro::Task<std::optional<PieceJointe>> tache =
         menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, bien, fichier = *fichier, nature] {
-            return conteneur->lire(clientApiProvider)
+            return apiBiens(conteneur->lire(clientApiProvider))
                 ->ajouterPieceBien(conteneur->lire(dossierCourantProvider)->id, bien, fichier, nature);
         });
     const std::optional<PieceJointe> piece = co_await std::move(tache);
@@ -343,7 +344,7 @@ QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Con
                        .erreurOrdinaire = true};
     QCoro::Task<std::optional<PieceJointe>> tache =
         menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, id = piece.id, motif = *motif] {
-            return conteneur->lire(clientApiProvider)
+            return apiBiens(conteneur->lire(clientApiProvider))
                 ->retirerPiece(conteneur->lire(dossierCourantProvider)->id, id, motif);
         });
     co_await std::move(tache);

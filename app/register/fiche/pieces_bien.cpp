@@ -1,6 +1,6 @@
 #include "register/fiche/pieces_bien.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "ui/formatage.h"
 
@@ -15,7 +15,7 @@ constexpr OptionsProvider nonGardee{.garderEnVie = false};
 const ProviderFamille<qint64, ProviderAsync<QList<PieceJointe>>> piecesBienProvider{
     [](Ref &ref, qint64 bien) -> QCoro::Task<QList<PieceJointe>> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiBiens> client = apiBiens(ref.surveiller(clientApiProvider));
         co_return co_await client->listerPiecesBien(dossier->id, bien);
     },
     nonGardee};
@@ -23,7 +23,7 @@ const ProviderFamille<qint64, ProviderAsync<QList<PieceJointe>>> piecesBienProvi
 const ProviderFamille<qint64, ProviderAsync<QByteArray>> vignettePieceProvider{
     [](Ref &ref, qint64 piece) -> QCoro::Task<QByteArray> {
         const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
-        const std::shared_ptr<ClientApi> client = ref.surveiller(clientApiProvider);
+        const std::shared_ptr<ApiBiens> client = apiBiens(ref.surveiller(clientApiProvider));
         co_return co_await client->telechargerPiece(dossier->id, piece, true);
     },
     nonGardee};

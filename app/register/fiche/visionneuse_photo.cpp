@@ -1,6 +1,6 @@
 #include "register/fiche/visionneuse_photo.h"
 
-#include "api/client_api.h"
+#include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "register/fiche/pieces_bien.h"
 #include "register/fiche/vues_pieces.h"
@@ -97,7 +97,7 @@ QCoro::Task<> VisionneusePhoto::charger(QPointer<VisionneusePhoto> visionneuse, 
     QByteArray octets;
     try {
         const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        octets = co_await conteneur->lire(clientApiProvider)->telechargerPiece(acces->id, piece);
+        octets = co_await apiBiens(conteneur->lire(clientApiProvider))->telechargerPiece(acces->id, piece);
     } catch (...) {
         erreur = texteErreur(std::current_exception());
     }
