@@ -29,7 +29,8 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
         return;
     if (options_.session != SessionBanc::aucune) {
         try {
-            attendre(conteneur->notificateur(sessionProvider).ouvrirSession(session()));
+            const Session ouverte = options_.session == SessionBanc::ouverte ? session() : sessionSansDossier({}, {});
+            attendre(conteneur->notificateur(sessionProvider).ouvrirSession(ouverte));
         } catch (...) {
             return;
         }
@@ -76,9 +77,27 @@ Session BancEcran::session() const
         acces.permissions.insert(p);
     Profil profil{.utilisateur = options_.utilisateur, .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
     return {.adresse = serveur.adresse(),
-            .jeton = QStringLiteral("jeton-essai"),
+            .jeton = options_.jeton,
             .profil = std::make_shared<const Profil>(std::move(profil)),
             .dossier = options_.dossier};
+}
+
+Session BancEcran::sessionSansDossier(ProfilPtr profil, const QString &jeton) const
+{
+    if (!profil)
+        profil = options_.profil;
+    if (!profil)
+        profil = std::make_shared<const Profil>(Profil{.utilisateur = options_.utilisateur});
+    return {.adresse = serveur.adresse(),
+            .jeton = jeton.isEmpty() ? options_.jeton : jeton,
+            .profil = std::move(profil),
+            .dossier = std::nullopt};
+}
+
+void BancEcran::ouvrirSessionSansDossier(ProfilPtr profil, const QString &jeton)
+{
+    attendre(conteneur->notificateur(sessionProvider).ouvrirSession(sessionSansDossier(std::move(profil), jeton)));
+    conteneur->traiterEnAttente();
 }
 
 void BancEcran::placer(QWidget *ecran)

@@ -27,8 +27,9 @@ class QVBoxLayout;
 
 // La session que le banc ouvre avant de rendre la main.
 enum class SessionBanc {
-    ouverte, // sur le dossier des options
-    aucune,  // l'essai ouvre la sienne
+    ouverte,     // sur le dossier des options
+    sansDossier, // le profil des options, aucun dossier choisi
+    aucune,      // l'essai ouvre la sienne
 };
 
 struct OptionsBanc {
@@ -46,6 +47,9 @@ struct OptionsBanc {
         .id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")};
     QString role = QStringLiteral("comptable");
     QString roleLibelle = QStringLiteral("Comptable");
+    // Le profil d'une session sans dossier ; nul : l'utilisateur des options, sans dossier.
+    ProfilPtr profil;
+    QString jeton = QStringLiteral("jeton-essai");
     // Surcharges de plus (un service, un provider), après celles du banc.
     std::vector<Surcharge> surcharges;
 };
@@ -84,6 +88,10 @@ public:
     // Le dialogue du dessus s'il est de ce type, sinon nul.
     template <class D> D *dialogue() { return qobject_cast<D *>(dialogueDessus()); }
 
+    // Ouvre par le vrai détenteur une session sans dossier choisi, pour ce profil (celui des
+    // options s'il est nul) ; elle remplace celle qui était ouverte.
+    void ouvrirSessionSansDossier(ProfilPtr profil = nullptr, const QString &jeton = {});
+
     // Change les droits du dossier ouvert (mêmes session et dossier).
     void changerDroits(const QStringList &permissions, bool voirMontants);
     DossierAutorisePtr acces() const;
@@ -109,6 +117,7 @@ private:
     void placer(QWidget *ecran);
     DialogueSuperpose *dialogueDessus();
     Session session() const;
+    Session sessionSansDossier(ProfilPtr profil, const QString &jeton) const;
 
     OptionsBanc options_;
     int tachesAvant_ = tachesEnCours();
