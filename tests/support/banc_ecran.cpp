@@ -1,5 +1,6 @@
 #include "support/banc_ecran.h"
 
+#include "shell/application.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/fin_taches.h"
@@ -21,6 +22,9 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     auto surcharges = services.surcharges();
     for (auto &s : HorlogeManuelle::surcharges(horloge))
         surcharges.push_back(std::move(s));
+    if (options_.surchargesDuServeur)
+        for (auto &s : options_.surchargesDuServeur(serveur))
+            surcharges.push_back(std::move(s));
     for (auto &s : options_.surcharges)
         surcharges.push_back(std::move(s));
     conteneur = std::make_unique<Conteneur>(std::move(surcharges));
@@ -40,7 +44,13 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     fenetre.resize(options_.taille);
     colonne_ = new QVBoxLayout(&fenetre);
     colonne_->setContentsMargins(0, 0, 0, 0);
-    barre_ = new BarreMessages(*conteneur, &fenetre);
+    if (options_.vraiRouteur) {
+        // La racine a sa propre barre de messages.
+        placer(new Application(*conteneur));
+        barre_ = ecran_->findChild<BarreMessages *>();
+    } else {
+        barre_ = new BarreMessages(*conteneur, &fenetre);
+    }
     pret_ = !options_.fenetreMontree || montrerFenetre();
 }
 
@@ -48,6 +58,8 @@ bool BancEcran::montrerFenetre()
 {
     fenetre.show();
     fenetre.activateWindow();
+    if (options_.vraiRouteur)
+        return QTest::qWaitForWindowActive(&fenetre);
     return QTest::qWaitForWindowExposed(&fenetre);
 }
 
@@ -106,7 +118,8 @@ void BancEcran::placer(QWidget *ecran)
     ecran_ = ecran;
     colonne_->addWidget(ecran);
     ecran->show();
-    barre_->raise();
+    if (barre_)
+        barre_->raise();
     conteneur->traiterEnAttente();
     QCoreApplication::processEvents();
 }

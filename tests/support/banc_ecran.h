@@ -52,6 +52,12 @@ struct OptionsBanc {
     QString jeton = QStringLiteral("jeton-essai");
     // Surcharges de plus (un service, un provider), après celles du banc.
     std::vector<Surcharge> surcharges;
+    // La vraie vue racine dans la fenêtre (routeur, mise en page, sa barre de messages) au lieu
+    // d'un écran seul ; la fenêtre attend d'être active, pour les raccourcis.
+    bool vraiRouteur = false;
+    // Surcharges qui visent le serveur factice (son adresse n'est connue qu'au démarrage),
+    // avant celles de `surcharges`.
+    std::function<std::vector<Surcharge>(const ServeurFactice &)> surchargesDuServeur;
 };
 
 class BancEcran {
@@ -77,6 +83,8 @@ public:
         return ecran;
     }
     QWidget *ecran() const { return ecran_; }
+    // La vue racine avec l'option vraiRouteur, sinon nulle.
+    QWidget *racine() const { return options_.vraiRouteur ? ecran_.data() : nullptr; }
 
     // La vue de cette clé (objectName) dans la fenêtre, dialogues ouverts compris.
     template <class T = QWidget> T *trouver(const QString &cle) const { return fenetre.findChild<T *>(cle); }
