@@ -44,13 +44,11 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     fenetre.resize(options_.taille);
     colonne_ = new QVBoxLayout(&fenetre);
     colonne_->setContentsMargins(0, 0, 0, 0);
-    if (options_.vraiRouteur) {
-        // La racine a sa propre barre de messages.
+    // Comme la fenêtre principale du programme : la racine, et la barre de messages au-dessus.
+    if (options_.vraiRouteur)
         placer(new Application(*conteneur));
-        barre_ = ecran_->findChild<BarreMessages *>();
-    } else {
-        barre_ = new BarreMessages(*conteneur, &fenetre);
-    }
+    barre_ = new BarreMessages(*conteneur, &fenetre);
+    barre_->raise();
     pret_ = !options_.fenetreMontree || montrerFenetre();
 }
 

@@ -52,8 +52,9 @@ struct OptionsBanc {
     QString jeton = QStringLiteral("jeton-essai");
     // Surcharges de plus (un service, un provider), après celles du banc.
     std::vector<Surcharge> surcharges;
-    // La vraie vue racine dans la fenêtre (routeur, mise en page, sa barre de messages) au lieu
-    // d'un écran seul ; la fenêtre attend d'être active, pour les raccourcis.
+    // La vraie vue racine dans la fenêtre (routeur, mise en page) au lieu d'un écran seul, sous
+    // la barre de messages comme dans la fenêtre du programme ; la fenêtre attend d'être active,
+    // pour les raccourcis.
     bool vraiRouteur = false;
     // Surcharges qui visent le serveur factice (son adresse n'est connue qu'au démarrage),
     // avant celles de `surcharges`.
