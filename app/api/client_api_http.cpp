@@ -265,8 +265,13 @@ QNetworkReply *emettre(QNetworkAccessManager &reseau, QNetworkRequest demande, c
     }
     if (requete.methode == "GET")
         return reseau.get(demande);
-    if (requete.methode == "POST")
-        return reseau.post(demande, QByteArray());
+    // Un corps vide passé à post() fait de l'en-tête un envoi de corps de zéro octet, pour lequel
+    // Qt n'émet jamais requestSent : une réponse perdue ensuite ne se distinguerait plus d'un
+    // serveur injoignable. Sans corps du tout, l'en-tête part seul et requestSent suit.
+    if (requete.methode == "POST") {
+        demande.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        return reseau.sendCustomRequest(demande, requete.methode);
+    }
     if (requete.methode == "DELETE")
         return reseau.deleteResource(demande);
     return reseau.sendCustomRequest(demande, requete.methode);

@@ -542,15 +542,7 @@ private Q_SLOTS:
 private:
     void ouvrirSession(bool administrateur)
     {
-        banc_->conteneur->lire(sessionProvider);
-        QTRY_VERIFY(!banc_->conteneur->lire(sessionProvider).enChargement());
-        Session session{.adresse = banc_->serveur.adresse(),
-                        .jeton = QStringLiteral("J1"),
-                        .profil = lireProfilJson(profilJson(administrateur)),
-                        .dossier = std::nullopt,
-                        .empreinte = std::nullopt};
-        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(session));
-        banc_->conteneur->traiterEnAttente();
+        banc_->ouvrirSessionSansDossier(lireProfilJson(profilJson(administrateur)), QStringLiteral("J1"));
     }
 
     void montrer() { QVERIFY(banc_->montrerFenetre()); }

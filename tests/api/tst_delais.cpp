@@ -96,6 +96,7 @@ private slots:
     void receptionRelanceeParChaqueOctet();
     void connexionRefusee();
     void connexionCoupee();
+    void ecritureSansReponse_data();
     void ecritureSansReponse();
     void cleIdempotence();
 
@@ -269,17 +270,65 @@ void TestDelais::connexionCoupee()
     QVERIFY(!e->statut());
 }
 
-// L'écriture est arrivée au serveur, sa réponse non : on ne sait pas si elle a été faite.
+namespace {
+
+enum class EcritureEssai { postVide, postJson, patch, deleteVide };
+
+QCoro::Task<Json> envoyerEcriture(ClientEssai &client, EcritureEssai ecriture)
+{
+    const QString chemin = QStringLiteral("/dossiers/1/exercices/7");
+    switch (ecriture) {
+    case EcritureEssai::postVide:
+        return client.envoyerPost(chemin);
+    case EcritureEssai::postJson:
+        return client.envoyerPost(chemin, Json::object());
+    case EcritureEssai::patch:
+        return client.envoyerPatch(chemin, Json{{"libelle", "x"}});
+    case EcritureEssai::deleteVide:
+        return client.envoyerDelete(chemin);
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(EcritureEssai)
+
+void TestDelais::ecritureSansReponse_data()
+{
+    QTest::addColumn<EcritureEssai>("ecriture");
+    QTest::addColumn<QByteArray>("methode");
+    QTest::addColumn<bool>("apresReception");
+    for (const bool apres : {false, true}) {
+        const char *quand = apres ? "coupée après réception" : "coupée en répondant";
+        QTest::addRow("POST sans corps, %s", quand) << EcritureEssai::postVide << QByteArray("POST") << apres;
+        QTest::addRow("POST JSON, %s", quand) << EcritureEssai::postJson << QByteArray("POST") << apres;
+        QTest::addRow("PATCH, %s", quand) << EcritureEssai::patch << QByteArray("PATCH") << apres;
+        QTest::addRow("DELETE sans corps, %s", quand) << EcritureEssai::deleteVide << QByteArray("DELETE") << apres;
+    }
+}
+
+// L'écriture est arrivée au serveur, sa réponse non : on ne sait pas si elle a été faite, qu'elle
+// ait eu un corps ou non.
 void TestDelais::ecritureSansReponse()
 {
+    QFETCH(EcritureEssai, ecriture);
+    QFETCH(QByteArray, methode);
+    QFETCH(bool, apresReception);
     ServeurFactice serveur;
     QVERIFY(serveur.demarrer());
-    serveur.repondre("POST", QStringLiteral("/api/dossiers/1/biens"), Reponse::coupure());
+    const QString chemin = QStringLiteral("/api/dossiers/1/exercices/7");
+    serveur.repondre(methode, chemin, apresReception ? Reponse::json(Json::object()).retenir() : Reponse::coupure());
     auto client = std::make_shared<ClientEssai>(serveur.adresse());
+    QCoro::Task<Json> tache = envoyerEcriture(*client, ecriture);
+    if (apresReception) {
+        QVERIFY(serveur.attendreRequetes(1));
+        serveur.couperConnexions();
+    }
     bool inconnue = false;
     std::optional<ErreurApi> e;
     try {
-        attendre(client->envoyerPost(QStringLiteral("/dossiers/1/biens"), Json::object()));
+        attendre(std::move(tache));
     } catch (const ErreurIssueInconnue &erreur) {
         inconnue = true;
         e = erreur;
@@ -287,10 +336,12 @@ void TestDelais::ecritureSansReponse()
         e = erreur;
     }
     QVERIFY(e);
-    QVERIFY(inconnue);
     QCOMPARE(e->message(), QStringLiteral("La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
                                           "peut-être été faite. Vérifiez les données à jour avant de recommencer."));
+    QVERIFY(inconnue);
     QVERIFY(!e->statut());
+    QVERIFY(!serveur.requetes().isEmpty());
+    QCOMPARE(serveur.requetes().constFirst().methode, methode);
 }
 
 // Chaque création d'une action porte sa clé ; la reprise de l'action, les mêmes clés.

@@ -366,13 +366,7 @@ private Q_SLOTS:
     // Sans mot de passe provisoire : pas de bandeau, pas d'ouverture, « Mot de passe actuel ».
     void sansMotDePasseProvisoire()
     {
-        Session session{.adresse = banc_->serveur.adresse(),
-                        .jeton = QStringLiteral("J1"),
-                        .profil = lireProfilJson(profilJson(7, false)),
-                        .dossier = std::nullopt,
-                        .empreinte = std::nullopt};
-        attendreSession();
-        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(session));
+        banc_->ouvrirSessionSansDossier(lireProfilJson(profilJson(7, false)), QStringLiteral("J1"));
         auto *bandeau = new BandeauMotDePasseProvisoire(*banc_->conteneur, QMargins(16, 16, 16, 16));
         banc_->colonne()->addWidget(bandeau);
         banc_->colonne()->addStretch(1);
@@ -451,22 +445,9 @@ private Q_SLOTS:
     }
 
 private:
-    void attendreSession()
-    {
-        banc_->conteneur->lire(sessionProvider);
-        QTRY_VERIFY(!banc_->conteneur->lire(sessionProvider).enChargement());
-    }
-
     void ouvrirSessionProvisoire(const QString &jeton)
     {
-        attendreSession();
-        Session session{.adresse = banc_->serveur.adresse(),
-                        .jeton = jeton,
-                        .profil = lireProfilJson(profilJson(7, true)),
-                        .dossier = std::nullopt,
-                        .empreinte = std::nullopt};
-        attendre(banc_->conteneur->notificateur(sessionProvider).ouvrirSession(session));
-        banc_->conteneur->traiterEnAttente();
+        banc_->ouvrirSessionSansDossier(lireProfilJson(profilJson(7, true)), jeton);
     }
 
     void montrer() { QVERIFY(banc_->montrerFenetre()); }

@@ -2,6 +2,8 @@
 
 // Le programme du serveur d'essai lancé sur un port libre de la boucle locale.
 
+#include "support/processus_lie.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@ public:
         const QString programme =
             qEnvironmentVariable("TAVELIN_BINAIRES") + QStringLiteral("/tests/serveur-essai/tavelin-serveur-essai");
         processus_.setProcessChannelMode(QProcess::SeparateChannels);
+        lierAuParent(processus_);
         processus_.start(programme, {QStringLiteral("--adresse"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                                      QStringLiteral("0")});
         if (!processus_.waitForStarted(5000))
@@ -43,6 +46,7 @@ public:
     }
 
     const QString &adresse() const { return adresse_; }
+    qint64 pid() const { return processus_.processId(); }
     // Les dernières lignes tracées par le serveur, pour expliquer un échec.
     QByteArray journal() const { return journal_.right(3000); }
 

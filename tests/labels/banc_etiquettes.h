@@ -45,7 +45,7 @@ inline Json pageJson(qint64 premier, int n, qint64 page, qint64 derniere, qint64
     return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}};
 }
 
-inline const Json lieuxJson = donneesJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
+inline const Json lieuxJson = lieuxSiegeEtBureauJson();
 
 inline const Json compteursJson = Json::parse(
     R"({"etiquetables": 3, "vierges_libres": 0, "a_imprimer": 2, "imprimees": 1, "non_lues": 1, "lues": 2})");

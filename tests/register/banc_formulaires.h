@@ -35,7 +35,7 @@ inline const Json famillesJson = Json::parse(R"({"data": [
     {"id": 6, "libelle": "Matériel de chantier", "compte": "2411", "methode": "degressif",
      "duree_mois_comptable": 60, "coefficient": 2}]})");
 
-inline const Json lieuxJson = donneesJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
+inline const Json lieuxJson = lieuxSiegeEtBureauJson();
 
 inline Json bienJson(qint64 id, const char *statut = "actif")
 {

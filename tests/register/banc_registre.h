@@ -17,16 +17,7 @@ inline const QString cheminStatistiques = QStringLiteral("/api/dossiers/3/biens/
 
 inline Json bienJson(qint64 id)
 {
-    return Json{{"id", id},
-                {"numero", "PDP-" + QString::number(id).rightJustified(6, QLatin1Char('0')).toStdString()},
-                {"designation", "Ordinateur portable n° " + std::to_string(id)},
-                {"compte", "2441"},
-                {"lieu_id", 2},
-                {"statut", "actif"},
-                {"etat", "bon"},
-                {"date_mise_en_service", "2023-03-15"},
-                {"valeur_origine", 450000 + id},
-                {"vnc", 300000}};
+    return bienRegistreJson(id);
 }
 
 inline Json pageJson(qint64 premier, int n, qint64 page, qint64 derniere, qint64 total)
@@ -34,7 +25,7 @@ inline Json pageJson(qint64 premier, int n, qint64 page, qint64 derniere, qint64
     Json data = Json::array();
     for (int i = 0; i < n; ++i)
         data.push_back(bienJson(premier + i));
-    return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}};
+    return pageDonneesJson(std::move(data), page, derniere, total);
 }
 
 inline const Json lieuxJson = donneesJson(

@@ -25,18 +25,7 @@ const QString cheminBiens = QStringLiteral("/api/dossiers/3/biens");
 
 Json bienJson(qint64 id)
 {
-    return Json{{"id", id},
-                {"numero", "PDP-" + QString::number(id).rightJustified(6, QLatin1Char('0')).toStdString()},
-                {"designation", "Ordinateur portable n° " + std::to_string(id)},
-                {"compte", "2441"},
-                {"lieu_id", 2},
-                {"statut", "actif"},
-                {"etat", "bon"},
-                {"date_mise_en_service", "2023-03-15"},
-                {"valeur_origine", 450000 + id},
-                {"vnc", 300000},
-                {"marque", "Dell"},
-                {"modele", "Latitude 5440"}};
+    return bienRegistreJson(id, {{"marque", "Dell"}, {"modele", "Latitude 5440"}});
 }
 
 Json pageJson(QList<Json> biens, qint64 page, qint64 derniere, qint64 total)
@@ -44,7 +33,7 @@ Json pageJson(QList<Json> biens, qint64 page, qint64 derniere, qint64 total)
     Json data = Json::array();
     for (Json &b : biens)
         data.push_back(std::move(b));
-    return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}};
+    return pageDonneesJson(std::move(data), page, derniere, total);
 }
 
 QList<Json> biens(qint64 premier, int n)
@@ -55,7 +44,7 @@ QList<Json> biens(qint64 premier, int n)
     return liste;
 }
 
-const Json lieuxJson = donneesJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
+const Json lieuxJson = lieuxSiegeEtBureauJson();
 
 const Json famillesJson = Json::parse(R"({"data": [
     {"id": 1, "libelle": "Matériel informatique", "compte": "2441"},

@@ -1,4 +1,5 @@
 #include "socle/json.h"
+#include "support/processus_lie.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +26,7 @@ public:
     explicit Programme(const QStringList &arguments)
     {
         processus_.setProgram(programme);
+        lierAuParent(processus_);
         processus_.setArguments(arguments);
         QObject::connect(&processus_, &QProcess::readyReadStandardError,
                          [this] { journal_ += QString::fromUtf8(processus_.readAllStandardError()); });

@@ -1,7 +1,7 @@
 #pragma once
 
-// Banc commun des essais de la mise en page et des raccourcis : la vraie vue racine, le vrai
-// routeur et une session publiée par le vrai détenteur de session (stockage factice).
+// Banc commun des essais de la mise en page et des raccourcis : le banc des écrans avec la vraie
+// vue racine et le vrai routeur, et une session publiée par le vrai détenteur (stockage factice).
 
 #include "support/outils_api.h"
 
@@ -12,15 +12,13 @@
 #include "shell/navigation.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
-#include "support/fin_taches.h"
-#include "support/horloge_manuelle.h"
-#include "support/serveur_factice.h"
-#include "support/services_factices.h"
+#include "support/banc_ecran.h"
 #include "ui/palette.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -52,44 +50,31 @@ struct OptionsSession {
     QString adresse; // vide : le serveur factice
 };
 
-struct BancMiseEnPage {
-    // Les tâches déjà là avant le banc : il n'attend que les siennes.
-    const int tachesAvant = tachesEnCours();
-    ServeurFactice serveur;
-    ServicesFactices services;
-    std::shared_ptr<HorlogeManuelle> horloge = std::make_shared<HorlogeManuelle>();
-    std::unique_ptr<Conteneur> conteneur;
-    std::unique_ptr<Application> racine;
+struct BancMiseEnPage : BancEcran {
+    // La vraie vue racine, dans la fenêtre du banc.
+    QPointer<Application> racine;
 
     explicit BancMiseEnPage(std::vector<Surcharge> autres = {})
+        : BancEcran(OptionsBanc{
+              .session = SessionBanc::aucune,
+              .taille = {1280, 800},
+              .surcharges = std::move(autres),
+              .vraiRouteur = true,
+              .surchargesDuServeur = [](const ServeurFactice &factice) {
+                  std::vector<Surcharge> s;
+                  // Aucune minuterie réelle (celles du banc) : la recherche de mise à jour ne
+                  // part jamais seule.
+                  s.push_back(surcharger(reglagesMiseAJourProvider,
+                                         ReglagesMiseAJour{factice.adresse(), QStringLiteral("windows"), {}, {}}));
+                  s.push_back(surcharger(modeSombrePlateformeProvider, std::function<bool()>([] { return false; })));
+                  return s;
+              }})
     {
-        if (!serveur.demarrer())
-            qFatal("serveur factice indisponible");
-        auto surcharges = services.surcharges();
-        // Aucune minuterie réelle : la recherche de mise à jour ne part jamais seule.
-        for (auto &s : HorlogeManuelle::surcharges(horloge))
-            surcharges.push_back(std::move(s));
-        surcharges.push_back(surcharger(reglagesMiseAJourProvider,
-                                        ReglagesMiseAJour{serveur.adresse(), QStringLiteral("windows"), {}, {}}));
-        surcharges.push_back(surcharger(modeSombrePlateformeProvider, std::function<bool()>([] { return false; })));
-        for (auto &s : autres)
-            surcharges.push_back(std::move(s));
-        conteneur = std::make_unique<Conteneur>(std::move(surcharges));
-        racine = std::make_unique<Application>(*conteneur);
-        racine->resize(1280, 800);
-        racine->show();
-        racine->activateWindow();
-        if (!QTest::qWaitForWindowActive(racine.get()))
-            qWarning("fenêtre non active");
+        if (!pret())
+            qFatal("banc de la mise en page indisponible");
+        racine = qobject_cast<Application *>(BancEcran::racine());
         if (!QTest::qWaitFor([this] { return routeur().location() == QStringLiteral("/connexion"); }))
             qFatal("la session ne s'est pas restaurée");
-    }
-
-    ~BancMiseEnPage()
-    {
-        racine.reset();
-        finirTaches(tachesAvant, &serveur);
-        conteneur.reset();
     }
 
     Routeur &routeur() { return *conteneur->lire(routeurProvider); }

@@ -1,5 +1,6 @@
 #include "support/banc_ecran.h"
 
+#include "shell/application.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/capture.h"
 #include "support/fin_taches.h"
@@ -21,6 +22,9 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     auto surcharges = services.surcharges();
     for (auto &s : HorlogeManuelle::surcharges(horloge))
         surcharges.push_back(std::move(s));
+    if (options_.surchargesDuServeur)
+        for (auto &s : options_.surchargesDuServeur(serveur))
+            surcharges.push_back(std::move(s));
     for (auto &s : options_.surcharges)
         surcharges.push_back(std::move(s));
     conteneur = std::make_unique<Conteneur>(std::move(surcharges));
@@ -29,7 +33,8 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
         return;
     if (options_.session != SessionBanc::aucune) {
         try {
-            attendre(conteneur->notificateur(sessionProvider).ouvrirSession(session()));
+            const Session ouverte = options_.session == SessionBanc::ouverte ? session() : sessionSansDossier({}, {});
+            attendre(conteneur->notificateur(sessionProvider).ouvrirSession(ouverte));
         } catch (...) {
             return;
         }
@@ -39,7 +44,11 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     fenetre.resize(options_.taille);
     colonne_ = new QVBoxLayout(&fenetre);
     colonne_->setContentsMargins(0, 0, 0, 0);
+    // Comme la fenêtre principale du programme : la racine, et la barre de messages au-dessus.
+    if (options_.vraiRouteur)
+        placer(new Application(*conteneur));
     barre_ = new BarreMessages(*conteneur, &fenetre);
+    barre_->raise();
     pret_ = !options_.fenetreMontree || montrerFenetre();
 }
 
@@ -47,6 +56,8 @@ bool BancEcran::montrerFenetre()
 {
     fenetre.show();
     fenetre.activateWindow();
+    if (options_.vraiRouteur)
+        return QTest::qWaitForWindowActive(&fenetre);
     return QTest::qWaitForWindowExposed(&fenetre);
 }
 
@@ -76,9 +87,27 @@ Session BancEcran::session() const
         acces.permissions.insert(p);
     Profil profil{.utilisateur = options_.utilisateur, .dossiers = {std::make_shared<const DossierAutorise>(acces)}};
     return {.adresse = serveur.adresse(),
-            .jeton = QStringLiteral("jeton-essai"),
+            .jeton = options_.jeton,
             .profil = std::make_shared<const Profil>(std::move(profil)),
             .dossier = options_.dossier};
+}
+
+Session BancEcran::sessionSansDossier(ProfilPtr profil, const QString &jeton) const
+{
+    if (!profil)
+        profil = options_.profil;
+    if (!profil)
+        profil = std::make_shared<const Profil>(Profil{.utilisateur = options_.utilisateur});
+    return {.adresse = serveur.adresse(),
+            .jeton = jeton.isEmpty() ? options_.jeton : jeton,
+            .profil = std::move(profil),
+            .dossier = std::nullopt};
+}
+
+void BancEcran::ouvrirSessionSansDossier(ProfilPtr profil, const QString &jeton)
+{
+    attendre(conteneur->notificateur(sessionProvider).ouvrirSession(sessionSansDossier(std::move(profil), jeton)));
+    conteneur->traiterEnAttente();
 }
 
 void BancEcran::placer(QWidget *ecran)
@@ -87,7 +116,8 @@ void BancEcran::placer(QWidget *ecran)
     ecran_ = ecran;
     colonne_->addWidget(ecran);
     ecran->show();
-    barre_->raise();
+    if (barre_)
+        barre_->raise();
     conteneur->traiterEnAttente();
     QCoreApplication::processEvents();
 }

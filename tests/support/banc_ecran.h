@@ -27,8 +27,9 @@ class QVBoxLayout;
 
 // La session que le banc ouvre avant de rendre la main.
 enum class SessionBanc {
-    ouverte, // sur le dossier des options
-    aucune,  // l'essai ouvre la sienne
+    ouverte,     // sur le dossier des options
+    sansDossier, // le profil des options, aucun dossier choisi
+    aucune,      // l'essai ouvre la sienne
 };
 
 struct OptionsBanc {
@@ -46,8 +47,18 @@ struct OptionsBanc {
         .id = 1, .nom = QStringLiteral("Awa Koné"), .email = QStringLiteral("awa@essai.ci")};
     QString role = QStringLiteral("comptable");
     QString roleLibelle = QStringLiteral("Comptable");
+    // Le profil d'une session sans dossier ; nul : l'utilisateur des options, sans dossier.
+    ProfilPtr profil;
+    QString jeton = QStringLiteral("jeton-essai");
     // Surcharges de plus (un service, un provider), après celles du banc.
     std::vector<Surcharge> surcharges;
+    // La vraie vue racine dans la fenêtre (routeur, mise en page) au lieu d'un écran seul, sous
+    // la barre de messages comme dans la fenêtre du programme ; la fenêtre attend d'être active,
+    // pour les raccourcis.
+    bool vraiRouteur = false;
+    // Surcharges qui visent le serveur factice (son adresse n'est connue qu'au démarrage),
+    // avant celles de `surcharges`.
+    std::function<std::vector<Surcharge>(const ServeurFactice &)> surchargesDuServeur;
 };
 
 class BancEcran {
@@ -73,6 +84,8 @@ public:
         return ecran;
     }
     QWidget *ecran() const { return ecran_; }
+    // La vue racine avec l'option vraiRouteur, sinon nulle.
+    QWidget *racine() const { return options_.vraiRouteur ? ecran_.data() : nullptr; }
 
     // La vue de cette clé (objectName) dans la fenêtre, dialogues ouverts compris.
     template <class T = QWidget> T *trouver(const QString &cle) const { return fenetre.findChild<T *>(cle); }
@@ -83,6 +96,10 @@ public:
     bool cliquable(const QString &cle) const;
     // Le dialogue du dessus s'il est de ce type, sinon nul.
     template <class D> D *dialogue() { return qobject_cast<D *>(dialogueDessus()); }
+
+    // Ouvre par le vrai détenteur une session sans dossier choisi, pour ce profil (celui des
+    // options s'il est nul) ; elle remplace celle qui était ouverte.
+    void ouvrirSessionSansDossier(ProfilPtr profil = nullptr, const QString &jeton = {});
 
     // Change les droits du dossier ouvert (mêmes session et dossier).
     void changerDroits(const QStringList &permissions, bool voirMontants);
@@ -109,6 +126,7 @@ private:
     void placer(QWidget *ecran);
     DialogueSuperpose *dialogueDessus();
     Session session() const;
+    Session sessionSansDossier(ProfilPtr profil, const QString &jeton) const;
 
     OptionsBanc options_;
     int tachesAvant_ = tachesEnCours();

@@ -53,3 +53,37 @@ inline Json lieuJson(qint64 id, const std::string &libelle, const std::string &c
         lieu[cle] = valeur;
     return lieu;
 }
+
+// Le siège (1) et son bureau 12 (2) sous « data » : les lieux que servent la plupart des bancs.
+inline Json lieuxSiegeEtBureauJson()
+{
+    return donneesJson(Json::array({lieuJson(1, "Siège", "1"), lieuJson(2, "Bureau 12", "1/2", 1)}));
+}
+
+// Une ligne du registre : un portable en service au bureau 12, numéroté d'après son id ; `plus`
+// y ajoute ses autres clés ou en remplace.
+inline Json bienRegistreJson(qint64 id, const Json &plus = Json::object())
+{
+    const std::string chiffres = std::to_string(id);
+    const std::string numero = std::string(chiffres.size() < 6 ? 6 - chiffres.size() : 0, '0') + chiffres;
+    Json bien{{"id", id},
+              {"numero", "PDP-" + numero},
+              {"designation", "Ordinateur portable n° " + chiffres},
+              {"compte", "2441"},
+              {"lieu_id", 2},
+              {"statut", "actif"},
+              {"etat", "bon"},
+              {"date_mise_en_service", "2023-03-15"},
+              {"valeur_origine", 450000 + id},
+              {"vnc", 300000}};
+    for (const auto &[cle, valeur] : plus.items())
+        bien[cle] = valeur;
+    return bien;
+}
+
+// Une page de liste : ses enregistrements sous « data », sa pagination sous « meta ».
+inline Json pageDonneesJson(Json donnees, qint64 page, qint64 derniere, qint64 total)
+{
+    return Json{{"data", std::move(donnees)},
+                {"meta", {{"current_page", page}, {"last_page", derniere}, {"total", total}}}};
+}

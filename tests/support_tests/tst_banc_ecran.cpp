@@ -1,6 +1,8 @@
 // Le banc des écrans : droits du dossier ouvert, barre de messages, recherche par clé, captures.
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "socle/ui/navigation.h"
+#include "socle/ui/routeur.h"
 #include "support/banc_ecran.h"
 #include "support/outils_api.h"
 #include "ui/barre_messages.h"
@@ -63,6 +65,47 @@ private Q_SLOTS:
         banc.capturerDeuxPalettes(QStringLiteral("banc-ecran"));
         QVERIFY(QFileInfo::exists(banc.capturer(QStringLiteral("banc-ecran"))));
         QCOMPARE(&paletteCourante(), &paletteClaire);
+    }
+
+    // Sans dossier : le profil des options ou celui donné, ouvert par le vrai détenteur, aucun
+    // dossier courant ; sans session, rien d'ouvert.
+    void sessions()
+    {
+        BancEcran sansDossier({.session = SessionBanc::sansDossier, .jeton = QStringLiteral("J7")});
+        QVERIFY(sansDossier.pret());
+        const auto etat = sansDossier.conteneur->lire(sessionProvider);
+        QVERIFY(etat.aValeur() && etat.valeur());
+        QCOMPARE(etat.valeur()->jeton, QStringLiteral("J7"));
+        QVERIFY(!etat.valeur()->dossier);
+        QCOMPARE(etat.valeur()->profil->utilisateur.nom, QStringLiteral("Awa Koné"));
+        QCOMPARE(sansDossier.acces()->id, 0);
+
+        BancEcran aucune({.session = SessionBanc::aucune});
+        QVERIFY(aucune.pret());
+        const auto vide = aucune.conteneur->lire(sessionProvider);
+        QVERIFY(vide.aValeur() && !vide.valeur());
+        auto profil = std::make_shared<Profil>();
+        profil->utilisateur = {.id = 9, .nom = QStringLiteral("Kouassi Yao")};
+        aucune.ouvrirSessionSansDossier(profil, QStringLiteral("J9"));
+        const auto ouverte = aucune.conteneur->lire(sessionProvider);
+        QVERIFY(ouverte.aValeur() && ouverte.valeur());
+        QCOMPARE(ouverte.valeur()->jeton, QStringLiteral("J9"));
+        QCOMPARE(ouverte.valeur()->profil->utilisateur.id, 9);
+        QVERIFY(!ouverte.valeur()->dossier);
+    }
+
+    // Avec la vraie vue racine, le routeur mène sans session à la connexion ; la barre de
+    // messages reste celle du banc, au-dessus.
+    void vraiRouteur()
+    {
+        BancEcran banc({.session = SessionBanc::aucune, .vraiRouteur = true});
+        QVERIFY(banc.pret());
+        QVERIFY(banc.racine());
+        QCOMPARE(banc.ecran(), banc.racine());
+        QTRY_COMPARE(banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/connexion"));
+        QCOMPARE(banc.fenetre.findChildren<BarreMessages *>(), QList<BarreMessages *>{banc.barre()});
+        afficherMessage(banc.racine(), QStringLiteral("Bien enregistré."));
+        QVERIFY(banc.barre()->messageVisible());
     }
 };
 
