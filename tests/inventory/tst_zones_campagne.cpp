@@ -16,8 +16,10 @@
 #include "ui/encadre_avis.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QApplication>
@@ -122,6 +124,7 @@ private slots:
     void rouvrirUneZone();
     void relectureMiseAJourSurPlace();
     void choixDesZones();
+    void nomsDeLieuxCoupesDansLeChoix_data();
     void nomsDeLieuxCoupesDansLeChoix();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
 };
@@ -376,8 +379,18 @@ void TestZonesCampagne::choixDesZones()
     QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
 }
 
+void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
     BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
     QVERIFY(b.banc.pret());
     const std::string longNom = "Magasin central des pièces détachées, réserve du deuxième étage, allée B, "
@@ -386,6 +399,7 @@ void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
         "GET", QStringLiteral("/api/dossiers/3/lieux"),
         Reponse::json(donneesJson(Json::array(
             {lieuJson(1, "Siège", "1"), lieuJson(3, longNom, "1/3", 1, Json{{"zone_inventaire", true}})}))));
+    b.banc.fenetre.resize(1280, 800);
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
     b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
@@ -394,6 +408,7 @@ void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
     QCheckBox *boite = d->caseDe(3);
     QTRY_VERIFY(boite->text().endsWith(QStringLiteral("…")));
     QCOMPARE(boite->toolTip(), QString::fromStdString(longNom));
+    QVERIFY(boite->fontMetrics().horizontalAdvance(boite->text()) <= boite->width());
     // La pastille reste entière dans le dialogue.
     Pastille *pastille = nullptr;
     for (Pastille *p : d->findChildren<Pastille *>())
@@ -403,7 +418,10 @@ void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
     const QRect place(pastille->mapTo(d, QPoint(0, 0)), pastille->size());
     QVERIFY(d->rect().contains(place));
     QVERIFY(pastille->width() >= pastille->sizeHint().width());
-    b.banc.capturer(QStringLiteral("campagne-choix-zones-long"));
+    b.banc.capturerDeuxPalettes(facteur > 1 ? QStringLiteral("campagne-choix-zones-long-1280-tres-grand")
+                                            : QStringLiteral("campagne-choix-zones-long-1280"));
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 void TestZonesCampagne::sansLesLieuxPasDeChoixEtLeMessageLeDit()
