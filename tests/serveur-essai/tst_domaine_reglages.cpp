@@ -182,6 +182,18 @@ void TestDomaineReglages::numeroAPieceVideRefuse()
     QCOMPARE(attendre(c->qualifierBien(1, fiche.id, valorisation)).data.numero,
              std::optional<QString>(QStringLiteral("S01-TAPE-1")));
 
+    // Un achat groupé : la ligne en cause est refusée sous sa famille ou son lieu, rien n'est inscrit.
+    Json achat = Json::parse(R"({"piece": "FA-2026-7", "fournisseur": "Bureau Plus",
+        "date_acquisition": "2026-06-03", "date_mise_en_service": "2026-06-03", "montant_ht": 1000, "tva": 0,
+        "lignes": [{"designation": "Bureau", "famille_id": 1, "lieu_id": 3, "valeur_estimee": 1},
+                   {"designation": "Fauteuil", "famille_id": 1, "lieu_id": 3, "valeur_estimee": 1}]})");
+    achat["lignes"][1][retire.toStdString()] = nullptr;
+    const qint64 inscrits = attendre(c->listerBiens(1, FiltreRegistre{})).total;
+    const std::optional<ErreurApi> groupe = erreurApiDe(c->creerAchatGroupe(1, achat));
+    QVERIFY(groupe);
+    QCOMPARE(groupe->erreursChamps().keys(), QStringList{QStringLiteral("lignes.1.") + retire});
+    QCOMPARE(attendre(c->listerBiens(1, FiltreRegistre{})).total, inscrits);
+
     // Les refus n'ont pris aucun numéro : le bien complet suivant reçoit celui qui était annoncé.
     QCOMPARE(attendre(c->creerBien(1, bienInscrit("Portable complet"))).data.numero, std::optional<QString>(annonce));
 }
