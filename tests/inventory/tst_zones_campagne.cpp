@@ -94,6 +94,21 @@ MenuBarre *menuOuvert(const char *cle)
     return nullptr;
 }
 
+// Le menu « Plus » d'une zone, ouvert une fois les agents lus et les lignes refaites ; nul s'il
+// ne s'ouvre pas.
+MenuBarre *ouvrirMenuZone(BancZones &b, qint64 zone)
+{
+    if (!QTest::qWaitFor([&] { return b.banc.conteneur->lire(agentsInventaireProvider).aValeur(); }))
+        return nullptr;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!QTest::qWaitFor([&] { return b.active(zone, plus); }))
+        return nullptr;
+    b.cliquer(zone, plus);
+    MenuBarre *menu = nullptr;
+    return QTest::qWaitFor([&] { return (menu = menuOuvert("menu-zone")) != nullptr; }) ? menu : nullptr;
+}
+
 QStringList libelles(MenuBarre *menu)
 {
     QStringList l;
@@ -224,14 +239,8 @@ void TestZonesCampagne::contreComptage()
     b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
-    // Les lignes refaites une fois les agents lus.
-    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(b.active(21, plus));
-    b.cliquer(21, plus);
-    MenuBarre *menu = nullptr;
-    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    MenuBarre *menu = ouvrirMenuZone(b, 21);
+    QVERIFY(menu);
     if (dejaRecomptee) {
         QCOMPARE(libelles(menu), QStringList({"Rouvrir la zone"}));
         menu->close();
@@ -264,13 +273,8 @@ void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
     b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
-    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(b.active(21, plus));
-    b.cliquer(21, plus);
-    MenuBarre *menu = nullptr;
-    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    MenuBarre *menu = ouvrirMenuZone(b, 21);
+    QVERIFY(menu);
     choisir(menu, 1);
     DialogueListeBase *dialogue = nullptr;
     QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListeBase>(b.banc)));
