@@ -11,6 +11,7 @@
 #include "socle/taches.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
+#include "ui/case_cocher_elidee.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
@@ -22,11 +23,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QPointer>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,54 +58,6 @@ ArgumentsCadre argumentsCadre(const std::optional<AccesDossier> &acces, Conteneu
                           .libelleAction = acces ? QStringLiteral("Enregistrer") : QStringLiteral("Donner l’accès"),
                           .largeurMax = 620};
 }
-
-} // namespace
-
-namespace {
-
-// Une case de l'arbre des lieux : un nom trop long pour la largeur du dialogue se coupe d'une
-// ellipse au lieu de pousser la case hors du cadre ; le nom entier reste en bulle d'aide.
-class CaseElidee : public QCheckBox {
-public:
-    CaseElidee(const QString &texte, QWidget *parent) : QCheckBox(texte, parent), complet_(texte)
-    {
-        setToolTip(texte);
-        setAccessibleName(texte);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-    QString texteComplet() const { return complet_; }
-
-    QSize minimumSizeHint() const override { return {0, QCheckBox::minimumSizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *evenement) override
-    {
-        QCheckBox::resizeEvent(evenement);
-        elider();
-    }
-    void changeEvent(QEvent *evenement) override
-    {
-        QCheckBox::changeEvent(evenement);
-        if (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange)
-            elider();
-    }
-
-private:
-    void elider()
-    {
-        // La place du texte : la largeur moins la case, son écart et la marge de retrait.
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QRect zone = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-        const int largeur = qMax(0, qMin(zone.width(), width() - zone.left()));
-        const QString coupe = fontMetrics().elidedText(complet_, Qt::ElideRight, largeur);
-        if (coupe != text())
-            setText(coupe);
-    }
-
-    QString complet_;
-};
 
 } // namespace
 
@@ -227,7 +177,7 @@ DialogueAcces::DialogueAcces(const std::optional<AccesDossier> &acces, IndexLieu
     lignes->setContentsMargins(0, 8, 0, 0);
     lignes->setSpacing(2);
     for (const LigneArbreLieux &ligne : arbreLieuxAcces(index_)) {
-        auto *caseLieu = new CaseElidee(ligne.lieu.libelle, arbre_);
+        auto *caseLieu = new CaseCocherElidee(ligne.lieu.libelle, arbre_);
         caseLieu->setObjectName(QStringLiteral("acces-lieu"));
         caseLieu->setChecked(etat_.lieuxCoches.contains(ligne.lieu.id));
         caseLieu->setStyleSheet(QStringLiteral("QCheckBox { margin-left: %1px; }").arg(20 * ligne.profondeur));

@@ -3,6 +3,7 @@
 #include "admin/lien_box_provider.h"
 #include "api/api_administration.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
@@ -258,13 +259,21 @@ QCoro::Task<> DialogueLienBox::relier(QString adresse, QString code, std::option
     QPointer<DialogueLienBox> vivant = garde(this);
     const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(conteneur_);
+    Conteneur *conteneur = &conteneur_;
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
     std::optional<LiaisonBoite> liaison;
     std::optional<QString> erreur;
     try {
-        QCoro::Task<LiaisonBoite> appel = client->relierGed(dossier, adresse, code, empreinte);
+        QCoro::Task<LiaisonBoite> appel = [&] {
+            PorteeIdempotence portee(nouvelleCleIdempotence());
+            return client->relierGed(dossier, adresse, code, empreinte);
+        }();
         liaison = co_await std::move(appel);
     } catch (const ErreurApi &e) {
         erreur = e.message();
+        // Réponse perdue après l'envoi : le dossier est peut-être relié ; la carte relit le lien.
+        if (dynamic_cast<const ErreurIssueInconnue *>(&e) && !vie.expired())
+            conteneur->invalider(lienBoxProvider);
     } catch (...) {
         if (vivant)
             formulaire_->terminerEnvoi();

@@ -181,9 +181,9 @@ void EcranJournal::construireFiltres()
         saisie_->setObjectName(QStringLiteral("journal-recherche"));
         saisie_->setPlaceholderText(QStringLiteral("Personne, poste, motif, n° d’étiquette…"));
         saisie_->setAccessibleName(QStringLiteral("Chercher dans le journal"));
-        // 40 de haut au moins : un grand texte ne se coupe pas dans le champ.
+        // 340 de large ; la hauteur est celle que demande le texte (plus de 40 à toute taille) : un
+        // minimum posé à la main passerait avant elle, et une page à l'étroit écraserait le champ.
         saisie_->setFixedWidth(340);
-        saisie_->setMinimumHeight(40);
         lierControleur(saisie_, etat_.recherche);
         effacer_ = new BoutonFinChamp(QStringLiteral("x"), saisie_);
         effacer_->setObjectName(QStringLiteral("journal-effacer-recherche"));

@@ -7,6 +7,7 @@
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/action_ecran.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
@@ -259,24 +260,28 @@ QCoro::Task<> EcranSauvegardes::executerActionSauvegarde(AppelSauvegarde appel, 
 {
     const QPointer<EcranSauvegardes> vivant(this);
     Conteneur *conteneur = &abonnement_.conteneur();
-    const std::weak_ptr<int> vieConteneur = conteneur->jetonVie();
     etat_.occupe = true;
     etat_.erreur.reset();
     etat_.information.reset();
     construire();
+    const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur->lire(clientApiProvider));
+    std::optional<EtatSauvegardes> fait;
     try {
-        const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur->lire(clientApiProvider));
-        QCoro::Task<EtatSauvegardes> tache = appel(*client);
-        co_await std::move(tache);
-        if (!vieConteneur.expired())
-            conteneur->invalider(sauvegardesProvider);
-        if (vivant) {
-            etat_.information = succes;
-            suivreSauvegardes();
-        }
-    } catch (const ErreurApi &erreur) {
-        if (vivant)
-            etat_.erreur = erreur.message();
+        // La réussite et le refus se disent dans l'écran, pas dans la barre.
+        QCoro::Task<std::optional<EtatSauvegardes>> tache =
+            menerAction<EtatSauvegardes>(this, *conteneur,
+                                         {.relire = [](Conteneur &c) { c.invalider(sauvegardesProvider); },
+                                          .message = succes,
+                                          .dire =
+                                              [](QWidget *ecran, const QString &texte, bool erreur) {
+                                                  auto *sauvegardes = static_cast<EcranSauvegardes *>(ecran);
+                                                  if (erreur)
+                                                      sauvegardes->etat_.erreur = texte;
+                                                  else
+                                                      sauvegardes->etat_.information = texte;
+                                              }},
+                                         [client, appel] { return appel(*client); });
+        fait = co_await std::move(tache);
     } catch (...) {
         if (vivant) {
             etat_.occupe = false;
@@ -284,10 +289,12 @@ QCoro::Task<> EcranSauvegardes::executerActionSauvegarde(AppelSauvegarde appel, 
         }
         throw;
     }
-    if (vivant) {
-        etat_.occupe = false;
-        construire();
-    }
+    if (!vivant)
+        co_return;
+    if (fait)
+        suivreSauvegardes();
+    etat_.occupe = false;
+    construire();
 }
 
 void EcranSauvegardes::suivreSauvegardes()

@@ -5,16 +5,14 @@
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
+#include "ui/case_cocher_elidee.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,46 +31,6 @@ void parcourir(const IndexLieux &lieux, std::optional<qint64> parent, int niveau
         parcourir(lieux, lieu.id, niveau + 1, vus, sortie);
     }
 }
-
-// La case d'un lieu : son nom se coupe d'une ellipse plutôt que de pousser la pastille hors du
-// dialogue ; le nom entier reste dans l'infobulle.
-class CaseLieu : public QCheckBox {
-public:
-    explicit CaseLieu(const QString &nom) : QCheckBox(nom), nom_(nom)
-    {
-        setToolTip(nom);
-        setAccessibleName(nom);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    QString nom() const { return nom_; }
-
-protected:
-    void resizeEvent(QResizeEvent *evenement) override
-    {
-        QCheckBox::resizeEvent(evenement);
-        elider();
-    }
-    void changeEvent(QEvent *evenement) override
-    {
-        QCheckBox::changeEvent(evenement);
-        if (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange)
-            elider();
-    }
-
-private:
-    void elider()
-    {
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.text = nom_;
-        const QRect zone = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-        const QString texte = fontMetrics().elidedText(nom_, Qt::ElideRight, qMax(0, zone.width() - 4));
-        if (texte != text())
-            setText(texte);
-    }
-
-    QString nom_;
-};
 
 } // namespace
 
@@ -108,7 +66,7 @@ DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux
         auto *ligne = new QHBoxLayout(rangee);
         ligne->setContentsMargins(20 * niveau, 2, 0, 2);
         ligne->setSpacing(8);
-        auto *boite = new CaseLieu(lieu.libelle);
+        auto *boite = new CaseCocherElidee(lieu.libelle);
         boite->setObjectName(QStringLiteral("zone-lieu-") + QString::number(lieu.id));
         boite->setChecked(etat_.choisis.contains(lieu.id));
         const qint64 id = lieu.id;

@@ -75,6 +75,15 @@ private:
     void afficherBoutons();
     void suivreEcarts(bool suivre);
     void definirOccupe(bool occupe);
+    // La page occupée le temps d'une action, dès sa question : un second clic n'en ouvre pas une
+    // seconde. Rendue à la fin, même quand l'action échoue.
+    struct Occupation {
+        explicit Occupation(EcranCampagne *ecran);
+        ~Occupation();
+        Occupation(const Occupation &) = delete;
+        Occupation &operator=(const Occupation &) = delete;
+        QPointer<EcranCampagne> page;
+    };
     QWidget *construireEntete(const Campagne &campagne);
 
     Conteneur &conteneur_;

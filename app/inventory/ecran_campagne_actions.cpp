@@ -60,6 +60,17 @@ template <class T> QCoro::Task<T> avecClient(std::shared_ptr<ApiInventaire> clie
 
 } // namespace
 
+EcranCampagne::Occupation::Occupation(EcranCampagne *ecran) : page(ecran)
+{
+    ecran->definirOccupe(true);
+}
+
+EcranCampagne::Occupation::~Occupation()
+{
+    if (page)
+        page->definirOccupe(false);
+}
+
 void EcranCampagne::rafraichirCampagne()
 {
     relireCampagne(conteneur_, id_);
@@ -74,16 +85,7 @@ QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, s
 QCoro::Task<bool> EcranCampagne::menerActionCampagne(ActionCampagne action, std::optional<QString> succes,
                                                      std::optional<ConfirmationAction> confirmation)
 {
-    // Occupée dès la question : un second clic n'ouvre pas une seconde confirmation.
-    struct Occupation {
-        QPointer<EcranCampagne> page;
-        ~Occupation()
-        {
-            if (page)
-                page->definirOccupe(false);
-        }
-    } occupation{this};
-    definirOccupe(true);
+    const Occupation occupation(this);
     Conteneur *c = &conteneur_;
     QCoro::Task<bool> tache = menerAction(
         this, *c, actionCampagne(id_, std::move(succes), std::move(confirmation)), [c, action = std::move(action)] {
@@ -151,15 +153,7 @@ QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
 {
     const QPointer<EcranCampagne> vivant(this);
     const std::optional<QList<Ecart>> ecarts = ecartsLus();
-    struct Occupation {
-        QPointer<EcranCampagne> page;
-        ~Occupation()
-        {
-            if (page)
-                page->definirOccupe(false);
-        }
-    } occupation{this};
-    definirOccupe(true);
+    const Occupation occupation(this);
     Conteneur *c = &conteneur_;
     const qint64 id = id_;
     ActionEcran action = actionCampagne(id, std::nullopt,

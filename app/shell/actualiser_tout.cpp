@@ -27,6 +27,8 @@ void actualiserTout(Conteneur &conteneur)
     conteneur.invalider(planBienProvider);
     conteneur.invalider(campagneProvider);
     conteneur.invalider(ecartsCampagneProvider);
+    // Un procès-verbal archivé ailleurs ne doit plus demander « À archiver dans Dossivo ».
+    conteneur.invalider(pvCampagneProvider);
     conteneur.invalider(tableauAmortissementsProvider);
     conteneur.invalider(ecrituresProvider);
     conteneur.invalider(pageJournalProvider);

@@ -13,7 +13,9 @@
 #include "ui/champ_texte.h"
 #include "ui/encadre_avis.h"
 #include "ui/interrupteur_titre.h"
+#include "ui/palette.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -99,6 +101,7 @@ private slots:
     void sonPropreAccesRelitLeProfil();
     void profilQuiEchoueFermeQuandMeme();
     void motDePasseCopie();
+    void longsNomsDeLieuxCoupes_data();
     void longsNomsDeLieuxCoupes();
 
 private:
@@ -452,8 +455,18 @@ void TestDialogueAcces::motDePasseCopie()
     QCOMPARE(banc_->services.pressePapiers->textes, QStringList{QStringLiteral("Mp-4-z")});
 }
 
+void TestDialogueAcces::longsNomsDeLieuxCoupes_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 void TestDialogueAcces::longsNomsDeLieuxCoupes()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
     const QString long_ = QStringLiteral("Entrepôt central des pièces détachées et consommables de la maintenance "
                                          "industrielle du site de Yopougon, aile nord");
     QList<Lieu> lieux{lieu(3, std::nullopt, QStringLiteral("Siège"), QStringLiteral("3")),
@@ -461,6 +474,7 @@ void TestDialogueAcces::longsNomsDeLieuxCoupes()
                       lieu(7, 5, long_ + QStringLiteral(", magasin 2"), QStringLiteral("3/5/7"))};
     DialogueAcces *d = ouvrirDialogue(accesKoffi(), {}, IndexLieux(lieux));
     QVERIFY(d);
+    banc_->fenetre.resize(1280, 800);
     QTRY_VERIFY(d->casesLieux().value(7)->isVisible());
     QWidget *arbre = d->findChild<QWidget *>(QStringLiteral("acces-arbre-lieux"));
     for (qint64 id : {5, 7}) {
@@ -472,7 +486,10 @@ void TestDialogueAcces::longsNomsDeLieuxCoupes()
         QCOMPARE(c->toolTip(), id == 5 ? long_ : long_ + QStringLiteral(", magasin 2"));
     }
     QCOMPARE(d->casesLieux().value(3)->text(), QStringLiteral("Siège"));
-    banc_->capturerDeuxPalettes(QStringLiteral("acces-longs-noms"));
+    banc_->capturerDeuxPalettes(facteur > 1 ? QStringLiteral("acces-longs-noms-1280-tres-grand")
+                                            : QStringLiteral("acces-longs-noms-1280"));
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestDialogueAcces)

@@ -395,6 +395,12 @@ void TestEcranJournal::captures()
     banc_->capturerDeuxPalettes(facteur > 1 ? QStringLiteral("journal-1280-tres-grand")
                                             : QStringLiteral("journal-1280"));
     QVERIFY(ecran_->liste()->zoneLigne(101).height() >= LigneJournalVue::hauteurLigne());
+    // Le champ de recherche garde ses 340 de large et grandit avec le texte, qui n'est pas rogné.
+    auto *saisie = ecran_->findChild<SaisieIconee *>(QStringLiteral("journal-recherche"));
+    QCOMPARE(saisie->width(), 340);
+    QVERIFY(saisie->height() >= qMax(40, saisie->sizeHint().height()));
+    if (facteur > 1)
+        QVERIFY(saisie->height() > 40);
     // L'heure entière dans sa colonne, à toutes les tailles de texte.
     const QString heure = texteHeureJournal(ecran_->modele()->enregistrement(0).ligne);
     QVERIFY(TextePeint::largeurNaturelle(heure, stylePrecision()) <= LigneJournalVue::largeurHeure() - 8);

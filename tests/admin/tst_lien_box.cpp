@@ -7,6 +7,7 @@
 #include "admin/carte_archivage_box.h"
 #include "admin/dialogue_lien_box.h"
 #include "admin/lien_box_provider.h"
+#include "api/issue_inconnue.h"
 #include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/barre_messages.h"
@@ -70,6 +71,7 @@ private slots:
     void deliaison_data();
     void deliaison();
     void carteFermeePendantLaLiaison();
+    void liaisonDontLaReponseSePerd();
     void lectureEnEchecPuisReessayer();
 
 private:
@@ -359,6 +361,31 @@ void TestLienBox::carteFermeePendantLaLiaison()
     // Le dossier est relié sur le serveur : le lien est relu, la carte partie ne dit rien.
     QTRY_COMPARE(banc_->lectures(QStringLiteral("/api/dossiers/3/ged")).size(), lectures + 1);
     QCOMPARE(banc_->barre()->texteCourant(), QString());
+}
+
+// La réponse de la liaison se perd après l'envoi : le dialogue le dit comme tel, le lien est relu
+// (le dossier est peut-être relié), et l'envoi portait sa clé d'idempotence.
+void TestLienBox::liaisonDontLaReponseSePerd()
+{
+    QVERIFY(ouvrir());
+    QTRY_VERIFY(banc_->visible(QStringLiteral("avis-pas-relie")));
+    banc_->serveur.repondre("POST", "/api/dossiers/3/ged/sonde",
+                            Reponse::json(sondeJson("http://127.0.0.1:8790", false)));
+    banc_->serveur.repondre("POST", "/api/dossiers/3/ged", Reponse::coupure());
+    DialogueLienBox *d = ouvrirDialogue();
+    QVERIFY(d);
+    chercher(d, QStringLiteral("127.0.0.1:8790"));
+    taper(d->champCode()->ligne(), QStringLiteral("123456"));
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/ged")).size();
+    banc_->serveur.repondre("GET", "/api/dossiers/3/ged", Reponse::json(lienJson("relie", false, false)));
+    QTest::mouseClick(d->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(d->erreur(), std::optional<QString>(ErreurIssueInconnue().message()));
+    QVERIFY(HoteDialogues::dessus(&banc_->fenetre) == d);
+    QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/ged")).size() > lectures);
+    const QList<RequeteRecue> envois = banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/ged"));
+    QVERIFY(!envois.isEmpty());
+    for (const RequeteRecue &envoi : envois)
+        QVERIFY(!envoi.entete("Idempotency-Key").isEmpty());
 }
 
 void TestLienBox::lectureEnEchecPuisReessayer()

@@ -8,6 +8,7 @@
 #include "admin/sauvegardes_bandeau.h"
 #include "admin/sauvegardes_provider.h"
 #include "api/session_providers.h"
+#include "socle/abonnement.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "support/banc_ecran.h"
@@ -21,6 +22,7 @@
 #include "ui/theme.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -447,6 +449,60 @@ private Q_SLOTS:
         QVERIFY(ecran->findChild<QWidget *>(QStringLiteral("destination-local")));
         QVERIFY(ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))->isEnabled());
         QVERIFY(!BarreMessages::de(&banc_->fenetre)->messageVisible());
+        QVERIFY(!ecran->etat().minuterieSuivi);
+    }
+
+    // Une demande qui finit après que la vue a été quittée, ou dont la réponse s'est perdue :
+    // l'état des sauvegardes est relu quand même ; la réponse perdue se dit comme telle.
+    void demandeFinieAilleurs_data()
+    {
+        QTest::addColumn<bool>("quittee");
+        QTest::addColumn<bool>("perdue");
+        QTest::addRow("vue quittée") << true << false;
+        QTest::addRow("réponse perdue") << false << true;
+        QTest::addRow("réponse perdue, vue quittée") << true << true;
+    }
+
+    void demandeFinieAilleurs()
+    {
+        QFETCH(bool, quittee);
+        QFETCH(bool, perdue);
+        const QString cheminLancement = QStringLiteral("/api/sauvegardes/lancement");
+        banc_->serveur.repondre("GET", cheminEtat, Reponse::json(etatSimple()));
+        // Une connexion coupée, Qt renvoie la demande une fois : elle est coupée aussi.
+        const Reponse reponse = perdue ? Reponse::coupure() : Reponse::json(etatSimple(true));
+        banc_->serveur.repondreSuite("POST", cheminLancement, {reponse.retenir(), reponse});
+        ouvrirSession(true);
+        // Le bandeau des sauvegardes lit le même état, écran quitté ou non.
+        Abonnement lecteur(*banc_->conteneur);
+        lecteur.surveiller(sauvegardesProvider, [](const EtatAsync<std::optional<EtatSauvegardes>> &) {});
+        QPointer<EcranSauvegardes> ecran = new EcranSauvegardes(*banc_->conteneur, false);
+        banc_->colonne()->addWidget(ecran);
+        montrer();
+        QPushButton *bouton = nullptr;
+        QTRY_VERIFY((bouton = ecran->findChild<QPushButton *>(QStringLiteral("sauvegarder-maintenant"))) &&
+                    bouton->isEnabled());
+        QTRY_VERIFY(!banc_->conteneur->lire(sauvegardesProvider).enChargement());
+        QCOMPARE(banc_->serveur.requetes("GET", cheminEtat).size(), 1);
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+        QVERIFY(!banc_->serveur.requetes("POST", cheminLancement).first().entete("Idempotency-Key").isEmpty());
+        if (quittee)
+            delete ecran.data();
+        QCOMPARE(banc_->serveur.relacher(), 1);
+        QTRY_COMPARE(banc_->serveur.requetes("GET", cheminEtat).size(), 2);
+        // Une demande renvoyée garde sa clé : le serveur ne la compte qu'une fois.
+        const QList<RequeteRecue> envois = banc_->serveur.requetes("POST", cheminLancement);
+        for (const RequeteRecue &envoi : envois)
+            QCOMPARE(envoi.entete("Idempotency-Key"), envois.first().entete("Idempotency-Key"));
+        if (quittee)
+            return;
+        QTRY_VERIFY(!ecran->etat().occupe);
+        // Une demande sans corps coupée se dit encore comme une connexion fermée, pas comme une
+        // issue inconnue : seul compte ici qu'un échec est dit et l'état relu.
+        QVERIFY(ecran->etat().erreur && !ecran->etat().erreur->isEmpty());
+        QVERIFY(!ecran->etat().information);
+        QVERIFY(ecran->findChild<EncadreAvis *>(QStringLiteral("sauvegardes-erreur")));
         QVERIFY(!ecran->etat().minuterieSuivi);
     }
 

@@ -49,6 +49,15 @@ QStringList libellesPuces(const QList<PuceChoix *> &puces)
     return l;
 }
 
+// Tous les droits, les montants vus, et le seul exercice 2024, clos ou non.
+std::unique_ptr<BancEcran> bancExercice2024(bool clos)
+{
+    auto banc = bancCloture(tousLesDroits, true);
+    if (banc->pret())
+        servirExercices(*banc, Json::array({exerciceJson(24, 2024, clos)}));
+    return banc;
+}
+
 template <class T> T *dialogueOuvert(QWidget *ancre)
 {
     return qobject_cast<T *>(HoteDialogues::dessus(ancre));
@@ -239,9 +248,8 @@ void TestEcranCloture::clotureRefuseeSansEnvoiQuandUnExercicePrecedentEstOuvert(
 
 void TestEcranCloture::clotureRelitLesExercicesEtLesEtats()
 {
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(false);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     const QString cloture = QStringLiteral("/api/dossiers/3/exercices/24/cloture");
     banc->serveur.repondreSuite("POST", cloture,
                                 {Reponse::erreur(422, QStringLiteral("Deux demandes de sortie attendent.")),
@@ -391,9 +399,8 @@ void TestEcranCloture::premierExerciceIlliseRelitALaProchaineOuverture()
 
 void TestEcranCloture::relectureDesExercicesEnEchec()
 {
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(false);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     EcranClotureEtats *ecran = montrerCloture(*banc);
     QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
 
@@ -424,9 +431,8 @@ void TestEcranCloture::relectureDesEtatsEnEchec_data()
 void TestEcranCloture::relectureDesEtatsEnEchec()
 {
     QFETCH(QString, chemin);
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(false);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     EcranClotureEtats *ecran = montrerCloture(*banc);
     QTRY_VERIFY(!ecran->findChildren<CarteChiffre *>().isEmpty());
 
@@ -453,9 +459,8 @@ void TestEcranCloture::ouvertureEnEchec_data()
 void TestEcranCloture::ouvertureEnEchec()
 {
     QFETCH(bool, ouvertureRefusee);
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(true);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true)}));
     const QString ouverture = QStringLiteral("/api/dossiers/3/exercices");
     const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
     banc->serveur.repondre("POST", ouverture,
@@ -495,9 +500,8 @@ void TestEcranCloture::recalculEnEchec_data()
 void TestEcranCloture::recalculEnEchec()
 {
     QFETCH(bool, simulationRefusee);
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(false);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
     const Reponse refus = Reponse::erreur(422, QStringLiteral("Le calcul est déjà en cours."));
     banc->serveur.repondreSuite("POST", calcul, {simulationRefusee ? refus : Reponse::json(reponseRecalcul(1)), refus});
@@ -520,9 +524,8 @@ void TestEcranCloture::recalculEnEchec()
 
 void TestEcranCloture::ecranQuittePendantLOuverture()
 {
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(true);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, true)}));
     const QString ouverture = QStringLiteral("/api/dossiers/3/exercices");
     const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
     banc->serveur.repondre("POST", ouverture,
@@ -555,9 +558,8 @@ void TestEcranCloture::ecranQuittePendantLOuverture()
 
 void TestEcranCloture::ecranQuittePendantLeRecalcul()
 {
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(false);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     const QString calcul = QStringLiteral("/api/dossiers/3/exercices/calcul");
     banc->serveur.repondreSuite("POST", calcul,
                                 {Reponse::json(reponseRecalcul(1)), Reponse::json(reponseRecalcul(1)).retenir()});
@@ -582,9 +584,8 @@ void TestEcranCloture::ecranQuittePendantLeRecalcul()
 
 void TestEcranCloture::clotureDontLaReponseSePerdRelitLesExercices()
 {
-    auto banc = bancCloture(tousLesDroits, true);
+    auto banc = bancExercice2024(false);
     QVERIFY(banc->pret());
-    servirExercices(*banc, Json::array({exerciceJson(24, 2024, false)}));
     banc->serveur.repondre("POST", QStringLiteral("/api/dossiers/3/exercices/24/cloture"),
                            Reponse::coupure().apres(100));
     EcranClotureEtats *ecran = montrerCloture(*banc);

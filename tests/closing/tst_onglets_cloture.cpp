@@ -65,6 +65,15 @@ template <class T> T *dialogueOuvert(QWidget *ancre)
     return qobject_cast<T *>(HoteDialogues::dessus(ancre));
 }
 
+// Les parties d'un envoi multipart : « nom=fichier » ou « nom=valeur ».
+QStringList partiesEnvoyees(const RequeteRecue &envoi)
+{
+    QStringList parties;
+    for (const PartieMultipart &p : envoi.parties)
+        parties << p.nom + '=' + (p.nomFichier ? *p.nomFichier : p.texte());
+    return parties;
+}
+
 } // namespace
 
 class TestOngletsCloture : public QObject {
@@ -86,9 +95,22 @@ private slots:
 
 private:
     void ouvrirOnglet(OngletEtat onglet);
+    // Un fichier de balance, rendu par le dialogue de fichiers au prochain import ; vide s'il ne
+    // s'écrit pas.
+    QString offrirBalance(const QTemporaryDir &dossier, const QByteArray &contenu);
     std::unique_ptr<BancEcran> banc_;
     EcranClotureEtats *ecran_ = nullptr;
 };
+
+QString TestOngletsCloture::offrirBalance(const QTemporaryDir &dossier, const QByteArray &contenu)
+{
+    const QString fichier = dossier.filePath(QStringLiteral("balance.csv"));
+    QFile f(fichier);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size())
+        return QString();
+    banc_->services.fichiers->reponses.push_back(fichier);
+    return fichier;
+}
 
 void TestOngletsCloture::init()
 {
@@ -252,13 +274,7 @@ void TestOngletsCloture::ecrituresLigneParBien()
 void TestOngletsCloture::balanceImporteeEtColonnesRelues()
 {
     QTemporaryDir dossier;
-    const QString fichier = dossier.filePath(QStringLiteral("balance.csv"));
-    {
-        QFile f(fichier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("N°;Libellé;x;Débit;;Crédit\n2451;Transport;;100;;0\n");
-    }
-    banc_->services.fichiers->reponses.push_back(fichier);
+    QVERIFY(!offrirBalance(dossier, "N°;Libellé;x;Débit;;Crédit\n2451;Transport;;100;;0\n").isEmpty());
     const QString lecture = QStringLiteral("/api/dossiers/3/exercices/25/rapprochement");
     const QString import = QStringLiteral("/api/dossiers/3/exercices/25/balance");
     banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(false)));
@@ -274,11 +290,7 @@ void TestOngletsCloture::balanceImporteeEtColonnesRelues()
     banc_->trouver<QAbstractButton>(QStringLiteral("balance-importer"))->click();
 
     QTRY_COMPARE(banc_->envois(import).size(), 1);
-    QStringList parties;
-    const QList<RequeteRecue> premiers = banc_->envois(import);
-    for (const PartieMultipart &p : premiers.at(0).parties)
-        parties << p.nom + '=' + (p.nomFichier ? *p.nomFichier : p.texte());
-    QCOMPARE(parties, QStringList({"fichier=balance.csv", "niveau=3"}));
+    QCOMPARE(partiesEnvoyees(banc_->envois(import).at(0)), QStringList({"fichier=balance.csv", "niveau=3"}));
     QTRY_COMPARE(
         BarreMessages::de(ecran_)->texteCourant(),
         "Balance lue : 2 comptes de la classe 2 et 151. Compte = « N° », Débit = « Débit », Crédit = « colonne "
@@ -298,12 +310,9 @@ void TestOngletsCloture::balanceImporteeEtColonnesRelues()
     QVERIFY(dialogue->boutonAction()->isEnabled());
     dialogue->boutonAction()->click();
     QTRY_COMPARE(banc_->envois(import).size(), 2);
-    parties.clear();
-    const QList<RequeteRecue> seconds = banc_->envois(import);
-    for (const PartieMultipart &p : seconds.at(1).parties)
-        parties << p.nom + '=' + (p.nomFichier ? *p.nomFichier : p.texte());
-    QCOMPARE(parties, QStringList({"fichier=balance.csv", "niveau=3", "colonnes[compte]=0", "colonnes[credit]=5",
-                                   "colonnes[solde]=2"}));
+    QCOMPARE(partiesEnvoyees(banc_->envois(import).at(1)),
+             QStringList(
+                 {"fichier=balance.csv", "niveau=3", "colonnes[compte]=0", "colonnes[credit]=5", "colonnes[solde]=2"}));
 
     // Le niveau 4 relit le rapprochement à cette clé.
     banc_->trouver<PuceChoix>(QStringLiteral("niveau-4"))->click();
@@ -338,13 +347,7 @@ void TestOngletsCloture::rapprochementSansLeDroitDExporter()
 void TestOngletsCloture::importDeBalanceEnEchec()
 {
     QTemporaryDir dossier;
-    const QString fichier = dossier.filePath(QStringLiteral("balance.csv"));
-    {
-        QFile f(fichier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Compte;Solde\n2451;100\n");
-    }
-    banc_->services.fichiers->reponses.push_back(fichier);
+    QVERIFY(!offrirBalance(dossier, "Compte;Solde\n2451;100\n").isEmpty());
     const QString lecture = QStringLiteral("/api/dossiers/3/exercices/25/rapprochement");
     const QString import = QStringLiteral("/api/dossiers/3/exercices/25/balance");
     banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(true)));
@@ -365,13 +368,7 @@ void TestOngletsCloture::importDeBalanceEnEchec()
 void TestOngletsCloture::importDeBalanceQuandLOngletChange()
 {
     QTemporaryDir dossier;
-    const QString fichier = dossier.filePath(QStringLiteral("balance.csv"));
-    {
-        QFile f(fichier);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Compte;Solde\n2451;100\n");
-    }
-    banc_->services.fichiers->reponses.push_back(fichier);
+    QVERIFY(!offrirBalance(dossier, "Compte;Solde\n2451;100\n").isEmpty());
     const QString lecture = QStringLiteral("/api/dossiers/3/exercices/25/rapprochement");
     const QString import = QStringLiteral("/api/dossiers/3/exercices/25/balance");
     banc_->serveur.repondre("GET", lecture, Reponse::json(rapprochement(false)));

@@ -96,6 +96,15 @@ Ouvert ouvrirEtablissement(BancEcran &banc)
     return o;
 }
 
+// Le 20/01/2026 au matin ; la signature que le serveur accepte. Rend le chemin de l'envoi.
+QString accepterSignature(BancEcran &banc)
+{
+    banc.horloge->fixer(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
+    const QString chemin = cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"));
+    banc.serveur.repondre("POST", chemin, Reponse::json(Json{{"data", pvJson("signe")}}));
+    return chemin;
+}
+
 Ouvert ouvrirSignature(BancEcran &banc, bool papier)
 {
     Ouvert o;
@@ -312,9 +321,7 @@ void TestDialoguesPv::corpsDeSignature()
     QFETCH(QString, corps);
     BancEcran banc(options(tousLesDroits));
     QVERIFY(banc.pret());
-    banc.horloge->fixer(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
-    const QString chemin = cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"));
-    banc.serveur.repondre("POST", chemin, Reponse::json(Json{{"data", pvJson("signe")}}));
+    const QString chemin = accepterSignature(banc);
     const Ouvert o = ouvrirSignature(banc, papier);
     DialogueSignaturePv *d = nullptr;
     QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
@@ -368,9 +375,7 @@ void TestDialoguesPv::dateDuPapier()
     QFETCH(QString, envoye);
     BancEcran banc(options(tousLesDroits));
     QVERIFY(banc.pret());
-    banc.horloge->fixer(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
-    const QString chemin = cheminApiCampagne(1, QStringLiteral("/pv/signatures/7"));
-    banc.serveur.repondre("POST", chemin, Reponse::json(Json{{"data", pvJson("signe")}}));
+    const QString chemin = accepterSignature(banc);
     const Ouvert o = ouvrirSignature(banc, true);
     DialogueSignaturePv *d = nullptr;
     QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));

@@ -16,8 +16,10 @@
 #include "ui/encadre_avis.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/menu_barre.h"
+#include "ui/palette.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
 #include <QApplication>
@@ -92,6 +94,21 @@ MenuBarre *menuOuvert(const char *cle)
     return nullptr;
 }
 
+// Le menu « Plus » d'une zone, ouvert une fois les agents lus et les lignes refaites ; nul s'il
+// ne s'ouvre pas.
+MenuBarre *ouvrirMenuZone(BancZones &b, qint64 zone)
+{
+    if (!QTest::qWaitFor([&] { return b.banc.conteneur->lire(agentsInventaireProvider).aValeur(); }))
+        return nullptr;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!QTest::qWaitFor([&] { return b.active(zone, plus); }))
+        return nullptr;
+    b.cliquer(zone, plus);
+    MenuBarre *menu = nullptr;
+    return QTest::qWaitFor([&] { return (menu = menuOuvert("menu-zone")) != nullptr; }) ? menu : nullptr;
+}
+
 QStringList libelles(MenuBarre *menu)
 {
     QStringList l;
@@ -122,6 +139,7 @@ private slots:
     void rouvrirUneZone();
     void relectureMiseAJourSurPlace();
     void choixDesZones();
+    void nomsDeLieuxCoupesDansLeChoix_data();
     void nomsDeLieuxCoupesDansLeChoix();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
 };
@@ -221,14 +239,8 @@ void TestZonesCampagne::contreComptage()
     b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
-    // Les lignes refaites une fois les agents lus.
-    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(b.active(21, plus));
-    b.cliquer(21, plus);
-    MenuBarre *menu = nullptr;
-    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    MenuBarre *menu = ouvrirMenuZone(b, 21);
+    QVERIFY(menu);
     if (dejaRecomptee) {
         QCOMPARE(libelles(menu), QStringList({"Rouvrir la zone"}));
         menu->close();
@@ -261,13 +273,8 @@ void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
     b.banc.serveur.repondre("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")),
                             Reponse::json(Json{{"ok", true}}));
     QTRY_VERIFY(b.lue());
-    QTRY_VERIFY(b.banc.conteneur->lire(agentsInventaireProvider).aValeur());
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(b.active(21, plus));
-    b.cliquer(21, plus);
-    MenuBarre *menu = nullptr;
-    QTRY_VERIFY((menu = menuOuvert("menu-zone")));
+    MenuBarre *menu = ouvrirMenuZone(b, 21);
+    QVERIFY(menu);
     choisir(menu, 1);
     DialogueListeBase *dialogue = nullptr;
     QTRY_VERIFY((dialogue = dialogueOuvert<DialogueListeBase>(b.banc)));
@@ -376,8 +383,18 @@ void TestZonesCampagne::choixDesZones()
     QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
 }
 
+void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
     BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
     QVERIFY(b.banc.pret());
     const std::string longNom = "Magasin central des pièces détachées, réserve du deuxième étage, allée B, "
@@ -386,6 +403,7 @@ void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
         "GET", QStringLiteral("/api/dossiers/3/lieux"),
         Reponse::json(donneesJson(Json::array(
             {lieuJson(1, "Siège", "1"), lieuJson(3, longNom, "1/3", 1, Json{{"zone_inventaire", true}})}))));
+    b.banc.fenetre.resize(1280, 800);
     QTRY_VERIFY(b.lue());
     QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
     b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
@@ -394,6 +412,7 @@ void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
     QCheckBox *boite = d->caseDe(3);
     QTRY_VERIFY(boite->text().endsWith(QStringLiteral("…")));
     QCOMPARE(boite->toolTip(), QString::fromStdString(longNom));
+    QVERIFY(boite->fontMetrics().horizontalAdvance(boite->text()) <= boite->width());
     // La pastille reste entière dans le dialogue.
     Pastille *pastille = nullptr;
     for (Pastille *p : d->findChildren<Pastille *>())
@@ -403,7 +422,10 @@ void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix()
     const QRect place(pastille->mapTo(d, QPoint(0, 0)), pastille->size());
     QVERIFY(d->rect().contains(place));
     QVERIFY(pastille->width() >= pastille->sizeHint().width());
-    b.banc.capturer(QStringLiteral("campagne-choix-zones-long"));
+    b.banc.capturerDeuxPalettes(facteur > 1 ? QStringLiteral("campagne-choix-zones-long-1280-tres-grand")
+                                            : QStringLiteral("campagne-choix-zones-long-1280"));
+    definirFacteurTexte(1.0);
+    BancEcran::installerPalette(paletteClaire);
 }
 
 void TestZonesCampagne::sansLesLieuxPasDeChoixEtLeMessageLeDit()

@@ -8,6 +8,7 @@
 #include "essai_domaine.h"
 #include "support/serveur_factice.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -52,6 +53,8 @@ private slots:
     void modeleNumeroteLesNouveauxBiens_data();
     void modeleNumeroteLesNouveauxBiens();
     void modeleRefuse();
+    void numeroAPieceVideRefuse_data();
+    void numeroAPieceVideRefuse();
     void verrousEtReglages();
     void famillesEcrites();
     void archiveDeRemise();
@@ -129,6 +132,70 @@ void TestDomaineReglages::modeleRefuse()
     // Rien n'a changé : le modèle semé vaut toujours.
     QCOMPARE(attendre(c->lireReglages(1)).numerotation->exemple.left(4), QStringLiteral("EXE-"));
     QVERIFY(erreurApiDe(koffi(*essai)->modifierReglages(1, Json{{"raison_sociale", "X"}}))->statut() == 403);
+}
+
+// Un modèle qui prend le code de la famille et du site ne numérote pas un bien qui n'en donne pas
+// (jamais « S01--2026-0001 ») : un refus sous le champ du numéro, où l'on peut en taper un, et le
+// compteur n'avance pas.
+void TestDomaineReglages::numeroAPieceVideRefuse_data()
+{
+    QTest::addColumn<QString>("retire");
+    QTest::addRow("sans famille") << QStringLiteral("famille_id");
+    QTest::addRow("sans lieu") << QStringLiteral("lieu_id");
+}
+
+void TestDomaineReglages::numeroAPieceVideRefuse()
+{
+    QFETCH(QString, retire);
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const Json modele = Json::parse(
+        R"({"segments":[{"type":"site"},{"type":"texte","valeur":"-"},{"type":"famille"},{"type":"texte","valeur":"-"},)"
+        R"({"type":"annee"},{"type":"texte","valeur":"-"},{"type":"compteur","chiffres":4}],"compteur":"prefixe"})");
+    const ReglagesDossier regles = attendre(c->modifierReglages(1, Json{{"numerotation", modele}}));
+    QVERIFY(regles.numerotation);
+    const QString annonce = regles.numerotation->exemple;
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^S01-INFO-\d{4}-\d{4}$)")).match(annonce).hasMatch(),
+             qPrintable(annonce));
+
+    Json inscrit = bienInscrit("Portable incomplet");
+    inscrit[retire.toStdString()] = nullptr;
+    const std::optional<ErreurApi> creation = erreurApiDe(c->creerBien(1, inscrit));
+    QVERIFY(creation);
+    QCOMPARE(creation->statut(), 422);
+    QVERIFY2(creation->erreursChamps().contains(QStringLiteral("comptabilite.numero")),
+             qPrintable(creation->message()));
+
+    // Un brouillon qui n'en dit pas plus ne s'inscrit pas sans numéro tapé.
+    Json brouillon = inscrit;
+    brouillon.erase("comptabilite");
+    const Bien fiche = attendre(c->creerBien(1, brouillon)).data;
+    QVERIFY(!fiche.numero || fiche.numero->isEmpty());
+    Json valorisation = inscrit.at("comptabilite");
+    const std::optional<ErreurApi> qualification = erreurApiDe(c->qualifierBien(1, fiche.id, valorisation));
+    QVERIFY(qualification);
+    QCOMPARE(qualification->statut(), 422);
+    QVERIFY(qualification->erreursChamps().contains(QStringLiteral("numero")));
+    QVERIFY(!qualification->erreursChamps().value(QStringLiteral("numero")).isEmpty());
+    valorisation["numero"] = "s01-tape-1";
+    QCOMPARE(attendre(c->qualifierBien(1, fiche.id, valorisation)).data.numero,
+             std::optional<QString>(QStringLiteral("S01-TAPE-1")));
+
+    // Un achat groupé : la ligne en cause est refusée sous sa famille ou son lieu, rien n'est inscrit.
+    Json achat = Json::parse(R"({"piece": "FA-2026-7", "fournisseur": "Bureau Plus",
+        "date_acquisition": "2026-06-03", "date_mise_en_service": "2026-06-03", "montant_ht": 1000, "tva": 0,
+        "lignes": [{"designation": "Bureau", "famille_id": 1, "lieu_id": 3, "valeur_estimee": 1},
+                   {"designation": "Fauteuil", "famille_id": 1, "lieu_id": 3, "valeur_estimee": 1}]})");
+    achat["lignes"][1][retire.toStdString()] = nullptr;
+    const qint64 inscrits = attendre(c->listerBiens(1, FiltreRegistre{})).total;
+    const std::optional<ErreurApi> groupe = erreurApiDe(c->creerAchatGroupe(1, achat));
+    QVERIFY(groupe);
+    QCOMPARE(groupe->erreursChamps().keys(), QStringList{QStringLiteral("lignes.1.") + retire});
+    QCOMPARE(attendre(c->listerBiens(1, FiltreRegistre{})).total, inscrits);
+
+    // Les refus n'ont pris aucun numéro : le bien complet suivant reçoit celui qui était annoncé.
+    QCOMPARE(attendre(c->creerBien(1, bienInscrit("Portable complet"))).data.numero, std::optional<QString>(annonce));
 }
 
 void TestDomaineReglages::verrousEtReglages()

@@ -78,6 +78,7 @@ void TestActualiserTout::ordreExactEtChaqueCleLue()
         lireCle(planBienProvider(id));
         lireCle(campagneProvider(id));
         lireCle(ecartsCampagneProvider(id));
+        lireCle(pvCampagneProvider(id));
     }
     lireCle(tableauAmortissementsProvider({std::nullopt, 1}));
     lireCle(tableauAmortissementsProvider({QStringLiteral("2025-06-30"), 1}));
@@ -119,6 +120,7 @@ void TestActualiserTout::ordreExactEtChaqueCleLue()
                                        &planBienProvider,
                                        &campagneProvider,
                                        &ecartsCampagneProvider,
+                                       &pvCampagneProvider,
                                        &tableauAmortissementsProvider,
                                        &ecrituresProvider,
                                        &pageJournalProvider,

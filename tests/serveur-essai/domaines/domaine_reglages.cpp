@@ -346,10 +346,12 @@ void poserDomaineReglages(ContexteEssai &contexte)
     ContexteEssai *c = &contexte;
     // Les biens qui entrent au registre sans numéro tapé prennent celui du modèle du dossier.
     for (const qint64 dossier : contexte.dossiers())
-        if (RegistreDossier *registre = registreDuDossier(contexte, dossier))
+        if (RegistreDossier *registre = registreDuDossier(contexte, dossier)) {
             registre->numeroteur = [c, dossier](const Json &bien) {
                 return prochainNumeroInventaire(*c, dossier, bien);
             };
+            registre->refusNumero = [c, dossier](const Json &bien) { return refusNumeroInventaire(*c, dossier, bien); };
+        }
 
     RoutesDomaine routes = contexte.routes("reglages");
     const QString base = QStringLiteral("/api/dossiers/{dossier}");

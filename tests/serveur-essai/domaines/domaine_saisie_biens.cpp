@@ -235,6 +235,7 @@ Reponse creerAchatGroupe(ContexteEssai &contexte, const RequeteDossier &requete)
     for (std::size_t i = 0; lignes.is_array() && i < lignes.size(); ++i) {
         const Json &l = lignes.at(i);
         const QString cle = QStringLiteral("lignes.%1.").arg(i);
+        const qsizetype avant = erreurs.size();
         if (texte(l, "designation").isEmpty())
             erreurs.append({cle + QStringLiteral("designation"), QStringLiteral("Désignation.")});
         const Json &e = l.value("valeur_estimee", Json());
@@ -248,6 +249,12 @@ Reponse creerAchatGroupe(ContexteEssai &contexte, const RequeteDossier &requete)
         const Json &lieu = l.value("lieu_id", Json());
         if (!lieu.is_null() && (!lieu.is_number_integer() || !lieux || !lieux->lieu(lieu.get<qint64>())))
             erreurs.append({cle + QStringLiteral("lieu_id"), QStringLiteral("Lieu inconnu.")});
+        // Une ligne que le modèle de numéro ne sait pas numéroter se refuse sous la famille ou le lieu.
+        if (erreurs.size() == avant)
+            if (const auto refusNumero = registre->refusPour(Json{{"famille_id", famille}, {"lieu_id", lieu}}))
+                erreurs.append(
+                    {cle + (refusNumero->first.isEmpty() ? QStringLiteral("designation") : refusNumero->first),
+                     refusNumero->second});
     }
     if (erreurs.isEmpty() && somme == 0)
         erreurs.append({QStringLiteral("lignes.0.valeur_estimee"),

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 class ContexteEssai;
 
@@ -36,6 +38,13 @@ struct RegistreDossier {
     // réglages l'a posé, sinon le suivant du préfixe.
     std::function<QString(const Json &bien)> numeroteur;
     QString numeroPour(const Json &bien) { return numeroteur ? numeroteur(bien) : nouveauNumero(); }
+    // Pourquoi le modèle ne peut pas numéroter ce bien (un code qu'il demande manque) : le champ
+    // en cause ("famille_id", "lieu_id", ou vide pour le dossier) et le message ; rien quand il le peut.
+    std::function<std::optional<std::pair<QString, QString>>(const Json &bien)> refusNumero;
+    std::optional<std::pair<QString, QString>> refusPour(const Json &bien) const
+    {
+        return refusNumero ? refusNumero(bien) : std::nullopt;
+    }
     bool numeroPris(const QString &numero) const;
 };
 

@@ -138,6 +138,47 @@ QString composerNumeroEssai(const Json &segments, const QString &dossier, const 
     return numero;
 }
 
+std::optional<std::pair<QString, QString>> refusNumeroInventaire(ContexteEssai &contexte, qint64 dossier,
+                                                                 const Json &bien)
+{
+    RegistreDossier *registre = registreDuDossier(contexte, dossier);
+    ReglagesEssai *r = reglagesDuDossier(contexte, dossier);
+    if (!registre || !r)
+        return std::nullopt;
+    const Json numerotation = r->reglages.value("numerotation", Json::object());
+    if (!numerotation.is_object() || !numerotation.value("segments", Json()).is_array())
+        return std::nullopt;
+    bool famille = false, site = false, codeDossier = false;
+    for (const Json &s : numerotation.at("segments")) {
+        const QString type = texte(s, "type");
+        famille = famille || type == u"famille";
+        site = site || type == u"site";
+        codeDossier = codeDossier || type == u"dossier";
+    }
+    const auto [codeFamille, codeSite] = codesDuBien(contexte, dossier, bien);
+    if (famille && normaliser(codeFamille).isEmpty()) {
+        const Json &id = bien.value("famille_id", Json());
+        const Json *f = id.is_number_integer() ? registre->famille(id.get<qint64>()) : nullptr;
+        if (!f)
+            return std::pair{QStringLiteral("famille_id"),
+                             QStringLiteral("Le numéro d’inventaire du dossier commence par le code de la famille : "
+                                            "choisissez la famille du bien, ou tapez son numéro.")};
+        return std::pair{QStringLiteral("famille_id"),
+                         QStringLiteral("La famille « %1 » n’a pas de code, et le numéro d’inventaire du dossier "
+                                        "en demande un : donnez-lui un code, ou tapez le numéro du bien.")
+                             .arg(texte(*f, "libelle"))};
+    }
+    if (site && normaliser(codeSite).isEmpty())
+        return std::pair{QStringLiteral("lieu_id"),
+                         QStringLiteral("Le numéro d’inventaire du dossier demande le code du site du bien : "
+                                        "rangez le bien dans un site qui a un code, ou tapez son numéro.")};
+    if (codeDossier && normaliser(texte(numerotation, "dossier")).isEmpty())
+        return std::pair{QString(),
+                         QStringLiteral("Le dossier n’a pas de code, et son numéro d’inventaire en demande un : "
+                                        "tapez le numéro du bien.")};
+    return std::nullopt;
+}
+
 QString prochainNumeroInventaire(ContexteEssai &contexte, qint64 dossier, const Json &bien)
 {
     RegistreDossier *registre = registreDuDossier(contexte, dossier);

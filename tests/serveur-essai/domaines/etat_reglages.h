@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class ContexteEssai;
 struct RegistreDossier;
@@ -32,6 +33,12 @@ QString composerNumeroEssai(const Json &segments, const QString &dossier, const 
 // "famille_id", site : le lieu racine de "lieu_id") ; le compteur avance et les numéros déjà
 // pris sont sautés. À appeler une fois par bien qui entre au registre sans numéro tapé.
 QString prochainNumeroInventaire(ContexteEssai &contexte, qint64 dossier, const Json &bien);
+
+// Ce qui empêche le modèle du dossier de numéroter ce bien : un élément de code (famille, site,
+// dossier) qui rendrait une pièce vide. Le champ en cause ("famille_id", "lieu_id", vide pour le
+// dossier) et le message du refus ; rien quand le numéro se compose.
+std::optional<std::pair<QString, QString>> refusNumeroInventaire(ContexteEssai &contexte, qint64 dossier,
+                                                                 const Json &bien);
 
 // Le numéro qui viendrait ensuite, sans rien avancer : l'"exemple" des réglages.
 QString exempleNumeroInventaire(ContexteEssai &contexte, qint64 dossier);

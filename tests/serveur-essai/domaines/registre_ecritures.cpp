@@ -181,7 +181,8 @@ void appliquerValorisation(RegistreDossier &registre, Json &bien, const Json &v,
             bien["compte"] = famille->value("compte", Json());
 }
 
-// Numéro tapé (unique) ou suivant du dossier.
+// Numéro tapé (unique) ou suivant du dossier ; le suivant n'est pris que pour un bien accepté,
+// sans quoi un refus ferait sauter un numéro et l'exemple annoncé mentirait. À appeler en dernier.
 void numeroter(RegistreDossier &registre, Json &bien, const Json &v, const QString &cleErreur, Erreurs &erreurs)
 {
     const Json &tape = v.value("numero", Json());
@@ -192,7 +193,12 @@ void numeroter(RegistreDossier &registre, Json &bien, const Json &v, const QStri
         else
             bien["numero"] = versStdString(numero);
     } else if (bien.value("numero", Json()).is_null()) {
-        bien["numero"] = versStdString(registre.numeroPour(bien));
+        // Un modèle qui demande un code absent donnerait une pièce vide (« S01--2026-0001 ») : refusé
+        // sous le champ du numéro, où l'on peut en taper un.
+        if (const auto refusNumero = registre.refusPour(bien))
+            erreurs.append({cleErreur, refusNumero->second});
+        else if (erreurs.isEmpty())
+            bien["numero"] = versStdString(registre.numeroPour(bien));
     }
 }
 
@@ -254,9 +260,9 @@ Reponse creerBien(RegistreDossier &registre, ContexteEssai &contexte, const Requ
         if (vraiDe(corps, "compose", false))
             v["compose"] = true;
         appliquerValorisation(registre, bien, v, QStringLiteral("comptabilite."), erreurs);
-        numeroter(registre, bien, comptabilite, QStringLiteral("comptabilite.numero"), erreurs);
         if (!vraiDe(corps, "compose", false) && !vraiDe(bien, "en_cours", false))
             bien["plans"] = plansDuCorps(registre, bien, corps, erreurs);
+        numeroter(registre, bien, comptabilite, QStringLiteral("comptabilite.numero"), erreurs);
         bien["statut"] = "actif";
     }
     if (!erreurs.isEmpty())
@@ -315,10 +321,10 @@ Reponse qualifierBien(RegistreDossier &registre, Json &bien, const RequeteDossie
     Json copie = bien;
     Erreurs erreurs;
     appliquerValorisation(registre, copie, corps, QString(), erreurs);
-    if (!correction)
-        numeroter(registre, copie, corps, QStringLiteral("numero"), erreurs);
     if (!vraiDe(corps, "compose", false) && !vraiDe(copie, "en_cours", false))
         copie["plans"] = plansDuCorps(registre, copie, corps, erreurs);
+    if (!correction)
+        numeroter(registre, copie, corps, QStringLiteral("numero"), erreurs);
     if (!erreurs.isEmpty())
         return refus(erreurs);
     copie["statut"] = "actif";
@@ -349,6 +355,8 @@ Reponse creerComposant(RegistreDossier &registre, Json &parent, const RequeteDos
         composant["designation"] = versStdString(versQString(designation.get<std::string>()).trimmed());
     appliquerValorisation(registre, composant, corps, QString(), erreurs);
     composant["plans"] = plansDuCorps(registre, composant, corps, erreurs);
+    if (const auto refusNumero = registre.refusPour(composant); erreurs.isEmpty() && refusNumero)
+        return refusMessage(refusNumero->second);
     if (!erreurs.isEmpty())
         return refus(erreurs);
     composant["numero"] = versStdString(registre.numeroPour(composant));
