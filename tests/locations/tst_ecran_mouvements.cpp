@@ -20,6 +20,7 @@
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -56,6 +57,8 @@ private slots:
     void relectureEchoueeHistorique();
     void relectureEchoueeBons_data();
     void relectureEchoueeBons();
+    void bonsMisAJourSurPlace_data();
+    void bonsMisAJourSurPlace();
     void pageGardeSaPlace_data();
     void pageGardeSaPlace();
     void captures();
@@ -424,6 +427,73 @@ void TestEcranMouvements::relectureEchoueeBons()
         QTRY_VERIFY(!banc_->trouver(QStringLiteral("carte-bon-2")));
         QTRY_COMPARE(banc_->trouver<Pastille>(QStringLiteral("bons-en-cours-nombre"))->texte(), QStringLiteral("1"));
     }
+}
+
+void TestEcranMouvements::bonsMisAJourSurPlace_data()
+{
+    QTest::addColumn<bool>("termines");
+    QTest::addRow("bons en cours") << false;
+    QTest::addRow("bons terminés") << true;
+}
+
+// Une relecture qui change un bon, en ajoute un et en retire un autre : les cartes des bons
+// restés sont les mêmes widgets, celle qui a le focus le garde, la page ne défile pas.
+void TestEcranMouvements::bonsMisAJourSurPlace()
+{
+    QFETCH(bool, termines);
+    Json bons = Json::array();
+    for (qint64 id = 1; id <= 12; ++id)
+        bons.push_back(bonJson(id, termines ? "execute" : "soumis"));
+    EcranMouvements *ecran = ouvrir(termines ? Json::array() : bons, termines ? bons : Json::array());
+    QVERIFY(ecran);
+    if (termines)
+        QTest::mouseClick(banc_->trouver<PuceChoix>(QStringLiteral("puce-bons-termines")), Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("carte-bon-12")));
+    QPointer<CarteBon> carte = banc_->trouver<CarteBon>(QStringLiteral("carte-bon-8"));
+    QPointer<CarteBon> changee = banc_->trouver<CarteBon>(QStringLiteral("carte-bon-5"));
+    QVERIFY(carte && changee);
+    carte->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(carte->hasFocus());
+    auto *defilement = banc_->trouver<QScrollArea>(QStringLiteral("mouvements-defilement"));
+    QVERIFY(defilement);
+    QTRY_VERIFY(defilement->verticalScrollBar()->maximum() > 100);
+    const int position = qMin(200, defilement->verticalScrollBar()->maximum());
+    defilement->verticalScrollBar()->setValue(position);
+
+    Json relus = Json::array();
+    for (qint64 id = 1; id <= 12; ++id) {
+        if (id == 3)
+            continue;
+        relus.push_back(bonJson(id, id == 5 ? "approuve" : (termines ? "execute" : "soumis")));
+    }
+    relus.push_back(bonJson(20, termines ? "execute" : "soumis"));
+    if (termines)
+        relus[4] = bonJson(6, "refuse");
+    repondreLectures(banc_->serveur, termines ? Json::array() : relus, termines ? relus : Json::array(), pageDe(1));
+    banc_->conteneur->invalider(bonsProvider(termines));
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("carte-bon-20")));
+    QVERIFY(!banc_->trouver(QStringLiteral("carte-bon-3")));
+    QVERIFY(carte);
+    QVERIFY(changee);
+    QCOMPARE(banc_->trouver<CarteBon>(QStringLiteral("carte-bon-8")), carte.data());
+    QVERIFY(carte->hasFocus());
+    QCOMPARE(defilement->verticalScrollBar()->value(), position);
+    // Le bon changé montre son nouvel état.
+    QCOMPARE(changee->pastille()->texte(), QStringLiteral("Approuvé, à exécuter"));
+    if (termines)
+        QCOMPARE(banc_->trouver<CarteBon>(QStringLiteral("carte-bon-6"))->pastille()->texte(),
+                 QStringLiteral("Refusé"));
+    // Les cartes suivent l'ordre rendu, le nouveau bon en dernier.
+    auto *liste = banc_->trouver<ListeBons>(termines ? QStringLiteral("liste-bons-termines")
+                                                     : QStringLiteral("liste-bons-en-cours"));
+    QVERIFY(liste);
+    QCOMPARE(liste->cartes().size(), 12);
+    QCOMPARE(liste->cartes().constLast()->bon().id, 20);
+    QVERIFY(liste->cartes().constFirst()->geometry().top() < carte->geometry().top());
+    QVERIFY(carte->geometry().top() < liste->cartes().constLast()->geometry().top());
+    // Un clic ouvre le bon tel qu'il a été relu.
+    QTest::mouseClick(changee, Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("detail-bon")));
 }
 
 void TestEcranMouvements::pageGardeSaPlace_data()
