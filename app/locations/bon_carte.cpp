@@ -46,9 +46,20 @@ CarteBon::CarteBon(BonTransfert bon, QWidget *parent) : BoutonPeint(parent), bon
     setObjectName(QStringLiteral("carte-bon-") + QString::number(bon_.id));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(titreBon(bon_));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    mettreInfobulle();
     poserPastille();
+}
+
+void CarteBon::mettreInfobulle()
+{
+    setAccessibleName(titreBon(bon_));
+    // Titre et biens sont coupés d'une ellipse sur leur ligne : l'infobulle les donne en entier.
+    QStringList designations;
+    for (const LigneBonTransfert &ligne : bon_.biens)
+        designations << ligne.designation;
+    setToolTip(QStringLiteral("<qt>") + titreBon(bon_).toHtmlEscaped() + QStringLiteral("<br>") +
+               designations.join(QStringLiteral(", ")).toHtmlEscaped() + QStringLiteral("</qt>"));
 }
 
 void CarteBon::poserPastille()
@@ -62,7 +73,7 @@ void CarteBon::poserPastille()
 void CarteBon::definirBon(BonTransfert bon)
 {
     bon_ = std::move(bon);
-    setAccessibleName(titreBon(bon_));
+    mettreInfobulle();
     const BadgeBon badge = badgeBon(bon_);
     if (badge.texte != pastille_->texte() || badge.ton != pastille_->ton()) {
         delete pastille_;

@@ -35,6 +35,7 @@ protected:
 private:
     void placerPastille();
     void poserPastille();
+    void mettreInfobulle();
 
     BonTransfert bon_;
     Pastille *pastille_;

@@ -10,6 +10,7 @@
 #include "locations/mouvements_historique.h"
 #include "locations/mouvements_ligne.h"
 #include "shell/routes.h"
+#include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
 #include "ui/bouton_teinte.h"
 #include "ui/liste_enregistrements.h"
@@ -20,10 +21,12 @@
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
+#include <QHelpEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <QAbstractButton>
 
@@ -62,6 +65,7 @@ private slots:
     void pageGardeSaPlace_data();
     void pageGardeSaPlace();
     void captures();
+    void longuesDesignations();
     void capturesEtroitGrandTexte();
 
 private:
@@ -588,6 +592,52 @@ void TestEcranMouvements::captures()
     ouvrir(Json::array());
     QTRY_VERIFY(banc_->visible(QStringLiteral("aide-etapes-bon")));
     banc_->capturerDeuxPalettes(QStringLiteral("mouvements-sans-bon"));
+}
+
+// Une désignation de 20 000 caractères : la ligne de l'historique et celle du bon gardent leur
+// hauteur, coupées d'une ellipse, et l'infobulle donne le texte entier ; de même dans le détail.
+void TestEcranMouvements::longuesDesignations()
+{
+    QString longue;
+    for (int i = 0; i < 2000; ++i)
+        longue += QStringLiteral("Ordinateur ");
+    longue += QStringLiteral("fin");
+    const std::string texte = longue.toStdString();
+    Json bon = bonJson(1, "soumis", {.approuver = true});
+    bon["biens"][0]["designation"] = texte;
+    Json mouvement = mouvementJson(1, "transfert", true);
+    mouvement["bien"]["designation"] = texte;
+    EcranMouvements *ecran = ouvrir(Json::array({bon}), Json::array(), pageMouvementsJson(Json::array({mouvement})));
+    QVERIFY(ecran);
+    auto *historique = banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"));
+    QTRY_COMPARE(historique->modele()->rowCount(), 1);
+    const qint64 cle = historique->modele()->cleDe(0);
+    QTRY_VERIFY(!historique->liste()->zoneLigne(cle).isEmpty());
+    const QRect zone = historique->liste()->zoneLigne(cle);
+    QCOMPARE(zone.height(), hauteurLigneMouvement());
+    QWidget *vue = historique->liste()->tableau()->viewport();
+    QHelpEvent aide(QEvent::ToolTip, zone.center(), vue->mapToGlobal(zone.center()));
+    QCoreApplication::sendEvent(vue, &aide);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Ordinateur fin")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Bureau 12")));
+    QToolTip::hideText();
+
+    auto *carte = banc_->trouver<CarteBon>(QStringLiteral("carte-bon-1"));
+    QCOMPARE(carte->height(), carte->sizeHint().height());
+    QVERIFY(carte->toolTip().contains(QStringLiteral("Ordinateur fin")));
+    auto *defilement = banc_->trouver<QScrollArea>(QStringLiteral("mouvements-defilement"));
+    QVERIFY(defilement->widget()->width() <= defilement->viewport()->width());
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue"));
+
+    QTest::mouseClick(carte, Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("bon-ligne-bien-1")));
+    QWidget *ligne = banc_->trouver(QStringLiteral("bon-ligne-bien-1"));
+    QCOMPARE(ligne->height(), ligne->sizeHint().height());
+    QVERIFY(ligne->toolTip().contains(QStringLiteral("Ordinateur fin")));
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue-detail"));
+    HoteDialogues::dessus(&banc_->fenetre)->annuler();
+    QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
 }
 
 QTEST_MAIN(TestEcranMouvements)
