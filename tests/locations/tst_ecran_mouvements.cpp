@@ -65,6 +65,7 @@ private slots:
     void pageGardeSaPlace_data();
     void pageGardeSaPlace();
     void captures();
+    void longuesDesignations_data();
     void longuesDesignations();
     void capturesEtroitGrandTexte();
 
@@ -596,8 +597,17 @@ void TestEcranMouvements::captures()
 
 // Une désignation de 20 000 caractères : la ligne de l'historique et celle du bon gardent leur
 // hauteur, coupées d'une ellipse, et l'infobulle donne le texte entier ; de même dans le détail.
+void TestEcranMouvements::longuesDesignations_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
 void TestEcranMouvements::longuesDesignations()
 {
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
     QString longue;
     for (int i = 0; i < 2000; ++i)
         longue += QStringLiteral("Ordinateur ");
@@ -628,14 +638,15 @@ void TestEcranMouvements::longuesDesignations()
     QVERIFY(carte->toolTip().contains(QStringLiteral("Ordinateur fin")));
     auto *defilement = banc_->trouver<QScrollArea>(QStringLiteral("mouvements-defilement"));
     QVERIFY(defilement->widget()->width() <= defilement->viewport()->width());
-    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue"));
+    const QString suffixe = QStringLiteral("-") + QString::number(qRound(facteur * 100));
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue") + suffixe);
 
     QTest::mouseClick(carte, Qt::LeftButton);
     QTRY_VERIFY(banc_->visible(QStringLiteral("bon-ligne-bien-1")));
     QWidget *ligne = banc_->trouver(QStringLiteral("bon-ligne-bien-1"));
     QCOMPARE(ligne->height(), ligne->sizeHint().height());
     QVERIFY(ligne->toolTip().contains(QStringLiteral("Ordinateur fin")));
-    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue-detail"));
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue-detail") + suffixe);
     HoteDialogues::dessus(&banc_->fenetre)->annuler();
     QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
 }
