@@ -198,6 +198,14 @@ void BiensDuLieu::remplir(const PageBiens &page)
     suite_->setVisible(suite.has_value());
 }
 
+void BiensDuLieu::definirLieu(Lieu lieu, IndexLieux index)
+{
+    lieu_ = std::move(lieu);
+    // La ligne peinte garde l'adresse de l'index : il est remplacé, pas déplacé.
+    index_ = std::move(index);
+    liste_->tableau()->viewport()->update();
+}
+
 void BiensDuLieu::voirDansLeRegistre()
 {
     FiltreRegistre filtre;

@@ -41,6 +41,8 @@ class BiensDuLieu : public QWidget {
 public:
     BiensDuLieu(Conteneur &conteneur, Lieu lieu, IndexLieux index, QWidget *parent = nullptr);
     void voirDansLeRegistre();
+    // Le même lieu relu avec son arbre : les chemins des lignes suivent l'index neuf.
+    void definirLieu(Lieu lieu, IndexLieux index);
 
     VueLecture *lecture() const { return lecture_; }
     ListeEnregistrements *liste() const { return liste_; }

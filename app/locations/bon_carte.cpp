@@ -46,12 +46,42 @@ CarteBon::CarteBon(BonTransfert bon, QWidget *parent) : BoutonPeint(parent), bon
     setObjectName(QStringLiteral("carte-bon-") + QString::number(bon_.id));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(titreBon(bon_));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    mettreInfobulle();
+    poserPastille();
+}
+
+void CarteBon::mettreInfobulle()
+{
+    setAccessibleName(titreBon(bon_));
+    // Titre et biens sont coupés d'une ellipse sur leur ligne : l'infobulle les donne en entier.
+    QStringList designations;
+    for (const LigneBonTransfert &ligne : bon_.biens)
+        designations << ligne.designation;
+    setToolTip(QStringLiteral("<qt>") + titreBon(bon_).toHtmlEscaped() + QStringLiteral("<br>") +
+               designations.join(QStringLiteral(", ")).toHtmlEscaped() + QStringLiteral("</qt>"));
+}
+
+void CarteBon::poserPastille()
+{
     const BadgeBon badge = badgeBon(bon_);
     pastille_ = new Pastille(badge.texte, badge.ton, {}, this);
     pastille_->setObjectName(QStringLiteral("pastille-bon"));
     pastille_->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CarteBon::definirBon(BonTransfert bon)
+{
+    bon_ = std::move(bon);
+    mettreInfobulle();
+    const BadgeBon badge = badgeBon(bon_);
+    if (badge.texte != pastille_->texte() || badge.ton != pastille_->ton()) {
+        delete pastille_;
+        poserPastille();
+        placerPastille();
+        pastille_->show();
+    }
+    update();
 }
 
 QSize CarteBon::sizeHint() const
@@ -118,20 +148,57 @@ void CarteBon::paintEvent(QPaintEvent *)
 
 ListeBons::ListeBons(const QList<BonTransfert> &bons, QWidget *parent) : QWidget(parent)
 {
-    auto *contenu = new QWidget;
-    auto *colonne = new QVBoxLayout(contenu);
-    colonne->setContentsMargins(0, 0, 0, 0);
-    colonne->setSpacing(0);
-    for (qsizetype i = 0; i < bons.size(); ++i) {
-        if (i > 0)
-            colonne->addWidget(new TraitSeparation(contenu));
-        auto *carte = new CarteBon(bons[i], contenu);
-        cartes_.append(carte);
-        const BonTransfert bon = bons[i];
-        connect(carte, &QAbstractButton::clicked, this, [this, bon] { Q_EMIT bonActive(bon); });
-        colonne->addWidget(carte);
-    }
+    contenu_ = new QWidget;
+    colonne_ = new QVBoxLayout(contenu_);
+    colonne_->setContentsMargins(0, 0, 0, 0);
+    colonne_->setSpacing(0);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
-    racine->addWidget(new Carte(contenu, 0, true, this));
+    racine->addWidget(new Carte(contenu_, 0, true, this));
+    afficher(bons);
+}
+
+void ListeBons::afficher(const QList<BonTransfert> &bons)
+{
+    QHash<qint64, CarteBon *> restes = parId_;
+    QList<CarteBon *> cartes;
+    cartes.reserve(bons.size());
+    QHash<qint64, CarteBon *> parId;
+    for (const BonTransfert &bon : bons) {
+        CarteBon *carte = restes.take(bon.id);
+        if (carte) {
+            carte->definirBon(bon);
+        } else {
+            carte = new CarteBon(bon, contenu_);
+            // Le bon lu au moment du clic, pas celui de la création de la ligne.
+            connect(carte, &QAbstractButton::clicked, this, [this, carte] { Q_EMIT bonActive(carte->bon()); });
+        }
+        cartes.append(carte);
+        parId.insert(bon.id, carte);
+    }
+    // Les lignes des bons partis sortent tout de suite de l'arbre des vues ; détruites au tour
+    // suivant, l'une d'elles pouvant porter le clic en cours.
+    for (CarteBon *carte : std::as_const(restes)) {
+        carte->hide();
+        carte->setParent(nullptr);
+        carte->deleteLater();
+    }
+    const qsizetype traits = qMax<qsizetype>(0, cartes.size() - 1);
+    while (traits_.size() > traits)
+        delete traits_.takeLast();
+    while (traits_.size() < traits)
+        traits_.append(new TraitSeparation(contenu_));
+
+    // L'ordre du serveur : la disposition est refaite, les vues restent.
+    while (colonne_->count() > 0)
+        delete colonne_->takeAt(0);
+    for (qsizetype i = 0; i < cartes.size(); ++i) {
+        if (i > 0)
+            colonne_->addWidget(traits_[i - 1]);
+        colonne_->addWidget(cartes[i]);
+        if (i > 0)
+            setTabOrder(cartes[i - 1], cartes[i]);
+    }
+    cartes_ = std::move(cartes);
+    parId_ = std::move(parId);
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 // Les bons en liste : une carte sans marge, une ligne cliquable par bon (icône, titre, biens,
-// état, pastille, chevron), un trait entre deux lignes.
+// état, pastille, chevron), un trait entre deux lignes. Une relecture met les lignes à jour par
+// id du bon : la ligne d'un bon resté est la même vue, elle garde le focus et la page sa place.
 
 #include "model/mouvements.h"
 #include "ui/bouton_peint.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
 class Pastille;
+class QVBoxLayout;
+class TraitSeparation;
 
 class CarteBon : public BoutonPeint {
     Q_OBJECT
@@ -17,6 +21,8 @@ public:
     explicit CarteBon(BonTransfert bon, QWidget *parent = nullptr);
 
     const BonTransfert &bon() const { return bon_; }
+    // Le bon relu : textes et pastille sur place.
+    void definirBon(BonTransfert bon);
     Pastille *pastille() const { return pastille_; }
 
     QSize sizeHint() const override;
@@ -28,6 +34,8 @@ protected:
 
 private:
     void placerPastille();
+    void poserPastille();
+    void mettreInfobulle();
 
     BonTransfert bon_;
     Pastille *pastille_;
@@ -39,10 +47,16 @@ public:
     explicit ListeBons(const QList<BonTransfert> &bons, QWidget *parent = nullptr);
 
     QList<CarteBon *> cartes() const { return cartes_; }
+    // Les bons relus, dans l'ordre du serveur : les lignes des bons restés sont gardées.
+    void afficher(const QList<BonTransfert> &bons);
 
 Q_SIGNALS:
     void bonActive(const BonTransfert &bon);
 
 private:
+    QWidget *contenu_;
+    QVBoxLayout *colonne_;
     QList<CarteBon *> cartes_;
+    QHash<qint64, CarteBon *> parId_;
+    QList<TraitSeparation *> traits_;
 };

@@ -30,6 +30,7 @@
 #include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 #include "ui/trait_separation.h"
 #include "ui/vider_disposition.h"
 
@@ -53,6 +54,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(ligne_.designation);
+        // La désignation peinte sur une ligne, coupée d'une ellipse : l'infobulle la donne entière.
+        setToolTip(texteInfobulle(ligne_.designation));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return {600, int(std::ceil(TextePeint::hauteurLigne(styleIntitule()))) + 20}; }

@@ -4,7 +4,6 @@
 #include "locations/bons_provider.h"
 #include "ui/carte.h"
 #include "ui/texte_peint.h"
-#include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
 #include <QVBoxLayout>
@@ -25,15 +24,30 @@ ListeBonsTermines::ListeBonsTermines(Conteneur &conteneur, QWidget *parent) : QW
 
 void ListeBonsTermines::remplir(const QList<BonTransfert> &bons)
 {
-    viderDisposition(colonne_);
+    // La liste reste d'une lecture à l'autre : ses lignes se mettent à jour par bon.
     if (bons.isEmpty()) {
-        auto *texte = new TextePeint(QStringLiteral("Aucun bon terminé pour l’instant."), styleCorpsSecondaire());
-        texte->setObjectName(QStringLiteral("bons-termines-vide"));
-        colonne_->addWidget(new Carte(texte, 24, false, contenu_));
+        if (liste_) {
+            liste_->hide();
+            liste_->afficher({});
+        }
+        if (!vide_) {
+            auto *texte = new TextePeint(QStringLiteral("Aucun bon terminé pour l’instant."), styleCorpsSecondaire());
+            texte->setObjectName(QStringLiteral("bons-termines-vide"));
+            vide_ = new Carte(texte, 24, false, contenu_);
+            colonne_->addWidget(vide_);
+        }
+        vide_->show();
         return;
     }
-    auto *liste = new ListeBons(bons, contenu_);
-    liste->setObjectName(QStringLiteral("liste-bons-termines"));
-    connect(liste, &ListeBons::bonActive, this, &ListeBonsTermines::bonActive);
-    colonne_->addWidget(liste);
+    if (vide_)
+        vide_->hide();
+    if (!liste_) {
+        liste_ = new ListeBons(bons, contenu_);
+        liste_->setObjectName(QStringLiteral("liste-bons-termines"));
+        connect(liste_, &ListeBons::bonActive, this, &ListeBonsTermines::bonActive);
+        colonne_->addWidget(liste_);
+    } else {
+        liste_->afficher(bons);
+    }
+    liste_->show();
 }

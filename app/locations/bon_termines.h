@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class Conteneur;
+class ListeBons;
 class QVBoxLayout;
 class VueLecture;
 
@@ -27,4 +28,6 @@ private:
     VueLecture *lecture_;
     QWidget *contenu_;
     QVBoxLayout *colonne_;
+    ListeBons *liste_ = nullptr;
+    QWidget *vide_ = nullptr;
 };

@@ -198,24 +198,37 @@ void EcranLieux::remplir()
 
 void EcranLieux::remplirPanneau()
 {
+    const std::optional<Lieu> montre = lieuMontre();
+    if (!index_ || !montre) {
+        retirerPanneau();
+        return;
+    }
+    const std::optional<qint64> parent = montre->parentId;
+    ArgumentsPanneauLieu arguments{.lieu = *montre,
+                                   .index = *index_,
+                                   .peutGerer = peutGerer(),
+                                   .surSousLieu = [this, lieu = *montre] { nouveauLieu(lieu); },
+                                   .surRafraichir = [this] { rafraichirLieux(conteneur_); },
+                                   .surSupprime = [this, parent] { etat_.selection = parent; }};
+    // Le même lieu relu : le panneau reste, avec son focus et sa liste.
+    if (panneau_ && panneau_->lieu().id == montre->id) {
+        panneau_->actualiser(std::move(arguments));
+        return;
+    }
+    retirerPanneau();
+    panneau_ = new PanneauLieu(conteneur_, std::move(arguments));
+    placePanneau_->layout()->addWidget(panneau_);
+    panneau_->show();
+}
+
+void EcranLieux::retirerPanneau()
+{
     if (panneau_) {
         panneau_->hide();
         panneau_->setParent(nullptr);
         panneau_->deleteLater();
         panneau_ = nullptr;
     }
-    const std::optional<Lieu> montre = lieuMontre();
-    if (!index_ || !montre)
-        return;
-    const std::optional<qint64> parent = montre->parentId;
-    panneau_ = new PanneauLieu(conteneur_, {.lieu = *montre,
-                                            .index = *index_,
-                                            .peutGerer = peutGerer(),
-                                            .surSousLieu = [this, lieu = *montre] { nouveauLieu(lieu); },
-                                            .surRafraichir = [this] { rafraichirLieux(conteneur_); },
-                                            .surSupprime = [this, parent] { etat_.selection = parent; }});
-    placePanneau_->layout()->addWidget(panneau_);
-    panneau_->show();
 }
 
 void EcranLieux::choisirLieu(qint64 id)

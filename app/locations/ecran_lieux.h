@@ -65,6 +65,7 @@ protected:
 private:
     void remplir();
     void remplirPanneau();
+    void retirerPanneau();
     void disposer();
     bool peutGerer() const;
     static QCoro::Task<> deplacerAvecBarre(QPointer<EcranLieux> ecran, QPointer<BarreMessages> barre,

@@ -113,16 +113,31 @@ void EcranMouvements::actualiserEntete()
 
 void EcranMouvements::remplirBons(const QList<BonTransfert> &bons)
 {
-    viderDisposition(colonneBons_);
+    // La liste reste d'une lecture à l'autre : ses lignes se mettent à jour par bon.
     if (bons.isEmpty()) {
-        colonneBons_->addWidget(new AideEtapesBon(bons_));
+        if (liste_) {
+            liste_->hide();
+            liste_->afficher({});
+        }
+        if (!aide_) {
+            aide_ = new AideEtapesBon(bons_);
+            colonneBons_->addWidget(aide_);
+        }
+        aide_->show();
         return;
     }
-    auto *liste = new ListeBons(bons, bons_);
-    liste->setObjectName(QStringLiteral("liste-bons-en-cours"));
-    connect(liste, &ListeBons::bonActive, this,
-            [this](const BonTransfert &bon) { lancer(ouvrirDetailBon(this, conteneur_, bon)); });
-    colonneBons_->addWidget(liste);
+    if (aide_)
+        aide_->hide();
+    if (!liste_) {
+        liste_ = new ListeBons(bons, bons_);
+        liste_->setObjectName(QStringLiteral("liste-bons-en-cours"));
+        connect(liste_, &ListeBons::bonActive, this,
+                [this](const BonTransfert &bon) { lancer(ouvrirDetailBon(this, conteneur_, bon)); });
+        colonneBons_->addWidget(liste_);
+    } else {
+        liste_->afficher(bons);
+    }
+    liste_->show();
 }
 
 void EcranMouvements::choisirBonsTermines(bool termines)

@@ -9,7 +9,9 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class AideEtapesBon;
 class BoutonTeinte;
+class ListeBons;
 class Conteneur;
 class EntetePage;
 class PuceChoix;
@@ -47,6 +49,8 @@ private:
     VueLecture *lecture_;
     QWidget *bons_;
     QVBoxLayout *colonneBons_;
+    ListeBons *liste_ = nullptr;
+    AideEtapesBon *aide_ = nullptr;
     PuceChoix *historique_;
     PuceChoix *termines_;
     QWidget *bas_;

@@ -163,7 +163,8 @@ QCoro::Task<> FormulaireSortie::calculerEffetSortie()
         etat_.apercu.reset();
         etat_.erreurApercu = erreur.message();
     } catch (const ErreurFormat &erreur) {
-        // Un aperçu mal formé (une partie qui n’est pas un objet) ne se montre pas à moitié.
+        // Un aperçu mal formé (une écriture sans date, une liste qui n’en est pas une) ne se montre
+        // pas à moitié.
         if (!moi || generation != etat_.generation)
             co_return;
         etat_.apercu.reset();

@@ -7,11 +7,15 @@
 #include "ui/pastille_peinte.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 #include "ui/theme.h"
 
+#include <QAbstractItemView>
 #include <QHash>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSet>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +118,19 @@ ModeleMouvements *creerModeleMouvements()
 }
 
 DelegueMouvements::DelegueMouvements(QObject *parent) : DelegueEnregistrement(hauteurLigneMouvement(), parent) {}
+
+bool DelegueMouvements::helpEvent(QHelpEvent *evenement, QAbstractItemView *vue, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    if (evenement->type() != QEvent::ToolTip || !index.isValid())
+        return DelegueEnregistrement::helpEvent(evenement, vue, option, index);
+    const LigneMouvement &ligne = static_cast<const ModeleMouvements *>(index.model())->enregistrement(index.row());
+    QString texte = texteInfobulle(ligne.titre());
+    if (!ligne.detail.isEmpty())
+        texte = texte.chopped(5) + QStringLiteral("<br>") + ligne.detail.toHtmlEscaped() + QStringLiteral("</qt>");
+    QToolTip::showText(evenement->globalPos(), texte, vue->viewport(), option.rect);
+    return true;
+}
 
 void DelegueMouvements::peindre(QPainter &peintre, const QRect &cellule, const LigneMouvement &ligne, int) const
 {

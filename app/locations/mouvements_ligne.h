@@ -48,6 +48,9 @@ ModeleMouvements *creerModeleMouvements();
 class DelegueMouvements : public DelegueEnregistrement<LigneMouvement> {
 public:
     explicit DelegueMouvements(QObject *parent = nullptr);
+    // La ligne coupe la désignation et le détail d'une ellipse : l'infobulle les donne en entier.
+    bool helpEvent(QHelpEvent *evenement, QAbstractItemView *vue, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 protected:
     void peindre(QPainter &peintre, const QRect &zone, const LigneMouvement &ligne, int colonne) const override;

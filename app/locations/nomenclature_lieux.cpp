@@ -12,13 +12,13 @@
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
-#include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/palette.h"
 #include "ui/placement_dialogue.h"
 #include "ui/texte_peint.h"
 #include "ui/trait_separation.h"
 #include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -67,9 +67,12 @@ EcranNomenclature::EcranNomenclature(Conteneur &conteneur, QWidget *parent)
     colonne->addWidget(new TextePeint(QStringLiteral("Changer un modèle ne touche pas aux codes déjà donnés."),
                                       styleCorpsSecondaire()));
     colonne->addSpacing(4);
-    liste_ = new QVBoxLayout;
+    auto *contenuListe = new QWidget;
+    liste_ = new QVBoxLayout(contenuListe);
+    liste_->setContentsMargins(0, 0, 0, 0);
     liste_->setSpacing(0);
-    colonne->addLayout(liste_);
+    lecture_ = new VueLecture(contenuListe, {.cle = QStringLiteral("nomenclature-lecture"), .hauteurAttente = 120});
+    colonne->addWidget(lecture_);
     colonne->addSpacing(8);
 
     auto *pied = new QHBoxLayout;
@@ -90,7 +93,13 @@ EcranNomenclature::EcranNomenclature(Conteneur &conteneur, QWidget *parent)
     connect(proposee_, &QPushButton::clicked, this, [this] { ajouterTypesProposes(); });
     connect(nouveau_, &QPushButton::clicked, this, [this] { nouveauType(); });
     connect(fermer, &QPushButton::clicked, this, [this] { annuler(); });
-    abonnement_.surveiller(typesLieuProvider, [this](const EtatAsync<QList<TypeLieu>> &) { afficher(); });
+    // L'attente et l'échec (avec « Réessayer ») sont ceux de la vue de lecture partagée.
+    const std::function<void()> reessayer = reessayerLectures(conteneur_, typesLieuProvider);
+    relireSiEchec(conteneur_, typesLieuProvider);
+    abonnement_.surveiller(typesLieuProvider, [this, reessayer](const EtatAsync<QList<TypeLieu>> &etat) {
+        lecture_->appliquer(etat, reessayer);
+        afficher();
+    });
 }
 
 QSize EcranNomenclature::sizeHint() const
@@ -107,13 +116,13 @@ void EcranNomenclature::afficher()
 {
     const EtatAsync<QList<TypeLieu>> etat = conteneur_.lire(typesLieuProvider);
     const bool gerer = possedeDroit(conteneur_.lire(dossierCourantProvider), QStringLiteral("lieux.gerer"));
-    // Une lecture échouée se montre comme un dossier sans nomenclature.
-    const QList<TypeLieu> types = etat.aValeur() && !etat.aErreur() ? etat.valeur() : QList<TypeLieu>();
+    // Une lecture en échec ne se dit pas « sans nomenclature » : la vue de lecture montre
+    // l'erreur (au-dessus des types gardés s'il y en a), et rien n'est proposé à l'aveugle.
+    const bool lu = etat.aValeur() && !etat.aErreur();
+    const QList<TypeLieu> types = etat.aValeur() ? etat.valeur() : QList<TypeLieu>();
     viderDisposition(liste_, RetraitVues::detachees);
-    if (etat.enChargement() && types.isEmpty()) {
-        auto *roue = new Chargement;
-        roue->setObjectName(QStringLiteral("nomenclature-chargement"));
-        liste_->addWidget(roue, 0, Qt::AlignHCenter);
+    if (!etat.aValeur()) {
+        // L'attente ou l'erreur de la vue de lecture à la place de la liste.
     } else if (types.isEmpty()) {
         auto *avis = new EncadreAvis(
             Ton::info, QStringList{QStringLiteral("Ce dossier n’a pas encore de nomenclature."),
@@ -168,7 +177,7 @@ void EcranNomenclature::afficher()
         if (QWidget *vue = liste_->itemAt(i)->widget())
             vue->show();
     const std::optional<QString> libelle = libelleNomenclatureProposee(types);
-    proposee_->setVisible(gerer && libelle.has_value());
+    proposee_->setVisible(gerer && lu && libelle.has_value());
     proposee_->setText(libelle.value_or(QString()));
     nouveau_->setVisible(gerer);
     proposee_->setEnabled(!etat_.enCours);

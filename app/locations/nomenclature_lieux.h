@@ -16,6 +16,7 @@
 class BoutonTeinte;
 class Conteneur;
 class QVBoxLayout;
+class VueLecture;
 
 struct EtatEcranNomenclature {
     bool enCours = false;
@@ -53,6 +54,7 @@ private:
     Conteneur &conteneur_;
     Abonnement abonnement_;
     EtatEcranNomenclature etat_;
+    VueLecture *lecture_;
     QVBoxLayout *liste_;
     BoutonTeinte *proposee_;
     BoutonTeinte *nouveau_;

@@ -99,86 +99,130 @@ PanneauLieu::PanneauLieu(Conteneur &conteneur, ArgumentsPanneauLieu arguments, Q
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(10);
 
-    const QString chemin = a_.index.libelleCheminLieu(a_.lieu.parentId);
-    chemin_ =
-        new TextePeint(chemin == QStringLiteral("—") ? QStringLiteral("Racine du dossier") : chemin, styleSecondaire());
+    chemin_ = new TextePeint(QString(), styleSecondaire());
     chemin_->setObjectName(QStringLiteral("chemin-lieu"));
     colonne->addWidget(chemin_);
-    auto *titre = new TextePeint(a_.lieu.libelle, styleTitre());
-    titre->setObjectName(QStringLiteral("titre-lieu"));
-    colonne->addWidget(titre);
+    titre_ = new TextePeint(QString(), styleTitre());
+    titre_->setObjectName(QStringLiteral("titre-lieu"));
+    colonne->addWidget(titre_);
 
     badges_ = new QHBoxLayout;
     badges_->setSpacing(8);
     ajouterBadges(badges_);
     colonne->addLayout(badges_);
 
-    if (a_.peutGerer) {
-        auto *actions = new QHBoxLayout;
-        actions->setSpacing(8);
-        ajouterActions(actions);
-        colonne->addSpacing(4);
-        colonne->addLayout(actions);
-    }
+    // Les actions de qui gère les lieux : faites la première fois qu'elles servent, puis montrées
+    // ou cachées à chaque relecture.
+    actions_ = new QWidget;
+    auto *actions = new QHBoxLayout(actions_);
+    actions->setContentsMargins(0, 4, 0, 0);
+    actions->setSpacing(8);
+    colonne->addWidget(actions_);
 
     auto *tuiles = new QHBoxLayout;
     tuiles->setSpacing(12);
+    tuiles->addWidget(tuileCompteurLieu(QStringLiteral("Rangés ici"), 0, QStringLiteral("compteur-ranges-ici")));
     tuiles->addWidget(
-        tuileCompteurLieu(QStringLiteral("Rangés ici"), comptes_.rangesIci, QStringLiteral("compteur-ranges-ici")));
-    tuiles->addWidget(tuileCompteurLieu(QStringLiteral("Avec les sous-lieux"), comptes_.avecSousLieux,
-                                        QStringLiteral("compteur-avec-sous-lieux")));
-    tuiles->addWidget(
-        tuileCompteurLieu(QStringLiteral("Sous-lieux"), comptes_.sousLieux, QStringLiteral("compteur-sous-lieux")));
+        tuileCompteurLieu(QStringLiteral("Avec les sous-lieux"), 0, QStringLiteral("compteur-avec-sous-lieux")));
+    tuiles->addWidget(tuileCompteurLieu(QStringLiteral("Sous-lieux"), 0, QStringLiteral("compteur-sous-lieux")));
     colonne->addSpacing(6);
     colonne->addLayout(tuiles);
     colonne->addSpacing(10);
-    colonne->addWidget(new BiensDuLieu(conteneur_, a_.lieu, a_.index));
+    biens_ = new BiensDuLieu(conteneur_, a_.lieu, a_.index);
+    colonne->addWidget(biens_);
 
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
     exterieur->addWidget(new Carte(contenu, 18));
+    montrerLieu();
+}
+
+void PanneauLieu::actualiser(ArgumentsPanneauLieu arguments)
+{
+    Q_ASSERT(arguments.lieu.id == a_.lieu.id);
+    a_ = std::move(arguments);
+    comptes_ = compterLieu(a_.index, a_.lieu);
+    biens_->definirLieu(a_.lieu, a_.index);
+    montrerLieu();
+}
+
+void PanneauLieu::montrerLieu()
+{
+    const QString chemin = a_.index.libelleCheminLieu(a_.lieu.parentId);
+    chemin_->definirTexte(chemin == QStringLiteral("—") ? QStringLiteral("Racine du dossier") : chemin);
+    titre_->definirTexte(a_.lieu.libelle);
+
+    code_->definirTexte(a_.lieu.codeComplet.value_or(a_.lieu.code.value_or(QString())));
+    boiteCode_->setVisible(a_.lieu.code.has_value());
+    montrerType();
+    zone_->setVisible(a_.lieu.zoneInventaire);
+    ferme_->setVisible(!a_.lieu.actif);
+
+    if (a_.peutGerer && !plus_)
+        ajouterActions(static_cast<QHBoxLayout *>(actions_->layout()));
+    actions_->setVisible(a_.peutGerer);
+    if (plus_) {
+        deplacer_->setVisible(a_.lieu.actif);
+        plus_->setVisible(!entreesMenuLieu(a_.index, a_.lieu).isEmpty());
+        sousLieu_->setVisible(a_.lieu.actif);
+    }
+
+    const auto compteur = [this](const QString &cle, qint64 nombre) {
+        if (auto *valeur = findChild<TextePeint *>(cle + QStringLiteral("-valeur")))
+            valeur->definirTexte(formaterNombre(nombre));
+    };
+    compteur(QStringLiteral("compteur-ranges-ici"), comptes_.rangesIci);
+    compteur(QStringLiteral("compteur-avec-sous-lieux"), comptes_.avecSousLieux);
+    compteur(QStringLiteral("compteur-sous-lieux"), comptes_.sousLieux);
+}
+
+void PanneauLieu::montrerType()
+{
+    std::optional<QString> libelle;
+    if (types_ && a_.lieu.typeLieuId)
+        for (const TypeLieu &type : *types_)
+            if (type.id == *a_.lieu.typeLieuId) {
+                libelle = type.libelle;
+                break;
+            }
+    if (badgeType_ && (!libelle || badgeType_->texte() != *libelle)) {
+        badgeType_->hide();
+        badgeType_->deleteLater();
+        badgeType_ = nullptr;
+    }
+    if (libelle && !badgeType_) {
+        badgeType_ = new Pastille(*libelle, Ton::neutre, QStringLiteral("tag"));
+        badgeType_->setObjectName(QStringLiteral("type-du-lieu"));
+        placeType_->layout()->addWidget(badgeType_);
+    }
 }
 
 void PanneauLieu::ajouterBadges(QHBoxLayout *rangee)
 {
-    if (a_.lieu.code) {
-        auto *code = new TextePeint(a_.lieu.codeComplet.value_or(*a_.lieu.code), styleChasseFixe(13));
-        code->setObjectName(QStringLiteral("code-complet-lieu"));
-        code->setToolTip(QStringLiteral("Code complet : les codes depuis la racine"));
-        auto *boite = new BoiteCode(code);
-        boite->setObjectName(QStringLiteral("boite-code-lieu"));
-        rangee->addWidget(boite);
-    }
+    code_ = new TextePeint(QString(), styleChasseFixe(13));
+    code_->setObjectName(QStringLiteral("code-complet-lieu"));
+    code_->setToolTip(QStringLiteral("Code complet : les codes depuis la racine"));
+    boiteCode_ = new BoiteCode(code_);
+    boiteCode_->setObjectName(QStringLiteral("boite-code-lieu"));
+    rangee->addWidget(boiteCode_);
     // Le type arrive avec sa lecture : sa place est gardée en tête des pastilles.
-    auto *placeType = new QWidget;
-    auto *lignePlace = new QHBoxLayout(placeType);
+    placeType_ = new QWidget;
+    auto *lignePlace = new QHBoxLayout(placeType_);
     lignePlace->setContentsMargins(0, 0, 0, 0);
-    rangee->addWidget(placeType);
-    abonnement_.surveiller(typesLieuProvider, [this, lignePlace](const EtatAsync<QList<TypeLieu>> &etat) {
-        if (badgeType_) {
-            badgeType_->deleteLater();
-            badgeType_ = nullptr;
-        }
-        if (etat.enChargement() || !etat.aValeur() || !a_.lieu.typeLieuId)
-            return;
-        for (const TypeLieu &type : etat.valeur())
-            if (type.id == *a_.lieu.typeLieuId) {
-                badgeType_ = new Pastille(type.libelle, Ton::neutre, QStringLiteral("tag"));
-                badgeType_->setObjectName(QStringLiteral("type-du-lieu"));
-                lignePlace->addWidget(badgeType_);
-                break;
-            }
+    rangee->addWidget(placeType_);
+    abonnement_.surveiller(typesLieuProvider, [this](const EtatAsync<QList<TypeLieu>> &etat) {
+        if (etat.enChargement() || !etat.aValeur())
+            types_.reset();
+        else
+            types_ = etat.valeur();
+        montrerType();
     });
-    if (a_.lieu.zoneInventaire) {
-        auto *zone = new Pastille(QStringLiteral("Zone d’inventaire"), Ton::info, QStringLiteral("scan-line"));
-        zone->setObjectName(QStringLiteral("zone-du-lieu"));
-        rangee->addWidget(zone);
-    }
-    if (!a_.lieu.actif) {
-        auto *ferme = new Pastille(QStringLiteral("Fermé"), Ton::neutre);
-        ferme->setObjectName(QStringLiteral("lieu-ferme"));
-        rangee->addWidget(ferme);
-    }
+    zone_ = new Pastille(QStringLiteral("Zone d’inventaire"), Ton::info, QStringLiteral("scan-line"));
+    zone_->setObjectName(QStringLiteral("zone-du-lieu"));
+    rangee->addWidget(zone_);
+    ferme_ = new Pastille(QStringLiteral("Fermé"), Ton::neutre);
+    ferme_->setObjectName(QStringLiteral("lieu-ferme"));
+    rangee->addWidget(ferme_);
     rangee->addStretch(1);
 }
 
@@ -189,30 +233,24 @@ void PanneauLieu::ajouterActions(QHBoxLayout *rangee)
     modifier->setObjectName(QStringLiteral("modifier-lieu"));
     connect(modifier, &QPushButton::clicked, this, [this] { this->modifier(); });
     rangee->addWidget(modifier);
-    if (a_.lieu.actif) {
-        auto *deplacer = new BoutonTeinte(QStringLiteral("Déplacer"), QStringLiteral("contour"),
-                                          QStringLiteral("arrow-right-left"), &Palette::texte);
-        deplacer->setObjectName(QStringLiteral("deplacer-lieu"));
-        connect(deplacer, &QPushButton::clicked, this, [this] { this->deplacer(); });
-        rangee->addWidget(deplacer);
-    }
+    deplacer_ = new BoutonTeinte(QStringLiteral("Déplacer"), QStringLiteral("contour"),
+                                 QStringLiteral("arrow-right-left"), &Palette::texte);
+    deplacer_->setObjectName(QStringLiteral("deplacer-lieu"));
+    connect(deplacer_, &QPushButton::clicked, this, [this] { this->deplacer(); });
+    rangee->addWidget(deplacer_);
     plus_ = new BoutonTeinte(QStringLiteral("Plus"), QStringLiteral("contour"), QStringLiteral("ellipsis-vertical"),
                              &Palette::texte);
     plus_->setObjectName(QStringLiteral("plus-lieu"));
     plus_->setToolTip(QStringLiteral("Autres actions"));
-    plus_->setVisible(!entreesMenuLieu(a_.index, a_.lieu).isEmpty());
     connect(plus_, &QPushButton::clicked, this, [this] { ouvrirMenuPlus(); });
     rangee->addWidget(plus_);
-    if (a_.lieu.actif) {
-        auto *sousLieu =
-            new BoutonTeinte(QStringLiteral("Sous-lieu"), QString(), QStringLiteral("plus"), &Palette::accentTexte);
-        sousLieu->setObjectName(QStringLiteral("sous-lieu"));
-        connect(sousLieu, &QPushButton::clicked, this, [this] {
-            if (a_.surSousLieu)
-                a_.surSousLieu();
-        });
-        rangee->addWidget(sousLieu);
-    }
+    sousLieu_ = new BoutonTeinte(QStringLiteral("Sous-lieu"), QString(), QStringLiteral("plus"), &Palette::accentTexte);
+    sousLieu_->setObjectName(QStringLiteral("sous-lieu"));
+    connect(sousLieu_, &QPushButton::clicked, this, [this] {
+        if (a_.surSousLieu)
+            a_.surSousLieu();
+    });
+    rangee->addWidget(sousLieu_);
     rangee->addStretch(1);
 }
 
@@ -345,6 +383,5 @@ QCoro::Task<> PanneauLieu::appliquerModificationLieu(QPointer<PanneauLieu> panne
 
 void PanneauLieu::voirDansLeRegistre()
 {
-    if (auto *biens = findChild<BiensDuLieu *>())
-        biens->voirDansLeRegistre();
+    biens_->voirDansLeRegistre();
 }

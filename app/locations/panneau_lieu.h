@@ -4,6 +4,7 @@
 // trois compteurs et les premiers biens rangés dans le lieu et dessous.
 
 #include "locations/index_lieux.h"
+#include "model/lieux.h"
 #include "socle/abonnement.h"
 #include "socle/json.h"
 #include "ui/action_ecran.h"
@@ -14,8 +15,11 @@
 
 #include <functional>
 
+class BiensDuLieu;
+class BoiteCode;
 class BoutonTeinte;
 class Conteneur;
+class Pastille;
 class MenuBarre;
 class QHBoxLayout;
 class TextePeint;
@@ -50,6 +54,10 @@ class PanneauLieu : public QWidget {
 public:
     PanneauLieu(Conteneur &conteneur, ArgumentsPanneauLieu arguments, QWidget *parent = nullptr);
 
+    // Le même lieu relu (l'arbre relu, les droits changés) : tout se met à jour sur place, le
+    // focus et la liste des biens restent.
+    void actualiser(ArgumentsPanneauLieu arguments);
+
     const Lieu &lieu() const { return a_.lieu; }
     const ComptesLieu &comptes() const { return comptes_; }
     TextePeint *ligneChemin() const { return chemin_; }
@@ -73,13 +81,26 @@ private:
                                                    std::optional<ConfirmationAction> demande = std::nullopt);
     void ajouterBadges(QHBoxLayout *rangee);
     void ajouterActions(QHBoxLayout *rangee);
+    void montrerLieu();
+    void montrerType();
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     ArgumentsPanneauLieu a_;
     ComptesLieu comptes_;
+    std::optional<QList<TypeLieu>> types_;
     TextePeint *chemin_;
+    TextePeint *titre_;
+    TextePeint *code_;
+    BoiteCode *boiteCode_;
+    QWidget *placeType_;
+    Pastille *badgeType_ = nullptr;
+    Pastille *zone_;
+    Pastille *ferme_;
+    QWidget *actions_;
+    BoutonTeinte *deplacer_ = nullptr;
     BoutonTeinte *plus_ = nullptr;
-    QWidget *badgeType_ = nullptr;
+    BoutonTeinte *sousLieu_ = nullptr;
+    BiensDuLieu *biens_;
     QHBoxLayout *badges_ = nullptr;
 };

@@ -135,13 +135,11 @@ EcritureSortie lireEcritureSortieJson(const ValeurLue &objet)
 
 namespace {
 
-// Une partie absente (ou null) de l'aperçu se lit avec ses valeurs par défaut ; une partie d'un
-// autre type que l'objet reste refusée.
+// Une partie absente, null ou d'un autre type que l'objet se lit avec ses valeurs par défaut :
+// l'aperçu se montre quand même (zéros, sans nature ni raison).
 simdjson::dom::element partieApercu(const LecteurJson &l, std::string_view cle)
 {
-    if (l[cle].is_null())
-        return objetVideDom();
-    return l.objetRequis(cle);
+    return l.objetOuRien(cle).value_or(objetVideDom());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "locations/mouvements_historique.h"
 #include "locations/mouvements_ligne.h"
 #include "shell/routes.h"
+#include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
 #include "ui/bouton_teinte.h"
 #include "ui/liste_enregistrements.h"
@@ -20,9 +21,12 @@
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
+#include <QHelpEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <QAbstractButton>
 
@@ -56,9 +60,13 @@ private slots:
     void relectureEchoueeHistorique();
     void relectureEchoueeBons_data();
     void relectureEchoueeBons();
+    void bonsMisAJourSurPlace_data();
+    void bonsMisAJourSurPlace();
     void pageGardeSaPlace_data();
     void pageGardeSaPlace();
     void captures();
+    void longuesDesignations_data();
+    void longuesDesignations();
     void capturesEtroitGrandTexte();
 
 private:
@@ -426,6 +434,73 @@ void TestEcranMouvements::relectureEchoueeBons()
     }
 }
 
+void TestEcranMouvements::bonsMisAJourSurPlace_data()
+{
+    QTest::addColumn<bool>("termines");
+    QTest::addRow("bons en cours") << false;
+    QTest::addRow("bons terminés") << true;
+}
+
+// Une relecture qui change un bon, en ajoute un et en retire un autre : les cartes des bons
+// restés sont les mêmes widgets, celle qui a le focus le garde, la page ne défile pas.
+void TestEcranMouvements::bonsMisAJourSurPlace()
+{
+    QFETCH(bool, termines);
+    Json bons = Json::array();
+    for (qint64 id = 1; id <= 12; ++id)
+        bons.push_back(bonJson(id, termines ? "execute" : "soumis"));
+    EcranMouvements *ecran = ouvrir(termines ? Json::array() : bons, termines ? bons : Json::array());
+    QVERIFY(ecran);
+    if (termines)
+        QTest::mouseClick(banc_->trouver<PuceChoix>(QStringLiteral("puce-bons-termines")), Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("carte-bon-12")));
+    QPointer<CarteBon> carte = banc_->trouver<CarteBon>(QStringLiteral("carte-bon-8"));
+    QPointer<CarteBon> changee = banc_->trouver<CarteBon>(QStringLiteral("carte-bon-5"));
+    QVERIFY(carte && changee);
+    carte->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(carte->hasFocus());
+    auto *defilement = banc_->trouver<QScrollArea>(QStringLiteral("mouvements-defilement"));
+    QVERIFY(defilement);
+    QTRY_VERIFY(defilement->verticalScrollBar()->maximum() > 100);
+    const int position = qMin(200, defilement->verticalScrollBar()->maximum());
+    defilement->verticalScrollBar()->setValue(position);
+
+    Json relus = Json::array();
+    for (qint64 id = 1; id <= 12; ++id) {
+        if (id == 3)
+            continue;
+        relus.push_back(bonJson(id, id == 5 ? "approuve" : (termines ? "execute" : "soumis")));
+    }
+    relus.push_back(bonJson(20, termines ? "execute" : "soumis"));
+    if (termines)
+        relus[4] = bonJson(6, "refuse");
+    repondreLectures(banc_->serveur, termines ? Json::array() : relus, termines ? relus : Json::array(), pageDe(1));
+    banc_->conteneur->invalider(bonsProvider(termines));
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("carte-bon-20")));
+    QVERIFY(!banc_->trouver(QStringLiteral("carte-bon-3")));
+    QVERIFY(carte);
+    QVERIFY(changee);
+    QCOMPARE(banc_->trouver<CarteBon>(QStringLiteral("carte-bon-8")), carte.data());
+    QVERIFY(carte->hasFocus());
+    QCOMPARE(defilement->verticalScrollBar()->value(), position);
+    // Le bon changé montre son nouvel état.
+    QCOMPARE(changee->pastille()->texte(), QStringLiteral("Approuvé, à exécuter"));
+    if (termines)
+        QCOMPARE(banc_->trouver<CarteBon>(QStringLiteral("carte-bon-6"))->pastille()->texte(),
+                 QStringLiteral("Refusé"));
+    // Les cartes suivent l'ordre rendu, le nouveau bon en dernier.
+    auto *liste = banc_->trouver<ListeBons>(termines ? QStringLiteral("liste-bons-termines")
+                                                     : QStringLiteral("liste-bons-en-cours"));
+    QVERIFY(liste);
+    QCOMPARE(liste->cartes().size(), 12);
+    QCOMPARE(liste->cartes().constLast()->bon().id, 20);
+    QVERIFY(liste->cartes().constFirst()->geometry().top() < carte->geometry().top());
+    QVERIFY(carte->geometry().top() < liste->cartes().constLast()->geometry().top());
+    // Un clic ouvre le bon tel qu'il a été relu.
+    QTest::mouseClick(changee, Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("detail-bon")));
+}
+
 void TestEcranMouvements::pageGardeSaPlace_data()
 {
     QTest::addColumn<bool>("nouveauEnTete");
@@ -518,6 +593,62 @@ void TestEcranMouvements::captures()
     ouvrir(Json::array());
     QTRY_VERIFY(banc_->visible(QStringLiteral("aide-etapes-bon")));
     banc_->capturerDeuxPalettes(QStringLiteral("mouvements-sans-bon"));
+}
+
+// Une désignation de 20 000 caractères : la ligne de l'historique et celle du bon gardent leur
+// hauteur, coupées d'une ellipse, et l'infobulle donne le texte entier ; de même dans le détail.
+void TestEcranMouvements::longuesDesignations_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+void TestEcranMouvements::longuesDesignations()
+{
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    QString longue;
+    for (int i = 0; i < 2000; ++i)
+        longue += QStringLiteral("Ordinateur ");
+    longue += QStringLiteral("fin");
+    const std::string texte = longue.toStdString();
+    Json bon = bonJson(1, "soumis", {.approuver = true});
+    bon["biens"][0]["designation"] = texte;
+    Json mouvement = mouvementJson(1, "transfert", true);
+    mouvement["bien"]["designation"] = texte;
+    EcranMouvements *ecran = ouvrir(Json::array({bon}), Json::array(), pageMouvementsJson(Json::array({mouvement})));
+    QVERIFY(ecran);
+    auto *historique = banc_->trouver<HistoriqueMouvements>(QStringLiteral("historique-mouvements"));
+    QTRY_COMPARE(historique->modele()->rowCount(), 1);
+    const qint64 cle = historique->modele()->cleDe(0);
+    QTRY_VERIFY(!historique->liste()->zoneLigne(cle).isEmpty());
+    const QRect zone = historique->liste()->zoneLigne(cle);
+    QCOMPARE(zone.height(), hauteurLigneMouvement());
+    QWidget *vue = historique->liste()->tableau()->viewport();
+    QHelpEvent aide(QEvent::ToolTip, zone.center(), vue->mapToGlobal(zone.center()));
+    QCoreApplication::sendEvent(vue, &aide);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Ordinateur fin")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("Bureau 12")));
+    QToolTip::hideText();
+
+    auto *carte = banc_->trouver<CarteBon>(QStringLiteral("carte-bon-1"));
+    QCOMPARE(carte->height(), carte->sizeHint().height());
+    QVERIFY(carte->toolTip().contains(QStringLiteral("Ordinateur fin")));
+    auto *defilement = banc_->trouver<QScrollArea>(QStringLiteral("mouvements-defilement"));
+    QVERIFY(defilement->widget()->width() <= defilement->viewport()->width());
+    const QString suffixe = QStringLiteral("-") + QString::number(qRound(facteur * 100));
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue") + suffixe);
+
+    QTest::mouseClick(carte, Qt::LeftButton);
+    QTRY_VERIFY(banc_->visible(QStringLiteral("bon-ligne-bien-1")));
+    QWidget *ligne = banc_->trouver(QStringLiteral("bon-ligne-bien-1"));
+    QCOMPARE(ligne->height(), ligne->sizeHint().height());
+    QVERIFY(ligne->toolTip().contains(QStringLiteral("Ordinateur fin")));
+    banc_->capturerDeuxPalettes(QStringLiteral("mouvements-designation-longue-detail") + suffixe);
+    HoteDialogues::dessus(&banc_->fenetre)->annuler();
+    QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
 }
 
 QTEST_MAIN(TestEcranMouvements)

@@ -13,6 +13,7 @@
 #include "ui/dialogue_confirmation.h"
 #include "ui/texte_peint.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 using namespace banc_lieux;
@@ -82,6 +83,35 @@ private Q_SLOTS:
         QFETCH(qint64, lieux);
         QFETCH(QString, message);
         QCOMPARE(messageRetraitTypeLieu(type("Bureau", lieux)), message);
+    }
+
+    // Une lecture des types en échec ne se montre pas comme un dossier sans nomenclature : pas de
+    // nomenclature proposée (elle doublerait des types), l'erreur et « Réessayer ».
+    void lectureEchoueeNeSeDitPasVide()
+    {
+        BancNomenclature b(Json{{"data", Json::array()}});
+        b.banc.serveur.repondre("GET", cheminTypes, Reponse::erreur(500, QStringLiteral("Panne.")));
+        b.banc.conteneur->invalider(typesLieuProvider);
+        QAbstractButton *reessayer = nullptr;
+        const auto trouverReessayer = [&b] {
+            for (QAbstractButton *bouton : b.dialogue->findChildren<QAbstractButton *>())
+                if (bouton->text() == QStringLiteral("Réessayer") && bouton->isVisible())
+                    return bouton;
+            return static_cast<QAbstractButton *>(nullptr);
+        };
+        QTRY_VERIFY((reessayer = trouverReessayer()));
+        QVERIFY(!b.banc.visible(QStringLiteral("nomenclature-vide")));
+        QVERIFY(!b.banc.visible(QStringLiteral("nomenclature-proposee")));
+        QVERIFY(b.banc.visible(QStringLiteral("nouveau-type-lieu")));
+        b.banc.capturerDeuxPalettes(QStringLiteral("nomenclature-lecture-echouee"));
+
+        b.banc.serveur.repondre("GET", cheminTypes, Reponse::json(typesJson()));
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("exemple-Bâtiment")));
+        QVERIFY(!trouverReessayer());
+        QCOMPARE(b.vue<QPushButton>(QStringLiteral("nomenclature-proposee"))->text(),
+                 QStringLiteral("Ajouter les types proposés"));
+        QVERIFY(b.banc.visible(QStringLiteral("nomenclature-proposee")));
     }
 
     void sansNomenclature()

@@ -17,6 +17,7 @@
 #include "ui/theme.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 using namespace banc_lieux;
 
@@ -269,6 +270,66 @@ private Q_SLOTS:
         QVERIFY(zone.isValid());
         QTest::mouseClick(liste->tableau()->viewport(), Qt::LeftButton, {}, zone.center());
         QTRY_COMPARE(b.banc.conteneur->lire(routeurProvider)->location(), QStringLiteral("/biens/101"));
+    }
+
+    // Une relecture de l'arbre met le panneau du même lieu à jour sur place : mêmes vues, le
+    // focus reste sur son bouton, les textes, pastilles et actions suivent le lieu relu.
+    void panneauMisAJourSurPlace_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addRow("lieu inchangé") << false;
+        QTest::addRow("lieu renommé, fermé, en zone") << true;
+    }
+    void panneauMisAJourSurPlace()
+    {
+        QFETCH(bool, change);
+        BancLieux b;
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        b.ecran->choisirLieu(2);
+        QPointer<PanneauLieu> panneau = b.ecran->panneau();
+        QVERIFY(panneau);
+        QPointer<BiensDuLieu> biens = panneau->findChild<BiensDuLieu *>();
+        QPointer<BoutonTeinte> modifier = panneau->findChild<BoutonTeinte *>(QStringLiteral("modifier-lieu"));
+        QVERIFY(biens && modifier);
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("deplacer-lieu")));
+        modifier->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(modifier->hasFocus());
+
+        Json lieux = lieuxJson();
+        if (change) {
+            Json &batiment = lieux["data"][1];
+            batiment["libelle"] = "Bâtiment Alpha";
+            batiment["actif"] = false;
+            batiment["zone_inventaire"] = true;
+            batiment["code_complet"] = "S01-B02";
+            batiment["biens"] = 7;
+        }
+        b.banc.serveur.repondre("GET", cheminLieux, Reponse::json(lieux));
+        const int lectures = b.lecturesLieux();
+        rafraichirLieux(*b.banc.conteneur);
+        QTRY_VERIFY(b.lecturesLieux() > lectures);
+        QTRY_VERIFY(b.arbreMontre());
+        QTRY_COMPARE(b.ecran->arbre()->modele()->indexLieux()[2]->actif, !change);
+        QCOMPARE(b.ecran->panneau(), panneau.data());
+        QVERIFY(biens);
+        QVERIFY(modifier);
+        QVERIFY(modifier->hasFocus());
+        QCOMPARE(panneau->lieu().libelle, change ? QStringLiteral("Bâtiment Alpha") : QStringLiteral("Bâtiment A"));
+        QCOMPARE(panneau->findChild<TextePeint *>(QStringLiteral("titre-lieu"))->texte(), panneau->lieu().libelle);
+        QCOMPARE(panneau->findChild<TextePeint *>(QStringLiteral("code-complet-lieu"))->texte(),
+                 change ? QStringLiteral("S01-B02") : QStringLiteral("S01-B01"));
+        QCOMPARE(b.banc.visible(QStringLiteral("deplacer-lieu")), !change);
+        QCOMPARE(b.banc.visible(QStringLiteral("sous-lieu")), !change);
+        QCOMPARE(b.banc.visible(QStringLiteral("lieu-ferme")), change);
+        QCOMPARE(b.banc.visible(QStringLiteral("zone-du-lieu")), change);
+        QCOMPARE(panneau->findChild<TextePeint *>(QStringLiteral("compteur-ranges-ici-valeur"))->texte(),
+                 change ? QStringLiteral("7") : QStringLiteral("3"));
+        QCOMPARE(panneau->comptes().rangesIci, qint64(change ? 7 : 3));
+        MenuBarre *menu = panneau->ouvrirMenuPlus();
+        QCOMPARE(menu->lignes().at(0)->entree().libelle,
+                 change ? QStringLiteral("Rouvrir le lieu") : QStringLiteral("Fermer le lieu"));
+        menu->close();
     }
 
     // Le panneau à 1280 × 800, au texte normal et au plus grand.

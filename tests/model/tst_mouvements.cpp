@@ -143,7 +143,6 @@ private slots:
         const QByteArray base = R"("comptable": {"valeur_origine": 1000, "cumul": 400, "vnc": 600},
             "produit": {"nature": "cession", "montant": 700}, "tva": {"reversee": 50, "raison": "prorata"})";
         QTest::addRow("sans fiscal") << "{" + base + "}" << false;
-        QTest::addRow("comptable en liste") << QByteArray(R"({"comptable": [], "produit": {}, "tva": {}})") << true;
         QTest::addRow("écriture à date null") << "{" + base + R"(, "ecritures": [{"date": null}]})" << true;
         QTest::addRow("écriture sans date") << "{" + base + R"(, "ecritures": [{"libelle": "x"}]})" << true;
         QTest::addRow("avertissements en objet") << "{" + base + R"(, "avertissements": {}})" << true;
@@ -174,9 +173,14 @@ private slots:
         QTest::addRow("sans tva") << QByteArray(R"({"comptable": {"vnc": 600}, "produit": {"montant": 700}})");
         QTest::addRow("parties nulles") << QByteArray(
             R"({"comptable": {"vnc": 600}, "produit": {"montant": 700}, "tva": null})");
+        QTest::addRow("tva en liste") << QByteArray(
+            R"({"comptable": {"vnc": 600}, "produit": {"montant": 700}, "tva": [{"reversee": 50}]})");
+        QTest::addRow("tva en texte") << QByteArray(
+            R"({"comptable": {"vnc": 600}, "produit": {"montant": 700}, "tva": "prorata"})");
     }
 
-    // Comme le reste de l'aperçu, une partie absente prend ses valeurs par défaut.
+    // Comme le reste de l'aperçu, une partie absente, ou qui n'est pas un objet, prend ses valeurs
+    // par défaut.
     void apercuSansSesParties()
     {
         QFETCH(QByteArray, reponse);
@@ -188,6 +192,13 @@ private slots:
         const ApercuSortie vide = lireApercuSortieJson(json("{}"));
         QCOMPARE(vide.valeurOrigine, 0);
         QCOMPARE(vide.produitNature, std::nullopt);
+        const ApercuSortie autresTypes =
+            lireApercuSortieJson(json(R"({"comptable": [600], "produit": "prix", "tva": 50, "vnc": 1})"));
+        QCOMPARE(autresTypes.vnc, 0);
+        QCOMPARE(autresTypes.valeurOrigine, 0);
+        QCOMPARE(autresTypes.produitNature, std::nullopt);
+        QCOMPARE(autresTypes.produitMontant, 0);
+        QCOMPARE(autresTypes.tvaReversee, 0);
     }
 
     void apercuComplet()

@@ -217,21 +217,34 @@ void TestFormulaireSortie::apercuMalFormeMontre()
 {
     FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")});
     QVERIFY(f);
-    // Une partie de l'aperçu d'un autre type que l'objet : l'aperçu est refusé, et le dit.
-    Json tvaEnListe = apercuJson("2026");
-    tvaEnListe["data"]["tva"] = Json::array();
-    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(tvaEnListe));
+    // Une écriture sans date : l'aperçu est refusé, et le dit.
+    Json ecritureSansDate = apercuJson("2026");
+    ecritureSansDate["data"]["ecritures"] = Json::array({Json{{"libelle", "Cession"}}});
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(ecritureSansDate));
     banc_->horloge->avancer(350ms);
     QTRY_VERIFY(banc_->visible(QStringLiteral("apercu-erreur")));
-    QVERIFY(f->etat().erreurApercu->contains(QStringLiteral("tva")));
+    QVERIFY2(f->etat().erreurApercu->contains(QStringLiteral("date")), qPrintable(*f->etat().erreurApercu));
     QVERIFY(!f->etat().apercu);
 
-    // Sans sa partie TVA, l'aperçu se montre avec une TVA nulle.
+    // Une partie TVA d'un autre type que l'objet, puis absente : l'aperçu se montre avec une TVA
+    // nulle, sans erreur.
+    Json tvaEnListe = apercuJson("2026");
+    tvaEnListe["data"]["tva"] = Json::array({Json{{"reversee", 50}}});
+    banc_->serveur.repondre("POST", cheminApercu, Reponse::json(tvaEnListe));
+    f->etat().prix->saisir(QStringLiteral("1000"));
+    banc_->horloge->avancer(350ms);
+    QTRY_VERIFY(f->etat().apercu);
+    QCOMPARE(f->etat().apercu->tvaReversee, 0);
+    QVERIFY(!banc_->visible(QStringLiteral("apercu-erreur")));
+
     Json sansTva = apercuJson("2026");
     sansTva["data"].erase("tva");
     banc_->serveur.repondre("POST", cheminApercu, Reponse::json(sansTva));
-    f->etat().prix->saisir(QStringLiteral("1000"));
+    const qsizetype envoyes = apercus().size();
+    f->etat().prix->saisir(QStringLiteral("2000"));
     banc_->horloge->avancer(350ms);
+    QTRY_COMPARE(apercus().size(), envoyes + 1);
+    QTRY_COMPARE(apercus().constLast().statutRepondu, 200);
     QTRY_VERIFY(f->etat().apercu);
     QCOMPARE(f->etat().apercu->tvaReversee, 0);
     QVERIFY(!banc_->visible(QStringLiteral("apercu-erreur")));
