@@ -3,6 +3,9 @@
 // cachés ; erreur et « Réessayer » ; captures de chaque onglet dans les deux palettes.
 #include "banc_fiche.h"
 
+#include "labels/dialogue_pose_etiquette.h"
+#include "register/actions_bien.h"
+
 #include "model/lectures_bien.h"
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/fiche/entete_fiche_bien.h"
@@ -256,6 +259,72 @@ private Q_SLOTS:
         QTRY_COMPARE(segmentsAriane(f).last(), QStringLiteral("EXE-000011"));
         QTRY_VERIFY(f.banc.trouver(QStringLiteral("onglet-amortissements-fiche")));
         QCOMPARE(::onglets(f).first(), QStringLiteral("Amortissements*"));
+    }
+
+    // Une relecture du bien arrive pendant la confirmation ou la saisie de l'étiquette : l'action
+    // confirmée part quand même, et l'en-tête montre la valeur fraîche.
+    void actionConfirmeeApresUneRelecture_data()
+    {
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<QString>("statut");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<QString>("suite");
+        QTest::addRow("suppression d'une fiche relevée")
+            << "biens.proposer"
+            << "brouillon" << int(ActionBien::supprimer) << QByteArray("DELETE") << "/biens/10";
+        QTest::addRow("pose d'une étiquette")
+            << "etiquettes.gerer"
+            << "actif" << int(ActionBien::etiquette) << QByteArray("POST") << "/etiquettes/vierges/pose";
+    }
+
+    void actionConfirmeeApresUneRelecture()
+    {
+        QFETCH(QString, permission);
+        QFETCH(QString, statut);
+        QFETCH(int, action);
+        QFETCH(QByteArray, methode);
+        QFETCH(QString, suite);
+        Json bien = bienJson();
+        bien["statut"] = statut.toStdString();
+        BancFiche f({.permissions = {"biens.voir", permission}}, bien);
+        f.banc.serveur.repondre("DELETE", chemin("/biens/10"), Reponse::json(Json{{"message", "Fiche supprimée."}}));
+        f.banc.serveur.repondre("POST", chemin("/etiquettes/vierges/pose"),
+                                Reponse::json(Json{{"numero", "PDP-000123-4"}}));
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("action-bien-") + QString::number(action));
+        const bool suppression = ActionBien(action) == ActionBien::supprimer;
+        QTRY_VERIFY(
+            f.banc.visible(suppression ? QStringLiteral("dialogue-confirmation") : QStringLiteral("numero-etiquette")));
+
+        // La relecture retenue puis relâchée, le dialogue toujours ouvert.
+        bien["designation"] = "Poste de travail comptable (relu)";
+        f.biens.insert(10, bien);
+        f.banc.serveur.repondreAvec("GET", chemin("/biens/{bien}"), [&f](const RequeteRecue &r) {
+            const qint64 id = r.variablesChemin.value(QStringLiteral("bien")).toLongLong();
+            return Reponse::json(Json{{"data", f.biens.value(id)}}).retenir();
+        });
+        f.banc.conteneur->invalider(bienProvider(10));
+        QTRY_COMPARE(f.banc.serveur.nombreRetenues(), 1);
+        QCOMPARE(f.banc.serveur.relacher(), 1);
+        QTRY_COMPARE(f.banc.trouver<TitreFiche>(QStringLiteral("fiche-titre"))->texteComplet(),
+                     QStringLiteral("Poste de travail comptable (relu)"));
+        laisserPartir();
+
+        if (suppression) {
+            cliquer(f, QStringLiteral("confirmation-confirmer"));
+        } else {
+            auto *dialogue = f.banc.trouver<DialoguePoseEtiquette>(QStringLiteral("dialogue-pose-etiquette"));
+            QVERIFY(dialogue);
+            dialogue->champ()->controleur()->saisir(QStringLiteral("PDP-000123-4"));
+            dialogue->boutonPoser()->click();
+        }
+        QTRY_COMPARE(f.requetes(methode, suite).size(), 1);
+        QTRY_COMPARE(f.banc.barre()->texteCourant(),
+                     suppression
+                         ? QStringLiteral("Fiche supprimée.")
+                         : QStringLiteral("Étiquette PDP-000123-4 posée : le bien se lit aussi par ce numéro."));
     }
 
     void erreurPuisReessayer()
