@@ -91,6 +91,20 @@ QStringList textesIdentite(const BancFiche &f)
     return textes;
 }
 
+// Une immobilisation en cours, ses deux dépenses, un acompte et un achat groupé.
+Json bienEnCoursJson()
+{
+    return Json::parse(R"({"id": 40, "numero": "EXE-000040", "designation": "Extension de l’entrepôt",
+        "statut": "actif", "en_cours": true, "compte": "2313", "compte_en_cours": "2313", "valeur_origine": 0,
+        "depenses": [
+          {"id": 5, "date": "2025-03-01", "libelle": "Gros œuvre", "montant_ht": 1000000, "tva": 180000,
+           "tva_deductible": false, "piece": "SIT-1"},
+          {"id": 6, "date": "2025-04-01", "libelle": "Charpente", "montant_ht": 500000, "tva": 90000}],
+        "acomptes": [{"id": 2, "date": "2025-02-01", "fournisseur": "BTP Sarl", "compte": "2381", "montant": 300000}],
+        "achat_groupe": {"id": 1, "methode": "Au prorata des valeurs estimées.", "piece": "FA-77", "valeur_estimee": 2000000,
+          "biens": [{"id": 40, "numero": "EXE-000040"}, {"id": 41, "designation": "Quai de chargement"}]}})");
+}
+
 } // namespace
 
 class TestEcranFicheBien : public QObject {
@@ -467,15 +481,7 @@ private Q_SLOTS:
 
     void immobilisationEnCoursEtAcquisition()
     {
-        const Json bien = Json::parse(R"({"id": 40, "numero": "EXE-000040", "designation": "Extension de l’entrepôt",
-            "statut": "actif", "en_cours": true, "compte": "2313", "compte_en_cours": "2313", "valeur_origine": 0,
-            "depenses": [
-              {"id": 5, "date": "2025-03-01", "libelle": "Gros œuvre", "montant_ht": 1000000, "tva": 180000,
-               "tva_deductible": false, "piece": "SIT-1"},
-              {"id": 6, "date": "2025-04-01", "libelle": "Charpente", "montant_ht": 500000, "tva": 90000}],
-            "acomptes": [{"id": 2, "date": "2025-02-01", "fournisseur": "BTP Sarl", "compte": "2381", "montant": 300000}],
-            "achat_groupe": {"id": 1, "methode": "Au prorata des valeurs estimées.", "piece": "FA-77", "valeur_estimee": 2000000,
-              "biens": [{"id": 40, "numero": "EXE-000040"}, {"id": 41, "designation": "Quai de chargement"}]}})");
+        const Json bien = bienEnCoursJson();
         BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bien);
         f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"), Reponse::json(Json{{"data", bien}}));
         f.montrer(40);
@@ -510,6 +516,40 @@ private Q_SLOTS:
                  std::string(R"({"motif":"Saisie en double"})"));
         QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Dépense retirée."));
         QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+    }
+
+    // Un refus se dit sans rien relire ; une réponse perdue relit le bien avant qu'on recommence.
+    void retraitDepenseSansReponse_data()
+    {
+        QTest::addColumn<bool>("perdue");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("refusé") << false << "Cette dépense est déjà virée.";
+        QTest::addRow("réponse perdue") << true
+                                        << "La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
+                                           "peut-être été faite. Vérifiez les données à jour avant de recommencer.";
+    }
+
+    void retraitDepenseSansReponse()
+    {
+        QFETCH(bool, perdue);
+        QFETCH(QString, message);
+        BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bienEnCoursJson());
+        f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"),
+                                perdue ? Reponse::coupure()
+                                       : Reponse::erreur(422, QStringLiteral("Cette dépense est déjà virée.")));
+        f.montrer(40);
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("retirer-depense-5"));
+        QTRY_VERIFY(f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif")));
+        auto *motif = f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif"));
+        motif->champ()->controleur()->definirTexte(QStringLiteral("Saisie en double"));
+        QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f.banc.barre()->texteCourant(), message);
+        QVERIFY(!f.banc.barre()->erreurCourante());
+        if (perdue)
+            QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+        else
+            QCOMPARE(f.requetes("GET", "/biens/40").size(), 1);
     }
 
     void composantsEtMontants_data()
