@@ -1,15 +1,14 @@
 #include "register/bandeau_chiffres_registre.h"
 
-#include "ui/panneau_erreur.h"
-#include "ui/texte_peint.h"
-
 #include "socle/taches.h"
 #include "ui/carte_chiffre.h"
-#include "ui/chargement.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/grille_cartes.h"
+#include "ui/panneau_erreur.h"
+#include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
+#include "ui/vue_lecture.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,50 +74,56 @@ QList<ChiffreRegistre> chiffresRegistre(const StatistiquesBiens &s, bool voirMon
 BandeauChiffresRegistre::BandeauChiffresRegistre(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("registre-chiffres"));
-    colonne_ = new QVBoxLayout(this);
+    auto *exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 0);
+    auto *contenu = new QWidget;
+    colonne_ = new QVBoxLayout(contenu);
     colonne_->setContentsMargins(0, 0, 0, 0);
-    afficher(EtatAsync<StatistiquesBiens>::chargement(), true);
-}
-
-void BandeauChiffresRegistre::vider()
-{
-    cartes_.clear();
-    // Détachées : la bande d'avant, encore vivante jusqu'au tour suivant, ne doit pas se trouver
-    // à la place de la nouvelle.
-    viderDisposition(colonne_, RetraitVues::detachees);
+    OptionsVueLecture options{.cle = QStringLiteral("registre-chiffres-lecture"), .hauteurAttente = hauteurAttente};
+    // Sans chiffres encore : l'avis d'erreur du bandeau, pas le grand panneau d'une liste.
+    options.vueErreur = [](std::exception_ptr erreur, std::function<void()> reessayer) -> QWidget * {
+        QPushButton *bouton = creerBoutonReessayer();
+        bouton->setObjectName(QStringLiteral("registre-chiffres-reessayer"));
+        connect(bouton, &QPushButton::clicked, bouton, [reessayer] {
+            if (auto action = reessayer)
+                action();
+        });
+        auto *avis =
+            new EncadreAvis(Ton::err, QList<QWidget *>{EncadreAvis::texte(Ton::err, texteErreur(erreur)), bouton});
+        avis->setObjectName(QStringLiteral("registre-chiffres-erreur"));
+        return avis;
+    };
+    lecture_ = new VueLecture(contenu, std::move(options));
+    exterieur->addWidget(lecture_);
 }
 
 void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants,
                                        std::function<void()> reessayer)
 {
-    vider();
-    if (const StatistiquesBiens *s = etat.valeurOuNul(); s && !etat.aErreur()) {
-        QList<QWidget *> vues;
-        for (const ChiffreRegistre &c : chiffresRegistre(*s, voirMontants)) {
-            auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
-            cartes_.append(carte);
-            vues.append(carte);
-        }
-        GrilleCartes *grille = grilleCartesAdaptative(vues);
-        grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
-        colonne_->addWidget(grille);
-    } else if (etat.aErreur()) {
-        QList<QWidget *> vues{EncadreAvis::texte(Ton::err, texteErreur(etat.erreur()))};
-        if (reessayer) {
-            QPushButton *bouton = creerBoutonReessayer();
-            bouton->setObjectName(QStringLiteral("registre-chiffres-reessayer"));
-            connect(bouton, &QPushButton::clicked, bouton, [reessayer] { reessayer(); });
-            vues.append(bouton);
-        }
-        auto *avis = new EncadreAvis(Ton::err, vues);
-        avis->setObjectName(QStringLiteral("registre-chiffres-erreur"));
-        colonne_->addWidget(avis);
-    } else {
-        auto *attente = new QWidget;
-        attente->setObjectName(QStringLiteral("registre-chiffres-attente"));
-        attente->setFixedHeight(hauteurAttente);
-        auto *centre = new QVBoxLayout(attente);
-        centre->addWidget(new Chargement, 0, Qt::AlignCenter);
-        colonne_->addWidget(attente);
+    const bool frais = lecture_->appliquer(etat, std::move(reessayer));
+    // Un autre accès (montants montrés ou non) refait les cartes gardées aussi.
+    const bool autreAcces = voirMontants_ && *voirMontants_ != voirMontants;
+    voirMontants_ = voirMontants;
+    if ((frais || (autreAcces && !cartes_.isEmpty())) && etat.aValeur())
+        remplir(chiffresRegistre(etat.valeur(), voirMontants));
+}
+
+void BandeauChiffresRegistre::remplir(const QList<ChiffreRegistre> &chiffres)
+{
+    if (chiffres == montres_ && !cartes_.isEmpty())
+        return;
+    montres_ = chiffres;
+    cartes_.clear();
+    // Détachées : la grille d'avant, encore vivante jusqu'au tour suivant, ne doit pas se trouver
+    // à la place de la nouvelle.
+    viderDisposition(colonne_, RetraitVues::detachees);
+    QList<QWidget *> vues;
+    for (const ChiffreRegistre &c : chiffres) {
+        auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
+        cartes_.append(carte);
+        vues.append(carte);
     }
+    GrilleCartes *grille = grilleCartesAdaptative(vues);
+    grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
+    colonne_->addWidget(grille);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Le bandeau de chiffres du registre : biens suivis, valeurs d'origine et nette, fiches à
-// compléter ou avancement de l'inventaire ouvert ; rouet puis avis d'erreur à la place.
+// compléter ou avancement de l'inventaire ouvert. La lecture passe par la vue partagée : rouet,
+// avis d'erreur avec « Réessayer », et une relecture en échec dite au-dessus des chiffres gardés.
 
 #include "model/tableau_de_bord.h"
 #include "socle/etat_async.h"
@@ -15,6 +16,7 @@
 
 class CarteChiffre;
 class QVBoxLayout;
+class VueLecture;
 
 // Ce qu'une carte montre, avant d'être peinte.
 struct ChiffreRegistre {
@@ -36,12 +38,16 @@ public:
     // Un échec se dit avec son « Réessayer » (qui relit aussi les autres lectures en échec).
     void afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants, std::function<void()> reessayer = {});
     QList<CarteChiffre *> cartes() const { return cartes_; }
+    VueLecture *lecture() const { return lecture_; }
 
     static constexpr int hauteurAttente = 96;
 
 private:
-    void vider();
+    void remplir(const QList<ChiffreRegistre> &chiffres);
 
+    VueLecture *lecture_;
     QVBoxLayout *colonne_;
     QList<CarteChiffre *> cartes_;
+    QList<ChiffreRegistre> montres_;
+    std::optional<bool> voirMontants_;
 };

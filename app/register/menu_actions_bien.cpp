@@ -150,8 +150,32 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
     : QWidget(parent), conteneur_(conteneur), bien_(std::move(bien))
 {
     setObjectName(QStringLiteral("menu-actions-bien"));
+    new RangeeADroite(8, this);
     actions_ = actionsPermises(bien_, *conteneur_.lire(dossierCourantProvider));
-    auto *ligne = new RangeeADroite(8, this);
+    construire();
+}
+
+void MenuActionsBien::definirBien(Bien bien)
+{
+    bien_ = std::move(bien);
+    const QList<ActionBien> actions = actionsPermises(bien_, *conteneur_.lire(dossierCourantProvider));
+    if (actions == actions_)
+        return;
+    actions_ = actions;
+    construire();
+}
+
+void MenuActionsBien::construire()
+{
+    // Les boutons lisent le bien au clic : seuls changent ceux des actions offertes.
+    QLayout *ligne = layout();
+    while (QLayoutItem *element = ligne->takeAt(0)) {
+        delete element->widget();
+        delete element;
+    }
+    plus_.clear();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (actions_.isEmpty()) {
         setFixedSize(0, 0);
         return;
@@ -186,6 +210,7 @@ MenuActionsBien::MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *paren
     }
     relier(principal, premiere);
     ligne->addWidget(principal);
+    updateGeometry();
 }
 
 MenuBarre *MenuActionsBien::ouvrirMenuPlus()

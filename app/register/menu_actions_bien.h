@@ -1,7 +1,8 @@
 #pragma once
 
 // Les boutons d'actions de la fiche d'un bien : la principale à droite, deux secondaires, le
-// reste dans « Plus ». Reconstruit par la fiche à chaque changement du bien ou de l'accès.
+// reste dans « Plus ». Gardé par la fiche d'une valeur du bien à l'autre : une action lancée
+// (confirmation, dialogue ouvert) va au bout même quand le bien est relu entre-temps.
 
 #include "model/biens.h"
 #include "register/actions_bien.h"
@@ -19,10 +20,15 @@ public:
     MenuActionsBien(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);
 
     const QList<ActionBien> &actions() const { return actions_; }
+    // Une valeur fraîche du bien ou un autre accès : les boutons ne sont refaits que si les
+    // actions offertes changent.
+    void definirBien(Bien bien);
     // Ouvre « Plus » sous son bouton (nul quand il n'y en a pas).
     MenuBarre *ouvrirMenuPlus();
 
 private:
+    void construire();
+
     Conteneur &conteneur_;
     Bien bien_;
     QList<ActionBien> actions_;

@@ -2,6 +2,7 @@
 // ouverture d'une fiche ; captures dans les deux palettes.
 #include "model/filtre_registre.h"
 #include "model/page_registre.h"
+#include "register/bandeau_chiffres_registre.h"
 #include "register/ecran_registre.h"
 #include "register/ligne_registre.h"
 #include "shell/routes.h"
@@ -9,6 +10,7 @@
 #include "support/enregistrements_json.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
+#include "ui/carte_chiffre.h"
 #include "ui/entete_page.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/panneau_erreur.h"
@@ -22,6 +24,7 @@
 namespace {
 
 const QString cheminBiens = QStringLiteral("/api/dossiers/3/biens");
+const QString cheminStatistiques = QStringLiteral("/api/dossiers/3/biens/statistiques");
 
 Json bienJson(qint64 id)
 {
@@ -310,6 +313,41 @@ private Q_SLOTS:
         QTest::mouseClick(r.banc.trouver<QPushButton>(QStringLiteral("registre-chiffres-reessayer")), Qt::LeftButton);
         QTRY_VERIFY(r.banc.trouver(QStringLiteral("registre-chiffres-grille")));
         QCOMPARE(r.banc.lectures(QStringLiteral("/api/dossiers/3/biens/statistiques")).size(), lectures + 1);
+    }
+
+    // « Actualiser » quand les chiffres et les lignes échouent : les cartes restent sous l'erreur,
+    // et le « Réessayer » des lignes relit aussi les chiffres.
+    void chiffresRelusEnEchecGardes()
+    {
+        BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 1, 3)));
+        QTRY_VERIFY(r.contenuMontre());
+        BandeauChiffresRegistre *bandeau = r.ecran->chiffres();
+        QTRY_COMPARE(bandeau->cartes().size(), 4);
+        const QString valeur = bandeau->cartes().first()->valeur();
+        r.banc.serveur.repondre("GET", cheminStatistiques,
+                                Reponse::erreur(500, QStringLiteral("Chiffres indisponibles.")));
+        r.banc.serveur.repondre("GET", cheminBiens, Reponse::erreur(500, QStringLiteral("Registre indisponible.")));
+        QTest::mouseClick(r.ecran->actualiser(), Qt::LeftButton);
+        QTRY_VERIFY(bandeau->lecture()->relectureEchouee());
+        QTRY_VERIFY(r.ecran->lecture()->relectureEchouee());
+        QCOMPARE(bandeau->cartes().size(), 4);
+        QCOMPARE(bandeau->cartes().first()->valeur(), valeur);
+        QVERIFY(bandeau->cartes().first()->isVisibleTo(&r.banc.fenetre));
+        QVERIFY(bandeau->findChild<QPushButton *>(QStringLiteral("lecture-avis-reessayer")));
+        r.banc.capturer(QStringLiteral("registre-chiffres-relus-en-echec"));
+
+        const qsizetype lectures = r.banc.lectures(cheminStatistiques).size();
+        r.banc.serveur.repondre("GET", cheminStatistiques, Reponse::json(statistiquesJson));
+        r.banc.serveur.repondre("GET", cheminBiens, Reponse::json(pageJson(biens(1, 3), 1, 1, 3)));
+        auto *reessayer = r.ecran->lecture()->findChild<QPushButton *>(QStringLiteral("lecture-avis-reessayer"));
+        QVERIFY(reessayer);
+        QTest::mouseClick(reessayer, Qt::LeftButton);
+        QTRY_COMPARE(r.banc.lectures(cheminStatistiques).size(), lectures + 1);
+        QTRY_VERIFY(!r.banc.conteneur->lire(statistiquesBiensProvider).enChargement());
+        QTRY_VERIFY(!r.banc.conteneur->lire(pageRegistreProvider).enChargement());
+        QVERIFY(!bandeau->lecture()->enEchec());
+        QVERIFY(!r.ecran->lecture()->enEchec());
+        QCOMPARE(bandeau->cartes().size(), 4);
     }
 
     void relectureAttenuee()

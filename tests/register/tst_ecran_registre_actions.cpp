@@ -345,7 +345,7 @@ private Q_SLOTS:
         banc.serveur.repondre("GET", cheminStatistiques,
                               Reponse::erreur(500, QStringLiteral("Chiffres indisponibles.")).apres(200));
         auto *ecran = banc.montrer(new EcranRegistre(*banc.conteneur));
-        QWidget *attente = banc.trouver(QStringLiteral("registre-chiffres-attente"));
+        QWidget *attente = banc.trouver(QStringLiteral("registre-chiffres-lecture-chargement"));
         QVERIFY(attente && attente->isVisibleTo(&banc.fenetre));
         QCOMPARE(attente->height(), BandeauChiffresRegistre::hauteurAttente);
         QTRY_VERIFY(banc.trouver<EncadreAvis>(QStringLiteral("registre-chiffres-erreur")));

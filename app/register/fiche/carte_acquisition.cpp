@@ -6,6 +6,7 @@
 #include "model/lectures_bien.h"
 #include "register/fiche/cartes_fiche.h"
 #include "socle/taches.h"
+#include "ui/action_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
@@ -19,6 +20,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Le client et le dossier lus à l'envoi.
+QCoro::Task<> retirerDepense(Conteneur *conteneur, qint64 bien, qint64 depense, QString motif)
+{
+    co_await apiBiens(conteneur->lire(clientApiProvider))
+        ->supprimerDepense(conteneur->lire(dossierCourantProvider)->id, bien, depense, std::move(motif));
+}
 
 QWidget *ligneMontant(const std::optional<QDateTime> &date, const QString &texte, qint64 montant,
                       QWidget *fin = nullptr)
@@ -132,19 +140,18 @@ QCoro::Task<> confirmerRetraitDepense(QPointer<QWidget> contexte, Conteneur *con
     const std::optional<QString> motif = co_await demanderMotif(contexte, std::move(options));
     if (!motif || !contexte)
         co_return;
-    // La barre de la fenêtre, gardée : la carte peut disparaître quand le bien se relit.
-    QPointer<QWidget> fenetre = contexte->window();
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    try {
-        const DossierAutorisePtr acces = conteneur->lire(dossierCourantProvider);
-        co_await apiBiens(conteneur->lire(clientApiProvider))->supprimerDepense(acces->id, bien.id, depense.id, *motif);
-        if (vie.expired())
-            co_return;
-        rafraichirBien(*conteneur, bien.id);
-        if (fenetre)
-            afficherMessageEnFile(fenetre, QStringLiteral("Dépense retirée."));
-    } catch (const ErreurApi &erreur) {
-        if (fenetre)
-            afficherMessageEnFile(fenetre, erreur.message());
-    }
+    // Dit dans la fenêtre, en file et sans fond d'erreur : la carte peut disparaître quand le bien
+    // se relit, la fenêtre reste.
+    ActionEcran retrait{.relire = [id = bien.id](Conteneur &c) { rafraichirBien(c, id); },
+                        .message = QStringLiteral("Dépense retirée."),
+                        .relireApresRefus = false,
+                        .erreurOrdinaire = true,
+                        .enFile = true,
+                        .barre = BarreMessages::de(contexte)};
+    Conteneur *c = conteneur;
+    QCoro::Task<bool> tache = menerAction(contexte->window(), *conteneur, std::move(retrait),
+                                          [c, bien = bien.id, depense = depense.id, motif = *motif]() -> QCoro::Task<> {
+                                              return retirerDepense(c, bien, depense, motif);
+                                          });
+    co_await std::move(tache);
 }

@@ -156,9 +156,19 @@ void EcranFicheBien::afficher(bool refaireCorps)
     if (!refaireCorps)
         return;
 
-    auto *entete = new EnteteFicheBien(*bien);
-    entete->emplacementActions()->layout()->addWidget(new MenuActionsBien(conteneur_, *bien));
-    entete_->remplacer(entete);
+    // L'en-tête et ses actions restent d'une valeur à l'autre : une suppression en attente de
+    // confirmation ou une étiquette en cours de saisie survivent à une relecture du bien.
+    if (enteteFiche_ && menuActions_) {
+        enteteFiche_->definirBien(*bien);
+        menuActions_->definirBien(*bien);
+    } else {
+        auto *entete = new EnteteFicheBien(*bien);
+        auto *menu = new MenuActionsBien(conteneur_, *bien);
+        entete->emplacementActions()->layout()->addWidget(menu);
+        entete_->remplacer(entete);
+        enteteFiche_ = entete;
+        menuActions_ = menu;
+    }
     const QList<QWidget *> avis = avisFicheBien(*bien, acces->voirMontants);
     if (avis.isEmpty()) {
         avis_->remplacer(nullptr);

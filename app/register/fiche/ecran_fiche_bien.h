@@ -9,6 +9,7 @@
 #include "register/fiche/fiche_bien_textes.h"
 #include "socle/abonnement.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +17,7 @@
 class Conteneur;
 class Emplacement;
 class EnteteFicheBien;
+class MenuActionsBien;
 class BarreOngletsFiche;
 class PageEcran;
 class VueLecture;
@@ -58,6 +60,8 @@ private:
     VueLecture *lecture_;
     Emplacement *ariane_;
     Emplacement *entete_;
+    QPointer<EnteteFicheBien> enteteFiche_;
+    QPointer<MenuActionsBien> menuActions_;
     Emplacement *avis_;
     QWidget *demandeSortie_;
     Emplacement *barre_;

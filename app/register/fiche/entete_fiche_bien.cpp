@@ -26,6 +26,16 @@ TitreFiche::TitreFiche(const QString &texte, StyleTexte style, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+void TitreFiche::definirTexte(const QString &texte)
+{
+    if (texte == complet_)
+        return;
+    complet_ = texte;
+    setToolTip(texte.toHtmlEscaped());
+    setText(lignes(width()).join(QLatin1Char('\n')));
+    updateGeometry();
+}
+
 QStringList TitreFiche::lignes(int largeur) const
 {
     const QFont police = style().police();
@@ -84,15 +94,28 @@ void TitreFiche::resizeEvent(QResizeEvent *evenement)
     TexteSelectionnable::resizeEvent(evenement);
 }
 
+namespace {
+
+QString iconeEntete(const Bien &bien)
+{
+    return bien.parentId ? QStringLiteral("layers") : QStringLiteral("package");
+}
+
+TuileIcone *tuileEntete(const Bien &bien)
+{
+    return new TuileIcone(iconeEntete(bien), {.cote = 52, .rayon = 14, .icone = 24, .ton = Ton::marque});
+}
+
+} // namespace
+
 EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("entete-fiche-bien"));
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(16);
-    ligne->addWidget(new TuileIcone(bien.parentId ? QStringLiteral("layers") : QStringLiteral("package"),
-                                    {.cote = 52, .rayon = 14, .icone = 24, .ton = Ton::marque}),
-                     0, Qt::AlignTop);
+    tuile_ = tuileEntete(bien);
+    ligne->addWidget(tuile_, 0, Qt::AlignTop);
 
     auto *textes = new QWidget;
     auto *colonne = new QVBoxLayout(textes);
@@ -105,25 +128,7 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
     colonne->addWidget(titre_);
 
     auto *rangee = new QWidget;
-    auto *flux = new DispositionFlux(8, 6, rangee);
-    if (bien.numero) {
-        StyleTexte chasse = styleChasseFixe();
-        chasse.poids = QFont::DemiBold;
-        auto *numero = new TexteSelectionnable(*bien.numero, chasse);
-        numero->setObjectName(QStringLiteral("fiche-numero"));
-        // Un numéro se lit d'un tenant : jamais coupé à un tiret.
-        numero->setWordWrap(false);
-        flux->addWidget(numero);
-    }
-    const BadgeStatut statut = badgeStatutBien(bien);
-    badges_ << new Pastille(statut.texte, statut.ton);
-    badges_.last()->setObjectName(QStringLiteral("badge-statut"));
-    if (bien.parentId)
-        badges_ << new Pastille(QStringLiteral("Composant"), Ton::info);
-    if (bien.quantite > 1)
-        badges_ << new Pastille(QStringLiteral("Lot de ") + QString::number(bien.quantite), Ton::neutre);
-    for (Pastille *badge : badges_)
-        flux->addWidget(badge);
+    flux_ = new DispositionFlux(8, 6, rangee);
     colonne->addWidget(rangee);
     ligne->addWidget(textes, 1);
 
@@ -133,6 +138,50 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
     auto *actions = new QHBoxLayout(actions_);
     actions->setContentsMargins(0, 0, 0, 0);
     ligne->addWidget(actions_, 0, Qt::AlignTop);
+    definirBien(bien);
+}
+
+void EnteteFicheBien::definirBien(const Bien &bien)
+{
+    if (tuile_->icone() != iconeEntete(bien)) {
+        TuileIcone *ancienne = tuile_;
+        tuile_ = tuileEntete(bien);
+        delete layout()->replaceWidget(ancienne, tuile_);
+        delete ancienne;
+    }
+    titre_->definirTexte(bien.designation);
+
+    QList<std::pair<QString, Ton>> voulus;
+    const BadgeStatut statut = badgeStatutBien(bien);
+    voulus.append({statut.texte, statut.ton});
+    if (bien.parentId)
+        voulus.append({QStringLiteral("Composant"), Ton::info});
+    if (bien.quantite > 1)
+        voulus.append({QStringLiteral("Lot de ") + QString::number(bien.quantite), Ton::neutre});
+    QList<std::pair<QString, Ton>> montres;
+    for (const Pastille *badge : badges_)
+        montres.append({badge->texte(), badge->ton()});
+    const std::optional<QString> numero = numero_ ? std::optional<QString>(numero_->text()) : std::nullopt;
+    if (montres == voulus && numero == bien.numero)
+        return;
+    // La rangée du numéro et des badges est refaite seulement quand elle change.
+    delete numero_;
+    qDeleteAll(badges_);
+    badges_.clear();
+    if (bien.numero) {
+        StyleTexte chasse = styleChasseFixe();
+        chasse.poids = QFont::DemiBold;
+        numero_ = new TexteSelectionnable(*bien.numero, chasse);
+        numero_->setObjectName(QStringLiteral("fiche-numero"));
+        // Un numéro se lit d'un tenant : jamais coupé à un tiret.
+        numero_->setWordWrap(false);
+        flux_->addWidget(numero_);
+    }
+    for (const auto &[texte, ton] : voulus) {
+        badges_ << new Pastille(texte, ton);
+        flux_->addWidget(badges_.last());
+    }
+    badges_.first()->setObjectName(QStringLiteral("badge-statut"));
 }
 
 void EnteteFicheBien::resizeEvent(QResizeEvent *evenement)

@@ -8,13 +8,17 @@
 #include "ui/bouton_peint.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 #include "ui/texte_peint.h"
 
+class DispositionFlux;
 class Pastille;
+class TexteSelectionnable;
+class TuileIcone;
 
 // Le titre de la fiche : la désignation, sélectionnable, qui passe à la ligne n'importe où quand
 // un mot ne tient pas, sur trois lignes au plus, la dernière coupée d'une ellipse. Le texte
@@ -26,6 +30,8 @@ public:
 
     TitreFiche(const QString &texte, StyleTexte style, QWidget *parent = nullptr);
     QString texteComplet() const { return complet_; }
+    // Une autre désignation, sans refaire le widget (la sélection d'un texte inchangé reste).
+    void definirTexte(const QString &texte);
     // Les lignes montrées à cette largeur.
     QStringList lignes(int largeur) const;
 
@@ -45,6 +51,8 @@ class EnteteFicheBien : public QWidget {
     Q_OBJECT
 public:
     explicit EnteteFicheBien(const Bien &bien, QWidget *parent = nullptr);
+    // Une valeur fraîche du bien, sur place : la place des actions et ce qu'elle tient restent.
+    void definirBien(const Bien &bien);
     // La place, à droite, du menu des actions du bien ("actions-bien") ; vide ici.
     QWidget *emplacementActions() const { return actions_; }
     QList<Pastille *> badges() const { return badges_; }
@@ -57,6 +65,9 @@ private:
     QWidget *actions_;
     QList<Pastille *> badges_;
     TitreFiche *titre_;
+    TuileIcone *tuile_;
+    QPointer<TexteSelectionnable> numero_;
+    DispositionFlux *flux_;
 };
 
 // Un onglet de la barre : le libellé, souligné d'orange quand il est choisi.

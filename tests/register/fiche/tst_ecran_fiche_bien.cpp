@@ -3,6 +3,9 @@
 // cachés ; erreur et « Réessayer » ; captures de chaque onglet dans les deux palettes.
 #include "banc_fiche.h"
 
+#include "labels/dialogue_pose_etiquette.h"
+#include "register/actions_bien.h"
+
 #include "model/lectures_bien.h"
 #include "register/fiche/carte_plan_amortissement.h"
 #include "register/fiche/entete_fiche_bien.h"
@@ -86,6 +89,20 @@ QStringList textesIdentite(const BancFiche &f)
         for (LigneInfo *l : carte->findChildren<LigneInfo *>())
             textes << l->libelle();
     return textes;
+}
+
+// Une immobilisation en cours, ses deux dépenses, un acompte et un achat groupé.
+Json bienEnCoursJson()
+{
+    return Json::parse(R"({"id": 40, "numero": "EXE-000040", "designation": "Extension de l’entrepôt",
+        "statut": "actif", "en_cours": true, "compte": "2313", "compte_en_cours": "2313", "valeur_origine": 0,
+        "depenses": [
+          {"id": 5, "date": "2025-03-01", "libelle": "Gros œuvre", "montant_ht": 1000000, "tva": 180000,
+           "tva_deductible": false, "piece": "SIT-1"},
+          {"id": 6, "date": "2025-04-01", "libelle": "Charpente", "montant_ht": 500000, "tva": 90000}],
+        "acomptes": [{"id": 2, "date": "2025-02-01", "fournisseur": "BTP Sarl", "compte": "2381", "montant": 300000}],
+        "achat_groupe": {"id": 1, "methode": "Au prorata des valeurs estimées.", "piece": "FA-77", "valeur_estimee": 2000000,
+          "biens": [{"id": 40, "numero": "EXE-000040"}, {"id": 41, "designation": "Quai de chargement"}]}})");
 }
 
 } // namespace
@@ -258,6 +275,72 @@ private Q_SLOTS:
         QCOMPARE(::onglets(f).first(), QStringLiteral("Amortissements*"));
     }
 
+    // Une relecture du bien arrive pendant la confirmation ou la saisie de l'étiquette : l'action
+    // confirmée part quand même, et l'en-tête montre la valeur fraîche.
+    void actionConfirmeeApresUneRelecture_data()
+    {
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<QString>("statut");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<QString>("suite");
+        QTest::addRow("suppression d'une fiche relevée")
+            << "biens.proposer"
+            << "brouillon" << int(ActionBien::supprimer) << QByteArray("DELETE") << "/biens/10";
+        QTest::addRow("pose d'une étiquette")
+            << "etiquettes.gerer"
+            << "actif" << int(ActionBien::etiquette) << QByteArray("POST") << "/etiquettes/vierges/pose";
+    }
+
+    void actionConfirmeeApresUneRelecture()
+    {
+        QFETCH(QString, permission);
+        QFETCH(QString, statut);
+        QFETCH(int, action);
+        QFETCH(QByteArray, methode);
+        QFETCH(QString, suite);
+        Json bien = bienJson();
+        bien["statut"] = statut.toStdString();
+        BancFiche f({.permissions = {"biens.voir", permission}}, bien);
+        f.banc.serveur.repondre("DELETE", chemin("/biens/10"), Reponse::json(Json{{"message", "Fiche supprimée."}}));
+        f.banc.serveur.repondre("POST", chemin("/etiquettes/vierges/pose"),
+                                Reponse::json(Json{{"numero", "PDP-000123-4"}}));
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("action-bien-") + QString::number(action));
+        const bool suppression = ActionBien(action) == ActionBien::supprimer;
+        QTRY_VERIFY(
+            f.banc.visible(suppression ? QStringLiteral("dialogue-confirmation") : QStringLiteral("numero-etiquette")));
+
+        // La relecture retenue puis relâchée, le dialogue toujours ouvert.
+        bien["designation"] = "Poste de travail comptable (relu)";
+        f.biens.insert(10, bien);
+        f.banc.serveur.repondreAvec("GET", chemin("/biens/{bien}"), [&f](const RequeteRecue &r) {
+            const qint64 id = r.variablesChemin.value(QStringLiteral("bien")).toLongLong();
+            return Reponse::json(Json{{"data", f.biens.value(id)}}).retenir();
+        });
+        f.banc.conteneur->invalider(bienProvider(10));
+        QTRY_COMPARE(f.banc.serveur.nombreRetenues(), 1);
+        QCOMPARE(f.banc.serveur.relacher(), 1);
+        QTRY_COMPARE(f.banc.trouver<TitreFiche>(QStringLiteral("fiche-titre"))->texteComplet(),
+                     QStringLiteral("Poste de travail comptable (relu)"));
+        laisserPartir();
+
+        if (suppression) {
+            cliquer(f, QStringLiteral("confirmation-confirmer"));
+        } else {
+            auto *dialogue = f.banc.trouver<DialoguePoseEtiquette>(QStringLiteral("dialogue-pose-etiquette"));
+            QVERIFY(dialogue);
+            dialogue->champ()->controleur()->saisir(QStringLiteral("PDP-000123-4"));
+            dialogue->boutonPoser()->click();
+        }
+        QTRY_COMPARE(f.requetes(methode, suite).size(), 1);
+        QTRY_COMPARE(f.banc.barre()->texteCourant(),
+                     suppression
+                         ? QStringLiteral("Fiche supprimée.")
+                         : QStringLiteral("Étiquette PDP-000123-4 posée : le bien se lit aussi par ce numéro."));
+    }
+
     void erreurPuisReessayer()
     {
         BancFiche f;
@@ -398,15 +481,7 @@ private Q_SLOTS:
 
     void immobilisationEnCoursEtAcquisition()
     {
-        const Json bien = Json::parse(R"({"id": 40, "numero": "EXE-000040", "designation": "Extension de l’entrepôt",
-            "statut": "actif", "en_cours": true, "compte": "2313", "compte_en_cours": "2313", "valeur_origine": 0,
-            "depenses": [
-              {"id": 5, "date": "2025-03-01", "libelle": "Gros œuvre", "montant_ht": 1000000, "tva": 180000,
-               "tva_deductible": false, "piece": "SIT-1"},
-              {"id": 6, "date": "2025-04-01", "libelle": "Charpente", "montant_ht": 500000, "tva": 90000}],
-            "acomptes": [{"id": 2, "date": "2025-02-01", "fournisseur": "BTP Sarl", "compte": "2381", "montant": 300000}],
-            "achat_groupe": {"id": 1, "methode": "Au prorata des valeurs estimées.", "piece": "FA-77", "valeur_estimee": 2000000,
-              "biens": [{"id": 40, "numero": "EXE-000040"}, {"id": 41, "designation": "Quai de chargement"}]}})");
+        const Json bien = bienEnCoursJson();
         BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bien);
         f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"), Reponse::json(Json{{"data", bien}}));
         f.montrer(40);
@@ -441,6 +516,40 @@ private Q_SLOTS:
                  std::string(R"({"motif":"Saisie en double"})"));
         QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Dépense retirée."));
         QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+    }
+
+    // Un refus se dit sans rien relire ; une réponse perdue relit le bien avant qu'on recommence.
+    void retraitDepenseSansReponse_data()
+    {
+        QTest::addColumn<bool>("perdue");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("refusé") << false << "Cette dépense est déjà virée.";
+        QTest::addRow("réponse perdue") << true
+                                        << "La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
+                                           "peut-être été faite. Vérifiez les données à jour avant de recommencer.";
+    }
+
+    void retraitDepenseSansReponse()
+    {
+        QFETCH(bool, perdue);
+        QFETCH(QString, message);
+        BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bienEnCoursJson());
+        f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"),
+                                perdue ? Reponse::coupure()
+                                       : Reponse::erreur(422, QStringLiteral("Cette dépense est déjà virée.")));
+        f.montrer(40);
+        QTRY_VERIFY(f.prete());
+        cliquer(f, QStringLiteral("retirer-depense-5"));
+        QTRY_VERIFY(f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif")));
+        auto *motif = f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif"));
+        motif->champ()->controleur()->definirTexte(QStringLiteral("Saisie en double"));
+        QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f.banc.barre()->texteCourant(), message);
+        QVERIFY(!f.banc.barre()->erreurCourante());
+        if (perdue)
+            QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+        else
+            QCOMPARE(f.requetes("GET", "/biens/40").size(), 1);
     }
 
     void composantsEtMontants_data()
