@@ -127,7 +127,7 @@ DialogueEnrolement::DialogueEnrolement(const AccesDossier &personne, Conteneur &
     definirFermableParClicExterieur(false);
     titre()->setObjectName(QStringLiteral("enrolement-titre"));
     sousTitre()->setObjectName(QStringLiteral("enrolement-personne"));
-    boutonFermer()->setObjectName(QStringLiteral("enrolement-fermer"));
+    croixFermer()->setObjectName(QStringLiteral("enrolement-fermer"));
     corps_ = vueCorps();
     colonne_ = corps();
 

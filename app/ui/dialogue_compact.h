@@ -66,7 +66,7 @@ public:
 
     TextePeint *titre() const { return titre_; }
     TextePeint *sousTitre() const { return sousTitre_; }
-    BoutonIcone *boutonFermer() const { return fermer_; }
+    BoutonIcone *croixFermer() const { return fermer_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -167,7 +167,7 @@ private Q_SLOTS:
         const QRect carte = dansFenetre(dialogue);
         QVERIFY(fenetre.vue.rect().contains(carte));
         QVERIFY(carte.contains(dansFenetre(dialogue->valider)));
-        QVERIFY(carte.contains(dansFenetre(dialogue->boutonFermer())));
+        QVERIFY(carte.contains(dansFenetre(dialogue->croixFermer())));
         // La saisie sous le bloc se rejoint en défilant.
         dialogue->zoneCorps()->ensureWidgetVisible(dialogue->saisie);
         QVERIFY(dialogue->zoneCorps()->verticalScrollBar()->value() > 0);
@@ -240,18 +240,18 @@ private Q_SLOTS:
         QTRY_VERIFY(dialogue->isVisible());
         dialogue->definirOccupe(true);
         QVERIFY(dialogueOccupe(dialogue));
-        QVERIFY(!dialogue->boutonFermer()->isEnabled());
+        QVERIFY(!dialogue->croixFermer()->isEnabled());
         dialogue->saisie->setFocus();
         QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
         QTest::keyClick(dialogue->saisie, Qt::Key_Return);
         QTest::mouseClick(dialogue->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseClick(dialogue->boutonFermer(), Qt::LeftButton);
+        QTest::mouseClick(dialogue->croixFermer(), Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY(!issue.fini);
         QVERIFY(!dialogue->estTermine());
 
         dialogue->definirOccupe(false);
-        QVERIFY(dialogue->boutonFermer()->isEnabled());
+        QVERIFY(dialogue->croixFermer()->isEnabled());
         QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
         QTRY_VERIFY(issue.fini);
         QVERIFY(!issue.avecResultat);
