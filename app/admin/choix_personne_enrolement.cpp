@@ -4,14 +4,11 @@
 #include "admin/utilisateurs_calculs.h"
 #include "ui/bouton_teinte.h"
 #include "ui/palette.h"
-#include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,24 +56,19 @@ private:
 } // namespace
 
 DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, QWidget *parent)
-    : DialogueResultat(parent), personnes_(trierPersonnesEnrolement(acces))
+    : DialogueResultat({.titre = QStringLiteral("Pour qui est cet appareil ?"),
+                        .largeurMax = largeur + 48,
+                        .ecartCorps = 14,
+                        .ecartPied = 16,
+                        .partHauteurMax = 0.8},
+                       parent),
+      personnes_(trierPersonnesEnrolement(acces))
 {
     setObjectName(QStringLiteral("dialogue-choix-personne"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(24, 22, 24, 20);
-    colonne->setSpacing(0);
-    auto *titre = new TextePeint(QStringLiteral("Pour qui est cet appareil ?"), styleTitre(), this);
-    titre->setObjectName(QStringLiteral("choix-personne-titre"));
-    colonne->addWidget(titre);
-    colonne->addSpacing(14);
-    auto *zone = new QScrollArea(this);
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *liste = new QWidget;
-    auto *lignes = new QVBoxLayout(liste);
-    lignes->setContentsMargins(0, 0, 0, 0);
+    titre()->setObjectName(QStringLiteral("choix-personne-titre"));
+    QVBoxLayout *lignes = corps();
     lignes->setSpacing(2);
+    QWidget *liste = vueCorps();
     for (const AccesDossier &personne : personnes_) {
         auto *entree = new EntreePersonne(personne, liste);
         lignes->addWidget(entree);
@@ -84,25 +76,10 @@ DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, Q
         connect(entree, &QAbstractButton::clicked, this, [this, personne] { terminer(personne); });
     }
     lignes->addStretch(1);
-    zone->setWidget(liste);
-    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
-    liste->setAutoFillBackground(false);
-    zone->viewport()->setAutoFillBackground(false);
-    colonne->addWidget(zone, 1);
-    colonne->addSpacing(16);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     boutonAnnuler->setObjectName(QStringLiteral("choix-personne-annuler"));
-    pied->addWidget(boutonAnnuler);
-    colonne->addLayout(pied);
+    ajouterAction(boutonAnnuler);
     connect(boutonAnnuler, &QPushButton::clicked, this, [this] { annuler(); });
-}
-
-QSize DialogueChoixPersonne::sizeHint() const
-{
-    const int hauteur = 130 + int(entrees_.size()) * 58;
-    return {largeur + 48, bornerHauteurDialogue(this, hauteur, 0.8)};
 }
 
 QCoro::Task<std::optional<AccesDossier>> choisirPersonneEnrolement(QWidget *contexte, QList<AccesDossier> acces)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/administration.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -12,7 +12,7 @@ class QAbstractButton;
 
 // « Pour qui est cet appareil ? » : une entrée par personne du dossier, les agents d'abord.
 // Un clic choisit ; « Annuler », Échap ou un clic dehors ferment sans choix.
-class DialogueChoixPersonne : public DialogueResultat<AccesDossier> {
+class DialogueChoixPersonne : public DialogueResultat<AccesDossier, DialogueCompact> {
     Q_OBJECT
 public:
     explicit DialogueChoixPersonne(const QList<AccesDossier> &acces, QWidget *parent = nullptr);
@@ -20,7 +20,6 @@ public:
     const QList<AccesDossier> &personnes() const { return personnes_; }
     // Les entrées, dans l'ordre montré.
     QList<QAbstractButton *> entrees() const { return entrees_; }
-    QSize sizeHint() const override;
 
 private:
     QList<AccesDossier> personnes_;

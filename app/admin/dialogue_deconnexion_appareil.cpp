@@ -1,13 +1,12 @@
 #include "admin/dialogue_deconnexion_appareil.h"
 
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/placement_dialogue.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,17 +21,14 @@ StyleTexte styleNote()
 } // namespace
 
 DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &appareil, QWidget *parent)
-    : DialogueResultat(parent), effacer_(appareil.etat == u"effacer")
+    : DialogueResultat({.titre = QStringLiteral("Déconnecter « ") + appareil.nom + QStringLiteral(" » ?"),
+                        .largeurMax = largeur + 48},
+                       parent),
+      effacer_(appareil.etat == u"effacer")
 {
     setObjectName(QStringLiteral("dialogue-deconnexion-appareil"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(24, 22, 24, 20);
-    colonne->setSpacing(0);
-    auto *titre =
-        new TextePeint(QStringLiteral("Déconnecter « ") + appareil.nom + QStringLiteral(" » ?"), styleTitre(), this);
-    titre->setObjectName(QStringLiteral("deconnexion-titre"));
-    colonne->addWidget(titre);
-    colonne->addSpacing(12);
+    titre()->setObjectName(QStringLiteral("deconnexion-titre"));
+    QVBoxLayout *colonne = corps();
     colonne->addWidget(new TextePeint(QStringLiteral("L’appareil ne pourra plus rien envoyer ni télécharger. Pour le "
                                                      "réutiliser, il faudra un nouveau QR code."),
                                       styleCorpsDiscret(), this));
@@ -56,19 +52,14 @@ DialogueDeconnexionAppareil::DialogueDeconnexionAppareil(const AppareilTerrain &
     sansEffacement_->setObjectName(QStringLiteral("appareil-sans-effacement"));
     sansEffacement_->setContentsMargins(0, 10, 0, 0);
     colonne->addWidget(sansEffacement_);
-    colonne->addSpacing(22);
 
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
     auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     boutonAnnuler->setObjectName(QStringLiteral("deconnexion-annuler"));
-    pied->addWidget(boutonAnnuler);
+    ajouterAction(boutonAnnuler);
     deconnecter_ = new BoutonOccupe(QString(), this);
     deconnecter_->setObjectName(QStringLiteral("appareil-deconnecter"));
     deconnecter_->definirDanger(true);
-    pied->addWidget(deconnecter_);
-    colonne->addLayout(pied);
+    ajouterAction(deconnecter_);
 
     connect(case_, &QCheckBox::toggled, this, [this](bool coche) {
         effacer_ = coche;
@@ -84,11 +75,6 @@ void DialogueDeconnexionAppareil::actualiser()
     deconnecter_->setText(effacer_ ? QStringLiteral("Déconnecter et effacer") : QStringLiteral("Déconnecter"));
     sansEffacement_->setVisible(!effacer_);
     replacerDialogue(this);
-}
-
-QSize DialogueDeconnexionAppareil::sizeHint() const
-{
-    return {largeur + 48, layout()->totalHeightForWidth(largeur + 48)};
 }
 
 QCoro::Task<ChoixDeconnexion> demanderDeconnexionAppareil(QWidget *contexte, AppareilTerrain appareil)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/administration.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,7 +17,7 @@ struct ChoixDeconnexion {
 
 // La confirmation de la déconnexion d'un appareil, avec l'ordre d'effacement à distance en
 // option. Résultat : ChoixDeconnexion, rien quand on annule.
-class DialogueDeconnexionAppareil : public DialogueResultat<ChoixDeconnexion> {
+class DialogueDeconnexionAppareil : public DialogueResultat<ChoixDeconnexion, DialogueCompact> {
     Q_OBJECT
 public:
     explicit DialogueDeconnexionAppareil(const AppareilTerrain &appareil, QWidget *parent = nullptr);
@@ -25,7 +25,6 @@ public:
     bool effacer() const { return effacer_; }
     QCheckBox *caseEffacer() const { return case_; }
     BoutonOccupe *boutonDeconnecter() const { return deconnecter_; }
-    QSize sizeHint() const override;
 
 private:
     void actualiser();

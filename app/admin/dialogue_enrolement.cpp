@@ -8,9 +8,10 @@
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/bouton_icone.h"
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/chargement.h"
+#include "ui/dialogue_compact.h"
 #include "ui/encadre_avis.h"
 #include "ui/etape_numerotee.h"
 #include "ui/palette.h"
@@ -102,42 +103,34 @@ void montrer(QLayout *disposition)
 
 } // namespace
 
+namespace {
+
+ArgumentsDialogueCompact argumentsEnrolement(const AccesDossier &personne)
+{
+    return {.titre = QStringLiteral("Enrôler un appareil"),
+            .sousTitre =
+                QStringLiteral("Pour ") + personne.utilisateurNom + QStringLiteral(" · ") + personne.roleLibelle,
+            .fermer = true,
+            .largeurMax = largeurMax,
+            .marges = {28, 24, 24, 22},
+            .ecartCorps = 20,
+            .ecartPied = 20,
+            .partHauteurMax = 0.92};
+}
+
+} // namespace
+
 DialogueEnrolement::DialogueEnrolement(const AccesDossier &personne, Conteneur &conteneur, QWidget *parent)
-    : DialogueResultat(parent), personne_(personne), conteneur_(conteneur)
+    : DialogueResultat(argumentsEnrolement(personne), parent), personne_(personne), conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-enrolement"));
     definirFermableParClicExterieur(false);
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(28, 24, 24, 22);
-    racine->setSpacing(0);
+    titre()->setObjectName(QStringLiteral("enrolement-titre"));
+    sousTitre()->setObjectName(QStringLiteral("enrolement-personne"));
+    croixFermer()->setObjectName(QStringLiteral("enrolement-fermer"));
+    corps_ = vueCorps();
+    colonne_ = corps();
 
-    auto *entete = new QHBoxLayout;
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(4);
-    auto *titre = new TextePeint(QStringLiteral("Enrôler un appareil"), styleTitre(), this);
-    titre->setObjectName(QStringLiteral("enrolement-titre"));
-    textes->addWidget(titre);
-    auto *pour = new TextePeint(QStringLiteral("Pour ") + personne_.utilisateurNom + QStringLiteral(" · ") +
-                                    personne_.roleLibelle,
-                                styleCorpsDiscret(), this);
-    pour->setObjectName(QStringLiteral("enrolement-personne"));
-    textes->addWidget(pour);
-    entete->addLayout(textes, 1);
-    auto *fermer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, this);
-    fermer->setObjectName(QStringLiteral("enrolement-fermer"));
-    fermer->setToolTip(QStringLiteral("Fermer"));
-    fermer->setAccessibleName(QStringLiteral("Fermer"));
-    entete->addWidget(fermer, 0, Qt::AlignTop);
-    racine->addLayout(entete);
-    racine->addSpacing(20);
-
-    corps_ = new QWidget(this);
-    colonne_ = new QVBoxLayout(corps_);
-    colonne_->setContentsMargins(0, 0, 0, 0);
-    colonne_->setSpacing(0);
-    racine->addWidget(corps_);
-
-    connect(fermer, &QAbstractButton::clicked, this, [this] { annuler(); });
     // Fermé, l'état est rendu : plus de minuterie, et une réponse tardive ne touche à rien.
     connect(this, &DialogueSuperpose::termine, this, [this] {
         ferme_ = true;
@@ -320,40 +313,27 @@ void DialogueEnrolement::construire()
         }
     }
 
-    colonne_->addSpacing(20);
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
+    QList<QAbstractButton *> actions;
     if (etat_.expire() || etat_.erreur) {
         auto *nouveau = new BoutonTeinte(QStringLiteral("Nouveau QR code"), QStringLiteral("contour"),
-                                         QStringLiteral("refresh-cw"), &Palette::texteSecondaire, corps_);
+                                         QStringLiteral("refresh-cw"), &Palette::texteSecondaire, this);
         nouveau->setObjectName(QStringLiteral("enrolement-nouveau"));
         connect(nouveau, &QPushButton::clicked, this, [this] { lancer(demanderEnrolement()); });
-        pied->addWidget(nouveau);
+        actions << nouveau;
     }
-    auto *termine = new BoutonOccupe(QStringLiteral("Terminé"), corps_);
+    auto *termine = new BoutonOccupe(QStringLiteral("Terminé"), this);
     termine->setObjectName(QStringLiteral("enrolement-termine"));
     connect(termine, &QPushButton::clicked, this, [this] { terminer(true); });
-    pied->addWidget(termine);
-    colonne_->addLayout(pied);
+    actions << termine;
+    definirActions(actions);
 
     actualiserDecompte();
     // Les mesures en cache datent du contenu d'avant : l'hôte doit lire les nouvelles.
     montrer(colonne_);
+    colonne_->invalidate();
     corps_->updateGeometry();
     layout()->invalidate();
     replacerDialogue(this);
-}
-
-QSize DialogueEnrolement::sizeHint() const
-{
-    // La hauteur pour la largeur que l'hôte donnera : une fenêtre étroite met le PIN sous le QR.
-    const QWidget *fenetre = window();
-    const int largeur = fenetre != this ? qMin(largeurMax, fenetre->width() - 48) : largeurMax;
-    QLayout *l = layout();
-    const int hauteur = std::max({l->hasHeightForWidth() ? l->totalHeightForWidth(largeur) : 0,
-                                  l->totalSizeHint().height(), l->totalMinimumSize().height()});
-    return {largeurMax, bornerHauteurDialogue(this, hauteur, 0.92)};
 }
 
 QCoro::Task<> ouvrirDialogueEnrolement(QWidget *contexte, Conteneur &conteneur, AccesDossier personne)

@@ -4,7 +4,7 @@
 // à dire à voix haute, code à saisir sans caméra, échéance décomptée chaque seconde.
 
 #include "model/administration.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,7 +31,7 @@ struct EtatDialogueEnrolement {
     bool expire() const { return enrolement && restant.count() == 0; }
 };
 
-class DialogueEnrolement : public DialogueResultat<bool> {
+class DialogueEnrolement : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueEnrolement(const AccesDossier &personne, Conteneur &conteneur, QWidget *parent = nullptr);
@@ -43,9 +43,6 @@ public:
 
     // Le texte du compte à rebours (« Expiré » une fois l'échéance passée).
     QString texteDecompteAffiche() const;
-    QSize sizeHint() const override;
-    // La hauteur vient de sizeHint, calculée pour la largeur que la fenêtre laisse.
-    bool hasHeightForWidth() const override { return false; }
 
 private:
     void construire();

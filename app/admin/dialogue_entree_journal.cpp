@@ -3,8 +3,8 @@
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
 #include "socle/ui/navigation.h"
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
 #include "ui/placement_dialogue.h"
@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,43 +79,25 @@ QStringList champsDifferences(const LigneJournal &ligne)
 }
 
 DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneur &conteneur, QWidget *parent)
-    : DialogueSuperpose(parent), ligne_(ligne), abonnement_(conteneur)
+    : DialogueCompact({.titre = libelleActionJournal(ligne.action),
+                       .largeurMax = largeurCorps + 48,
+                       .ecartCorps = 16,
+                       .ecartPied = 18,
+                       .partHauteurMax = 0.92},
+                      parent),
+      ligne_(ligne), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-entree-journal"));
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(24, 22, 24, 20);
-    racine->setSpacing(0);
-    auto *titre = new TextePeint(libelleActionJournal(ligne_.action), styleTitre(), this);
-    titre->setObjectName(QStringLiteral("entree-titre"));
-    racine->addWidget(titre);
-    racine->addSpacing(16);
-
-    auto *zone = new QScrollArea(this);
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    zone->viewport()->setAutoFillBackground(false);
-    corps_ = new QWidget;
+    titre()->setObjectName(QStringLiteral("entree-titre"));
+    corps_ = vueCorps();
     corps_->setObjectName(QStringLiteral("entree-corps"));
-    corps_->setAutoFillBackground(false);
-    colonne_ = new QVBoxLayout(corps_);
-    colonne_->setContentsMargins(0, 0, 0, 0);
-    colonne_->setSpacing(0);
-    zone->setWidget(corps_);
-    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
-    corps_->setAutoFillBackground(false);
-    zone->viewport()->setAutoFillBackground(false);
-    racine->addWidget(zone, 1);
-    racine->addSpacing(18);
+    colonne_ = corps();
 
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
     if (ligne_.objetType == u"Bien" && ligne_.objetId) {
         fiche_ = new BoutonTeinte(QStringLiteral("Ouvrir la fiche du bien"), QStringLiteral("contour"),
                                   QStringLiteral("external-link"), &Palette::texteSecondaire, this);
         fiche_->setObjectName(QStringLiteral("entree-ouvrir-fiche"));
-        pied->addWidget(fiche_);
+        ajouterAction(fiche_);
         Conteneur *c = &conteneur;
         const qint64 bien = *ligne_.objetId;
         connect(fiche_, &QAbstractButton::clicked, this, [this, c, bien] {
@@ -127,8 +108,7 @@ DialogueEntreeJournal::DialogueEntreeJournal(const LigneJournal &ligne, Conteneu
     auto *fermer = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer->setObjectName(QStringLiteral("entree-fermer"));
     fermer_ = fermer;
-    pied->addWidget(fermer);
-    racine->addLayout(pied);
+    ajouterAction(fermer);
     connect(fermer, &QAbstractButton::clicked, this, [this] { annuler(); });
 
     abonnement_.surveiller(lieuxProvider, [this](const EtatAsync<IndexLieux> &etat) {
@@ -258,13 +238,6 @@ void DialogueEntreeJournal::construireCorps()
             vue->show();
     corps_->updateGeometry();
     replacerDialogue(this);
-}
-
-QSize DialogueEntreeJournal::sizeHint() const
-{
-    const int largeur = largeurCorps + 48;
-    const int contenu = corps_->layout()->totalHeightForWidth(largeurCorps) + 140;
-    return {largeur, bornerHauteurDialogue(this, contenu, 0.92)};
 }
 
 QCoro::Task<> ouvrirDialogueEntreeJournal(QWidget *contexte, Conteneur &conteneur, LigneJournal ligne)

@@ -4,7 +4,7 @@
 #include "locations/index_lieux.h"
 #include "model/journal_audit.h"
 #include "socle/abonnement.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,7 +19,7 @@ class QAbstractButton;
 // Une ligne du journal en entier : quand, qui, d'où, sur quoi et pourquoi, les valeurs des
 // champs avant et après, sa place dans la chaîne. Les noms des lieux et des familles se
 // remplissent quand leurs listes arrivent.
-class DialogueEntreeJournal : public DialogueSuperpose {
+class DialogueEntreeJournal : public DialogueCompact {
     Q_OBJECT
 public:
     DialogueEntreeJournal(const LigneJournal &ligne, Conteneur &conteneur, QWidget *parent = nullptr);
@@ -27,8 +27,6 @@ public:
     // « Ouvrir la fiche du bien », nul quand la ligne ne porte pas sur un bien identifié.
     QAbstractButton *boutonFiche() const { return fiche_; }
     QAbstractButton *boutonFermer() const { return fermer_; }
-
-    QSize sizeHint() const override;
 
 private:
     void construireCorps();

@@ -3,8 +3,7 @@
 #include "socle/conteneur.h"
 #include "socle/services_plateforme.h"
 #include "ui/bouton_icone.h"
-#include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
+#include "ui/bouton_occupe.h"
 #include "ui/ligne_info.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
@@ -47,17 +46,13 @@ StyleTexte styleMotDePasse()
 DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoire &compte, const QString &nom,
                                                            const std::optional<QString> &titre, Conteneur &conteneur,
                                                            QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = titre.value_or(QStringLiteral("Compte créé pour ") + nom), .largeurMax = largeur + 48},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-mot-de-passe-provisoire"));
     definirFermableParClicExterieur(false);
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(24, 22, 24, 20);
-    colonne->setSpacing(0);
-    auto *entete = new TextePeint(titre.value_or(QStringLiteral("Compte créé pour ") + nom), styleTitre(), this);
-    entete->setObjectName(QStringLiteral("mot-de-passe-titre"));
-    colonne->addWidget(entete);
-    colonne->addSpacing(12);
+    this->titre()->setObjectName(QStringLiteral("mot-de-passe-titre"));
+    QVBoxLayout *colonne = corps();
     colonne->addWidget(new TextePeint(QStringLiteral("Transmettez ce mot de passe provisoire à la personne, de vive "
                                                      "voix ou sur papier. Il ne sera plus affiché."),
                                       styleCorpsDiscret(), this));
@@ -77,25 +72,16 @@ DialogueMotDePasseProvisoire::DialogueMotDePasseProvisoire(const CompteProvisoir
     copier_->setAccessibleName(QStringLiteral("Copier"));
     rangee->addWidget(copier_, 0, Qt::AlignVCenter);
     colonne->addWidget(boite);
-    colonne->addSpacing(22);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     auto *note = new BoutonOccupe(QStringLiteral("C’est noté"), this);
     note->setObjectName(QStringLiteral("mot-de-passe-note"));
     note_ = note;
-    pied->addWidget(note);
-    colonne->addLayout(pied);
+    ajouterAction(note);
 
     Conteneur *c = &conteneur;
     const QString texte = compte.motDePasseProvisoire;
     connect(copier_, &QAbstractButton::clicked, this,
             [c, texte] { c->lire(pressePapiersProvider)->copierTexte(texte); });
     connect(note, &QAbstractButton::clicked, this, [this] { terminer(true); });
-}
-
-QSize DialogueMotDePasseProvisoire::sizeHint() const
-{
-    return {largeur + 48, layout()->totalHeightForWidth(largeur + 48)};
 }
 
 QCoro::Task<> afficherMotDePasseProvisoire(QWidget *contexte, Conteneur &conteneur, CompteProvisoire compte,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/api_administration.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -14,7 +14,7 @@ class QAbstractButton;
 
 // Le mot de passe provisoire d'un compte, tel que le serveur l'a fait, montré une fois. Un
 // clic hors du dialogue ne le ferme pas : seul « C’est noté ».
-class DialogueMotDePasseProvisoire : public DialogueResultat<bool> {
+class DialogueMotDePasseProvisoire : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueMotDePasseProvisoire(const CompteProvisoire &compte, const QString &nom,
@@ -22,7 +22,6 @@ public:
 
     BoutonIcone *boutonCopier() const { return copier_; }
     QAbstractButton *boutonNote() const { return note_; }
-    QSize sizeHint() const override;
 
 private:
     BoutonIcone *copier_;

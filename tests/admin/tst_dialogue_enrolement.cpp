@@ -10,8 +10,11 @@
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 
 using namespace std::chrono_literals;
 
@@ -68,6 +71,8 @@ private slots:
     void qrRelu();
     void blocsALaLigne_data();
     void blocsALaLigne();
+    void piedAtteignable_data();
+    void piedAtteignable();
 
 private:
     DialogueEnrolement *ouvrirDialogue(const Reponse &reponse);
@@ -252,6 +257,56 @@ void TestDialogueEnrolement::blocsALaLigne()
     QTRY_VERIFY(colonnePin->parentWidget()->width() >= colonnePin->x() + colonnePin->width());
     QVERIFY(colonnePin->height() > 0);
     banc_->capturer(QStringLiteral("enrolement-blocs-") + QString::number(largeurFenetre));
+}
+
+void TestDialogueEnrolement::piedAtteignable_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("basse, texte très grand") << QSize(1280, 640) << 1.3;
+    QTest::addRow("étroite et basse") << QSize(560, 600) << 1.0;
+}
+
+// Dans une fenêtre trop basse pour lui, le dialogue tient dans la fenêtre : son corps défile,
+// « Terminé » reste visible et ferme.
+void TestDialogueEnrolement::piedAtteignable()
+{
+    QFETCH(QSize, taille);
+    QFETCH(double, facteur);
+    definirFacteurTexte(facteur);
+    BancEcran::installerPalette(paletteClaire);
+    const auto retablir = qScopeGuard([] {
+        definirFacteurTexte(1.0);
+        BancEcran::installerPalette(paletteClaire);
+    });
+    QVERIFY(ouvrirDialogue(Reponse::json(enrolementJson(qrLocal, 125))));
+    banc_->fenetre.resize(taille);
+    auto *termine = dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-termine"));
+    QVERIFY(termine);
+    const auto dansFenetre = [](const QWidget *vue) {
+        return QRect(vue->mapTo(vue->window(), QPoint(0, 0)), vue->size());
+    };
+    QTRY_VERIFY(termine->isVisible() && dansFenetre(dialogue()).height() <= taille.height());
+    QTRY_VERIFY(dansFenetre(dialogue()).contains(dansFenetre(termine)));
+    QVERIFY(banc_->fenetre.rect().contains(dansFenetre(termine)));
+    // Rien n'est rogné : ce que le corps cache se rejoint en défilant, entier.
+    const auto rejoindre = [](QWidget *vue) {
+        for (QWidget *w = vue->parentWidget(); w; w = w->parentWidget())
+            if (auto *zone = qobject_cast<QScrollArea *>(w)) {
+                zone->ensureWidgetVisible(vue, 0, 0);
+                break;
+            }
+        return vue->visibleRegion().boundingRect() == vue->rect();
+    };
+    QWidget *colonnePin = dialogue()->findChild<TextePeint *>(QStringLiteral("pin-enrolement"))->parentWidget();
+    for (QWidget *vue : {colonnePin, dialogue()->findChild<QWidget *>(QStringLiteral("qr-enrolement")),
+                         dialogue()->findChild<QWidget *>(QStringLiteral("enrolement-afficher-code"))}) {
+        QVERIFY(vue);
+        QTRY_VERIFY2(rejoindre(vue), qPrintable(vue->objectName()));
+    }
+    banc_->capturer(QStringLiteral("enrolement-fenetre-basse-") + QString::number(taille.width()));
+    QTest::mouseClick(termine, Qt::LeftButton);
+    QTRY_VERIFY(fini_);
 }
 
 QTEST_MAIN(TestDialogueEnrolement)

@@ -1,0 +1,196 @@
+#include "ui/dialogue_compact.h"
+
+#include "socle/ui/occupation_dialogue.h"
+#include "ui/bouton_icone.h"
+#include "ui/palette.h"
+#include "ui/placement_dialogue.h"
+#include "ui/texte_peint.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int actionsMax = 3;
+
+int hauteurPour(const QWidget *vue, int largeur)
+{
+    const int h = vue->heightForWidth(largeur);
+    return h >= 0 ? h : vue->sizeHint().height();
+}
+
+} // namespace
+
+DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
+    : DialogueSuperpose(parent), a_(std::move(a))
+{
+    auto *racine = new QVBoxLayout(this);
+    racine->setContentsMargins(0, 0, 0, 0);
+    racine->setSpacing(0);
+
+    entete_ = new QWidget(this);
+    entete_->setObjectName(QStringLiteral("compact-entete"));
+    auto *ligneEntete = new QHBoxLayout(entete_);
+    ligneEntete->setContentsMargins(a_.marges.left(), a_.marges.top(), a_.marges.right(), 0);
+    ligneEntete->setSpacing(12);
+    auto *textes = new QVBoxLayout;
+    textes->setSpacing(a_.ecartSousTitre);
+    titre_ = new TextePeint(a_.titre, a_.styleTitre, entete_);
+    textes->addWidget(titre_);
+    sousTitre_ = new TextePeint(QString(), a_.styleSousTitre, entete_);
+    textes->addWidget(sousTitre_);
+    ligneEntete->addLayout(textes, 1);
+    if (a_.fermer) {
+        fermer_ = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, entete_);
+        fermer_->setToolTip(QStringLiteral("Fermer"));
+        fermer_->setAccessibleName(QStringLiteral("Fermer"));
+        ligneEntete->addWidget(fermer_, 0, Qt::AlignTop);
+        connect(fermer_, &QAbstractButton::clicked, this, [this] { annuler(); });
+    }
+    entete_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    racine->addWidget(entete_);
+    racine->addSpacing(a_.ecartCorps);
+
+    zone_ = new QScrollArea(this);
+    zone_->setObjectName(QStringLiteral("compact-corps"));
+    zone_->setFrameShape(QFrame::NoFrame);
+    zone_->setWidgetResizable(true);
+    zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zone_->viewport()->setAutoFillBackground(false);
+    contenu_ = new QWidget;
+    colonne_ = new QVBoxLayout(contenu_);
+    colonne_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), 0);
+    colonne_->setSpacing(0);
+    zone_->setWidget(contenu_);
+    // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
+    contenu_->setAutoFillBackground(false);
+    racine->addWidget(zone_, 1);
+    zone_->installEventFilter(this);
+    contenu_->installEventFilter(this);
+    racine->addSpacing(a_.ecartPied);
+
+    pied_ = new QWidget(this);
+    pied_->setObjectName(QStringLiteral("compact-pied"));
+    lignePied_ = new QHBoxLayout(pied_);
+    lignePied_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), a_.marges.bottom());
+    lignePied_->setSpacing(8);
+    lignePied_->addStretch(1);
+    pied_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    racine->addWidget(pied_);
+
+    definirSousTitre(a_.sousTitre);
+}
+
+void DialogueCompact::ajouterAction(QAbstractButton *action)
+{
+    Q_ASSERT(actions_.size() < actionsMax);
+    action->setParent(pied_);
+    lignePied_->addWidget(action);
+    actions_.append(action);
+    // Posée dans un dialogue déjà montré, elle ne se verrait qu'au tour suivant, ni ne compterait.
+    if (isVisible() && !(action->testAttribute(Qt::WA_WState_ExplicitShowHide) && action->isHidden()))
+        action->show();
+    replacerDialogue(this);
+}
+
+void DialogueCompact::definirActions(const QList<QAbstractButton *> &actions)
+{
+    for (QAbstractButton *ancienne : std::as_const(actions_)) {
+        if (actions.contains(ancienne))
+            continue;
+        lignePied_->removeWidget(ancienne);
+        ancienne->hide();
+        ancienne->setParent(nullptr);
+        ancienne->deleteLater();
+    }
+    for (QAbstractButton *action : std::as_const(actions_))
+        lignePied_->removeWidget(action);
+    actions_.clear();
+    for (QAbstractButton *action : actions)
+        ajouterAction(action);
+}
+
+void DialogueCompact::definirSousTitre(const std::optional<QString> &sousTitre)
+{
+    const bool montre = sousTitre.has_value() && !sousTitre->isEmpty();
+    sousTitre_->definirTexte(montre ? *sousTitre : QString());
+    sousTitre_->setVisible(montre);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::definirOccupe(bool occupe)
+{
+    definirDialogueOccupe(this, occupe);
+    if (fermer_)
+        fermer_->setEnabled(!occupe);
+}
+
+bool DialogueCompact::occupe() const
+{
+    return dialogueOccupe(this);
+}
+
+int DialogueCompact::largeurVoulue() const
+{
+    if (!a_.largeurMin || *a_.largeurMin >= a_.largeurMax)
+        return a_.largeurMax;
+    return qBound(*a_.largeurMin, colonne_->sizeHint().width(), a_.largeurMax);
+}
+
+QSize DialogueCompact::sizeHint() const
+{
+    const int largeur = largeurVoulue();
+    return {largeur, heightForWidth(largeur)};
+}
+
+QSize DialogueCompact::minimumSizeHint() const
+{
+    return {qMin(largeurVoulue(), 320), qMin(heightForWidth(largeurVoulue()), 160)};
+}
+
+int DialogueCompact::hauteurCorps(int largeur) const
+{
+    return std::max({colonne_->hasHeightForWidth() ? colonne_->totalHeightForWidth(largeur) : 0,
+                     colonne_->totalSizeHint().height(), colonne_->totalMinimumSize().height()});
+}
+
+int DialogueCompact::heightForWidth(int largeur) const
+{
+    const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + a_.ecartPied +
+                      hauteurPour(pied_, largeur);
+    return a_.partHauteurMax ? bornerHauteurDialogue(this, total, *a_.partHauteurMax) : total;
+}
+
+bool DialogueCompact::eventFilter(QObject *objet, QEvent *evenement)
+{
+    if ((objet == zone_ && evenement->type() == QEvent::Resize) ||
+        (objet == contenu_ && evenement->type() == QEvent::LayoutRequest))
+        ajusterDefilement();
+    return DialogueSuperpose::eventFilter(objet, evenement);
+}
+
+void DialogueCompact::ajusterDefilement()
+{
+    // La barre n'apparaît que si le corps ne tient pas à pleine largeur : sans cela, une barre
+    // montrée un instant rétrécit le corps, qui s'allonge d'une ligne et la garde.
+    const bool tient = zone_->height() >= hauteurCorps(zone_->width());
+    zone_->setVerticalScrollBarPolicy(tient ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void DialogueCompact::keyPressEvent(QKeyEvent *evenement)
+{
+    const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
+    if (entree && !(evenement->modifiers() & ~Qt::KeypadModifier)) {
+        // Entrée sur un autre bouton le laisse à son propre sort : jamais l'action par défaut à sa place.
+        const auto *bouton = qobject_cast<const QAbstractButton *>(focusWidget());
+        if (parDefaut_ && !occupe() && !bouton && parDefaut_->isEnabled() && parDefaut_->isVisibleTo(this)) {
+            parDefaut_->click();
+            evenement->accept();
+            return;
+        }
+    }
+    DialogueSuperpose::keyPressEvent(evenement);
+}

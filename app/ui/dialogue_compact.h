@@ -1,0 +1,97 @@
+#pragma once
+
+#include "socle/ui/hote_dialogues.h"
+#include "ui/styles_texte.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QMargins>
+#include <QPointer>
+
+#include <optional>
+
+class BoutonIcone;
+class QHBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+class TextePeint;
+
+struct ArgumentsDialogueCompact {
+    QString titre;
+    std::optional<QString> sousTitre;
+    StyleTexte styleTitre = ::styleTitre();
+    StyleTexte styleSousTitre = styleCorpsDiscret();
+    // Une croix « Fermer » en haut à droite, qui ferme sans résultat.
+    bool fermer = false;
+    // La largeur de la carte, marges comprises. Sous largeurMax, la carte suit la largeur voulue
+    // de son corps sans descendre sous largeurMin.
+    int largeurMax = 508;
+    std::optional<int> largeurMin;
+    QMargins marges{24, 22, 24, 20};
+    int ecartSousTitre = 4;
+    // Entre l'en-tête et le corps, entre le corps et le pied.
+    int ecartCorps = 12;
+    int ecartPied = 22;
+    // La hauteur bornée à cette part de la fenêtre, en plus de la marge que laisse l'hôte.
+    std::optional<double> partHauteurMax;
+};
+
+// Le squelette des petits dialogues qui ne sont pas des formulaires : en-tête (titre,
+// sous-titre, croix « Fermer » facultatifs), corps qui défile quand la fenêtre est trop basse,
+// pied d'une à trois actions alignées à droite, toujours visible. Les tailles voulues se
+// calculent ici, pour la largeur que l'hôte donne : un dialogue n'en refait aucune.
+// Occupé (un envoi en cours), il refuse Échap, le clic dehors et la croix. Entrée lance
+// l'action par défaut quand le focus n'est pas sur un autre bouton.
+class DialogueCompact : public DialogueSuperpose {
+    Q_OBJECT
+public:
+    explicit DialogueCompact(ArgumentsDialogueCompact arguments, QWidget *parent = nullptr);
+
+    // La colonne du corps, sans marge ni espacement : le dialogue y pose ses vues.
+    QVBoxLayout *corps() const { return colonne_; }
+    QWidget *vueCorps() const { return contenu_; }
+    QScrollArea *zoneCorps() const { return zone_; }
+
+    // Ajoute une action à droite des précédentes.
+    void ajouterAction(QAbstractButton *action);
+    // Remplace les actions du pied ; les anciennes, cachées, meurent au tour suivant (l'une
+    // d'elles peut porter le clic en cours).
+    void definirActions(const QList<QAbstractButton *> &actions);
+    QList<QAbstractButton *> actions() const { return actions_; }
+    void definirActionParDefaut(QAbstractButton *action) { parDefaut_ = action; }
+
+    void definirSousTitre(const std::optional<QString> &sousTitre);
+    void definirOccupe(bool occupe);
+    bool occupe() const;
+
+    TextePeint *titre() const { return titre_; }
+    TextePeint *sousTitre() const { return sousTitre_; }
+    BoutonIcone *croixFermer() const { return fermer_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
+
+private:
+    int largeurVoulue() const;
+    int hauteurCorps(int largeur) const;
+    void ajusterDefilement();
+
+    ArgumentsDialogueCompact a_;
+    TextePeint *titre_;
+    TextePeint *sousTitre_;
+    BoutonIcone *fermer_ = nullptr;
+    QWidget *entete_;
+    QScrollArea *zone_;
+    QWidget *contenu_;
+    QVBoxLayout *colonne_;
+    QWidget *pied_;
+    QHBoxLayout *lignePied_;
+    QList<QAbstractButton *> actions_;
+    QPointer<QAbstractButton> parDefaut_;
+};

@@ -1,0 +1,287 @@
+// Le squelette des dialogues compacts : tailles pour la largeur donnée, corps qui défile sous
+// un pied toujours atteignable, Échap et Entrée, refus de fermer pendant un envoi.
+#include "socle/taches.h"
+#include "socle/ui/occupation_dialogue.h"
+#include "support/capture.h"
+#include "ui/bouton_icone.h"
+#include "ui/bouton_occupe.h"
+#include "ui/bouton_teinte.h"
+#include "ui/dialogue_compact.h"
+#include "ui/palette.h"
+#include "ui/texte_peint.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Issue {
+    bool fini = false;
+    bool avecResultat = false;
+};
+
+QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
+{
+    issue->avecResultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
+    issue->fini = true;
+}
+
+struct Fenetre {
+    QWidget vue;
+    explicit Fenetre(QSize taille = {1280, 800})
+    {
+        vue.resize(taille);
+        vue.show();
+        vue.activateWindow();
+    }
+    bool prete() { return QTest::qWaitForWindowActive(&vue); }
+};
+
+QString texteLong()
+{
+    return QStringLiteral("Le lieu « Magasin » sera supprimé ; les biens qui y sont rangés restent au registre, "
+                          "sans lieu.");
+}
+
+// Un dialogue d'essai : un texte, un bloc de hauteur donnée, une saisie, « Annuler » et « Valider ».
+class DialogueEssai : public DialogueResultat<bool, DialogueCompact> {
+public:
+    DialogueEssai(ArgumentsDialogueCompact a, int hauteurBloc, QString message = texteLong())
+        : DialogueResultat(std::move(a))
+    {
+        texte = new TextePeint(message, styleCorpsDiscret(), this);
+        corps()->addWidget(texte);
+        bloc = new QWidget(this);
+        bloc->setFixedHeight(hauteurBloc);
+        corps()->addWidget(bloc);
+        saisie = new QLineEdit(this);
+        saisie->setObjectName(QStringLiteral("saisie"));
+        corps()->addWidget(saisie);
+        annulerBouton = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
+        valider = new BoutonOccupe(QStringLiteral("Valider"), this);
+        ajouterAction(annulerBouton);
+        ajouterAction(valider);
+        connect(annulerBouton, &QAbstractButton::clicked, this, [this] { annuler(); });
+        connect(valider, &QAbstractButton::clicked, this, [this] { terminer(true); });
+    }
+    TextePeint *texte;
+    QWidget *bloc;
+    QLineEdit *saisie;
+    BoutonTeinte *annulerBouton;
+    BoutonOccupe *valider;
+};
+
+// Le rectangle de la vue dans la fenêtre.
+QRect dansFenetre(const QWidget *vue)
+{
+    return QRect(vue->mapTo(vue->window(), QPoint(0, 0)), vue->size());
+}
+
+} // namespace
+
+class TestDialogueCompact : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        chargerPolices();
+        appliquerPalette(paletteClaire);
+        installerTheme(construireTheme());
+    }
+    void cleanup() { definirFacteurTexte(1.0); }
+
+    // La carte prend sa largeur (fixe, ou celle du corps entre deux bornes), jamais plus que la
+    // fenêtre ne laisse, et la hauteur de son contenu pour cette largeur.
+    void tailles_data()
+    {
+        QTest::addColumn<int>("largeurFenetre");
+        QTest::addColumn<std::optional<int>>("largeurMin");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("attendue");
+        QTest::addRow("fixe") << 1280 << std::optional<int>() << texteLong() << 508;
+        QTest::addRow("fixe, fenêtre étroite") << 420 << std::optional<int>() << texteLong() << 372;
+        QTest::addRow("fixe, texte court") << 1280 << std::optional<int>() << QStringLiteral("Court") << 508;
+        QTest::addRow("suit le corps, texte long") << 1280 << std::optional<int>(200) << texteLong() << 508;
+        QTest::addRow("suit le corps, texte court") << 1280 << std::optional<int>(200) << QStringLiteral("Court") << -1;
+    }
+
+    void tailles()
+    {
+        QFETCH(int, largeurFenetre);
+        QFETCH(std::optional<int>, largeurMin);
+        QFETCH(QString, message);
+        QFETCH(int, attendue);
+        Fenetre fenetre({largeurFenetre, 800});
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai(
+            {.titre = QStringLiteral("Supprimer le lieu ?"), .largeurMax = 508, .largeurMin = largeurMin}, 40, message);
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->isVisible());
+        if (attendue < 0) {
+            // Un corps étroit : la carte le suit, sans descendre sous sa borne basse.
+            QVERIFY(dialogue->width() >= 200);
+            QVERIFY(dialogue->width() < 508);
+        } else {
+            QCOMPARE(dialogue->width(), attendue);
+        }
+        // La hauteur est celle du contenu : ni barre de défilement, ni vide sous le pied.
+        QTRY_VERIFY(dialogue->zoneCorps()->widget()->height() > 0);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        QCOMPARE(dialogue->zoneCorps()->height(), dialogue->zoneCorps()->widget()->height());
+        const QRect pied = dansFenetre(dialogue->valider);
+        QCOMPARE(dansFenetre(dialogue).bottom() - pied.bottom(), 20);
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Dans une fenêtre trop basse, la carte tient dans la fenêtre, le corps défile et le pied
+    // reste visible, cliquable ; la hauteur plus grande du texte ne change rien à cela.
+    void corpsDefile_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("texte normal") << 1.0;
+        QTest::addRow("texte très grand") << 1.3;
+    }
+
+    void corpsDefile()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        Fenetre fenetre({1280, 400});
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Un long dialogue"),
+                                            .sousTitre = QStringLiteral("Avec un sous-titre"),
+                                            .fermer = true},
+                                           700);
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        QVERIFY(dialogue->height() <= 400 - 48);
+        const QRect carte = dansFenetre(dialogue);
+        QVERIFY(fenetre.vue.rect().contains(carte));
+        QVERIFY(carte.contains(dansFenetre(dialogue->valider)));
+        QVERIFY(carte.contains(dansFenetre(dialogue->croixFermer())));
+        // La saisie sous le bloc se rejoint en défilant.
+        dialogue->zoneCorps()->ensureWidgetVisible(dialogue->saisie);
+        QVERIFY(dialogue->zoneCorps()->verticalScrollBar()->value() > 0);
+        QVERIFY(dansFenetre(dialogue->zoneCorps()).contains(dansFenetre(dialogue->saisie)));
+        enregistrerCapture(&fenetre.vue, QStringLiteral("dialogue-compact-defile-") + QString::number(facteur));
+        QTest::mouseClick(dialogue->valider, Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(issue.avecResultat);
+    }
+
+    // Échap ferme sans résultat ; Entrée lance l'action par défaut depuis une saisie, jamais à
+    // la place d'un autre bouton qui a le focus, et rien sans action par défaut.
+    void echapEntree_data()
+    {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("parDefaut");
+        QTest::addColumn<bool>("fini");
+        QTest::addColumn<bool>("avecResultat");
+        QTest::addRow("Échap") << int(Qt::Key_Escape) << QStringLiteral("saisie") << true << true << false;
+        QTest::addRow("Entrée dans la saisie")
+            << int(Qt::Key_Return) << QStringLiteral("saisie") << true << true << true;
+        QTest::addRow("Entrée du pavé") << int(Qt::Key_Enter) << QStringLiteral("saisie") << true << true << true;
+        QTest::addRow("Entrée sur « Annuler »")
+            << int(Qt::Key_Return) << QStringLiteral("annuler") << true << false << false;
+        QTest::addRow("Entrée sans action par défaut")
+            << int(Qt::Key_Return) << QStringLiteral("saisie") << false << false << false;
+    }
+
+    void echapEntree()
+    {
+        QFETCH(int, touche);
+        QFETCH(QString, focus);
+        QFETCH(bool, parDefaut);
+        QFETCH(bool, fini);
+        QFETCH(bool, avecResultat);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
+        if (parDefaut)
+            dialogue->definirActionParDefaut(dialogue->valider);
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QWidget *cible = focus == u"saisie" ? static_cast<QWidget *>(dialogue->saisie) : dialogue->annulerBouton;
+        cible->setFocus();
+        QTRY_VERIFY(cible->hasFocus());
+        QTest::keyClick(cible, Qt::Key(touche));
+        if (fini) {
+            QTRY_VERIFY(issue.fini);
+            QCOMPARE(issue.avecResultat, avecResultat);
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!issue.fini);
+            QVERIFY(!dialogue->estTermine());
+            dialogue->annuler();
+            QTRY_VERIFY(issue.fini);
+        }
+    }
+
+    // Pendant un envoi, ni Échap, ni un clic dehors, ni la croix ne ferment ; Entrée ne relance
+    // rien. L'envoi fini, Échap ferme de nouveau.
+    void occupe()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .fermer = true}, 40);
+        dialogue->definirActionParDefaut(dialogue->valider);
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->isVisible());
+        dialogue->definirOccupe(true);
+        QVERIFY(dialogueOccupe(dialogue));
+        QVERIFY(!dialogue->croixFermer()->isEnabled());
+        dialogue->saisie->setFocus();
+        QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
+        QTest::keyClick(dialogue->saisie, Qt::Key_Return);
+        QTest::mouseClick(dialogue->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialogue->croixFermer(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!issue.fini);
+        QVERIFY(!dialogue->estTermine());
+
+        dialogue->definirOccupe(false);
+        QVERIFY(dialogue->croixFermer()->isEnabled());
+        QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.avecResultat);
+    }
+
+    // Les actions se remplacent, même depuis le clic de l'une d'elles, et le pied n'en garde
+    // que les nouvelles.
+    void actionsRemplacees()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        auto *nouveau = new BoutonTeinte(QStringLiteral("Nouveau"), QStringLiteral("contour"), {}, nullptr);
+        nouveau->setObjectName(QStringLiteral("nouveau"));
+        QObject::disconnect(dialogue->annulerBouton, nullptr, dialogue, nullptr);
+        QObject::connect(dialogue->annulerBouton, &QAbstractButton::clicked, dialogue, [dialogue, nouveau] {
+            dialogue->definirActions({nouveau, dialogue->valider});
+        });
+        QTest::mouseClick(dialogue->annulerBouton, Qt::LeftButton);
+        QCOMPARE(dialogue->actions(), (QList<QAbstractButton *>{nouveau, dialogue->valider}));
+        QTRY_VERIFY(nouveau->isVisible());
+        QTRY_COMPARE(dialogue->findChildren<BoutonTeinte *>().size(), 2);
+        QTRY_VERIFY(dansFenetre(nouveau).right() < dansFenetre(dialogue->valider).left());
+        QTest::mouseClick(dialogue->valider, Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+    }
+};
+
+QTEST_MAIN(TestDialogueCompact)
+#include "tst_dialogue_compact.moc"
