@@ -113,6 +113,7 @@ void TextePeint::definirTexte(const QString &texte)
         return;
     texte_ = texte;
     setAccessibleName(texte_);
+    oublierMesures();
     updateGeometry();
     update();
 }
@@ -122,6 +123,7 @@ void TextePeint::definirStyle(const StyleTexte &style)
     if (style == style_)
         return;
     style_ = style;
+    oublierMesures();
     updateGeometry();
     update();
 }
@@ -130,6 +132,7 @@ void TextePeint::definirSuffixe(const QString &suffixe, RoleCouleur couleur)
 {
     suffixe_ = suffixe;
     couleurSuffixe_ = couleur;
+    oublierMesures();
     updateGeometry();
     update();
 }
@@ -141,6 +144,7 @@ void TextePeint::definirLignesMax(int lignes)
     politique.setHeightForWidth(lignesMax_ != 1);
     politique.setVerticalPolicy(lignesMax_ == 1 ? QSizePolicy::Fixed : QSizePolicy::Preferred);
     setSizePolicy(politique);
+    oublierMesures();
     updateGeometry();
     update();
 }
@@ -148,6 +152,7 @@ void TextePeint::definirLignesMax(int lignes)
 void TextePeint::definirUneLigne(bool oui)
 {
     uneLigne_ = oui;
+    oublierMesures();
     definirLignesMax(oui ? 1 : 0);
     QSizePolicy politique = sizePolicy();
     politique.setHorizontalPolicy(oui ? QSizePolicy::Ignored : QSizePolicy::Preferred);
@@ -201,29 +206,64 @@ bool TextePeint::estCoupe(int largeur) const
     return disposer(texte_, style_, qMax(1, largeur), lignesMax_, alignement_, suffixe_).coupe;
 }
 
+TextePeint::Mesures &TextePeint::mesures() const
+{
+    // La police suit le facteur de texte : une autre police rend les mesures gardées caduques.
+    QFont police = style_.police();
+    if (!mesures_ || mesures_->police != police) {
+        mesures_.emplace();
+        mesures_->police = std::move(police);
+    }
+    return *mesures_;
+}
+
+void TextePeint::oublierMesures()
+{
+    mesures_.reset();
+}
+
 QSize TextePeint::sizeHint() const
 {
-    const QString complet = texte_ + suffixe_;
-    const int largeur = int(std::ceil(largeurNaturelle(complet, style_)));
-    return {largeur, int(std::ceil(hauteur(complet, style_, qMax(1, largeur), lignesMax_)))};
+    Mesures &m = mesures();
+    if (!m.taille) {
+        const QString complet = texte_ + suffixe_;
+        const int largeur = int(std::ceil(largeurNaturelle(complet, style_)));
+        m.taille = QSize(largeur, int(std::ceil(hauteur(complet, style_, qMax(1, largeur), lignesMax_))));
+    }
+    return *m.taille;
 }
 
 QSize TextePeint::minimumSizeHint() const
 {
+    Mesures &m = mesures();
+    if (m.minimum)
+        return *m.minimum;
     const QString complet = texte_ + suffixe_;
-    if (uneLigne_)
-        return {0, int(std::ceil(hauteurLigne(style_)))};
+    if (uneLigne_) {
+        m.minimum = QSize(0, int(std::ceil(hauteurLigne(style_))));
+        return *m.minimum;
+    }
     const int naturelle = int(std::ceil(largeurNaturelle(complet, style_)));
     const int minimum =
         qMin(naturelle, int(std::ceil(QFontMetricsF(style_.police()).horizontalAdvance(QStringLiteral("MMM…")))));
     if (lignesMax_ == 1)
-        return {minimum, int(std::ceil(hauteurLigne(style_)))};
-    return {minimum, int(std::ceil(hauteur(complet, style_, qMax(1, naturelle), lignesMax_)))};
+        m.minimum = QSize(minimum, int(std::ceil(hauteurLigne(style_))));
+    else
+        m.minimum = QSize(minimum, int(std::ceil(hauteur(complet, style_, qMax(1, naturelle), lignesMax_))));
+    return *m.minimum;
 }
 
 int TextePeint::heightForWidth(int largeur) const
 {
-    return int(std::ceil(hauteur(texte_ + suffixe_, style_, qMax(1, largeur), lignesMax_)));
+    largeur = qMax(1, largeur);
+    Mesures &m = mesures();
+    for (const QSize &connue : m.hauteurs)
+        if (connue.width() == largeur)
+            return connue.height();
+    const int h = int(std::ceil(hauteur(texte_ + suffixe_, style_, largeur, lignesMax_)));
+    m.hauteurs[m.suivante] = QSize(largeur, h);
+    m.suivante = (m.suivante + 1) % int(m.hauteurs.size());
+    return h;
 }
 
 void TextePeint::paintEvent(QPaintEvent *)
@@ -242,6 +282,7 @@ void TextePeint::changeEvent(QEvent *evenement)
 {
     // Le thème installé change aussi le facteur de texte : les mesures sont à refaire.
     if (evenement->type() == QEvent::StyleChange || evenement->type() == QEvent::FontChange) {
+        oublierMesures();
         updateGeometry();
         update();
     }

@@ -5,7 +5,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <QFont>
+
+#include <array>
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QTextLayout;
@@ -56,6 +60,19 @@ protected:
     void changeEvent(QEvent *evenement) override;
 
 private:
+    // Les dispositions redemandent les mêmes mesures à chaque passe : chacune met le texte en
+    // page. Elles sont gardées jusqu'au prochain changement du texte, du style ou de la police.
+    struct Mesures {
+        QFont police;
+        std::optional<QSize> taille;
+        std::optional<QSize> minimum;
+        std::array<QSize, 4> hauteurs{}; // largeur, hauteur ; largeur négative : place libre
+        int suivante = 0;
+    };
+    Mesures &mesures() const;
+    void oublierMesures();
+
+    mutable std::optional<Mesures> mesures_;
     QString texte_;
     QString suffixe_;
     RoleCouleur couleurSuffixe_ = &Palette::danger;

@@ -269,6 +269,56 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
+    // Les mesures gardées d'un texte suivent chaque changement : mesuré avant, puis changé, il
+    // mesure comme un texte neuf bâti tel quel.
+    void mesuresSuiventLesChangements_data()
+    {
+        QTest::addColumn<int>("changement");
+        QTest::addRow("texte") << 0;
+        QTest::addRow("style") << 1;
+        QTest::addRow("suffixe") << 2;
+        QTest::addRow("lignes max") << 3;
+        QTest::addRow("taille du texte") << 4;
+    }
+    void mesuresSuiventLesChangements()
+    {
+        QFETCH(int, changement);
+        const QString court = QStringLiteral("Bureau");
+        const QString long_ = QStringLiteral("Bâtiment administratif, aile nord, deuxième étage, bureau du contrôle");
+        TextePeint texte(changement == 0 ? court : long_, styleCorps());
+        texte.definirLignesMax(changement == 3 ? 0 : 2);
+        const QSize avant = texte.sizeHint();
+        const int hauteurAvant = texte.heightForWidth(120);
+        QVERIFY(hauteurAvant > 0);
+        QVERIFY(texte.minimumSizeHint().isValid());
+        switch (changement) {
+        case 0:
+            texte.definirTexte(long_);
+            break;
+        case 1:
+            texte.definirStyle(styleTitre());
+            break;
+        case 2:
+            texte.definirSuffixe(QStringLiteral(" *"), &Palette::danger);
+            break;
+        case 3:
+            texte.definirLignesMax(1);
+            break;
+        case 4:
+            definirFacteurTexte(1.5);
+            break;
+        }
+        TextePeint neuf(long_, changement == 1 ? styleTitre() : styleCorps());
+        neuf.definirLignesMax(changement == 3 ? 1 : 2);
+        if (changement == 2)
+            neuf.definirSuffixe(QStringLiteral(" *"), &Palette::danger);
+        QCOMPARE(texte.heightForWidth(120), neuf.heightForWidth(120));
+        QCOMPARE(texte.sizeHint(), neuf.sizeHint());
+        QCOMPARE(texte.minimumSizeHint(), neuf.minimumSizeHint());
+        if (changement != 2)
+            QVERIFY(texte.sizeHint() != avant || texte.heightForWidth(120) != hauteurAvant);
+    }
+
     void ligneInfoSuitLaPalette()
     {
         LigneInfo ligne(QStringLiteral("Numéro"), QStringLiteral("IMM-0042"), true);
