@@ -109,6 +109,18 @@ MenuBarre *ouvrirMenuZone(BancZones &b, qint64 zone)
     return QTest::qWaitFor([&] { return (menu = menuOuvert("menu-zone")) != nullptr; }) ? menu : nullptr;
 }
 
+// Awa choisie dans le dialogue du contre-comptage de la zone 21 : le message, et un seul envoi
+// à son nom.
+void choisirAwaPourLeContreComptage(BancZones &b, DialogueListeBase *dialogue)
+{
+    dialogue->choix().at(0)->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
+    const QList<RequeteRecue> envois =
+        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
+    QCOMPARE(envois.size(), 1);
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+}
+
 QStringList libelles(MenuBarre *menu)
 {
     QStringList l;
@@ -257,12 +269,7 @@ void TestZonesCampagne::contreComptage()
     // Koffi a compté au premier passage ; Awa, au contre-comptage seulement, peut repasser.
     QCOMPARE(noms, QStringList({"Awa Koné"}));
     b.banc.capturerDeuxPalettes(QStringLiteral("campagne-contre-comptage"));
-    dialogue->choix().at(0)->click();
-    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
-    const QList<RequeteRecue> envois =
-        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
-    QCOMPARE(envois.size(), 1);
-    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+    choisirAwaPourLeContreComptage(b, dialogue);
 }
 
 void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
@@ -289,12 +296,7 @@ void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialogueOuvert<DialogueListeBase>(b.banc) == dialogue);
-    dialogue->choix().at(0)->click();
-    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
-    const QList<RequeteRecue> envois =
-        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
-    QCOMPARE(envois.size(), 1);
-    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+    choisirAwaPourLeContreComptage(b, dialogue);
 }
 
 void TestZonesCampagne::rouvrirUneZone()
