@@ -221,6 +221,8 @@ void TestZonesCampagne::retirerUnMembre()
     QTRY_VERIFY(b.ecran->etat().occupe);
     QTRY_VERIFY(!b.a(21, retrait(11)));
     QTRY_VERIFY(b.a(22, affecter) && !b.active(22, affecter));
+    // La page est occupée avant que la demande n'arrive au serveur : l'attendre avant de répondre.
+    QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
     QCOMPARE(b.banc.serveur.relacher(), 1);
     QTRY_COMPARE(texteBarre(b.banc), "Koffi Yao retiré de la zone.");
     QCOMPARE(b.banc.serveur.requetes("DELETE", cheminApiCampagne(7, QStringLiteral("/affectations/11"))).size(), 1);
