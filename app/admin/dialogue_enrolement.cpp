@@ -4,6 +4,7 @@
 #include "admin/qr_enrolement.h"
 #include "api/api_administration.h"
 #include "api/erreur_api.h"
+#include "api/issue_inconnue.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
@@ -163,7 +164,12 @@ QCoro::Task<> DialogueEnrolement::demanderEnrolement()
     construire();
     const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     try {
-        Enrolement enrolement = co_await client->creerEnrolement(personne_.utilisateurId);
+        // Une clé par demande : un envoi repris après une réponse perdue ne crée pas un second code.
+        QCoro::Task<Enrolement> demande = [&] {
+            PorteeIdempotence portee(nouvelleCleIdempotence());
+            return client->creerEnrolement(personne_.utilisateurId);
+        }();
+        Enrolement enrolement = co_await std::move(demande);
         if (!vivant || ferme_)
             co_return;
         etat_.enrolement = std::move(enrolement);

@@ -194,6 +194,11 @@ void TestDialogueEnrolement::codeASaisir()
     banc_->serveur.repondre("POST", "/api/enrolements", Reponse::json(enrolementJson(qrLocal, 700)));
     QTest::mouseClick(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-nouveau")), Qt::LeftButton);
     QTRY_COMPARE(banc_->serveur.requetes("POST", QStringLiteral("/api/enrolements")).size(), 2);
+    // Chaque demande porte sa clé : une reprise de la même ne crée pas un second enrôlement, le
+    // nouveau QR code en est un autre.
+    const QList<RequeteRecue> demandes = banc_->serveur.requetes("POST", QStringLiteral("/api/enrolements"));
+    QVERIFY(!demandes.at(0).entete("Idempotency-Key").isEmpty());
+    QVERIFY(demandes.at(1).entete("Idempotency-Key") != demandes.at(0).entete("Idempotency-Key"));
     QTRY_VERIFY(dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-afficher-code")));
     QVERIFY(!dialogue()->findChild<TexteSelectionnable *>(QStringLiteral("enrolement-code")));
     QCOMPARE(pastille()->texte(), QStringLiteral("Valable encore 11 min 09 s"));

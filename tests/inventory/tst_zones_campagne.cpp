@@ -109,6 +109,18 @@ MenuBarre *ouvrirMenuZone(BancZones &b, qint64 zone)
     return QTest::qWaitFor([&] { return (menu = menuOuvert("menu-zone")) != nullptr; }) ? menu : nullptr;
 }
 
+// Awa choisie dans le dialogue du contre-comptage de la zone 21 : le message, et un seul envoi
+// à son nom.
+void choisirAwaPourLeContreComptage(BancZones &b, DialogueListeBase *dialogue)
+{
+    dialogue->choix().at(0)->click();
+    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
+    const QList<RequeteRecue> envois =
+        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
+    QCOMPARE(envois.size(), 1);
+    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+}
+
 QStringList libelles(MenuBarre *menu)
 {
     QStringList l;
@@ -209,6 +221,8 @@ void TestZonesCampagne::retirerUnMembre()
     QTRY_VERIFY(b.ecran->etat().occupe);
     QTRY_VERIFY(!b.a(21, retrait(11)));
     QTRY_VERIFY(b.a(22, affecter) && !b.active(22, affecter));
+    // La page est occupée avant que la demande n'arrive au serveur : l'attendre avant de répondre.
+    QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
     QCOMPARE(b.banc.serveur.relacher(), 1);
     QTRY_COMPARE(texteBarre(b.banc), "Koffi Yao retiré de la zone.");
     QCOMPARE(b.banc.serveur.requetes("DELETE", cheminApiCampagne(7, QStringLiteral("/affectations/11"))).size(), 1);
@@ -257,12 +271,7 @@ void TestZonesCampagne::contreComptage()
     // Koffi a compté au premier passage ; Awa, au contre-comptage seulement, peut repasser.
     QCOMPARE(noms, QStringList({"Awa Koné"}));
     b.banc.capturerDeuxPalettes(QStringLiteral("campagne-contre-comptage"));
-    dialogue->choix().at(0)->click();
-    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
-    const QList<RequeteRecue> envois =
-        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
-    QCOMPARE(envois.size(), 1);
-    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+    choisirAwaPourLeContreComptage(b, dialogue);
 }
 
 void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
@@ -289,12 +298,7 @@ void TestZonesCampagne::contreComptageChoisiPendantUneRelecture()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dialogueOuvert<DialogueListeBase>(b.banc) == dialogue);
-    dialogue->choix().at(0)->click();
-    QTRY_COMPARE(texteBarre(b.banc), "Contre-comptage demandé à Awa Koné.");
-    const QList<RequeteRecue> envois =
-        b.banc.serveur.requetes("POST", cheminApiCampagne(7, QStringLiteral("/zones/21/recomptage")));
-    QCOMPARE(envois.size(), 1);
-    QCOMPARE(QString::fromStdString(envois.at(0).json->dump()), R"({"user_id":1})");
+    choisirAwaPourLeContreComptage(b, dialogue);
 }
 
 void TestZonesCampagne::rouvrirUneZone()

@@ -95,6 +95,7 @@ private slots:
     void lectureProposeLesColonnes();
     void analyseSansRienGarderPuisImport();
     void classeurLuCommeSonCsv();
+    void ligneQueLeModeleNeNumerotePas();
     void fichiersRefuses_data();
     void fichiersRefuses();
 };
@@ -170,6 +171,49 @@ void TestDomaineImportRegistre::classeurLuCommeSonCsv()
     QCOMPARE(analyse.enErreur, 1);
     QCOMPARE(analyse.valeurOrigine, 2'600'000);
     QCOMPARE(analyse.ecartsCumul, 1);
+}
+
+// Sous un modèle « par famille », une ligne sans famille ne recevrait qu'un numéro à pièce vide
+// (« -00001 ») : elle est en erreur, sauf quand la reprise garde les anciens numéros.
+void TestDomaineImportRegistre::ligneQueLeModeleNeNumerotePas()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    attendre(c->modifierReglages(
+        1, Json::parse(R"({"numerotation": {"segments": [{"type": "famille"}, {"type": "texte", "valeur": "-"},
+            {"type": "compteur", "chiffres": 5}], "compteur": "prefixe"}})")));
+    const FichierNomme fichier{
+        QStringLiteral("Reprise.csv"),
+        QByteArray("N° ancien;Désignation;Famille;Compte;Durée;Valeur d'origine;Date de mise en service\n"
+                   "A-201;Photocopieur;;2441;5;900000;01/07/2023\n"
+                   "A-202;Bureau;Mobilier de bureau;;;500000;01/01/2022\n")};
+    ParametresImport p;
+    const QList<std::pair<QString, int>> colonnes{{QStringLiteral("ancien_numero"), 0},
+                                                  {QStringLiteral("designation"), 1},
+                                                  {QStringLiteral("famille"), 2},
+                                                  {QStringLiteral("compte"), 3},
+                                                  {QStringLiteral("duree"), 4},
+                                                  {QStringLiteral("valeur_origine"), 5},
+                                                  {QStringLiteral("date_mise_en_service"), 6}};
+    for (const auto &[cle, indice] : colonnes)
+        p.colonnes.inserer(cle, Json(indice));
+    p.ligneEntete = 0;
+    p.dateCumul = QStringLiteral("2024-12-31");
+    p.tolerance = QStringLiteral("100");
+    const AnalyseImport analyse = attendre(c->analyserImportRegistre(1, fichier, p));
+    QCOMPARE(analyse.aImporter + analyse.enErreur, 2);
+    QCOMPARE(analyse.enErreur, 1);
+    QStringList erreurs;
+    for (const LigneImport &ligne : analyse.lignes)
+        if (ligne.designation == QStringLiteral("Photocopieur"))
+            erreurs = ligne.erreurs;
+    QCOMPARE(erreurs.size(), 1);
+    QVERIFY2(
+        erreurs.first().startsWith(QStringLiteral("Le numéro d’inventaire du dossier prend le code de la famille")),
+        qPrintable(erreurs.first()));
+    p.numeroPrincipal = true;
+    QCOMPARE(attendre(c->analyserImportRegistre(1, fichier, p)).enErreur, 0);
 }
 
 void TestDomaineImportRegistre::fichiersRefuses_data()

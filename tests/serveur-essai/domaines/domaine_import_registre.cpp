@@ -254,7 +254,6 @@ LigneAnalysee analyserLigne(const RegistreDossier &registre, const Parametres &p
                                              : Json();
     if (!duree.is_number_integer())
         erreurs.push_back("Durée absente : indiquez-la ou la famille.");
-    l.enErreur = !erreurs.empty();
     l.bien = Json{{"designation", s(designation)},
                   {"valeur_origine", valeur.value_or(0)},
                   {"valeur_residuelle", 0},
@@ -269,6 +268,19 @@ LigneAnalysee analyserLigne(const RegistreDossier &registre, const Parametres &p
         plans.push_back(
             Json{{"nature", nature}, {"methode", "lineaire"}, {"duree_mois", duree}, {"coefficient", nullptr}});
     l.bien["plans"] = plans;
+    // Une ligne que le modèle de numéro ne sait pas numéroter (un code qu'il demande manque) est en
+    // erreur, sauf quand elle garde son ancien numéro.
+    if (!(p.numeroPrincipal && !cellule("ancien_numero").isEmpty()))
+        if (const auto refusNumero = registre.refusPour(l.bien))
+            erreurs.push_back(s(refusNumero->first == u"famille_id"
+                                    ? QStringLiteral("Le numéro d’inventaire du dossier prend le code de la famille : "
+                                                     "indiquez une famille connue qui a un code, ou gardez l’ancien "
+                                                     "numéro.")
+                                : refusNumero->first == u"lieu_id"
+                                    ? QStringLiteral("Le numéro d’inventaire du dossier prend le code du site, que "
+                                                     "la reprise ne donne pas : gardez l’ancien numéro.")
+                                    : refusNumero->second));
+    l.enErreur = !erreurs.empty();
     if (!l.enErreur)
         l.cumulCalcule = amortissementCumule(l.bien, planDeNature(l.bien, "comptable"), p.dateCumul.year());
     if (!cellule("cumul").isEmpty())
