@@ -384,6 +384,10 @@ void FormulaireBon::programmerRechercheBiens(const QString &texte)
 QCoro::Task<> FormulaireBon::chercherBiensBon(QString texte)
 {
     const QPointer<FormulaireBon> vivant(this);
+    // Une recherche plus ancienne qui répond pendant la suivante n'arrête pas la roue : seule la
+    // dernière lancée dit qu'elle a fini (ou échoué).
+    const int generation = ++generationRecherche_;
+    const auto derniere = [&] { return vivant && generation == generationRecherche_; };
     etat_.recherche_enCours = true;
     redessinerBiens();
     const std::shared_ptr<ApiBiens> client = apiBiens(conteneur_.lire(clientApiProvider));
@@ -396,16 +400,16 @@ QCoro::Task<> FormulaireBon::chercherBiensBon(QString texte)
         if (vivant && etat_.recherche->texte() == texte)
             etat_.resultats = page.data.mid(0, resultatsMax);
     } catch (const ErreurApi &erreur) {
-        if (vivant)
+        if (derniere())
             definirErreur(erreur.message());
     } catch (...) {
-        if (vivant) {
+        if (derniere()) {
             etat_.recherche_enCours = false;
             redessinerBiens();
         }
         throw;
     }
-    if (vivant) {
+    if (derniere()) {
         etat_.recherche_enCours = false;
         redessinerBiens();
     }

@@ -70,6 +70,8 @@ public:
 
     void choisirNature(bool affectation);
     void programmerRechercheBiens(const QString &texte);
+    // Une recherche lancée ; seule la dernière lancée arrête la roue et montre son résultat.
+    QCoro::Task<> chercherBiensBon(QString texte);
     void ajouterBienAuBon(const Bien &bien);
     void retirerBienDuBon(qint64 id);
     void demanderBon();
@@ -78,13 +80,14 @@ public:
     static constexpr int resultatsMax = 8;
 
 private:
+    // Le numéro de la dernière recherche lancée.
+    int generationRecherche_ = 0;
     struct Destination {
         ChampChoix<qint64> *lieu = nullptr;
         ChampTexte *detenteur = nullptr;
         QWidget *grille = nullptr;
     };
 
-    QCoro::Task<> chercherBiensBon(QString texte);
     void choisirLieu(std::optional<qint64> lieu);
     void redessinerNature();
     void redessinerLieux();

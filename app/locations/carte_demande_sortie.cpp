@@ -19,6 +19,7 @@
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 #include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
@@ -200,12 +201,13 @@ ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, c
     auto *texteEtEffet = new QVBoxLayout(contenu_);
     texteEtEffet->setContentsMargins(0, 0, 0, 0);
     texteEtEffet->setSpacing(14);
-    texteEtEffet->addWidget(new TextePeint(QStringLiteral("« ") + bien.designation +
-                                               QStringLiteral(" » sort du registre au ") +
-                                               formaterDate(sortie.dateSortie) +
-                                               QStringLiteral(". Les dotations des exercices ouverts sont arrêtées à "
-                                                              "cette date."),
-                                           styleCorps()));
+    const QString suite = QStringLiteral(" » sort du registre au ") + formaterDate(sortie.dateSortie) +
+                          QStringLiteral(". Les dotations des exercices ouverts sont arrêtées à cette date.");
+    auto *texte = new TextePeint(
+        QStringLiteral("« ") + designationDansPhrase(bien.designation, styleCorps(), 512, 3) + suite, styleCorps());
+    texte->setObjectName(QStringLiteral("confirmation-sortie-texte"));
+    texte->setToolTip(texteInfobulle(QStringLiteral("« ") + bien.designation + suite));
+    texteEtEffet->addWidget(texte);
     if (conteneur.lire(dossierCourantProvider)->voirMontants) {
         zoneEffet_ = new QWidget;
         auto *zone = new QVBoxLayout(zoneEffet_);

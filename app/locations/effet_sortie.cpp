@@ -9,9 +9,11 @@
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 #include "ui/trait_separation.h"
 #include "ui/vider_disposition.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -134,4 +136,10 @@ void EffetSortie::paintEvent(QPaintEvent *)
     p.setPen(QPen(palette.bordure, 1));
     p.setBrush(palette.surface);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+QString designationDansPhrase(const QString &designation, const StyleTexte &style, int largeur, int lignes)
+{
+    return QFontMetricsF(style.police())
+        .elidedText(texteSurUneLigne(designation), Qt::ElideRight, qreal(largeur) * lignes);
 }

@@ -11,6 +11,12 @@
 #include <utility>
 
 class QVBoxLayout;
+struct StyleTexte;
+
+// La désignation d'un bien dans une phrase des dialogues de sortie : au plus `lignes` lignes de
+// `largeur` px dans `style`, coupée d'une ellipse au-delà, pour que la fin de la phrase (la
+// date, ce qui suit) reste lisible ; le texte entier va en infobulle.
+QString designationDansPhrase(const QString &designation, const StyleTexte &style, int largeur, int lignes);
 
 // Le panneau de l'effet : montants, TVA, avertissements et, sur demande, les écritures. Le choix
 // de voir les écritures tient tant que le panneau reste à l'écran, aperçu après aperçu.

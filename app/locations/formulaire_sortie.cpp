@@ -25,6 +25,7 @@
 #include "ui/services_fichiers.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
+#include "ui/textes_surs.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -34,6 +35,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr int largeurMaxDialogue = 640;
 
 constexpr std::chrono::milliseconds delaiApercu{350};
 
@@ -61,7 +64,8 @@ Json montantOuNul(const std::optional<qint64> &montant)
 } // namespace
 
 FormulaireSortie::FormulaireSortie(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : DialogueResultat({.titre = QStringLiteral("Sortir du registre"), .danger = true, .largeurMax = 640}, parent),
+    : DialogueResultat(
+          {.titre = QStringLiteral("Sortir du registre"), .danger = true, .largeurMax = largeurMaxDialogue}, parent),
       conteneur_(conteneur), bien_(std::move(bien)), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("formulaire-sortie"));
@@ -235,11 +239,16 @@ void FormulaireSortie::actualiserEntete()
     const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider);
     const bool valideur = possedeDroit(acces, QStringLiteral("sorties.valider"));
     const bool immediat = valideur && etat_.piece.has_value();
-    const QString debut = QStringLiteral("« ") + bien_.designation;
-    definirSousTitre(debut + (immediat   ? QStringLiteral(" » sort du registre dès l’enregistrement.")
-                              : valideur ? QStringLiteral(" » : sans sa pièce, la sortie reste en attente.")
-                                         : QStringLiteral(" » : la demande part au valideur, qui la confirme ou la "
-                                                          "refuse.")));
+    const QString suite = immediat ? QStringLiteral(" » sort du registre dès l’enregistrement.")
+                          : valideur
+                              ? QStringLiteral(" » : sans sa pièce, la sortie reste en attente.")
+                              : QStringLiteral(" » : la demande part au valideur, qui la confirme ou la refuse.");
+    // Une désignation sans fin ne repousse pas le formulaire sous le bord : deux lignes, puis
+    // l'ellipse, la phrase entière en infobulle.
+    definirSousTitre(QStringLiteral("« ") +
+                     designationDansPhrase(bien_.designation, styleCorpsLigne(), largeurMaxDialogue - 160, 2) + suite);
+    if (auto *sousTitre = findChild<TextePeint *>(QStringLiteral("cadre-sous-titre")))
+        sousTitre->setToolTip(texteInfobulle(QStringLiteral("« ") + bien_.designation + suite));
     definirLibelleAction(immediat ? QStringLiteral("Sortir le bien") : QStringLiteral("Envoyer la demande"));
 }
 

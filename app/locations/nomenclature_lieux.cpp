@@ -32,6 +32,61 @@ QString pluriel(qint64 n, const QString &singulier, const QString &marque)
     return QString::number(n) + singulier + (n >= 2 ? marque : QString());
 }
 
+// Une ligne de type : niveau, nom et nombre de lieux, modèle de code, « Modifier », « Retirer ».
+// Gardée d'une lecture à l'autre pour son type : le focus sur ses boutons reste.
+class LigneTypeLieu : public QWidget {
+public:
+    LigneTypeLieu(std::function<void(qint64)> surModifier, std::function<void(qint64)> surRetirer)
+    {
+        auto *rangee = new QHBoxLayout(this);
+        rangee->setContentsMargins(16, 10, 12, 10);
+        rangee->setSpacing(12);
+        niveau_ = new TextePeint(QString(), styleLegende());
+        niveau_->setFixedWidth(64);
+        rangee->addWidget(niveau_, 0, Qt::AlignVCenter);
+        auto *textes = new QVBoxLayout;
+        textes->setSpacing(2);
+        nom_ = new TextePeint(QString(), styleIntitule());
+        textes->addWidget(nom_);
+        lieux_ = new TextePeint(QString(), styleLegende());
+        textes->addWidget(lieux_);
+        rangee->addLayout(textes, 1);
+        modele_ = new TextePeint(QString(), styleChasseFixe(13));
+        rangee->addWidget(new BoiteCode(modele_), 0, Qt::AlignVCenter);
+        modifier_ = new BoutonTeinte(QStringLiteral("Modifier"), QStringLiteral("texte"));
+        retirer_ = new BoutonTeinte(QStringLiteral("Retirer"), QStringLiteral("texte"));
+        for (BoutonTeinte *bouton : {modifier_, retirer_})
+            rangee->addWidget(bouton, 0, Qt::AlignVCenter);
+        QObject::connect(modifier_, &QPushButton::clicked, this, [this, surModifier] { surModifier(id_); });
+        QObject::connect(retirer_, &QPushButton::clicked, this, [this, surRetirer] { surRetirer(id_); });
+    }
+
+    void definir(const TypeLieu &type, bool actif)
+    {
+        id_ = type.id;
+        setObjectName(QStringLiteral("type-lieu-") + type.libelle);
+        niveau_->definirTexte(QStringLiteral("Niveau ") + QString::number(type.ordre + 1));
+        nom_->definirTexte(type.libelle);
+        lieux_->definirTexte(type.lieux == 0 ? QStringLiteral("Aucun lieu")
+                                             : pluriel(type.lieux, QStringLiteral(" lieu"), QStringLiteral("x")));
+        modele_->definirTexte(modeleCodeType(type));
+        modele_->setObjectName(QStringLiteral("exemple-") + type.libelle);
+        modifier_->setObjectName(QStringLiteral("modifier-type-") + type.libelle);
+        retirer_->setObjectName(QStringLiteral("retirer-type-") + type.libelle);
+        modifier_->setEnabled(actif);
+        retirer_->setEnabled(actif);
+    }
+
+private:
+    qint64 id_ = 0;
+    TextePeint *niveau_;
+    TextePeint *nom_;
+    TextePeint *lieux_;
+    TextePeint *modele_;
+    BoutonTeinte *modifier_;
+    BoutonTeinte *retirer_;
+};
+
 } // namespace
 
 std::optional<QString> libelleNomenclatureProposee(const QList<TypeLieu> &types)
@@ -112,6 +167,14 @@ int EcranNomenclature::heightForWidth(int l) const
     return layout()->totalHeightForWidth(l);
 }
 
+std::optional<TypeLieu> EcranNomenclature::typeDe(qint64 id) const
+{
+    for (const TypeLieu &type : types_)
+        if (type.id == id)
+            return type;
+    return std::nullopt;
+}
+
 void EcranNomenclature::afficher()
 {
     const EtatAsync<QList<TypeLieu>> etat = conteneur_.lire(typesLieuProvider);
@@ -120,62 +183,67 @@ void EcranNomenclature::afficher()
     // l'erreur (au-dessus des types gardés s'il y en a), et rien n'est proposé à l'aveugle.
     const bool lu = etat.aValeur() && !etat.aErreur();
     const QList<TypeLieu> types = etat.aValeur() ? etat.valeur() : QList<TypeLieu>();
-    viderDisposition(liste_, RetraitVues::detachees);
-    if (!etat.aValeur()) {
-        // L'attente ou l'erreur de la vue de lecture à la place de la liste.
-    } else if (types.isEmpty()) {
-        auto *avis = new EncadreAvis(
+    types_ = types;
+    // La boîte « sans nomenclature » et la liste restent d'une lecture à l'autre ; les lignes se
+    // mettent à jour par type.
+    if (!vide_) {
+        vide_ = new EncadreAvis(
             Ton::info, QStringList{QStringLiteral("Ce dossier n’a pas encore de nomenclature."),
                                    QStringLiteral("Proposée : Site (d’après le nom), Bâtiment B01, Magasin ou dépôt "
                                                   "M01, Zone extérieure Z01, Étage E1, Bureau ou salle 001.")});
-        avis->setObjectName(QStringLiteral("nomenclature-vide"));
-        liste_->addWidget(avis);
-    } else {
+        vide_->setObjectName(QStringLiteral("nomenclature-vide"));
+        liste_->addWidget(vide_);
         auto *contenu = new QWidget;
-        auto *lignes = new QVBoxLayout(contenu);
-        lignes->setContentsMargins(0, 0, 0, 0);
-        lignes->setSpacing(0);
-        for (int i = 0; i < types.size(); ++i) {
-            const TypeLieu &type = types.at(i);
-            if (i > 0)
-                lignes->addWidget(new TraitSeparation);
-            auto *ligne = new QWidget;
-            ligne->setObjectName(QStringLiteral("type-lieu-") + type.libelle);
-            auto *rangee = new QHBoxLayout(ligne);
-            rangee->setContentsMargins(16, 10, 12, 10);
-            rangee->setSpacing(12);
-            auto *niveau = new TextePeint(QStringLiteral("Niveau ") + QString::number(type.ordre + 1), styleLegende());
-            niveau->setFixedWidth(64);
-            rangee->addWidget(niveau, 0, Qt::AlignVCenter);
-            auto *textes = new QVBoxLayout;
-            textes->setSpacing(2);
-            textes->addWidget(new TextePeint(type.libelle, styleIntitule()));
-            textes->addWidget(new TextePeint(type.lieux == 0
-                                                 ? QStringLiteral("Aucun lieu")
-                                                 : pluriel(type.lieux, QStringLiteral(" lieu"), QStringLiteral("x")),
-                                             styleLegende()));
-            rangee->addLayout(textes, 1);
-            auto *modele = new TextePeint(modeleCodeType(type), styleChasseFixe(13));
-            modele->setObjectName(QStringLiteral("exemple-") + type.libelle);
-            rangee->addWidget(new BoiteCode(modele), 0, Qt::AlignVCenter);
-            auto *modifier = new BoutonTeinte(QStringLiteral("Modifier"), QStringLiteral("texte"));
-            modifier->setObjectName(QStringLiteral("modifier-type-") + type.libelle);
-            auto *retirer = new BoutonTeinte(QStringLiteral("Retirer"), QStringLiteral("texte"));
-            retirer->setObjectName(QStringLiteral("retirer-type-") + type.libelle);
-            for (BoutonTeinte *bouton : {modifier, retirer}) {
-                bouton->setEnabled(gerer && !etat_.enCours);
-                rangee->addWidget(bouton, 0, Qt::AlignVCenter);
-            }
-            connect(modifier, &QPushButton::clicked, this, [this, type] { modifierType(type); });
-            connect(retirer, &QPushButton::clicked, this, [this, type] { retirerTypeLieu(type); });
-            lignes->addWidget(ligne);
-        }
-        liste_->addWidget(new CadreListe(contenu));
+        lignes_ = new QVBoxLayout(contenu);
+        lignes_->setContentsMargins(0, 0, 0, 0);
+        lignes_->setSpacing(0);
+        cadre_ = new CadreListe(contenu);
+        liste_->addWidget(cadre_);
     }
+    QHash<qint64, QWidget *> restes = lignesParId_;
+    QList<QWidget *> lignes;
+    QHash<qint64, QWidget *> parId;
+    for (const TypeLieu &type : types) {
+        auto *ligne = static_cast<LigneTypeLieu *>(restes.take(type.id));
+        if (!ligne)
+            ligne = new LigneTypeLieu(
+                [this](qint64 id) {
+                    if (const std::optional<TypeLieu> t = typeDe(id))
+                        modifierType(*t);
+                },
+                [this](qint64 id) {
+                    if (const std::optional<TypeLieu> t = typeDe(id))
+                        retirerTypeLieu(*t);
+                });
+        ligne->definir(type, gerer && !etat_.enCours);
+        lignes.append(ligne);
+        parId.insert(type.id, ligne);
+    }
+    for (QWidget *ligne : std::as_const(restes)) {
+        ligne->hide();
+        ligne->setParent(nullptr);
+        ligne->deleteLater();
+    }
+    while (traits_.size() > qMax<qsizetype>(0, lignes.size() - 1))
+        delete traits_.takeLast();
+    while (traits_.size() < lignes.size() - 1)
+        traits_.append(new TraitSeparation);
+    while (lignes_->count() > 0)
+        delete lignes_->takeAt(0);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (i > 0)
+            lignes_->addWidget(traits_[i - 1]);
+        lignes_->addWidget(lignes[i]);
+    }
+    lignesParId_ = std::move(parId);
+    // Rien tant qu'aucune valeur n'est là : l'attente ou l'erreur de la vue de lecture.
+    vide_->setVisible(etat.aValeur() && types.isEmpty());
+    cadre_->setVisible(!types.isEmpty());
     // Montrées tout de suite : la hauteur du dialogue se recalcule sur elles plus bas.
-    for (int i = 0; i < liste_->count(); ++i)
-        if (QWidget *vue = liste_->itemAt(i)->widget())
-            vue->show();
+    for (QWidget *vue : lignes)
+        vue->show();
+    for (QWidget *vue : std::as_const(traits_))
+        vue->show();
     const std::optional<QString> libelle = libelleNomenclatureProposee(types);
     proposee_->setVisible(gerer && lu && libelle.has_value());
     proposee_->setText(libelle.value_or(QString()));

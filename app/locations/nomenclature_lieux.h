@@ -9,6 +9,8 @@
 #include "ui/action_ecran.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -50,12 +52,20 @@ private:
     static QCoro::Task<> executer(QPointer<EcranNomenclature> ecran, Conteneur *conteneur, ActionEcran action,
                                   std::function<QCoro::Task<>()> appel);
     void afficher();
+    // Le type de cet id dans la dernière liste montrée (une copie : la liste change à la relecture).
+    std::optional<TypeLieu> typeDe(qint64 id) const;
 
     Conteneur &conteneur_;
     Abonnement abonnement_;
     EtatEcranNomenclature etat_;
     VueLecture *lecture_;
     QVBoxLayout *liste_;
+    QList<TypeLieu> types_;
+    QWidget *vide_ = nullptr;
+    QWidget *cadre_ = nullptr;
+    QVBoxLayout *lignes_ = nullptr;
+    QHash<qint64, QWidget *> lignesParId_;
+    QList<QWidget *> traits_;
     BoutonTeinte *proposee_;
     BoutonTeinte *nouveau_;
 };

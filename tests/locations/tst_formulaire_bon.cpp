@@ -10,6 +10,7 @@
 #include "model/lectures_bien.h"
 #include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
+#include "support/outils_api.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
@@ -74,6 +75,7 @@ private slots:
     void corpsEnvoye();
     void rechercheUnCaractere();
     void rechercheReponsePerimee();
+    void rechercheAncienneReponseAvant();
     void rechercheHuitResultats();
     void resultatDejaChoisi();
     void resultatsAuClavier();
@@ -260,6 +262,29 @@ void TestFormulaireBon::rechercheReponsePerimee()
     QTRY_VERIFY(!f->etat().recherche_enCours);
     QTest::qWait(500);
     QCOMPARE(f->etat().resultats.size(), 2);
+}
+
+// La réponse pour « or » arrive pendant la recherche de « ord » : la roue tourne encore et
+// « Aucun bien » ne se dit pas avant la réponse qui compte.
+void TestFormulaireBon::rechercheAncienneReponseAvant()
+{
+    FormulaireBon *f = ouvrir();
+    QVERIFY(f);
+    banc_->serveur.repondreAvec("GET", cheminBiens, [](const RequeteRecue &r) {
+        if (r.parametre(QStringLiteral("q")) == QStringLiteral("or"))
+            return Reponse::json(pageBiensJson(0)).retenir();
+        return Reponse::jamais();
+    });
+    taperRecherche(QStringLiteral("or"));
+    QCoro::Task<> premiere = f->chercherBiensBon(QStringLiteral("or"));
+    QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+    taperRecherche(QStringLiteral("d"));
+    lancer(f->chercherBiensBon(QStringLiteral("ord")));
+    QTRY_COMPARE(banc_->lectures(cheminBiens).size(), 2);
+    QCOMPARE(banc_->serveur.relacher(), 1);
+    attendre(std::move(premiere));
+    QVERIFY(f->etat().recherche_enCours);
+    QVERIFY(banc_->visible(QStringLiteral("bon-recherche-en-cours")));
 }
 
 void TestFormulaireBon::rechercheHuitResultats()

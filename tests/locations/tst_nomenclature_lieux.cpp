@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace banc_lieux;
 
@@ -112,6 +113,37 @@ private Q_SLOTS:
         QCOMPARE(b.vue<QPushButton>(QStringLiteral("nomenclature-proposee"))->text(),
                  QStringLiteral("Ajouter les types proposés"));
         QVERIFY(b.banc.visible(QStringLiteral("nomenclature-proposee")));
+    }
+
+    // Une relecture des types garde les lignes : le bouton qui a le focus le garde, le nombre de
+    // lieux suit la lecture, un type retiré part, un type ajouté vient à sa place.
+    void lignesGardeesALaRelecture()
+    {
+        BancNomenclature b(typesJson());
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("modifier-type-Bâtiment")));
+        QPointer<QWidget> modifier = b.vue(QStringLiteral("modifier-type-Bâtiment"));
+        modifier->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(modifier->hasFocus());
+
+        Json types = typesJson();
+        types["data"][1]["lieux"] = 3;
+        types["data"].erase(0);
+        types["data"].push_back(
+            Json{{"id", 3}, {"libelle", "Étage"}, {"ordre", 2}, {"prefixe", "E"}, {"chiffres", 1}, {"lieux", 0}});
+        b.banc.serveur.repondre("GET", cheminTypes, Reponse::json(types));
+        b.banc.conteneur->invalider(typesLieuProvider);
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("modifier-type-Étage")));
+        QVERIFY(!b.vue(QStringLiteral("type-lieu-Site")));
+        QVERIFY(modifier);
+        QCOMPARE(b.vue(QStringLiteral("modifier-type-Bâtiment")), modifier.data());
+        QVERIFY(modifier->hasFocus());
+        auto *ligne = b.vue(QStringLiteral("type-lieu-Bâtiment"));
+        QVERIFY(ligne);
+        QStringList textes;
+        for (TextePeint *t : ligne->findChildren<TextePeint *>())
+            textes << t->texte();
+        QVERIFY2(textes.contains(QStringLiteral("3 lieux")), qPrintable(textes.join(u'|')));
+        QVERIFY(ligne->geometry().top() < b.vue(QStringLiteral("type-lieu-Étage"))->geometry().top());
     }
 
     void sansNomenclature()

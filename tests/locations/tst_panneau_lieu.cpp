@@ -332,6 +332,27 @@ private Q_SLOTS:
         menu->close();
     }
 
+    // Les droits changent : le même panneau montre ou cache les actions ; un panneau ouvert sans
+    // le droit de gérer les reçoit quand le droit arrive.
+    void panneauSuitLesDroits()
+    {
+        BancLieux b(optionsGestion(false));
+        b.montrer();
+        QTRY_VERIFY(b.arbreMontre());
+        b.ecran->choisirLieu(2);
+        QPointer<PanneauLieu> panneau = b.ecran->panneau();
+        QVERIFY(panneau);
+        QVERIFY(!b.banc.visible(QStringLiteral("modifier-lieu")));
+        b.banc.changerDroits({QStringLiteral("biens.voir"), QStringLiteral("lieux.gerer")}, true);
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("modifier-lieu")));
+        QCOMPARE(b.ecran->panneau(), panneau.data());
+        QVERIFY(b.banc.visible(QStringLiteral("deplacer-lieu")));
+        QVERIFY(b.banc.visible(QStringLiteral("plus-lieu")));
+        b.banc.changerDroits({QStringLiteral("biens.voir")}, true);
+        QTRY_VERIFY(!b.banc.visible(QStringLiteral("modifier-lieu")));
+        QCOMPARE(b.ecran->panneau(), panneau.data());
+    }
+
     // Le panneau à 1280 × 800, au texte normal et au plus grand.
     void capturesDuPanneau_data()
     {

@@ -257,6 +257,12 @@ void TestTableauFamilles::controlesLocaux()
         QCOMPARE(f->formulaire().erreurDe(cleErreur), std::optional<QString>(message));
         QTest::qWait(50);
         QVERIFY(banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/familles")).isEmpty());
+        // L'utilisateur retouche le champ : son erreur part.
+        QLineEdit *ligne = cleErreur == QStringLiteral("code")     ? f->champCode()->ligne()
+                           : cleErreur == QStringLiteral("compte") ? f->champCompte()->ligne()
+                                                                   : f->champDureeFiscale()->ligne();
+        QTest::keyClicks(ligne, QStringLiteral("2"));
+        QTRY_COMPARE(f->formulaire().erreurDe(cleErreur), std::nullopt);
         return;
     }
     QTRY_COMPARE(banc_->serveur.requetes("POST", QStringLiteral("/api/dossiers/3/familles")).size(), 1);

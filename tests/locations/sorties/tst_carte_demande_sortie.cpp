@@ -4,6 +4,7 @@
 #include "locations/carte_demande_sortie.h"
 #include "model/lectures_bien.h"
 #include "socle/abonnement.h"
+#include "socle/ui/hote_dialogues.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
@@ -73,6 +74,7 @@ private slots:
     void captures_data();
     void captures();
     void pieceJointeQuandLaCarteEstRefaite();
+    void confirmationDesignationSansFin();
 
 private:
     CarteDemandeSortie *montrer(const QStringList &permissions, const SortieBien &s, bool voirMontants = true);
@@ -277,6 +279,33 @@ void TestCarteDemandeSortie::pieceJointeQuandLaCarteEstRefaite()
     QVERIFY(!banc_->barre()->erreurCourante());
     QTRY_VERIFY(banc_->trouver<QAbstractButton>(QStringLiteral("joindre-piece-attente"))->isEnabled());
     QCOMPARE(banc_->lectures(cheminBien).size(), 2);
+}
+
+// Une désignation de 20 000 caractères dans la confirmation : la date de sortie reste lisible,
+// la désignation est coupée d'une ellipse, la phrase entière en infobulle.
+void TestCarteDemandeSortie::confirmationDesignationSansFin()
+{
+    banc_ = std::make_unique<BancEcran>(OptionsBanc{
+        .permissions = {QStringLiteral("sorties.valider")}, .voirMontants = true, .taille = QSize(1280, 800)});
+    QVERIFY(banc_->pret());
+    Bien bienLong = bien();
+    bienLong.designation.clear();
+    for (int i = 0; i < 2000; ++i)
+        bienLong.designation += QStringLiteral("Ordinateur ");
+    bienLong.designation += QStringLiteral("fin");
+    banc_->serveur.repondre("GET", cheminBien, Reponse::json(bienJson()));
+    banc_->serveur.repondre("GET", "/api/dossiers/3/sorties/5/apercu", Reponse::jamais());
+    banc_->montrer(new CarteDemandeSortie(*banc_->conteneur, bienLong, sortie("cession", true)));
+    banc_->trouver<QAbstractButton>(QStringLiteral("valider-sortie"))->click();
+    QTRY_VERIFY(banc_->visible(QStringLiteral("confirmation-sortie-texte")));
+    auto *texte = banc_->trouver<TextePeint>(QStringLiteral("confirmation-sortie-texte"));
+    QVERIFY(texte->texte().contains(QStringLiteral("… » sort du registre au 14/03/2026.")));
+    QVERIFY(texte->texte().size() < 1000);
+    QVERIFY(texte->toolTip().contains(QStringLiteral("Ordinateur fin")));
+    QVERIFY(banc_->visible(QStringLiteral("confirmer-validation-sortie")));
+    banc_->capturerDeuxPalettes(QStringLiteral("sortie-confirmation-designation-longue"));
+    HoteDialogues::dessus(&banc_->fenetre)->annuler();
+    QTRY_VERIFY(!HoteDialogues::dessus(&banc_->fenetre));
 }
 
 QTEST_MAIN(TestCarteDemandeSortie)

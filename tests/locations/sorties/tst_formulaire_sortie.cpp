@@ -82,17 +82,18 @@ private slots:
     void refusSousUneCleNonMontree();
     void refusGardeLaSaisie_data();
     void refusGardeLaSaisie();
+    void designationSansFin();
 
 private:
     FormulaireSortie *ouvrir(QStringList permissions, bool voirMontants = true, std::vector<Surcharge> surcharges = {},
-                             QSize taille = QSize(1280, 860));
+                             QSize taille = QSize(1280, 860), Bien bien = bienEnService());
     QList<RequeteRecue> apercus() const { return banc_->serveur.requetes("POST", cheminApercu); }
 
     std::unique_ptr<BancEcran> banc_;
 };
 
 FormulaireSortie *TestFormulaireSortie::ouvrir(QStringList permissions, bool voirMontants,
-                                               std::vector<Surcharge> surcharges, QSize taille)
+                                               std::vector<Surcharge> surcharges, QSize taille, Bien bien)
 {
     banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = permissions,
                                                     .voirMontants = voirMontants,
@@ -102,9 +103,9 @@ FormulaireSortie *TestFormulaireSortie::ouvrir(QStringList permissions, bool voi
         return nullptr;
     banc_->serveur.repondre("POST", cheminApercu, Reponse::json(apercuJson("2026")));
     QWidget *hote = banc_->montrer(new QWidget);
-    lancer([](QWidget *h, Conteneur *c) -> QCoro::Task<> {
-        co_await ouvrirFormulaireSortie(h, *c, bienEnService());
-    }(hote, banc_->conteneur.get()));
+    lancer([](QWidget *h, Conteneur *c, Bien b) -> QCoro::Task<> {
+        co_await ouvrirFormulaireSortie(h, *c, std::move(b));
+    }(hote, banc_->conteneur.get(), std::move(bien)));
     if (!QTest::qWaitFor([&] { return banc_->visible(QStringLiteral("formulaire-sortie")); }, 5000))
         return nullptr;
     return banc_->trouver<FormulaireSortie>(QStringLiteral("formulaire-sortie"));
@@ -447,6 +448,29 @@ void TestFormulaireSortie::refusGardeLaSaisie()
     QCOMPARE(envois.at(1).partie(QStringLiteral("prix_cession"))->texte(), QStringLiteral("463000"));
     QCOMPARE(envois.at(1).partie(QStringLiteral("date_sortie"))->texte(), QStringLiteral("2026-03-15"));
     QVERIFY(envois.at(1).partie(QStringLiteral("piece")));
+}
+
+// Une désignation de 20 000 caractères : l'annonce garde sa fin lisible, la désignation coupée
+// d'une ellipse, la phrase entière en infobulle ; le formulaire tient dans la fenêtre.
+void TestFormulaireSortie::designationSansFin()
+{
+    Bien bien = bienEnService();
+    bien.designation.clear();
+    for (int i = 0; i < 2000; ++i)
+        bien.designation += QStringLiteral("Ordinateur ");
+    bien.designation += QStringLiteral("fin");
+    FormulaireSortie *f = ouvrir({QStringLiteral("sorties.demander")}, true, {}, QSize(1280, 800), bien);
+    QVERIFY(f);
+    auto *sousTitre = f->findChild<TextePeint *>(QStringLiteral("cadre-sous-titre"));
+    QVERIFY(sousTitre);
+    QVERIFY(
+        sousTitre->texte().endsWith(QStringLiteral(" » : la demande part au valideur, qui la confirme ou la refuse.")));
+    QVERIFY(sousTitre->texte().contains(QStringLiteral("…")));
+    // Deux lignes de désignation, puis la fin de la phrase.
+    QVERIFY(sousTitre->height() <= 4 * TextePeint::hauteurLigne(sousTitre->style()) + 1);
+    QVERIFY(sousTitre->toolTip().contains(QStringLiteral("Ordinateur fin")));
+    QVERIFY(banc_->visible(QStringLiteral("date_sortie")));
+    banc_->capturerDeuxPalettes(QStringLiteral("sortie-designation-longue"));
 }
 
 QTEST_MAIN(TestFormulaireSortie)
