@@ -44,6 +44,18 @@ DelegueEtiquette::DelegueEtiquette(const QSet<qint64> *choisis, QObject *parent)
 {
 }
 
+int DelegueEtiquette::largeurTexteEntier(const LigneEtiquette &ligne, int colonne) const
+{
+    if (colonne == 1)
+        return QFontMetrics(styleChasseFixe(12).police())
+                   .horizontalAdvance(texteSurUneLigne(ligne.bien.numero.value_or(QStringLiteral("—")))) +
+               1;
+    if (colonne == 3)
+        // La pastille : son texte et ses 10 de part et d'autre.
+        return QFontMetrics(police(12, QFont::DemiBold)).horizontalAdvance(ligne.badge.texte) + 20 + 1;
+    return 0;
+}
+
 void DelegueEtiquette::peindre(QPainter &p, const QRect &zone, const LigneEtiquette &ligne, int colonne) const
 {
     const Palette &palette = paletteCourante();

@@ -35,6 +35,8 @@ public:
 
 protected:
     void peindre(QPainter &peintre, const QRect &zone, const LigneEtiquette &ligne, int colonne) const override;
+    // Le numéro et l'état de l'étiquette se lisent en entier, à toute taille de texte.
+    int largeurTexteEntier(const LigneEtiquette &ligne, int colonne) const override;
 
 private:
     const QSet<qint64> *choisis_;

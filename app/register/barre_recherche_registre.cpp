@@ -73,7 +73,9 @@ BarreRechercheRegistre::BarreRechercheRegistre(Conteneur &conteneur, ArgumentsBa
     champ->setPlaceholderText(QStringLiteral("N° d’étiquette, désignation, n° de série, détenteur…"));
     champ->setAccessibleName(QStringLiteral("Recherche du registre"));
     champ->setClearButtonEnabled(false);
-    champ->setFixedSize(largeurChamp, hauteurChamp);
+    // 380 de large, 40 de haut au moins : au-delà, la hauteur suit la taille du texte.
+    champ->setFixedWidth(largeurChamp);
+    champ->setMinimumHeight(hauteurChamp);
     effacer_ = new BoutonFinChamp(QStringLiteral("x"));
     effacer_->setObjectName(QStringLiteral("recherche-registre-effacer"));
     effacer_->setToolTip(QStringLiteral("Effacer la recherche"));
@@ -98,6 +100,7 @@ BarreRechercheRegistre::BarreRechercheRegistre(Conteneur &conteneur, ArgumentsBa
             arguments_.surEffacement();
     });
     focusRechercheRegistre().attacher(champ_);
+    champ_->installEventFilter(this);
 
     construireFiltres();
     abonnement_.ecouter(filtreRegistreProvider, [this](const FiltreRegistre &) { suivreFiltre(); });
@@ -174,17 +177,17 @@ int BarreRechercheRegistre::disposer(int largeur, bool placer) const
     int y = 0;
     int hauteurRangee = 0;
     for (QWidget *vue : elements()) {
-        const QSize taille = vue == champ_ ? champ_->size() : vue->sizeHint();
+        const QSize taille = vue == champ_ ? QSize(largeurChamp, hauteurDuChamp()) : vue->sizeHint();
         const int w = qMin(taille.width(), qMax(1, largeur));
         if (x > 0 && x + w > largeur) {
             x = 0;
             y += hauteurRangee + ecart;
             hauteurRangee = 0;
         }
-        const int h = vue == champ_ ? hauteurChamp : taille.height();
+        const int h = taille.height();
         if (placer)
-            vue->setGeometry(x, y + (vue == champ_ ? 0 : (hauteurChamp - h) / 2), w, h);
-        hauteurRangee = qMax(hauteurRangee, qMax(h, hauteurChamp));
+            vue->setGeometry(x, y + (vue == champ_ ? 0 : (hauteurDuChamp() - h) / 2), w, h);
+        hauteurRangee = qMax(hauteurRangee, qMax(h, hauteurDuChamp()));
         x += w + ecart;
     }
     return y + hauteurRangee;
@@ -195,12 +198,28 @@ QSize BarreRechercheRegistre::sizeHint() const
     int largeur = 0;
     for (QWidget *vue : elements())
         largeur += (vue == champ_ ? largeurChamp : vue->sizeHint().width()) + ecart;
-    return {largeur - ecart, hauteurChamp};
+    return {largeur - ecart, hauteurDuChamp()};
 }
 
 QSize BarreRechercheRegistre::minimumSizeHint() const
 {
-    return {120, hauteurChamp};
+    return {120, hauteurDuChamp()};
+}
+
+int BarreRechercheRegistre::hauteurDuChamp() const
+{
+    return qMax(hauteurChamp, champ_->sizeHint().height());
+}
+
+bool BarreRechercheRegistre::eventFilter(QObject *objet, QEvent *evenement)
+{
+    // Une autre taille de texte : le champ, et la rangée avec lui, prennent leur nouvelle hauteur.
+    if (objet == champ_ && statut_ &&
+        (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange)) {
+        updateGeometry();
+        disposer(width(), true);
+    }
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void BarreRechercheRegistre::resizeEvent(QResizeEvent *evenement)

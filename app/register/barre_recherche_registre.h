@@ -46,16 +46,19 @@ public:
     QSize minimumSizeHint() const override;
 
     static constexpr int largeurChamp = 380;
-    static constexpr int hauteurChamp = 40;
+    static constexpr int hauteurChamp = 40; // au moins
     static constexpr int ecart = 10;
 
 protected:
     void resizeEvent(QResizeEvent *evenement) override;
+    bool eventFilter(QObject *objet, QEvent *evenement) override;
 
 private:
     void construireFiltres();
     void suivreFiltre();
     int disposer(int largeur, bool placer) const;
+    // Au moins 40, plus quand la taille du texte le demande.
+    int hauteurDuChamp() const;
     QList<QWidget *> elements() const;
 
     Conteneur &conteneur_;

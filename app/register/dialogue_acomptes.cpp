@@ -8,6 +8,7 @@
 #include "register/avis_enregistrement_bien.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
+#include "ui/action_ecran.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -332,17 +333,23 @@ QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAco
     const std::optional<QString> motif = co_await demanderMotif(dialogue, std::move(options));
     if (!motif || !dialogue)
         co_return;
-    const std::shared_ptr<ApiBiens> client = apiBiens(dialogue->conteneur_.lire(clientApiProvider));
-    const qint64 dossier = dialogue->conteneur_.lire(dossierCourantProvider)->id;
-    try {
-        co_await client->supprimerAcompte(dossier, acompte.id, *motif);
-    } catch (const ErreurApi &erreur) {
-        if (dialogue)
-            dialogue->definirErreurGenerale(erreur.message());
-        co_return;
-    }
-    if (dialogue)
-        dialogue->chargerAcomptes();
+    // Un refus se dit sous le formulaire et laisse la liste ; une réponse perdue la relit, que le
+    // dialogue soit encore là ou non (l'acompte est peut-être supprimé).
+    QPointer<DialogueAcomptes> vue = dialogue;
+    ActionEcran suppression{.relire = [](Conteneur &c) { c.invalider(acomptesProvider); },
+                            .relireApresRefus = false,
+                            .direEchec =
+                                [vue](const ErreurApi &erreur) {
+                                    if (vue)
+                                        vue->definirErreurGenerale(erreur.message());
+                                }};
+    Conteneur *c = &dialogue->conteneur_;
+    QCoro::Task<bool> tache =
+        menerAction(dialogue, *c, std::move(suppression), [c, id = acompte.id, motif = *motif]() -> QCoro::Task<> {
+            return apiBiens(c->lire(clientApiProvider))
+                ->supprimerAcompte(c->lire(dossierCourantProvider)->id, id, motif);
+        });
+    co_await std::move(tache);
 }
 
 QCoro::Task<> ouvrirAcomptes(QWidget *contexte, Conteneur &conteneur)

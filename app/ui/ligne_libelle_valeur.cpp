@@ -3,7 +3,112 @@
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+ValeurSelectionnable::ValeurSelectionnable(const QString &texte, StyleTexte style, QWidget *parent)
+    : QTextEdit(parent), style_(style)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    // Entre les mots quand il y en a, sinon n'importe où : rien n'est rogné.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Sélectionnable à la souris seulement : ni curseur ni focus à elle.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    document()->setDocumentMargin(0);
+    document()->setUndoRedoEnabled(false);
+    QSizePolicy politique(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    politique.setHeightForWidth(true);
+    setSizePolicy(politique);
+    setPlainText(texte);
+    synchroniser();
+}
+
+void ValeurSelectionnable::synchroniser()
+{
+    QString feuille = feuilleStyleEtiquette(style_);
+    feuille.replace(QStringLiteral("QLabel {"), QStringLiteral("QTextEdit { border: none; padding: 0px; margin: 0px;"));
+    if (feuille != feuille_) {
+        feuille_ = feuille;
+        setStyleSheet(feuille);
+    }
+    // La police du document suit celle du style (le facteur de texte compris) ; la hauteur de
+    // ligne du style, quand il en a une, vaut pour chaque ligne, repliée ou non.
+    document()->setDefaultFont(style_.police());
+    QTextBlockFormat format;
+    if (style_.hauteurLigne > 0)
+        format.setLineHeight(TextePeint::hauteurLigne(style_), QTextBlockFormat::FixedHeight);
+    QTextCursor curseur(document());
+    curseur.select(QTextCursor::Document);
+    curseur.mergeBlockFormat(format);
+    updateGeometry();
+}
+
+int ValeurSelectionnable::heightForWidth(int largeur) const
+{
+    const std::unique_ptr<QTextDocument> mesure(document()->clone());
+    mesure->setDefaultFont(style_.police());
+    mesure->setTextWidth(qMax(1, largeur - contentsMargins().left() - contentsMargins().right()));
+    mesure->setDefaultTextOption(document()->defaultTextOption());
+    int hauteur = int(std::ceil(mesure->size().height()));
+    if (document()->isEmpty())
+        hauteur = int(std::ceil(TextePeint::hauteurLigne(style_)));
+    return hauteur + contentsMargins().top() + contentsMargins().bottom();
+}
+
+QSize ValeurSelectionnable::sizeHint() const
+{
+    const int largeur = width() > 0 ? width() : 200;
+    return {largeur, heightForWidth(largeur)};
+}
+
+QSize ValeurSelectionnable::minimumSizeHint() const
+{
+    return {0, heightForWidth(qMax(1, width()))};
+}
+
+bool ValeurSelectionnable::event(QEvent *evenement)
+{
+    if (evenement->type() == evenementChangementPalette())
+        synchroniser();
+    return QTextEdit::event(evenement);
+}
+
+void ValeurSelectionnable::changeEvent(QEvent *evenement)
+{
+    QTextEdit::changeEvent(evenement);
+    // Le thème réinstallé change la taille du texte ; l'égalité arrête le StyleChange que
+    // setStyleSheet provoque à son tour.
+    if (evenement->type() == QEvent::StyleChange)
+        synchroniser();
+}
+
+void ValeurSelectionnable::resizeEvent(QResizeEvent *evenement)
+{
+    QTextEdit::resizeEvent(evenement);
+    // Une autre largeur, un autre nombre de lignes : la rangée reprend sa hauteur.
+    if (evenement->size().width() != evenement->oldSize().width())
+        updateGeometry();
+}
+
+void ValeurSelectionnable::wheelEvent(QWheelEvent *evenement)
+{
+    evenement->ignore();
+}
 
 LigneLibelleValeur::LigneLibelleValeur(const QString &libelle, const QString &valeur, bool chasseFixe,
                                        int largeurLibelle, QWidget *parent)
@@ -17,13 +122,8 @@ LigneLibelleValeur::LigneLibelleValeur(const QString &libelle, const QString &va
     libelle_->setObjectName(QStringLiteral("ligne-libelle"));
     libelle_->setFixedWidth(largeurLibelle);
     rangee->addWidget(libelle_, 0, Qt::AlignTop);
-    valeur_ = new TexteSelectionnable(valeur, chasseFixe ? styleChasseFixe(12.5) : styleCorps(), this);
+    valeur_ = new ValeurSelectionnable(valeur, chasseFixe ? styleChasseFixe(12.5) : styleCorps(), this);
     valeur_->setObjectName(QStringLiteral("ligne-valeur"));
-    valeur_->setWordWrap(true);
-    // Sélectionnable à la souris seulement : ni curseur ni focus à elle.
-    valeur_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    valeur_->setFocusPolicy(Qt::NoFocus);
-    valeur_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rangee->addWidget(valeur_, 1, Qt::AlignTop);
 }
 
@@ -34,7 +134,7 @@ QString LigneLibelleValeur::libelle() const
 
 QString LigneLibelleValeur::valeur() const
 {
-    return valeur_->text();
+    return valeur_->texte();
 }
 
 LigneLibelleValeur *ligneLibelleValeur(const QString &libelle, const QString &valeur, bool chasseFixe)

@@ -1,10 +1,42 @@
 #pragma once
 
+#include "ui/styles_texte.h"
+
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 
 class TextePeint;
-class TexteSelectionnable;
+
+// La valeur d'une ligne : du texte à sélectionner à la souris et à copier tel quel, qui passe à
+// la ligne entre les mots et, pour une suite sans espace (une empreinte), n'importe où, avec
+// la hauteur de ligne de son style. Ni curseur, ni focus, ni défilement à elle : la molette
+// revient à la page.
+class ValeurSelectionnable : public QTextEdit {
+    Q_OBJECT
+public:
+    ValeurSelectionnable(const QString &texte, StyleTexte style, QWidget *parent = nullptr);
+
+    QString texte() const { return toPlainText(); }
+    StyleTexte style() const { return style_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largeur) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *evenement) override;
+    void changeEvent(QEvent *evenement) override;
+    void resizeEvent(QResizeEvent *evenement) override;
+    void wheelEvent(QWheelEvent *evenement) override;
+
+private:
+    void synchroniser();
+
+    StyleTexte style_;
+    QString feuille_;
+};
 
 // Une ligne d'une fiche en lecture seule : le libellé dans sa colonne, la valeur sélectionnable
 // sur le reste, les deux alignés en haut, 6 sous la ligne. Rien n'est remplacé ni rogné : une
@@ -19,13 +51,13 @@ public:
     QString valeur() const;
     bool chasseFixe() const { return chasseFixe_; }
     TextePeint *vueLibelle() const { return libelle_; }
-    TexteSelectionnable *vueValeur() const { return valeur_; }
+    ValeurSelectionnable *vueValeur() const { return valeur_; }
 
     static constexpr int largeurParDefaut = 190;
 
 private:
     TextePeint *libelle_;
-    TexteSelectionnable *valeur_;
+    ValeurSelectionnable *valeur_;
     bool chasseFixe_;
 };
 

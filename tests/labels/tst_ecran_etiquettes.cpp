@@ -5,6 +5,7 @@
 #include "banc_etiquettes.h"
 #include "labels/apercu_etiquette.h"
 #include "labels/dialogue_imprimante.h"
+#include "labels/ligne_etiquette.h"
 #include "labels/panneau_impression.h"
 #include "labels/panneau_lots.h"
 #include "labels/zpl.h"
@@ -15,8 +16,10 @@
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
+#include "ui/delegue_liste.h"
 #include "ui/dialogue_confirmation.h"
 #include "ui/puce_choix.h"
+#include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
 #include "ui/vue_lecture.h"
@@ -25,7 +28,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -233,6 +238,49 @@ private slots:
         QTRY_VERIFY(b.banc.trouver(QStringLiteral("etiquettes-lot-liste")));
         QTest::qWait(50);
         b.banc.capturerDeuxPalettes(QStringLiteral("etiquettes-vierges-1280x800") + taille);
+    }
+
+    // Au plus grand texte, l'état de chaque étiquette et son numéro se lisent en entier : leurs
+    // colonnes prennent la largeur de leur contenu, la désignation cède la place.
+    void pastillesEntieresAuPlusGrandTexte_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("normale") << 1.0;
+        QTest::addRow("très grande") << 1.3;
+    }
+
+    void pastillesEntieresAuPlusGrandTexte()
+    {
+        QFETCH(double, facteur);
+        definirFacteurTexte(facteur);
+        installerTheme(construireTheme());
+        const auto remettre = qScopeGuard([] {
+            definirFacteurTexte(1.0);
+            installerTheme(construireTheme());
+        });
+        OptionsBanc options;
+        options.taille = QSize(1280, 800);
+        BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), options);
+        ModeleEtiquettes *modele = b.ecran->liste()->modele();
+        QTRY_COMPARE(modele->rowCount(), 6);
+        QTableView *tableau = b.ecran->liste()->liste()->tableau();
+        const QFontMetrics pastille(police(12, QFont::DemiBold));
+        const QFontMetrics numero(styleChasseFixe(12).police());
+        QStringList etats;
+        for (int ligne = 0; ligne < modele->rowCount(); ++ligne) {
+            const LigneEtiquette &l = modele->enregistrement(ligne);
+            etats << l.badge.texte;
+            QTRY_VERIFY2(tableau->columnWidth(3) - 2 * DelegueListeBase::margeCellule >=
+                             pastille.horizontalAdvance(l.badge.texte) + 20,
+                         qPrintable(l.badge.texte));
+            if (l.bien.numero)
+                QVERIFY(tableau->columnWidth(1) - 2 * DelegueListeBase::margeCellule >=
+                        numero.horizontalAdvance(*l.bien.numero));
+        }
+        QVERIFY(etats.contains(QStringLiteral("Jamais imprimée")));
+        // La page entière tient dans la fenêtre : rien ne défile de côté.
+        QVERIFY(tableau->horizontalScrollBar()->maximum() == 0 || !tableau->horizontalScrollBar()->isVisible());
+        b.banc.capturer(QStringLiteral("etiquettes-pastilles-x") + QString::number(facteur));
     }
 
     void filtreEtRechercheSeulementAEntree()

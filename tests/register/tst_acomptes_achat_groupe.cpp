@@ -134,6 +134,8 @@ private Q_SLOTS:
         QTest::addRow("motif annulé : rien n'est supprimé") << false << 200;
         QTest::addRow("motif donné : supprimé, liste relue") << true << 200;
         QTest::addRow("refus du serveur : son message, la liste reste") << true << 422;
+        // L'acompte est peut-être supprimé : la liste relue avant qu'on recommence.
+        QTest::addRow("réponse perdue : le message, la liste relue") << true << 0;
     }
 
     void suppression()
@@ -143,8 +145,9 @@ private Q_SLOTS:
         BancFormulaires b;
         b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
         b.banc.serveur.repondre("DELETE", d + QStringLiteral("acomptes/1"),
-                                statut == 200
-                                    ? Reponse::json(Json{{"message", "ok"}})
+                                statut == 200 ? Reponse::json(Json{{"message", "ok"}})
+                                : statut == 0
+                                    ? Reponse::coupure()
                                     : Reponse::erreur(statut, QStringLiteral("Cet acompte est déjà imputé.")));
         b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
         auto *dialogue = b.dessus<DialogueAcomptes>();
@@ -166,10 +169,20 @@ private Q_SLOTS:
         }
         motif->champ()->controleur()->saisir(QStringLiteral("Doublon de saisie"));
         QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
-        QTRY_COMPARE(b.envois("DELETE", QStringLiteral("acomptes/1")).size(), 1);
+        // Qt renvoie seul une fois une requête dont la connexion a été coupée.
+        if (statut == 0)
+            QTRY_VERIFY(!b.envois("DELETE", QStringLiteral("acomptes/1")).isEmpty());
+        else
+            QTRY_COMPARE(b.envois("DELETE", QStringLiteral("acomptes/1")).size(), 1);
         QCOMPARE(corpsTexte(b.envois("DELETE", QStringLiteral("acomptes/1")).first()),
                  QStringLiteral(R"({"motif":"Doublon de saisie"})"));
-        if (statut == 200) {
+        if (statut == 0) {
+            QTRY_COMPARE(dialogue->erreurGenerale(),
+                         std::optional<QString>(QStringLiteral(
+                             "La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a peut-être été "
+                             "faite. Vérifiez les données à jour avant de recommencer.")));
+            QTRY_COMPARE(int(b.banc.lectures(d + QStringLiteral("acomptes")).size()), lectures + 1);
+        } else if (statut == 200) {
             QTRY_COMPARE(int(b.banc.lectures(d + QStringLiteral("acomptes")).size()), lectures + 1);
             QCOMPARE(dialogue->erreurGenerale(), std::nullopt);
         } else {

@@ -15,9 +15,12 @@
 #include "ui/liste_enregistrements.h"
 #include "ui/panneau_erreur.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 #include "ui/vue_lecture.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -348,6 +351,49 @@ private Q_SLOTS:
         QVERIFY(!bandeau->lecture()->enEchec());
         QVERIFY(!r.ecran->lecture()->enEchec());
         QCOMPARE(bandeau->cartes().size(), 4);
+    }
+
+    // La recherche garde 40 de haut au moins et grandit avec la taille du texte : son texte et
+    // ses filtres restent entiers, à la création comme après un changement de taille.
+    void rechercheALaTailleDuTexte_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addColumn<bool>("apres");
+        QTest::addRow("normale") << 1.0 << false;
+        QTest::addRow("très grande") << 1.3 << false;
+        QTest::addRow("très grande après l'ouverture") << 1.3 << true;
+    }
+
+    void rechercheALaTailleDuTexte()
+    {
+        QFETCH(double, facteur);
+        QFETCH(bool, apres);
+        const auto remettre = qScopeGuard([] {
+            definirFacteurTexte(1.0);
+            installerTheme(construireTheme());
+        });
+        if (!apres) {
+            definirFacteurTexte(facteur);
+            installerTheme(construireTheme());
+        }
+        BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 1, 3)), {.taille = {1280, 800}});
+        QTRY_VERIFY(r.contenuMontre());
+        if (apres) {
+            definirFacteurTexte(facteur);
+            installerTheme(construireTheme());
+        }
+        auto *champ = r.banc.trouver<QLineEdit>(QStringLiteral("recherche-registre"));
+        QVERIFY(champ);
+        const int attendue = qMax(40, champ->sizeHint().height());
+        if (facteur > 1.0)
+            QVERIFY2(attendue > 40, qPrintable(QString::number(attendue)));
+        QTRY_COMPARE(champ->height(), attendue);
+        QCOMPARE(champ->width(), 380);
+        // Les filtres de la rangée sont centrés sur le champ, pas coupés par lui.
+        auto *barre = r.banc.trouver(QStringLiteral("registre-barre-recherche"));
+        QTRY_VERIFY(barre->height() >= champ->geometry().bottom() + 1);
+        r.banc.capturer(QStringLiteral("registre-recherche-x") + QString::number(facteur) +
+                        (apres ? QStringLiteral("-apres") : QString()));
     }
 
     void relectureAttenuee()

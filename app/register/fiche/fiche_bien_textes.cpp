@@ -126,6 +126,19 @@ QString libelleReferenceBien(const std::optional<QString> &numero, const QString
     return parties.join(QStringLiteral(" · "));
 }
 
+namespace {
+
+// Un montant qui ne se coupe jamais de son unité : le chiffre et « F » tiennent sur la même ligne.
+QString montantInsecable(std::optional<qint64> montant)
+{
+    QString texte = formaterMontant(montant);
+    if (texte.endsWith(QStringLiteral(" F")))
+        texte[texte.size() - 2] = QChar(0x00A0);
+    return texte;
+}
+
+} // namespace
+
 QList<LigneIdentite> lignesIdentiteBien(const Bien &bien, const std::optional<Famille> &famille,
                                         const IndexLieux *lieux, bool voirMontants)
 {
@@ -155,8 +168,8 @@ QList<LigneIdentite> lignesIdentiteBien(const Bien &bien, const std::optional<Fa
         lignes.append({QStringLiteral("Pièce (facture)"), bien.piece});
         if (bien.montantHt)
             lignes.append(
-                {QStringLiteral("Facture"), formaterMontant(bien.montantHt) + QStringLiteral(" HT + TVA ") +
-                                                formaterMontant(bien.tva) + QStringLiteral(" (") +
+                {QStringLiteral("Facture"), montantInsecable(bien.montantHt) + QStringLiteral("\u00A0HT + TVA ") +
+                                                montantInsecable(bien.tva) + QStringLiteral(" (") +
                                                 (bien.tvaDeductible.value_or(false)
                                                      ? QStringLiteral("récupérable")
                                                      : QStringLiteral("non récupérable, dans la valeur d’origine")) +
@@ -164,9 +177,9 @@ QList<LigneIdentite> lignesIdentiteBien(const Bien &bien, const std::optional<Fa
         if (bien.methodeValorisation && *bien.methodeValorisation != QStringLiteral("facture")) {
             std::optional<QString> valorisation;
             if (*bien.methodeValorisation == QStringLiteral("cout_a_neuf") && bien.valeurANeuf)
-                valorisation = QStringLiteral("Coût à neuf ") + formaterMontant(bien.valeurANeuf) +
+                valorisation = QStringLiteral("Coût à neuf ") + montantInsecable(bien.valeurANeuf) +
                                QStringLiteral(" moins ") + QString::number(bien.tauxVetuste.value_or(0)) +
-                               QStringLiteral(" % de vétusté");
+                               QStringLiteral("\u00A0% de vétusté");
             else
                 valorisation = libelleMethodeValorisation(*bien.methodeValorisation);
             lignes.append({QStringLiteral("Valorisation"), valorisation});

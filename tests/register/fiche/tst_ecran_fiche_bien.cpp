@@ -467,6 +467,32 @@ private Q_SLOTS:
         QVERIFY(f.requetes("GET", "/biens/10/plan").isEmpty());
     }
 
+    // Au plus grand texte, la facture passe à la ligne dans sa colonne, jamais entre un montant
+    // et son unité.
+    void factureSansMontantCoupe()
+    {
+        definirFacteurTexte(1.3);
+        BancFiche f({.taille = {1280, 800}});
+        f.montrer();
+        QTRY_VERIFY(f.prete());
+        // Les lignes d'identité refaites une fois les familles lues : la facture cherchée après.
+        const auto ligne = [&f](const QString &libelle) -> LigneInfo * {
+            for (LigneInfo *l : f.ecran->findChildren<LigneInfo *>())
+                if (l->libelle() == libelle && l->isVisible())
+                    return l;
+            return nullptr;
+        };
+        QTRY_VERIFY(ligne(QStringLiteral("Compte")) &&
+                    ligne(QStringLiteral("Compte"))->texteValeur().contains(QStringLiteral("Matériel informatique")));
+        const QPointer<LigneInfo> facture = ligne(QStringLiteral("Facture"));
+        QVERIFY(facture);
+        f.banc.capturer(QStringLiteral("fiche-facture-texte-le-plus-grand"));
+        definirFacteurTexte(1.0);
+        QVERIFY(facture);
+        QCOMPARE(facture->texteValeur(),
+                 QStringLiteral("850\u202F000\u00A0F\u00A0HT + TVA 153\u202F000\u00A0F (récupérable)"));
+    }
+
     void deuxColonnesSelonLaLargeur()
     {
         BancFiche f;

@@ -188,19 +188,20 @@ private Q_SLOTS:
             R"("fournisseur":"Bureautique SA","piece":"FA-1","montant_ht":100000,"tva":18000,)"
             R"("tva_deductible":false,"methode_valorisation":"cout_a_neuf","date_acquisition":"2024-01-10",)"
             R"("date_mise_en_service":"2024-01-15","date_estimee":true,"note":"   "})");
-        QTest::addRow("montants vus") << complet << true
-                                      << QStringList{"Compte=2441 Informatique",
-                                                     "Lieu=Siège › Bureau 12",
-                                                     "Détenteur=—",
-                                                     "Marque et modèle=P24",
-                                                     "N° de série=SN1",
-                                                     "Fournisseur=Bureautique SA",
-                                                     "Pièce (facture)=FA-1",
-                                                     "Facture=100\u202F000 F HT + TVA 18\u202F000 F (non récupérable, "
-                                                     "dans la valeur d’origine)",
-                                                     "Valorisation=Coût à neuf moins vétusté",
-                                                     "Acquis le=10/01/2024",
-                                                     "Mis en service le=15/01/2024 (date estimée)"};
+        QTest::addRow("montants vus")
+            << complet << true
+            << QStringList{"Compte=2441 Informatique",
+                           "Lieu=Siège › Bureau 12",
+                           "Détenteur=—",
+                           "Marque et modèle=P24",
+                           "N° de série=SN1",
+                           "Fournisseur=Bureautique SA",
+                           "Pièce (facture)=FA-1",
+                           "Facture=100\u202F000\u00A0F\u00A0HT + TVA 18\u202F000\u00A0F (non récupérable, "
+                           "dans la valeur d’origine)",
+                           "Valorisation=Coût à neuf moins vétusté",
+                           "Acquis le=10/01/2024",
+                           "Mis en service le=15/01/2024 (date estimée)"};
         QTest::addRow("montants cachés") << complet << false
                                          << QStringList{"Compte=2441 Informatique",
                                                         "Lieu=Siège › Bureau 12",
@@ -222,7 +223,7 @@ private Q_SLOTS:
                            "Étiquette posée=VRG-000123-4",
                            "Fournisseur=—",
                            "Pièce (facture)=—",
-                           "Valorisation=Coût à neuf 800\u202F000 F moins 40 % de vétusté",
+                           "Valorisation=Coût à neuf 800\u202F000\u00A0F moins 40\u00A0% de vétusté",
                            "Acquis le=—",
                            "Mis en service le=—"};
     }
