@@ -43,8 +43,8 @@ add_subdirectory(app)
 
 # La bibliothèque de l'application se charge sous le nom que le programme attend : data\app.so.
 set_target_properties(app PROPERTIES OUTPUT_NAME app PREFIX "" SUFFIX ".so")
-# Sur l'interface des en-têtes du noyau, pour que chaque couche d'écrans les reçoive aussi.
-target_compile_definitions(tavelin_noyau_entetes INTERFACE UNICODE _UNICODE NOMINMAX)
+# Sur l'interface des dépendances du noyau, pour que chaque couche d'écrans les reçoive aussi.
+target_compile_definitions(tavelin_noyau_dependances INTERFACE UNICODE _UNICODE NOMINMAX)
 get_target_property(sources_kit tavelin_kit SOURCES)
 list(FILTER sources_kit EXCLUDE REGEX "/ui/services_fichiers_impression\\.cpp$")
 set_target_properties(tavelin_kit PROPERTIES SOURCES "${sources_kit}")

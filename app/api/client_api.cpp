@@ -3,6 +3,14 @@
 #include "api/erreur_api.h"
 #include "api/lecture_reponse.h"
 
+#include <type_traits>
+
+// Les facettes n'ajoutent au client ni état ni table virtuelle : un appel par une facette est
+// un appel au client.
+static_assert(std::is_empty_v<ApiSession> && std::is_empty_v<ApiAdministration> && std::is_empty_v<ApiCloture> &&
+              std::is_empty_v<ApiBiens> && std::is_empty_v<ApiLieux> && std::is_empty_v<ApiInventaire> &&
+              std::is_empty_v<ApiEtiquettes> && std::is_empty_v<ApiTableauDeBord>);
+
 ClientApi::~ClientApi() = default;
 
 std::shared_ptr<ApiSession> apiSession(const std::shared_ptr<ClientApi> &client)

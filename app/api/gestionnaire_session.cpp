@@ -3,6 +3,7 @@
 #include "api/adresse.h"
 #include "api/client_api.h"
 #include "api/erreur_api.h"
+#include "api/fabrique_client_api.h"
 #include "api/session_providers.h"
 #include "api/verification_dossier.h"
 #include "config.h"

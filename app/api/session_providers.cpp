@@ -1,6 +1,7 @@
 #include "api/session_providers.h"
 
 #include "api/client_sans_session.h"
+#include "api/fabrique_client_api.h"
 #include "socle/services_plateforme.h"
 #include "socle/taches.h"
 

@@ -3,8 +3,6 @@
 // Les providers de la session : le détenteur, le client de la session, l'accès au dossier
 // courant, et le test des droits.
 
-#include "api/client_api.h"
-#include "api/fabrique_client_api.h"
 #include "api/gestionnaire_session.h"
 #include "api/stockage_session.h"
 #include "model/session.h"
@@ -15,6 +13,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+
+// Incomplet ici : un domaine ne voit du client que les facettes de ses opérations.
+class ClientApi;
 
 // "Tavelin bureau · PC Windows " suivi du nom d'hôte.
 QString libelleAppareil(const QString &nomHote);

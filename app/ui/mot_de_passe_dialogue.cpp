@@ -1,5 +1,6 @@
 #include "ui/mot_de_passe_dialogue.h"
 
+#include "api/api_session.h"
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "socle/taches.h"

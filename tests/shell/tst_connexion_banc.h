@@ -4,6 +4,7 @@
 // serveur factice sur la boucle locale, les services de plate-forme factices.
 
 #include "api/adresse.h"
+#include "api/fabrique_client_api.h"
 #include "api/session_providers.h"
 #include "config.h"
 #include "shell/dialogue_certificat.h"
