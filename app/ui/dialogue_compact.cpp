@@ -60,6 +60,11 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     zone_->setWidgetResizable(true);
     zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone_->viewport()->setAutoFillBackground(false);
+    // Le focus d'ouverture va au premier champ ou bouton du dialogue, jamais à la zone elle-même.
+    zone_->setFocusPolicy(Qt::NoFocus);
+    // Sa hauteur minimale d'office (celle de ses barres) dépasse un corps d'une ligne : elle
+    // pousserait le pied hors de la carte.
+    zone_->setMinimumHeight(1);
     contenu_ = new QWidget;
     colonne_ = new QVBoxLayout(contenu_);
     colonne_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), 0);
