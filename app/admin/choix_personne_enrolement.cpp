@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +67,8 @@ DialogueChoixPersonne::DialogueChoixPersonne(const QList<AccesDossier> &acces, Q
 {
     setObjectName(QStringLiteral("dialogue-choix-personne"));
     titre()->setObjectName(QStringLiteral("choix-personne-titre"));
+    // À l'ouverture, le focus va à la liste elle-même : aucune personne n'est mise en avant.
+    zoneCorps()->setFocusPolicy(Qt::StrongFocus);
     QVBoxLayout *lignes = corps();
     lignes->setSpacing(2);
     QWidget *liste = vueCorps();

@@ -1,13 +1,12 @@
 #include "labels/dialogue_pose_etiquette.h"
 
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -42,14 +41,15 @@ QString explicationPoseEtiquette(const Bien &bien)
     return texte;
 }
 
-DialoguePoseEtiquette::DialoguePoseEtiquette(const Bien &bien, QWidget *parent) : DialogueResultat(parent)
+DialoguePoseEtiquette::DialoguePoseEtiquette(const Bien &bien, QWidget *parent)
+    : DialogueResultat({.titre = QStringLiteral("Poser une étiquette vierge"),
+                        .largeurMax = largeur,
+                        .marges = {marge, marge, marge, 20},
+                        .ecartCorps = 10},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-pose-etiquette"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-    colonne->addWidget(new TextePeint(QStringLiteral("Poser une étiquette vierge"), styleTitre(), this));
-    colonne->addSpacing(10);
+    QVBoxLayout *colonne = corps();
     auto *explication = new TextePeint(explicationPoseEtiquette(bien), styleLegende(), this);
     explication->setObjectName(QStringLiteral("explication-pose"));
     colonne->addWidget(explication);
@@ -61,17 +61,12 @@ DialoguePoseEtiquette::DialoguePoseEtiquette(const Bien &bien, QWidget *parent) 
                             this);
     champ_->setObjectName(QStringLiteral("numero-etiquette"));
     colonne->addWidget(champ_);
-    colonne->addSpacing(22);
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
     auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
-    pied->addWidget(boutonAnnuler);
+    ajouterAction(boutonAnnuler);
     poser_ = new BoutonOccupe(QStringLiteral("Poser"), this);
     poser_->setObjectName(QStringLiteral("poser-etiquette"));
     poser_->setEnabled(false);
-    pied->addWidget(poser_);
-    colonne->addLayout(pied);
+    ajouterAction(poser_);
 
     connect(champ_->controleur(), &ControleurTexte::texteModifie, this, [this] {
         poser_->setEnabled(numeroEtiquetteValide(normaliserNumeroEtiquette(champ_->controleur()->texte())));
@@ -86,11 +81,6 @@ void DialoguePoseEtiquette::valider()
     const QString numero = normaliserNumeroEtiquette(champ_->controleur()->texte());
     if (numeroEtiquetteValide(numero))
         terminer(numero);
-}
-
-QSize DialoguePoseEtiquette::sizeHint() const
-{
-    return {largeur, layout()->totalHeightForWidth(largeur)};
 }
 
 QCoro::Task<std::optional<QString>> ouvrirPoseEtiquette(QWidget *contexte, Bien bien)

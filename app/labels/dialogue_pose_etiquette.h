@@ -3,7 +3,7 @@
 // La pose d'une étiquette vierge sur un bien : le numéro scanné ou tapé, rendu normalisé.
 
 #include "model/biens.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,14 +19,13 @@ QString normaliserNumeroEtiquette(const QString &texte);
 bool numeroEtiquetteValide(const QString &normalise);
 QString explicationPoseEtiquette(const Bien &bien);
 
-class DialoguePoseEtiquette : public DialogueResultat<QString> {
+class DialoguePoseEtiquette : public DialogueResultat<QString, DialogueCompact> {
     Q_OBJECT
 public:
     explicit DialoguePoseEtiquette(const Bien &bien, QWidget *parent = nullptr);
 
     ChampTexte *champ() const { return champ_; }
     BoutonOccupe *boutonPoser() const { return poser_; }
-    QSize sizeHint() const override;
 
 private:
     void valider();

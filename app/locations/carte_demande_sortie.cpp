@@ -189,17 +189,20 @@ QCoro::Task<> CarteDemandeSortie::joindrePieceSortie()
 
 ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie,
                                        QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = QStringLiteral("Valider la sortie ?"),
+                        .largeurMax = 560,
+                        .marges = {24, 24, 24, 20},
+                        .ecartCorps = 14,
+                        .ecartPied = 14,
+                        .partHauteurMax = 0.9},
+                       parent)
 {
     setObjectName(QStringLiteral("confirmation-sortie"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(24, 24, 24, 20);
-    colonne->setSpacing(14);
-    colonne->addWidget(new TextePeint(QStringLiteral("Valider la sortie ?"), styleTitre()));
     // Le texte et l'effet défilent : avec ses écritures, l'effet dépasse vite la fenêtre.
-    contenu_ = new QWidget;
-    auto *texteEtEffet = new QVBoxLayout(contenu_);
-    texteEtEffet->setContentsMargins(0, 0, 0, 0);
+    zoneCorps()->setObjectName(QStringLiteral("confirmation-sortie-defilement"));
+    // Le focus d'ouverture reste sur la zone qui défile, comme avant tout choix.
+    zoneCorps()->setFocusPolicy(Qt::StrongFocus);
+    QVBoxLayout *texteEtEffet = corps();
     texteEtEffet->setSpacing(14);
     const QString suite = QStringLiteral(" » sort du registre au ") + formaterDate(sortie.dateSortie) +
                           QStringLiteral(". Les dotations des exercices ouverts sont arrêtées à cette date.");
@@ -216,42 +219,14 @@ ConfirmationSortie::ConfirmationSortie(Conteneur &conteneur, const Bien &bien, c
         texteEtEffet->addWidget(zoneEffet_);
         lancer(lireEffet(&conteneur, sortie.id));
     }
-    defilement_ = new QScrollArea;
-    defilement_->setObjectName(QStringLiteral("confirmation-sortie-defilement"));
-    defilement_->setWidgetResizable(true);
-    defilement_->setFrameShape(QFrame::NoFrame);
-    defilement_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    defilement_->setWidget(contenu_);
-    defilement_->viewport()->setAutoFillBackground(false);
-    contenu_->setAutoFillBackground(false);
-    colonne->addWidget(defilement_, 1);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     auto *annuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
     connect(annuler, &QPushButton::clicked, this, [this] { terminer(false); });
-    pied->addWidget(annuler);
+    ajouterAction(annuler);
     auto *confirmer = new BoutonOccupe(QStringLiteral("Valider la sortie"));
     confirmer->setObjectName(QStringLiteral("confirmer-validation-sortie"));
     confirmer->definirDanger(true);
     connect(confirmer, &QAbstractButton::clicked, this, [this] { terminer(true); });
-    pied->addWidget(confirmer);
-    colonne->addLayout(pied);
-}
-
-QSize ConfirmationSortie::sizeHint() const
-{
-    // Tout le contenu quand il tient, sinon la fenêtre bornée et le contenu qui défile.
-    const QMargins marges = layout()->contentsMargins();
-    const int interieur = 560 - marges.left() - marges.right();
-    const int horsContenu = layout()->totalHeightForWidth(560) - defilement_->sizeHint().height();
-    const int voulu = horsContenu + (contenu_->hasHeightForWidth() ? contenu_->heightForWidth(interieur)
-                                                                   : contenu_->sizeHint().height());
-    return {560, bornerHauteurDialogue(this, voulu, 0.9)};
-}
-
-int ConfirmationSortie::heightForWidth(int) const
-{
-    return sizeHint().height();
+    ajouterAction(confirmer);
 }
 
 QCoro::Task<> ConfirmationSortie::lireEffet(Conteneur *conteneur, qint64 sortie)

@@ -5,7 +5,7 @@
 
 #include "model/biens.h"
 #include "model/mouvements.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -42,17 +42,13 @@ private:
 
 // « Valider la sortie ? » avec l'effet comptable lu une fois à l'ouverture (sans voirMontants :
 // ni lecture ni effet).
-class ConfirmationSortie : public DialogueResultat<bool> {
+class ConfirmationSortie : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     ConfirmationSortie(Conteneur &conteneur, const Bien &bien, const SortieBien &sortie, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    int heightForWidth(int largeur) const override;
 
 private:
     QCoro::Task<> lireEffet(Conteneur *conteneur, qint64 sortie);
-    QWidget *contenu_ = nullptr;
-    QScrollArea *defilement_ = nullptr;
     QWidget *zoneEffet_ = nullptr;
 };
 

@@ -75,14 +75,14 @@ QList<EntreeDeplacement> entreesDeplacement(const IndexLieux &index, const Lieu 
 }
 
 DialogueDeplacerLieu::DialogueDeplacerLieu(const Lieu &lieu, const IndexLieux &index, QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = QStringLiteral("Déplacer le lieu"),
+                        .largeurMax = 480 + 48,
+                        .marges = {24, 24, 24, 20},
+                        .ecartCorps = 14,
+                        .ecartPied = 18},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-deplacer-lieu"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(24, 24, 24, 20);
-    colonne->setSpacing(0);
-    colonne->addWidget(new TextePeint(QStringLiteral("Déplacer le lieu"), styleTitre()));
-    colonne->addSpacing(14);
     auto *contenu = new QWidget;
     contenu->setFixedSize(480, 420);
     auto *colonneContenu = new QVBoxLayout(contenu);
@@ -111,20 +111,11 @@ DialogueDeplacerLieu::DialogueDeplacerLieu(const Lieu &lieu, const IndexLieux &i
     defilement->setWidgetResizable(true);
     defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colonneContenu->addWidget(defilement, 1);
-    colonne->addWidget(contenu);
-    colonne->addSpacing(18);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
+    corps()->addWidget(contenu);
     auto *boutonAnnuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
     boutonAnnuler->setObjectName(QStringLiteral("deplacer-annuler"));
     connect(boutonAnnuler, &QPushButton::clicked, this, [this] { annuler(); });
-    pied->addWidget(boutonAnnuler);
-    colonne->addLayout(pied);
-}
-
-QSize DialogueDeplacerLieu::sizeHint() const
-{
-    return layout()->sizeHint();
+    ajouterAction(boutonAnnuler);
 }
 
 QCoro::Task<std::optional<DestinationLieu>> choisirDestinationLieu(QWidget *contexte, Lieu lieu, IndexLieux index)

@@ -4,7 +4,7 @@
 // tête quand le lieu a un parent. Le chemin au clavier pour qui ne glisse pas.
 
 #include "locations/index_lieux.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -29,13 +29,12 @@ struct EntreeDeplacement {
 };
 QList<EntreeDeplacement> entreesDeplacement(const IndexLieux &index, const Lieu &lieu);
 
-class DialogueDeplacerLieu : public DialogueResultat<DestinationLieu> {
+class DialogueDeplacerLieu : public DialogueResultat<DestinationLieu, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueDeplacerLieu(const Lieu &lieu, const IndexLieux &index, QWidget *parent = nullptr);
     // Les boutons de la liste, dans l'ordre.
     const QList<QAbstractButton *> &entrees() const { return entrees_; }
-    QSize sizeHint() const override;
 
 private:
     QList<QAbstractButton *> entrees_;

@@ -1,7 +1,7 @@
 #include "register/avis_enregistrement_bien.h"
 
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/encadre_avis.h"
 #include "ui/formatage.h"
 #include "ui/placement_dialogue.h"
@@ -25,36 +25,19 @@ bool pageMontree(const QPointer<QWidget> &contexte)
 } // namespace
 
 DialogueAvisBien::DialogueAvisBien(const QString &titre, const QList<QWidget *> &contenu, QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = titre,
+                        .largeurMax = largeurContenu + 2 * marge,
+                        .marges = {marge, 22, marge, 20},
+                        .ecartCorps = 14},
+                       parent)
 {
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, 22, marge, 20);
-    colonne->setSpacing(0);
-    auto *entete = new TextePeint(titre, styleTitre(), this);
-    entete->setObjectName(QStringLiteral("avis-titre"));
-    colonne->addWidget(entete);
-    colonne->addSpacing(14);
+    this->titre()->setObjectName(QStringLiteral("avis-titre"));
     for (QWidget *vue : contenu)
-        colonne->addWidget(vue);
-    colonne->addSpacing(22);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
+        corps()->addWidget(vue);
     compris_ = new BoutonOccupe(QStringLiteral("J’ai compris"), this);
     compris_->setObjectName(QStringLiteral("avis-compris"));
-    pied->addWidget(compris_);
-    colonne->addLayout(pied);
+    ajouterAction(compris_);
     connect(compris_, &QPushButton::clicked, this, [this] { terminer(true); });
-}
-
-QSize DialogueAvisBien::sizeHint() const
-{
-    const int largeur = largeurContenu + 2 * marge;
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueAvisBien::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 QString ligneEcartExercice(const EcartExerciceClos &ecart)

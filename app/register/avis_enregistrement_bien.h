@@ -4,7 +4,7 @@
 // donne désormais d'autres dotations, puis les remarques du pack fiscal du dossier.
 
 #include "model/biens.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -16,14 +16,11 @@
 class BoutonOccupe;
 
 // Un avis : titre, textes, « J’ai compris ». Un clic à côté le ferme aussi.
-class DialogueAvisBien : public DialogueResultat<bool> {
+class DialogueAvisBien : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueAvisBien(const QString &titre, const QList<QWidget *> &contenu, QWidget *parent = nullptr);
     BoutonOccupe *boutonCompris() const { return compris_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
     static constexpr int largeurContenu = 520;
 

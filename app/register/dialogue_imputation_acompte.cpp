@@ -1,7 +1,6 @@
 #include "register/dialogue_imputation_acompte.h"
 
 #include "api/issue_inconnue.h"
-#include "socle/ui/occupation_dialogue.h"
 
 #include "api/api_biens.h"
 #include "api/erreur_api.h"
@@ -11,8 +10,8 @@
 #include "register/avis_enregistrement_bien.h"
 #include "register/entrees_formulaires_bien.h"
 #include "socle/taches.h"
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/controleur_formulaire.h"
 #include "ui/formatage.h"
 #include "ui/palette.h"
@@ -73,15 +72,16 @@ private:
 } // namespace
 
 DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien bien, QWidget *parent)
-    : DialogueResultat(parent), conteneur_(conteneur), bien_(std::move(bien)), abonnement_(conteneur)
+    : DialogueResultat({.titre = QStringLiteral("Imputer un acompte"),
+                        .largeurMax = largeurContenu + 2 * marge,
+                        .marges = {marge, 22, marge, 20},
+                        .ecartCorps = 14,
+                        .partHauteurMax = 0.92},
+                       parent),
+      conteneur_(conteneur), bien_(std::move(bien)), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-imputation-acompte"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, 22, marge, 20);
-    colonne->setSpacing(0);
-    auto *titre = new TextePeint(QStringLiteral("Imputer un acompte"), styleTitre());
-    colonne->addWidget(titre);
-    colonne->addSpacing(14);
+    QVBoxLayout *colonne = corps();
     contenu_ = new QWidget;
     colonne_ = new QVBoxLayout(contenu_);
     colonne_->setContentsMargins(0, 0, 0, 0);
@@ -94,19 +94,14 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
     erreur_->setContentsMargins(0, 8, 0, 0);
     erreur_->hide();
     colonne->addWidget(erreur_);
-    colonne->addSpacing(22);
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
     annuler_->setObjectName(QStringLiteral("annuler-imputation"));
     connect(annuler_, &QPushButton::clicked, this, [this] { terminer(false); });
-    pied->addWidget(annuler_);
+    ajouterAction(annuler_);
     imputer_ = new BoutonOccupe(QStringLiteral("Imputer"));
     imputer_->setObjectName(QStringLiteral("imputer-acompte"));
     connect(imputer_, &QPushButton::clicked, this, [this] { enregistrerImputation(); });
-    pied->addWidget(imputer_);
-    colonne->addLayout(pied);
+    ajouterAction(imputer_);
     formulaire_ = new ControleurFormulaire(conteneur, this);
     formulaire_->definirLigneGenerale([this](const std::optional<QString> &e) { definirErreur(e); });
     formulaire_->definirSurOccupation([this](bool occupe) {
@@ -122,17 +117,6 @@ DialogueImputationAcompte::DialogueImputationAcompte(Conteneur &conteneur, Bien 
         afficher();
     });
     abonnement_.ecouter(acomptesLibresProvider, [this](const auto &) { replacerApresChangement(this); });
-}
-
-QSize DialogueImputationAcompte::sizeHint() const
-{
-    const int largeur = largeurContenu + 2 * marge;
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueImputationAcompte::heightForWidth(int largeur) const
-{
-    return bornerHauteurDialogue(this, layout()->totalHeightForWidth(largeur), 0.92);
 }
 
 void DialogueImputationAcompte::afficher()
@@ -181,7 +165,7 @@ void DialogueImputationAcompte::actualiserBoutons()
 {
     imputer_->setEnabled(choisi_.has_value() && !enCours_);
     imputer_->definirEnCours(enCours_);
-    definirDialogueOccupe(this, enCours_);
+    definirOccupe(enCours_);
 }
 
 void DialogueImputationAcompte::definirErreur(const std::optional<QString> &erreur)

@@ -5,7 +5,7 @@
 
 #include "model/biens.h"
 #include "socle/abonnement.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -22,7 +22,7 @@ class QVBoxLayout;
 class TextePeint;
 class VueLecture;
 
-class DialogueImputationAcompte : public DialogueResultat<bool> {
+class DialogueImputationAcompte : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueImputationAcompte(Conteneur &conteneur, Bien bien, QWidget *parent = nullptr);
@@ -36,9 +36,6 @@ public:
     BoutonOccupe *boutonImputer() const { return imputer_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     VueLecture *vueAcomptes() const { return vue_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     void afficher();

@@ -144,16 +144,17 @@ void TexteEmpreinte::resizeEvent(QResizeEvent *evenement)
 // --- DialogueCertificat
 
 DialogueCertificat::DialogueCertificat(const QString &empreinte, bool change, QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = titrePour(change),
+                        .styleTitre = styleTitreDialogueCompact(),
+                        .largeurMax = largeurContenu + 2 * marge,
+                        .marges = {marge, marge, marge, 20},
+                        .ecartCorps = 14},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-certificat"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-    titre_ = new TextePeint(titrePour(change), styleTitreDialogueCompact(), this);
+    titre_ = DialogueCompact::titre();
     titre_->setObjectName(QStringLiteral("certificat-titre"));
-    colonne->addWidget(titre_);
-    colonne->addSpacing(14);
+    QVBoxLayout *colonne = corps();
     explication_ = new TextePeint(explicationPour(change), styleCorpsDiscret(), this);
     explication_->setObjectName(QStringLiteral("certificat-explication"));
     colonne->addWidget(explication_);
@@ -166,32 +167,16 @@ DialogueCertificat::DialogueCertificat(const QString &empreinte, bool change, QW
     empreinte_ = new TexteEmpreinte(formaterEmpreinte(empreinte), encadre);
     interieur->addWidget(empreinte_);
     colonne->addWidget(encadre);
-    colonne->addSpacing(22);
 
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     annuler_->setObjectName(QStringLiteral("certificat-annuler"));
-    pied->addWidget(annuler_);
+    ajouterAction(annuler_);
     identiques_ = new BoutonOccupe(QStringLiteral("Les empreintes sont identiques"), this);
     identiques_->setObjectName(QStringLiteral("connexion-empreinte-ok"));
-    pied->addWidget(identiques_);
-    colonne->addLayout(pied);
+    ajouterAction(identiques_);
 
     connect(annuler_, &QPushButton::clicked, this, [this] { terminer(false); });
     connect(identiques_, &QPushButton::clicked, this, [this] { terminer(true); });
-}
-
-QSize DialogueCertificat::sizeHint() const
-{
-    const int largeur = largeurContenu + 2 * marge;
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueCertificat::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 QCoro::Task<std::optional<bool>> confirmerCertificat(QWidget *contexte, QString empreinte, bool change)

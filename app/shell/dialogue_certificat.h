@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -38,7 +38,7 @@ private:
 
 // La confirmation d'un certificat propre au serveur, au premier contact ou quand il a changé.
 // Résultat : vrai pour « Les empreintes sont identiques », faux pour « Annuler ».
-class DialogueCertificat : public DialogueResultat<bool> {
+class DialogueCertificat : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     // `empreinte` : 64 chiffres hexadécimaux majuscules ; `change` : ce poste en avait retenu
@@ -50,10 +50,6 @@ public:
     TexteEmpreinte *empreinte() const { return empreinte_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     BoutonOccupe *boutonIdentiques() const { return identiques_; }
-
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     TextePeint *titre_;

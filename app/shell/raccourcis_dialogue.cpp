@@ -52,17 +52,17 @@ const QList<QPair<QString, QString>> &DialogueRaccourcis::lignes()
     return liste;
 }
 
-DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(parent)
+DialogueRaccourcis::DialogueRaccourcis(QWidget *parent)
+    : DialogueCompact({.titre = QStringLiteral("Raccourcis clavier"),
+                       .largeurMax = largeurContenu + 2 * marge,
+                       .marges = {marge, marge, marge, 20},
+                       .ecartCorps = 14,
+                       .ecartPied = 20},
+                      parent)
 {
     setObjectName(QStringLiteral("raccourcis"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-
-    auto *titre = new TextePeint(QStringLiteral("Raccourcis clavier"), styleTitre(), this);
-    titre->setObjectName(QStringLiteral("raccourcis-titre"));
-    colonne->addWidget(titre);
-    colonne->addSpacing(14);
+    titre()->setObjectName(QStringLiteral("raccourcis-titre"));
+    QVBoxLayout *colonne = corps();
 
     auto *grille = new QGridLayout;
     grille->setContentsMargins(0, 0, 0, 0);
@@ -86,25 +86,10 @@ DialogueRaccourcis::DialogueRaccourcis(QWidget *parent) : DialogueSuperpose(pare
     colonne->addLayout(grille);
     colonne->addSpacing(6);
 
-    colonne->addSpacing(20);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     fermer_ = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer_->setObjectName(QStringLiteral("raccourcis-fermer"));
-    pied->addWidget(fermer_);
-    colonne->addLayout(pied);
+    ajouterAction(fermer_);
     connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
-}
-
-QSize DialogueRaccourcis::sizeHint() const
-{
-    const int largeur = qMax(largeurContenu + 2 * marge, layout()->minimumSize().width());
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueRaccourcis::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 QCoro::Task<> ouvrirDialogueRaccourcis(QWidget *contexte, Conteneur &)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QList>
 #include <QPair>
@@ -10,7 +10,7 @@ class BoutonOccupe;
 
 // Le dialogue « Raccourcis clavier » ("raccourcis") : une ligne par raccourci, les touches
 // en chasse fixe puis ce qu'elles font ; une seule action, « Fermer ».
-class DialogueRaccourcis : public DialogueSuperpose {
+class DialogueRaccourcis : public DialogueCompact {
     Q_OBJECT
 public:
     explicit DialogueRaccourcis(QWidget *parent = nullptr);
@@ -19,10 +19,6 @@ public:
     static const QList<QPair<QString, QString>> &lignes();
 
     BoutonOccupe *boutonFermer() const { return fermer_; }
-
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     BoutonOccupe *fermer_;

@@ -16,10 +16,25 @@ namespace {
 
 constexpr int actionsMax = 3;
 
-int hauteurPour(const QWidget *vue, int largeur)
+// Le contenu du corps ne réclame, en hauteur, que ce que sa disposition demande pour sa largeur :
+// la hauteur minimale d'office de certaines vues (un QTextEdit) dépasse de loin la leur, et la
+// zone qui défile l'imposerait au contenu.
+class ContenuCorps : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override
+    {
+        QSize taille = QWidget::minimumSizeHint();
+        if (layout() && layout()->hasHeightForWidth())
+            taille.setHeight(0);
+        return taille;
+    }
+};
+
+int hauteurPour(const QLayout *disposition, int largeur)
 {
-    const int h = vue->heightForWidth(largeur);
-    return h >= 0 ? h : vue->sizeHint().height();
+    return disposition->hasHeightForWidth() ? disposition->totalHeightForWidth(largeur)
+                                            : disposition->totalSizeHint().height();
 }
 
 } // namespace
@@ -31,27 +46,27 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
 
-    entete_ = new QWidget(this);
-    entete_->setObjectName(QStringLiteral("compact-entete"));
-    auto *ligneEntete = new QHBoxLayout(entete_);
+    // En-tête et pied sont des dispositions de la carte, non des vues : la carte mise en place,
+    // même cachée, leurs boutons ont déjà leur place.
+    auto *ligneEntete = new QHBoxLayout;
+    entete_ = ligneEntete;
     ligneEntete->setContentsMargins(a_.marges.left(), a_.marges.top(), a_.marges.right(), 0);
     ligneEntete->setSpacing(12);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(a_.ecartSousTitre);
-    titre_ = new TextePeint(a_.titre, a_.styleTitre, entete_);
+    titre_ = new TextePeint(a_.titre, a_.styleTitre, this);
     textes->addWidget(titre_);
-    sousTitre_ = new TextePeint(QString(), a_.styleSousTitre, entete_);
+    sousTitre_ = new TextePeint(QString(), a_.styleSousTitre, this);
     textes->addWidget(sousTitre_);
     ligneEntete->addLayout(textes, 1);
     if (a_.fermer) {
-        fermer_ = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, entete_);
+        fermer_ = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, this);
         fermer_->setToolTip(QStringLiteral("Fermer"));
         fermer_->setAccessibleName(QStringLiteral("Fermer"));
         ligneEntete->addWidget(fermer_, 0, Qt::AlignTop);
         connect(fermer_, &QAbstractButton::clicked, this, [this] { annuler(); });
     }
-    entete_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    racine->addWidget(entete_);
+    racine->addLayout(ligneEntete);
     racine->addSpacing(a_.ecartCorps);
 
     zone_ = new QScrollArea(this);
@@ -60,7 +75,12 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     zone_->setWidgetResizable(true);
     zone_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     zone_->viewport()->setAutoFillBackground(false);
-    contenu_ = new QWidget;
+    // Le focus d'ouverture va au premier champ ou bouton du dialogue, jamais à la zone elle-même.
+    zone_->setFocusPolicy(Qt::NoFocus);
+    // Sa hauteur minimale d'office (celle de ses barres) dépasse un corps d'une ligne : elle
+    // pousserait le pied hors de la carte.
+    zone_->setMinimumHeight(1);
+    contenu_ = new ContenuCorps;
     colonne_ = new QVBoxLayout(contenu_);
     colonne_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), 0);
     colonne_->setSpacing(0);
@@ -72,14 +92,11 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     contenu_->installEventFilter(this);
     racine->addSpacing(a_.ecartPied);
 
-    pied_ = new QWidget(this);
-    pied_->setObjectName(QStringLiteral("compact-pied"));
-    lignePied_ = new QHBoxLayout(pied_);
+    lignePied_ = new QHBoxLayout;
     lignePied_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), a_.marges.bottom());
     lignePied_->setSpacing(8);
     lignePied_->addStretch(1);
-    pied_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    racine->addWidget(pied_);
+    racine->addLayout(lignePied_);
 
     definirSousTitre(a_.sousTitre);
 }
@@ -87,7 +104,7 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
 void DialogueCompact::ajouterAction(QAbstractButton *action)
 {
     Q_ASSERT(actions_.size() < actionsMax);
-    action->setParent(pied_);
+    action->setParent(this);
     lignePied_->addWidget(action);
     actions_.append(action);
     // Posée dans un dialogue déjà montré, elle ne se verrait qu'au tour suivant, ni ne compterait.
@@ -153,14 +170,13 @@ QSize DialogueCompact::minimumSizeHint() const
 
 int DialogueCompact::hauteurCorps(int largeur) const
 {
-    return std::max({colonne_->hasHeightForWidth() ? colonne_->totalHeightForWidth(largeur) : 0,
-                     colonne_->totalSizeHint().height(), colonne_->totalMinimumSize().height()});
+    return colonne_->hasHeightForWidth() ? colonne_->totalHeightForWidth(largeur) : colonne_->totalSizeHint().height();
 }
 
 int DialogueCompact::heightForWidth(int largeur) const
 {
     const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + a_.ecartPied +
-                      hauteurPour(pied_, largeur);
+                      hauteurPour(lignePied_, largeur);
     return a_.partHauteurMax ? bornerHauteurDialogue(this, total, *a_.partHauteurMax) : total;
 }
 

@@ -86,11 +86,10 @@ private:
     TextePeint *titre_;
     TextePeint *sousTitre_;
     BoutonIcone *fermer_ = nullptr;
-    QWidget *entete_;
+    QHBoxLayout *entete_;
     QScrollArea *zone_;
     QWidget *contenu_;
     QVBoxLayout *colonne_;
-    QWidget *pied_;
     QHBoxLayout *lignePied_;
     QList<QAbstractButton *> actions_;
     QPointer<QAbstractButton> parDefaut_;

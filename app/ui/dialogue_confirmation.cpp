@@ -1,10 +1,9 @@
 #include "ui/dialogue_confirmation.h"
 
+#include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
-#include "ui/cadre_dialogue.h"
 #include "ui/texte_peint.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,46 +16,30 @@ constexpr int marge = 24;
 
 DialogueConfirmation::DialogueConfirmation(const QString &libelleConfirmer, const QString &message,
                                            const QString &titre, bool danger, QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = titre,
+                        .styleTitre = styleTitreDialogueCompact(),
+                        .largeurMax = largeurMessage + 2 * marge,
+                        .largeurMin = largeurMinimale + 2 * marge,
+                        .marges = {marge, marge, marge, 20},
+                        .ecartCorps = 14},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-confirmation"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-    auto *entete = new TextePeint(titre, styleTitreDialogueCompact(), this);
-    entete->setObjectName(QStringLiteral("confirmation-titre"));
-    colonne->addWidget(entete);
-    colonne->addSpacing(14);
+    this->titre()->setObjectName(QStringLiteral("confirmation-titre"));
+    // La carte suit la largeur du message, de 280 à 460 : le corps ne tient que lui.
     message_ = new TextePeint(message, styleCorpsDiscret(), this);
     message_->setObjectName(QStringLiteral("confirmation-message"));
-    colonne->addWidget(message_);
-    colonne->addSpacing(22);
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
-    pied->addStretch(1);
+    corps()->addWidget(message_);
     annuler_ = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     annuler_->setObjectName(QStringLiteral("confirmation-annuler"));
-    pied->addWidget(annuler_);
+    ajouterAction(annuler_);
     confirmer_ = new BoutonOccupe(libelleConfirmer, this);
     confirmer_->setObjectName(QStringLiteral("confirmation-confirmer"));
     confirmer_->definirDanger(danger);
-    pied->addWidget(confirmer_);
-    colonne->addLayout(pied);
+    ajouterAction(confirmer_);
 
     connect(annuler_, &QPushButton::clicked, this, [this] { terminer(false); });
     connect(confirmer_, &QPushButton::clicked, this, [this] { terminer(true); });
-}
-
-QSize DialogueConfirmation::sizeHint() const
-{
-    const int texte = qBound(largeurMinimale, message_->sizeHint().width(), largeurMessage);
-    const int largeur = texte + 2 * marge;
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueConfirmation::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 QCoro::Task<bool> demanderConfirmation(QWidget *contexte, QString libelleConfirmer, QString message, QString titre,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -11,7 +11,7 @@ class TextePeint;
 
 // La confirmation oui / non des actions lourdes : le titre, le message, « Annuler » et le
 // bouton de confirmation (en `danger` pour une action destructrice). Résultat : bool.
-class DialogueConfirmation : public DialogueResultat<bool> {
+class DialogueConfirmation : public DialogueResultat<bool, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueConfirmation(const QString &libelleConfirmer, const QString &message, const QString &titre,
@@ -20,9 +20,6 @@ public:
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
     BoutonOccupe *boutonConfirmer() const { return confirmer_; }
     TextePeint *message() const { return message_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     TextePeint *message_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -21,7 +21,7 @@ struct OptionsMotif {
 
 // L'invite de motif : un champ de trois lignes et un bouton en `danger`, actif seulement pour
 // un motif non vide une fois débarrassé de ses blancs. Résultat : le motif sans ses blancs.
-class DialogueMotif : public DialogueResultat<QString> {
+class DialogueMotif : public DialogueResultat<QString, DialogueCompact> {
     Q_OBJECT
 public:
     explicit DialogueMotif(OptionsMotif options = {}, QWidget *parent = nullptr);
@@ -30,9 +30,6 @@ public:
     ChampTexte *champ() const { return champ_; }
     BoutonOccupe *boutonAction() const { return action_; }
     BoutonTeinte *boutonAnnuler() const { return annuler_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     ChampTexte *champ_;

@@ -56,11 +56,17 @@ public:
         texte = new TextePeint(message, styleCorpsDiscret(), this);
         corps()->addWidget(texte);
         bloc = new QWidget(this);
-        bloc->setFixedHeight(hauteurBloc);
-        corps()->addWidget(bloc);
+        bloc->setFixedHeight(qMax(hauteurBloc, 0));
         saisie = new QLineEdit(this);
         saisie->setObjectName(QStringLiteral("saisie"));
-        corps()->addWidget(saisie);
+        // Une hauteur négative : le texte seul.
+        if (hauteurBloc >= 0) {
+            corps()->addWidget(bloc);
+            corps()->addWidget(saisie);
+        } else {
+            bloc->hide();
+            saisie->hide();
+        }
         annulerBouton = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
         valider = new BoutonOccupe(QStringLiteral("Valider"), this);
         ajouterAction(annulerBouton);
@@ -102,12 +108,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("largeurFenetre");
         QTest::addColumn<std::optional<int>>("largeurMin");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("hauteurBloc");
         QTest::addColumn<int>("attendue");
-        QTest::addRow("fixe") << 1280 << std::optional<int>() << texteLong() << 508;
-        QTest::addRow("fixe, fenêtre étroite") << 420 << std::optional<int>() << texteLong() << 372;
-        QTest::addRow("fixe, texte court") << 1280 << std::optional<int>() << QStringLiteral("Court") << 508;
-        QTest::addRow("suit le corps, texte long") << 1280 << std::optional<int>(200) << texteLong() << 508;
-        QTest::addRow("suit le corps, texte court") << 1280 << std::optional<int>(200) << QStringLiteral("Court") << -1;
+        QTest::addRow("fixe") << 1280 << std::optional<int>() << texteLong() << 40 << 508;
+        QTest::addRow("fixe, fenêtre étroite") << 420 << std::optional<int>() << texteLong() << 40 << 372;
+        QTest::addRow("corps d’une ligne") << 1280 << std::optional<int>() << QStringLiteral("Court") << -1 << 508;
+        QTest::addRow("fixe, texte court") << 1280 << std::optional<int>() << QStringLiteral("Court") << 40 << 508;
+        QTest::addRow("suit le corps, texte long") << 1280 << std::optional<int>(200) << texteLong() << 40 << 508;
+        QTest::addRow("suit le corps, texte court")
+            << 1280 << std::optional<int>(200) << QStringLiteral("Court") << 40 << -1;
     }
 
     void tailles()
@@ -115,11 +124,13 @@ private Q_SLOTS:
         QFETCH(int, largeurFenetre);
         QFETCH(std::optional<int>, largeurMin);
         QFETCH(QString, message);
+        QFETCH(int, hauteurBloc);
         QFETCH(int, attendue);
         Fenetre fenetre({largeurFenetre, 800});
         QVERIFY(fenetre.prete());
         auto *dialogue = new DialogueEssai(
-            {.titre = QStringLiteral("Supprimer le lieu ?"), .largeurMax = 508, .largeurMin = largeurMin}, 40, message);
+            {.titre = QStringLiteral("Supprimer le lieu ?"), .largeurMax = 508, .largeurMin = largeurMin}, hauteurBloc,
+            message);
         Issue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
         QTRY_VERIFY(dialogue->isVisible());
