@@ -21,11 +21,10 @@
 
 namespace {
 
-// Le client et le dossier lus à l'envoi.
-QCoro::Task<> retirerDepense(Conteneur *conteneur, qint64 bien, qint64 depense, QString motif)
+// Le client lu à l'envoi ; le dossier, celui où le retrait a été demandé.
+QCoro::Task<> retirerDepense(Conteneur *conteneur, qint64 dossier, qint64 bien, qint64 depense, QString motif)
 {
-    co_await apiBiens(conteneur->lire(clientApiProvider))
-        ->supprimerDepense(conteneur->lire(dossierCourantProvider)->id, bien, depense, std::move(motif));
+    co_await apiBiens(conteneur->lire(clientApiProvider))->supprimerDepense(dossier, bien, depense, std::move(motif));
 }
 
 QWidget *ligneMontant(const std::optional<QDateTime> &date, const QString &texte, qint64 montant,
@@ -137,21 +136,29 @@ QCoro::Task<> confirmerRetraitDepense(QPointer<QWidget> contexte, Conteneur *con
                                                 "motif restent à l’historique."),
                          .libelle = QStringLiteral("Motif du retrait"),
                          .action = QStringLiteral("Retirer")};
-    const std::optional<QString> motif = co_await demanderMotif(contexte, std::move(options));
-    if (!motif || !contexte)
+    // La fenêtre, sa barre et le dossier pris avant l'attente : la carte est refaite quand le bien
+    // se relit pendant le motif, et le retrait confirmé part quand même, dans son dossier.
+    if (!contexte)
         co_return;
-    // Dit dans la fenêtre, en file et sans fond d'erreur : la carte peut disparaître quand le bien
-    // se relit, la fenêtre reste.
+    const QPointer<QWidget> fenetre = contexte->window();
+    const QPointer<BarreMessages> barre = BarreMessages::de(contexte);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const qint64 dossier = conteneur->lire(dossierCourantProvider)->id;
+    const std::optional<QString> motif = co_await demanderMotif(contexte, std::move(options));
+    if (!motif || !fenetre || vie.expired())
+        co_return;
+    // Dit dans la fenêtre, en file et sans fond d'erreur.
     ActionEcran retrait{.relire = [id = bien.id](Conteneur &c) { rafraichirBien(c, id); },
                         .message = QStringLiteral("Dépense retirée."),
                         .relireApresRefus = false,
                         .erreurOrdinaire = true,
                         .enFile = true,
-                        .barre = BarreMessages::de(contexte)};
+                        .barre = barre};
     Conteneur *c = conteneur;
-    QCoro::Task<bool> tache = menerAction(contexte->window(), *conteneur, std::move(retrait),
-                                          [c, bien = bien.id, depense = depense.id, motif = *motif]() -> QCoro::Task<> {
-                                              return retirerDepense(c, bien, depense, motif);
-                                          });
+    QCoro::Task<bool> tache =
+        menerAction(fenetre, *conteneur, std::move(retrait),
+                    [c, dossier, bien = bien.id, depense = depense.id, motif = *motif]() -> QCoro::Task<> {
+                        return retirerDepense(c, dossier, bien, depense, motif);
+                    });
     co_await std::move(tache);
 }

@@ -544,6 +544,28 @@ private Q_SLOTS:
         QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
     }
 
+    // Le bien relu pendant le motif refait la carte : le retrait confirmé part quand même.
+    void retraitConfirmeApresUneRelecture()
+    {
+        BancFiche f({.permissions = {"biens.voir", "biens.qualifier"}}, bienEnCoursJson());
+        f.banc.serveur.repondre("DELETE", chemin("/biens/40/depenses/5"),
+                                Reponse::json(Json{{"data", bienEnCoursJson()}}));
+        f.montrer(40);
+        QTRY_VERIFY(f.prete());
+        QPointer<QWidget> bouton = f.banc.trouver(QStringLiteral("retirer-depense-5"));
+        QVERIFY(bouton);
+        cliquer(f, QStringLiteral("retirer-depense-5"));
+        QTRY_VERIFY(f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif")));
+        auto *motif = f.banc.trouver<DialogueMotif>(QStringLiteral("dialogue-motif"));
+        motif->champ()->controleur()->definirTexte(QStringLiteral("Saisie en double"));
+        rafraichirBien(*f.banc.conteneur, 40);
+        QTRY_COMPARE(f.requetes("GET", "/biens/40").size(), 2);
+        QTRY_VERIFY(!bouton);
+        QTest::mouseClick(motif->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f.requetes("DELETE", "/biens/40/depenses/5").size(), 1);
+        QTRY_COMPARE(f.banc.barre()->texteCourant(), QStringLiteral("Dépense retirée."));
+    }
+
     // Un refus se dit sans rien relire ; une réponse perdue relit le bien avant qu'on recommence.
     void retraitDepenseSansReponse_data()
     {
