@@ -84,6 +84,24 @@ struct Imprimante {
     }
 };
 
+// La taille du texte le temps d'un essai, remise à la normale à la sortie.
+auto texteA(double facteur)
+{
+    definirFacteurTexte(facteur);
+    installerTheme(construireTheme());
+    return qScopeGuard([] {
+        definirFacteurTexte(1.0);
+        installerTheme(construireTheme());
+    });
+}
+
+OptionsBanc enFenetre1280x800()
+{
+    OptionsBanc options;
+    options.taille = QSize(1280, 800);
+    return options;
+}
+
 } // namespace
 
 class TestEcranEtiquettes : public QObject {
@@ -218,15 +236,8 @@ private slots:
     void capturesAuxTaillesDuTexte()
     {
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
-        installerTheme(construireTheme());
-        const auto remettre = qScopeGuard([] {
-            definirFacteurTexte(1.0);
-            installerTheme(construireTheme());
-        });
-        OptionsBanc options;
-        options.taille = QSize(1280, 800);
-        BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), options);
+        const auto remettre = texteA(facteur);
+        BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), enFenetre1280x800());
         QTRY_COMPARE(b.ecran->findChildren<CarteChiffre *>().size(), 4);
         QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
         Q_EMIT b.ecran->liste()->liste()->enregistrementActive(2);
@@ -252,15 +263,8 @@ private slots:
     void pastillesEntieresAuPlusGrandTexte()
     {
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
-        installerTheme(construireTheme());
-        const auto remettre = qScopeGuard([] {
-            definirFacteurTexte(1.0);
-            installerTheme(construireTheme());
-        });
-        OptionsBanc options;
-        options.taille = QSize(1280, 800);
-        BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), options);
+        const auto remettre = texteA(facteur);
+        BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), enFenetre1280x800());
         ModeleEtiquettes *modele = b.ecran->liste()->modele();
         QTRY_COMPARE(modele->rowCount(), 6);
         QTableView *tableau = b.ecran->liste()->liste()->tableau();

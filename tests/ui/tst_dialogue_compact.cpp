@@ -3,6 +3,7 @@
 #include "socle/taches.h"
 #include "socle/ui/occupation_dialogue.h"
 #include "support/capture.h"
+#include "support/issue_dialogue.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct Issue {
-    bool fini = false;
-    bool avecResultat = false;
-};
-
-QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
-{
-    issue->avecResultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
-    issue->fini = true;
-}
 
 struct Fenetre {
     QWidget vue;
@@ -131,7 +121,7 @@ private Q_SLOTS:
         auto *dialogue = new DialogueEssai(
             {.titre = QStringLiteral("Supprimer le lieu ?"), .largeurMax = 508, .largeurMin = largeurMin}, hauteurBloc,
             message);
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
         QTRY_VERIFY(dialogue->isVisible());
         if (attendue < 0) {
@@ -171,7 +161,7 @@ private Q_SLOTS:
                                             .sousTitre = QStringLiteral("Avec un sous-titre"),
                                             .fermer = true},
                                            700);
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
         QTRY_VERIFY(dialogue->zoneCorps()->verticalScrollBar()->isVisible());
         QVERIFY(dialogue->height() <= 400 - 48);
@@ -220,7 +210,7 @@ private Q_SLOTS:
         auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
         if (parDefaut)
             dialogue->definirActionParDefaut(dialogue->valider);
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
         QWidget *cible = focus == u"saisie" ? static_cast<QWidget *>(dialogue->saisie) : dialogue->annulerBouton;
         cible->setFocus();
@@ -246,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(fenetre.prete());
         auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .fermer = true}, 40);
         dialogue->definirActionParDefaut(dialogue->valider);
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
         QTRY_VERIFY(dialogue->isVisible());
         dialogue->definirOccupe(true);
@@ -275,7 +265,7 @@ private Q_SLOTS:
         Fenetre fenetre;
         QVERIFY(fenetre.prete());
         auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
         QTRY_VERIFY(dialogue->valider->isVisible());
         auto *nouveau = new BoutonTeinte(QStringLiteral("Nouveau"), QStringLiteral("contour"), {}, nullptr);

@@ -1,5 +1,6 @@
 // Cadre des dialogues de formulaire et grille de champs.
 #include "socle/taches.h"
+#include "support/issue_dialogue.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
@@ -17,17 +18,6 @@
 #include <QTest>
 
 namespace {
-
-struct Issue {
-    bool fini = false;
-    bool avecResultat = false;
-};
-
-QCoro::Task<> ouvrirEtNoter(QWidget *fenetre, DialogueSuperpose *dialogue, Issue *issue)
-{
-    issue->avecResultat = co_await HoteDialogues::ouvrir(fenetre, dialogue);
-    issue->fini = true;
-}
 
 // Une fenêtre montrée et active, où ouvrir les dialogues.
 struct Fenetre {
@@ -115,7 +105,7 @@ private Q_SLOTS:
                                          .champs = avecChamp ? QList<QWidget *>{champ} : QList<QWidget *>{},
                                          .surEnvoi = avecEnvoi ? std::function<void()>([] {}) : std::function<void()>(),
                                          .libelleAction = QStringLiteral("Exporter")});
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
         QWidget *cible = attendu == QStringLiteral("champ") ? static_cast<QWidget *>(champ->saisie())
                                                             : cadre->findChild<QWidget *>(attendu);
@@ -154,7 +144,7 @@ private Q_SLOTS:
                                .surEnvoi = avecEnvoi ? std::function<void()>([&n] { ++n; }) : std::function<void()>(),
                                .enCours = enCours,
                                .libelleAction = QStringLiteral("Enregistrer")});
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
         QTRY_COMPARE(QApplication::focusWidget(), champ->saisie());
 
@@ -188,7 +178,7 @@ private Q_SLOTS:
             ++n;
             cadre->definirEnCours(true);
         });
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
         QTest::mouseClick(cadre->boutonAction(), Qt::LeftButton);
         QCOMPARE(n, 1);
@@ -221,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(fenetre.prete());
         auto *premier = new CadreDialogue({.titre = QStringLiteral("Un")});
         auto *second = new CadreDialogue({.titre = QStringLiteral("Deux")});
-        Issue un, deux;
+        IssueDialogue un, deux;
         lancer(ouvrirEtNoter(&fenetre.vue, premier, &un));
         lancer(ouvrirEtNoter(&fenetre.vue, second, &deux));
         // Seul celui du dessus se ferme.
@@ -240,7 +230,7 @@ private Q_SLOTS:
         auto *cadre = new CadreDialogue({.titre = QStringLiteral("Long formulaire"), .largeurMax = 640});
         for (int i = 0; i < 30; ++i)
             cadre->ajouterChamp(new ChampTexte({.libelle = QStringLiteral("Champ %1").arg(i)}));
-        Issue issue;
+        IssueDialogue issue;
         lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
         QCOMPARE(cadre->width(), 640);
         QVERIFY(cadre->height() <= int(760 * 0.92));
