@@ -96,11 +96,8 @@ QCoro::Task<> CarteNumerotation::modifierNumerotation()
         co_return;
     QPointer<CarteNumerotation> vivant = garde(this);
     Conteneur &conteneur = conteneur_;
-    const std::weak_ptr<int> vie = conteneur.jetonVie();
+    // L'éditeur relit les réglages lui-même, que la carte soit encore là ou non.
     const bool enregistre = co_await ouvrirEditeurNumerotation(this, conteneur, *numerotation_);
-    // Enregistrée même si la carte est partie pendant l'édition : les réglages se relisent.
-    if (enregistre && !vie.expired())
-        conteneur.invalider(reglagesDossierProvider);
     if (!enregistre || !vivant)
         co_return;
     if (BarreMessages *barre = BarreMessages::de(this)) {

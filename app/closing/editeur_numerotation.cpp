@@ -4,9 +4,9 @@
 #include "api/erreur_api.h"
 #include "api/session_providers.h"
 #include "closing/numeros_inventaire.h"
+#include "closing/reglages_provider.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
-#include "socle/taches.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
@@ -87,6 +87,16 @@ EditeurNumerotation::EditeurNumerotation(Conteneur &conteneur, Numerotation nume
     ajouterChamp(contenu_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Relus même si l'éditeur est parti entre-temps, et après une réponse perdue.
+    formulaire_->invaliderApresSucces(reglagesDossierProvider);
+    // Aucun champ ne porte les clés du modèle : le premier message des champs, dans l'ordre du
+    // serveur, dit ce qui cloche ; sans lui, le message du refus.
+    formulaire_->definirSurRefus([this](const ErreurApi &erreur) {
+        if (erreur.erreursChamps().isEmpty())
+            return false;
+        definirErreur(erreur.premiereErreurChamp());
+        return true;
+    });
     connect(formulaire_, &ControleurFormulaire::change, this, [this] { construire(); });
     definirSurEnvoi([this] { enregistrerNumerotation(); });
     construire();
@@ -352,32 +362,16 @@ void EditeurNumerotation::enregistrerNumerotation()
         return;
     }
     definirErreur(std::nullopt);
-    lancer(envoyer(corpsNumerotation(etat_.elements, etat_.portee)));
+    envoyer(corpsNumerotation(etat_.elements, etat_.portee));
 }
 
-QCoro::Task<> EditeurNumerotation::envoyer(Json corps)
+void EditeurNumerotation::envoyer(Json corps)
 {
-    QPointer<EditeurNumerotation> vivant = garde(this);
-    formulaire_->commencerEnvoi();
-    const std::shared_ptr<ApiCloture> client = apiCloture(conteneur_.lire(clientApiProvider));
-    const qint64 dossier = lireIdDossierCourant(conteneur_);
-    try {
-        QCoro::Task<ReglagesDossier> ecriture = client->modifierReglages(dossier, std::move(corps));
-        co_await std::move(ecriture);
-    } catch (const ErreurApi &erreur) {
-        if (!vivant)
-            co_return;
-        formulaire_->terminerEnvoi();
-        // Le premier message des champs dit ce qui cloche dans le modèle ; sinon le message.
-        definirErreur(erreur.erreursChamps().isEmpty() ? erreur.message() : erreur.premiereErreurChamp());
-        co_return;
-    } catch (...) {
-        if (vivant)
-            formulaire_->terminerEnvoi();
-        throw;
-    }
-    if (vivant)
-        terminer(true);
+    formulaire_->soumettre(
+        {},
+        [client = apiCloture(conteneur_.lire(clientApiProvider)), dossier = lireIdDossierCourant(conteneur_),
+         corps = std::move(corps)] { return client->modifierReglages(dossier, corps); },
+        [this](const auto &) { terminer(true); });
 }
 
 QCoro::Task<bool> ouvrirEditeurNumerotation(QWidget *contexte, Conteneur &conteneur, Numerotation numerotation)

@@ -69,7 +69,7 @@ private:
     void actualiserApercu();
     void changerStructure(QList<SegmentNumero> elements, std::optional<QString> portee = std::nullopt);
     QWidget *ligneElement(int position);
-    QCoro::Task<> envoyer(Json corps);
+    void envoyer(Json corps);
 
     Conteneur &conteneur_;
     Abonnement abonnement_;

@@ -4,6 +4,7 @@
 
 #include "banc_parametres.h"
 
+#include "api/issue_inconnue.h"
 #include "closing/carte_numerotation.h"
 #include "closing/editeur_numerotation.h"
 #include "closing/numeros_inventaire.h"
@@ -62,6 +63,7 @@ private slots:
     void formeEnvoyee_data();
     void formeEnvoyee();
     void erreurDuServeur();
+    void reponsePerdueRelitLesReglages();
     void largeurLueHorsDesChoix_data();
     void largeurLueHorsDesChoix();
 
@@ -274,6 +276,21 @@ void TestEditeurNumerotation::erreurDuServeur()
     QVERIFY(!e->enCours());
     // Le modèle se change et se renvoie.
     QVERIFY(banc_->trouver<QAbstractButton>(QStringLiteral("retirer-0"))->isEnabled());
+}
+
+// La réponse perdue après l'envoi : le modèle est peut-être enregistré, la carte relit les
+// réglages pendant que l'éditeur reste ouvert avec ce qui a été choisi.
+void TestEditeurNumerotation::reponsePerdueRelitLesReglages()
+{
+    EditeurNumerotation *e = ouvrir();
+    QVERIFY(e);
+    banc_->serveur.repondre("PATCH", "/api/dossiers/3/reglages", Reponse::coupure());
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/reglages")).size();
+    QTest::mouseClick(e->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(e->erreur(), std::optional<QString>(ErreurIssueInconnue().message()));
+    QVERIFY(editeurOuvert(*banc_));
+    QVERIFY(!e->enCours());
+    QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/reglages")).size() > lectures);
 }
 
 QTEST_MAIN(TestEditeurNumerotation)
