@@ -389,11 +389,7 @@ void PanneauLots::remplir()
     lignes_.clear();
     if (liste_)
         colonneLots_->removeWidget(liste_);
-    while (QLayoutItem *element = colonneLots_->takeAt(0)) {
-        if (QWidget *vue = element->widget())
-            vue->deleteLater();
-        delete element;
-    }
+    viderDisposition(colonneLots_);
     if (lots_->isEmpty()) {
         delete liste_;
         auto *vide = new TextePeint(QStringLiteral("Aucun lot pour l’instant."), styleCorpsSecondaire());

@@ -26,6 +26,7 @@
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/textes_surs.h"
+#include "ui/vider_disposition.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -394,11 +395,7 @@ void FormulaireSortie::actualiserPiece()
     actualiserEntete();
     joindre_->setText(etat_.piece ? QStringLiteral("Changer") : QStringLiteral("Joindre la pièce…"));
     joindre_->setEnabled(!etat_.enCours);
-    while (QLayoutItem *item = rangeePiece_->takeAt(0)) {
-        if (QWidget *vue = item->widget())
-            vue->deleteLater();
-        delete item;
-    }
+    viderDisposition(rangeePiece_);
     if (!etat_.piece) {
         auto *aucune = new TextePeint(QStringLiteral("Aucune pièce"), styleSecondaire());
         aucune->definirAlignement(Qt::AlignLeft | Qt::AlignVCenter);
@@ -437,11 +434,10 @@ void FormulaireSortie::actualiserApercu()
         effet_->deleteLater();
         effet_ = nullptr;
     }
-    while (QLayoutItem *item = colonneApercu_->takeAt(0)) {
-        if (QWidget *vue = item->widget(); vue && vue != effet_)
-            vue->deleteLater();
-        delete item;
-    }
+    // L'effet affiché reste : seule sa place dans la colonne se refait.
+    if (effet_)
+        colonneApercu_->removeWidget(effet_);
+    viderDisposition(colonneApercu_);
     QWidget *zone = nullptr;
     if (effet_) {
         zone = effet_;
