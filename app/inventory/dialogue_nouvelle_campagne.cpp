@@ -3,6 +3,7 @@
 #include "api/api_inventaire.h"
 #include "api/session_providers.h"
 #include "inventory/agents_provider.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/textes_campagne.h"
 #include "model/lecture.h"
 #include "ui/champ_controleur.h"
@@ -90,6 +91,8 @@ DialogueNouvelleCampagne::DialogueNouvelleCampagne(Conteneur &conteneur, IndexLi
     ajouterChamp(avis_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Relue après la création, et après une réponse perdue : la campagne existe peut-être.
+    formulaire_->invaliderApresSucces(campagnesProvider);
     formulaire_->ajouterChamp(QStringLiteral("libelle"), nom_);
     formulaire_->ajouterChamp(QStringLiteral("type"), type_);
     formulaire_->ajouterChamp(QStringLiteral("date_arrete"), date_);

@@ -256,8 +256,8 @@ QCoro::Task<> EcranInventaires::creerEtOuvrirCampagne()
         co_return;
     QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueNouvelleCampagne(this, *c, std::move(*lieux));
     const std::optional<Campagne> creee = co_await std::move(dialogue);
+    // La liste est relue par le dialogue, que l'écran soit encore là ou non.
     if (!creee || !vivant)
         co_return;
-    c->invalider(campagnesProvider);
     ouvrirCampagne(creee->id);
 }

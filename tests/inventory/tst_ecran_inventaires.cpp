@@ -4,6 +4,8 @@
 
 #include "banc_inventaire.h"
 
+#include "api/issue_inconnue.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_nouvelle_campagne.h"
 #include "inventory/ecran_inventaires.h"
 #include "shell/routes.h"
@@ -44,6 +46,7 @@ private slots:
     void droits();
     void creationFinitSurLaPageDeLaCampagne();
     void controlesEtRefusDuServeur();
+    void reponsePerdueRelitLesCampagnes();
     void sansLesLieuxLeDialogueNeSOuvrePasEtLeDit();
 };
 
@@ -186,6 +189,34 @@ void TestEcranInventaires::controlesEtRefusDuServeur()
     QCOMPARE(d->champNom()->ligne()->text(), "  Inventaire flash  ");
     QVERIFY(dialogueOuvert<DialogueNouvelleCampagne>(banc));
     QVERIFY(!banc.conteneur->lire(routeurProvider)->location().startsWith(QStringLiteral("/inventaires/")));
+}
+
+// La réponse de la création perdue : la campagne existe peut-être, la liste se relit et la
+// montre derrière le dialogue resté ouvert avec ses saisies.
+void TestEcranInventaires::reponsePerdueRelitLesCampagnes()
+{
+    BancEcran banc(options({"inventaires.gerer"}));
+    QVERIFY(banc.pret());
+    servirCommuns(banc);
+    banc.serveur.repondreSuite(
+        "GET", cheminCampagnes,
+        {Reponse::json(Json{{"data", Json::array({campagneJson(3, "validee")})}}),
+         Reponse::json(Json{{"data", Json::array({campagneJson(12, "brouillon"), campagneJson(3, "validee")})}})});
+    banc.serveur.repondre("POST", cheminCampagnes, Reponse::coupure());
+    banc.montrer(new EcranInventaires(*banc.conteneur));
+    QAbstractButton *nouvelle = nullptr;
+    QTRY_VERIFY((nouvelle = banc.trouver<QAbstractButton>(QStringLiteral("nouvelle-campagne"))));
+    QTRY_COMPARE(banc.lectures(cheminCampagnes).size(), 1);
+    nouvelle->click();
+    DialogueNouvelleCampagne *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueNouvelleCampagne>(banc)));
+    d->boutonAction()->click();
+    QTRY_COMPARE(d->erreur().value_or(QString()), ErreurIssueInconnue().message());
+    QVERIFY(dialogueOuvert<DialogueNouvelleCampagne>(banc));
+    QCOMPARE(d->champNom()->ligne()->text(), "Inventaire annuel 2026");
+    QTRY_COMPARE(banc.lectures(cheminCampagnes).size(), 2);
+    QTRY_VERIFY(banc.conteneur->lire(campagnesProvider).aValeur() &&
+                banc.conteneur->lire(campagnesProvider).valeur().size() == 2);
 }
 
 void TestEcranInventaires::sansLesLieuxLeDialogueNeSOuvrePasEtLeDit()
