@@ -2,6 +2,7 @@
 
 #include "api/api_inventaire.h"
 #include "api/session_providers.h"
+#include "inventory/panneau_proces_verbal.h"
 #include "socle/taches.h"
 #include "socle/temps.h"
 #include "ui/bouton_icone.h"
@@ -46,6 +47,10 @@ DialogueSignaturePv::DialogueSignaturePv(Conteneur &conteneur, Campagne campagne
     etat_.reserve = new ControleurTexte(this);
     etat_.datePapier = conteneur_.lire(horlogeProvider)->aujourdhui();
     formulaire_ = new ControleurFormulaire(conteneur_, this);
+    // Le PV et la campagne relus après la signature, et après une réponse perdue : elle est
+    // peut-être faite.
+    formulaire_->rafraichirApresSucces(
+        [campagne = campagne_.id](Conteneur &c) { rafraichirProcesVerbal(c, campagne); });
 
     const QString texte =
         papier_ ? signataire_.nom + QStringLiteral(" a signé le procès-verbal imprimé. Gardez l’original signé avec "

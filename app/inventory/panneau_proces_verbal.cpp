@@ -394,9 +394,9 @@ QCoro::Task<> PanneauProcesVerbal::apresSignaturePv(ProcesVerbal pv, Signataire 
     QCoro::Task<std::optional<ProcesVerbal>> ouverture =
         ouvrirDialogueSignaturePv(this, conteneur_, campagne_, std::move(pv), signataire, papier);
     const std::optional<ProcesVerbal> signe = co_await std::move(ouverture);
+    // Le PV est relu par le dialogue, que le panneau soit encore là ou non.
     if (!signe || !vivant)
         co_return;
-    rafraichirProcesVerbal(conteneur_, campagne_.id);
     const bool complet = signe->statut == QStringLiteral("signe");
     if (complet && signe->gedBox && !signe->ged && droit(conteneur_, "inventaires.valider")) {
         montrerMessage(this, QStringLiteral("Procès-verbal signé par tous : envoi dans Dossivo…"));

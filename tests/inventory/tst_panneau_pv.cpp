@@ -4,6 +4,7 @@
 
 #include "banc_inventaire.h"
 
+#include "api/issue_inconnue.h"
 #include "inventory/dialogue_signature_pv.h"
 #include "inventory/panneau_proces_verbal.h"
 #include "ui/bouton_teinte.h"
@@ -95,6 +96,7 @@ private slots:
     void impressionQuiEchoueRendLaMain();
     void derniereSignature_data();
     void derniereSignature();
+    void signatureAReponsePerdueRelitLePv();
     void carteArchivage_data();
     void carteArchivage();
     void apercuDuProjet_data();
@@ -296,6 +298,30 @@ void TestPanneauPv::derniereSignature()
         // Sans le droit de valider, pas de carte tant que le PV n'est pas archivé.
         QVERIFY(!banc.trouver<QWidget>(QStringLiteral("carte-archivage-pv")));
     }
+}
+
+// La réponse de la signature perdue : le PV est peut-être signé, le panneau le relit derrière le
+// dialogue resté ouvert.
+void TestPanneauPv::signatureAReponsePerdueRelitLePv()
+{
+    BancEcran banc(options({"inventaires.compter"}));
+    QVERIFY(banc.pret());
+    const Json ouvert = pvJson("a_signer", Json::array({signataireJson(1, "Awa Koné", true, false)}));
+    const Json signe = pvJson("signe", Json::array({signataireJson(1, "Awa Koné", true, true)}));
+    banc.serveur.repondreSuite("GET", cheminPv,
+                               {Reponse::json(Json{{"data", ouvert}}), Reponse::json(Json{{"data", signe}})});
+    banc.serveur.repondre("POST", cheminApiCampagne(1, QStringLiteral("/pv/signatures/1")), Reponse::coupure());
+    montrer(banc);
+    QTRY_VERIFY(actif(banc, QStringLiteral("signer")));
+    banc.trouver<QAbstractButton>(QStringLiteral("signer"))->click();
+    DialogueSignaturePv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
+    d->caseLecture()->setChecked(true);
+    d->boutonAction()->click();
+    QTRY_COMPARE(d->erreur().value_or(QString()), ErreurIssueInconnue().message());
+    QVERIFY(dialogueOuvert<DialogueSignaturePv>(banc));
+    QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-statut")), QStringLiteral("Signé"));
+    QCOMPARE(banc.lectures(cheminPv).size(), 2);
 }
 
 void TestPanneauPv::carteArchivage_data()
