@@ -3,6 +3,7 @@
 #include "api/api_biens.h"
 #include "api/session_providers.h"
 #include "model/lectures_bien.h"
+#include "model/page_registre.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/nouveau_bien.h"
 #include "register/numero_automatique.h"
@@ -56,6 +57,10 @@ DialogueNouveauBien::DialogueNouveauBien(Conteneur &conteneur, QWidget *parent)
     // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->definirPrefixe(prefixeComptabilite);
+    // Après une réponse perdue, le bien existe peut-être : le registre le montre avant qu'on
+    // renvoie.
+    formulaire_->invaliderApresSucces(pageRegistreProvider);
+    formulaire_->invaliderApresSucces(statistiquesBiensProvider);
     sectionIdentite_->enregistrerChamps(*formulaire_);
     if (peutInscrire_) {
         ajouterChamp(new TraitSeparation);

@@ -4,7 +4,10 @@
 
 #include "banc_formulaires.h"
 
+#include "api/issue_inconnue.h"
 #include "closing/reglages_provider.h"
+#include "model/page_registre.h"
+#include "socle/abonnement.h"
 
 #include "locations/editeur_plan.h"
 #include "register/avis_enregistrement_bien.h"
@@ -273,6 +276,30 @@ private Q_SLOTS:
         QCOMPARE(dialogue->erreur(), std::nullopt);
         QVERIFY(!resultat->has_value());
         QCOMPARE(HoteDialogues::dessus(&b.banc.fenetre), dialogue);
+    }
+
+    // La réponse de la création perdue : le bien existe peut-être, le registre se relit pour le
+    // montrer avant qu'on renvoie ; le dialogue reste ouvert avec ce qui a été tapé.
+    void reponsePerdueRelitLeRegistre()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("biens"),
+                                Reponse::json(pageDonneesJson(Json::array(), 1, 1, 0)));
+        b.banc.serveur.repondre("POST", d + QStringLiteral("biens"), Reponse::coupure());
+        Abonnement registre(b.conteneur());
+        registre.surveiller(pageRegistreProvider, [](const EtatAsync<PageBiens> &) {});
+        QTRY_VERIFY(b.conteneur().lire(pageRegistreProvider).aValeur());
+        const qsizetype lectures = b.banc.lectures(d + QStringLiteral("biens")).size();
+        auto resultat = b.ouvrir(ouvrirNouveauBien(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueNouveauBien>();
+        QVERIFY(dialogue);
+        jouer(dialogue, {"designation=Table", "origine=450000", "service=15/03/2024", "duree=5", "numero=PDP-9"});
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(dialogue->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QVERIFY(!resultat->has_value());
+        QCOMPARE(HoteDialogues::dessus(&b.banc.fenetre), dialogue);
+        QCOMPARE(dialogue->sectionIdentite()->champDesignation()->ligne()->text(), QStringLiteral("Table"));
+        QTRY_VERIFY(b.banc.lectures(d + QStringLiteral("biens")).size() > lectures);
     }
 
     void avisPuisRemarquesPuisFermeture()
