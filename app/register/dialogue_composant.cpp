@@ -47,6 +47,8 @@ DialogueComposant::DialogueComposant(Conteneur &conteneur, Bien parent, QWidget 
         new SectionValorisation({.saisie = &valorisation_, .surChangement = [this] { replacerApresChangement(this); }});
     ajouterChamp(section_);
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Le bien se relit même si le dialogue est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces([id = parent_.id](Conteneur &c) { rafraichirBien(c, id); });
     formulaire_->ajouterChamp(QStringLiteral("designation"), champDesignation_);
     section_->enregistrerChamps(*formulaire_);
     definirSurEnvoi([this] { enregistrerComposant(); });
@@ -73,7 +75,6 @@ void DialogueComposant::enregistrerComposant()
     formulaire_->soumettre(
         erreurs, [client, dossier, id = parent_.id, corps] { return client->creerComposant(dossier, id, corps); },
         [this](const ResultatEnregistrementBien &resultat) {
-            rafraichirBien(conteneur_, parent_.id);
             lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true,
                                               [this, id = resultat.data.id] { terminer(id); }));
         });

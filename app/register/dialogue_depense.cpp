@@ -94,6 +94,8 @@ DialogueDepense::DialogueDepense(Conteneur &conteneur, Bien bien, QWidget *paren
     ajouterChamp(caseTva_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Le bien se relit même si le dialogue est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces([id = bien_.id](Conteneur &c) { rafraichirBien(c, id); });
     // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->ajouterChamp(QStringLiteral("libelle"), libelle_);
@@ -126,10 +128,7 @@ void DialogueDepense::enregistrerDepense()
     formulaire_->soumettre(
         erreursDepense(v),
         [client, dossier, id = bien_.id, corps = corpsDepense(v)] { return client->creerDepense(dossier, id, corps); },
-        [this](const auto &) {
-            rafraichirBien(conteneur_, bien_.id);
-            terminer(true);
-        });
+        [this](const auto &) { terminer(true); });
 }
 
 QCoro::Task<std::optional<bool>> ouvrirDepense(QWidget *contexte, Conteneur &conteneur, Bien bien)

@@ -92,6 +92,8 @@ DialogueMiseEnService::DialogueMiseEnService(Conteneur &conteneur, Bien bien, st
     ajouterChamp(note);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Le bien se relit même si le dialogue est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces([id = bien_.id](Conteneur &c) { rafraichirBien(c, id); });
     // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
     formulaire_->ajouterChamp(QStringLiteral("date_mise_en_service"), date_);
@@ -120,7 +122,6 @@ void DialogueMiseEnService::enregistrerMiseEnService()
             return client->mettreEnService(dossier, id, corps);
         },
         [this](const ResultatEnregistrementBien &resultat) {
-            rafraichirBien(conteneur_, bien_.id);
             // Les remarques du pack ne sont pas montrées ici.
             lancer(conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, false,
                                               [this] { terminer(true); }));

@@ -43,6 +43,9 @@ DialogueModificationFiche::DialogueModificationFiche(Conteneur &conteneur, Bien 
         ajouterChamp(note);
     }
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Le bien se relit même si le dialogue est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces(
+        [id = bien_.id, parent = bien_.parentId](Conteneur &c) { rafraichirBien(c, id, parent); });
     // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
     section_->enregistrerChamps(*formulaire_);
@@ -68,10 +71,7 @@ void DialogueModificationFiche::enregistrerFiche()
         [client, dossier, id = bien_.id, corps = corps.value_or(Json::object())] {
             return client->modifierBien(dossier, id, corps);
         },
-        [this](const auto &) {
-            rafraichirBien(conteneur_, bien_.id, bien_.parentId);
-            terminer(true);
-        });
+        [this](const auto &) { terminer(true); });
 }
 
 QCoro::Task<std::optional<bool>> ouvrirModificationFiche(QWidget *contexte, Conteneur &conteneur, Bien bien)

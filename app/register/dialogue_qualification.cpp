@@ -54,6 +54,9 @@ DialogueQualification::DialogueQualification(Conteneur &conteneur, Bien bien, QW
                     appliquerFamille(valorisation_, f, bien_.plans.isEmpty());
     }
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Le bien se relit même si le dialogue est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces(
+        [id = bien_.id, parent = bien_.parentId](Conteneur &c) { rafraichirBien(c, id, parent); });
     // Les champs d'un formulaire de bien restent modifiables pendant l'envoi.
     formulaire_->definirChampsInactifsPendantEnvoi(false);
     if (brouillon && !bien_.parentId && !bien_.etiquette.posee) {
@@ -97,7 +100,6 @@ void DialogueQualification::enregistrerQualification()
             return client->qualifierBien(dossier, id, corps);
         },
         [this](const ResultatEnregistrementBien &resultat) {
-            rafraichirBien(conteneur_, bien_.id, bien_.parentId);
             lancer(
                 conclureEnregistrementBien(garde<DialogueSuperpose>(this), resultat, true, [this] { terminer(true); }));
         });

@@ -4,10 +4,12 @@
 
 #include "banc_formulaires.h"
 
+#include "api/issue_inconnue.h"
 #include "closing/reglages_provider.h"
 #include "locations/editeur_plan.h"
 #include "locations/familles_provider.h"
 #include "model/biens.h"
+#include "model/lectures_bien.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/dialogue_composant.h"
 #include "register/dialogue_depense.h"
@@ -17,6 +19,7 @@
 #include "register/entrees_formulaires_bien.h"
 #include "register/section_identite.h"
 #include "register/section_valorisation.h"
+#include "socle/abonnement.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
@@ -434,6 +437,53 @@ private Q_SLOTS:
         QCOMPARE(corpsTexte(b.envois("POST", QStringLiteral("biens/50/depenses")).first()),
                  QStringLiteral(R"({"date":"2024-05-14","libelle":"Situation n° 2","montant_ht":2500000,"tva":0,)"
                                 R"("tva_deductible":false,"fournisseur":null,"piece":null})"));
+    }
+
+    // La réponse perdue après l'envoi : l'écriture est peut-être faite, le bien se relit avant
+    // qu'on renvoie, le dialogue reste ouvert avec ses saisies.
+    void reponsePerdueRelitLeBien_data()
+    {
+        QTest::addColumn<QString>("dialogue");
+        QTest::addRow("modification de la fiche") << "modification";
+        QTest::addRow("dépense") << "depense";
+    }
+
+    void reponsePerdueRelitLeBien()
+    {
+        QFETCH(QString, dialogue);
+        BancFormulaires b;
+        const bool modification = dialogue == u"modification";
+        const Bien bien =
+            modification ? lireBien(actifJson) : lireBien(R"({"id": 50, "designation": "Entrepôt", "en_cours": true})");
+        const QString cheminBien = d + QStringLiteral("biens/%1").arg(bien.id);
+        b.banc.serveur.repondre("GET", cheminBien, Reponse::json(Json{{"data", bienJson(bien.id)}}));
+        if (modification)
+            b.banc.serveur.repondre("PATCH", cheminBien, Reponse::coupure());
+        else
+            b.banc.serveur.repondre("POST", cheminBien + QStringLiteral("/depenses"), Reponse::coupure());
+        Abonnement suivi(b.conteneur());
+        suivi.surveiller(bienProvider(bien.id), [](const EtatAsync<Bien> &) {});
+        QTRY_VERIFY(b.conteneur().lire(bienProvider(bien.id)).aValeur());
+        const qsizetype lectures = b.banc.lectures(cheminBien).size();
+        std::shared_ptr<std::optional<std::optional<bool>>> resultat;
+        CadreDialogue *cadre = nullptr;
+        if (modification) {
+            resultat = b.ouvrir(ouvrirModificationFiche(b.ancre, b.conteneur(), bien));
+            cadre = b.dessus<DialogueModificationFiche>();
+        } else {
+            resultat = b.ouvrir(ouvrirDepense(b.ancre, b.conteneur(), bien));
+            auto *depense = b.dessus<DialogueDepense>();
+            QVERIFY(depense);
+            depense->champLibelle()->controleur()->saisir(QStringLiteral("Situation n° 2"));
+            depense->champMontantHt()->controleur()->saisir(QStringLiteral("2 500 000"));
+            cadre = depense;
+        }
+        QVERIFY(cadre);
+        QTest::mouseClick(cadre->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(cadre->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QVERIFY(!resultat->has_value());
+        QCOMPARE(HoteDialogues::dessus(&b.banc.fenetre), cadre);
+        QTRY_VERIFY(b.banc.lectures(cheminBien).size() > lectures);
     }
 
     void depenseRefuseeAvecSonMessage()
