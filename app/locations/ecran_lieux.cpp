@@ -269,12 +269,9 @@ QCoro::Task<> EcranLieux::creerLieu(QPointer<EcranLieux> ecran, Conteneur *conte
 {
     if (!ecran || !ecran->index_)
         co_return;
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    // L'arbre est relu par le formulaire.
     const std::optional<Lieu> cree = co_await ouvrirFormulaireLieu(ecran, *conteneur, *ecran->index_, parent);
-    if (!cree || vie.expired())
-        co_return;
-    rafraichirLieux(*conteneur);
-    if (!ecran)
+    if (!cree || !ecran)
         co_return;
     ecran->etat_.selection = cree->id;
     if (parent)

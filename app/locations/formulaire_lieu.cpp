@@ -115,6 +115,8 @@ FormulaireLieu::FormulaireLieu(Conteneur &conteneur, IndexLieux index, std::opti
     ajouterChamp(blocZone);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // L'arbre se relit même si l'écran est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces([](Conteneur &c) { rafraichirLieux(c); });
     formulaire_->ajouterChamp(QStringLiteral("libelle"), nom_);
     formulaire_->ajouterChamp(QStringLiteral("code"), code_);
     for (ChampTexte *champ : {nom_, code_})

@@ -338,11 +338,8 @@ QCoro::Task<> PanneauLieu::action(QPointer<PanneauLieu> panneau, Conteneur *cont
 
 QCoro::Task<> PanneauLieu::edition(QPointer<PanneauLieu> panneau, Conteneur *conteneur)
 {
-    const std::weak_ptr<int> vie = conteneur->jetonVie();
-    const std::optional<Lieu> enregistre =
-        co_await ouvrirFormulaireLieu(panneau, *conteneur, panneau->a_.index, std::nullopt, panneau->a_.lieu);
-    if (enregistre && !vie.expired())
-        rafraichirLieux(*conteneur);
+    // L'arbre est relu par le formulaire.
+    co_await ouvrirFormulaireLieu(panneau, *conteneur, panneau->a_.index, std::nullopt, panneau->a_.lieu);
 }
 
 QCoro::Task<> PanneauLieu::deplacement(QPointer<PanneauLieu> panneau, Conteneur *conteneur)

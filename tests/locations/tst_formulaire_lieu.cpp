@@ -2,9 +2,11 @@
 // l'utilisateur y touche, le type et « Sans type », le code complet, les contrôles locaux et le
 // corps envoyé en création comme en modification.
 
+#include "api/issue_inconnue.h"
 #include "banc_lieux.h"
 #include "locations/formulaire_lieu.h"
 #include "locations/lieux_provider.h"
+#include "socle/abonnement.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
@@ -249,6 +251,27 @@ private Q_SLOTS:
         QVERIFY(!f->enCours());
         QVERIFY(!b.resultat.has_value());
         QCOMPARE(f->etat().nom->texte(), QStringLiteral("Siège"));
+    }
+
+    // La réponse de la création perdue : le lieu existe peut-être, l'arbre se relit derrière le
+    // formulaire resté ouvert avec ce qui a été tapé.
+    void reponsePerdueRelitLesLieux()
+    {
+        BancFormulaire b(sansTypes);
+        b.banc.serveur.repondre("GET", cheminLieux, Reponse::json(lieuxJson()));
+        b.banc.serveur.repondre("POST", cheminLieux, Reponse::coupure());
+        Abonnement arbre(*b.banc.conteneur);
+        arbre.surveiller(lieuxProvider, [](const auto &) {});
+        QTRY_VERIFY(b.banc.conteneur->lire(lieuxProvider).aValeur());
+        const qsizetype lectures = b.banc.lectures(cheminLieux).size();
+        FormulaireLieu *f = b.ouvrirSur();
+        QTRY_COMPARE(b.banc.lectures(cheminTypes).size(), 1);
+        taper(f->champNom(), QStringLiteral("Siège"));
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QVERIFY(!b.resultat.has_value());
+        QCOMPARE(f->etat().nom->texte(), QStringLiteral("Siège"));
+        QTRY_VERIFY(b.banc.lectures(cheminLieux).size() > lectures);
     }
 
     void modification()
