@@ -139,6 +139,8 @@ FormulaireFamille::FormulaireFamille(Conteneur &conteneur, std::optional<Famille
     ajouterChamp(tva_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // La liste se relit même quand la carte n'est plus là, et après une réponse perdue.
+    formulaire_->invaliderApresSucces(famillesProvider);
     formulaire_->ajouterChamp(QStringLiteral("code"), code_);
     formulaire_->ajouterChamp(QStringLiteral("compte"), compte_);
     formulaire_->ajouterChamp(QStringLiteral("duree_mois_fiscale"), dureeFiscale_);
@@ -197,13 +199,9 @@ QCoro::Task<> ouvrirFormulaireFamille(QWidget *contexte, Conteneur &conteneur, s
     auto *formulaire = new FormulaireFamille(conteneur, std::move(famille));
     formulaire->definirFermableParClicExterieur(false);
     QCoro::Task<std::optional<Famille>> ouverture = HoteDialogues::ouvrirPour<Famille>(contexte, formulaire);
-    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const std::optional<Famille> enregistree = co_await std::move(ouverture);
-    if (!enregistree || vie.expired())
-        co_return;
-    // La liste se relit même quand la carte n'est plus là ; seul le message l'attend.
-    conteneur.invalider(famillesProvider);
-    if (!vivant)
+    // Le formulaire a relu la liste ; seul le message attend la carte.
+    if (!enregistree || !vivant)
         co_return;
     montrerMessageSimple(contexte,
                          creation ? QStringLiteral("Famille « ") + enregistree->libelle + QStringLiteral(" » ajoutée.")

@@ -4,6 +4,7 @@
 
 #include "../closing/banc_parametres.h"
 
+#include "api/issue_inconnue.h"
 #include "locations/formulaire_famille.h"
 #include "locations/tableau_familles.h"
 #include "socle/ui/hote_dialogues.h"
@@ -58,6 +59,7 @@ private slots:
     void controlesLocaux();
     void modificationNommeLeLibelleDuServeur();
     void listeRelueQuandLaCarteEstPartie();
+    void reponsePerdueRelitLaListe();
 
 private:
     TableauFamilles *ouvrir(const QStringList &permissions = qualifier);
@@ -320,6 +322,21 @@ void TestTableauFamilles::listeRelueQuandLaCarteEstPartie()
     for (const TextePeint *t : banc_->trouver(QStringLiteral("famille-VEH"))->findChildren<TextePeint *>())
         textes << t->texte();
     QVERIFY2(textes.contains(QStringLiteral("Véhicules de tourisme")), qPrintable(textes.join(u'|')));
+}
+
+// La réponse de l'enregistrement perdue : la famille est peut-être changée, la liste se relit
+// derrière le formulaire resté ouvert.
+void TestTableauFamilles::reponsePerdueRelitLaListe()
+{
+    QVERIFY(ouvrir());
+    banc_->serveur.repondre("PATCH", "/api/dossiers/3/familles/2", Reponse::coupure());
+    FormulaireFamille *f = ouvrirFormulaire(QStringLiteral("modifier-famille-VEH"));
+    QVERIFY(f);
+    const qsizetype lectures = banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).size();
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(f->erreur().value_or(QString()), ErreurIssueInconnue().message());
+    QVERIFY(formulaireOuvert(*banc_));
+    QTRY_VERIFY(banc_->lectures(QStringLiteral("/api/dossiers/3/familles")).size() > lectures);
 }
 
 QTEST_MAIN(TestTableauFamilles)
