@@ -2,9 +2,11 @@
 
 #include "socle/ui/occupation_dialogue.h"
 #include "ui/bouton_icone.h"
+#include "ui/disposition_flux.h"
 #include "ui/palette.h"
 #include "ui/placement_dialogue.h"
 #include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -175,7 +177,9 @@ int DialogueCompact::hauteurCorps(int largeur) const
 
 int DialogueCompact::heightForWidth(int largeur) const
 {
-    const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + a_.ecartPied +
+    const int filets =
+        (filetHaut_ ? filetHaut_->sizeHint().height() : 0) + (filetBas_ ? filetBas_->sizeHint().height() : 0);
+    const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + filets + a_.ecartPied +
                       hauteurPour(lignePied_, largeur);
     return a_.partHauteurMax ? bornerHauteurDialogue(this, total, *a_.partHauteurMax) : total;
 }
@@ -209,4 +213,60 @@ void DialogueCompact::keyPressEvent(QKeyEvent *evenement)
         }
     }
     DialogueSuperpose::keyPressEvent(evenement);
+}
+
+void DialogueCompact::definirApresTitre(QWidget *vue)
+{
+    if (!rangeeTitre_) {
+        // Le titre passe dans une rangée qui va à la ligne, à la place qu'il avait.
+        QBoxLayout *textes = nullptr;
+        for (int i = 0; i < entete_->count() && !textes; ++i)
+            if (auto *colonne = qobject_cast<QBoxLayout *>(entete_->itemAt(i)->layout());
+                colonne && colonne->indexOf(titre_) >= 0)
+                textes = colonne;
+        Q_ASSERT(textes);
+        auto *ligne = new QWidget(this);
+        rangeeTitre_ = new DispositionFlux(10, 6, ligne);
+        delete textes->replaceWidget(titre_, ligne);
+        rangeeTitre_->addWidget(titre_);
+    }
+    if (apresTitre_) {
+        rangeeTitre_->removeWidget(apresTitre_);
+        apresTitre_->hide();
+        apresTitre_->deleteLater();
+    }
+    apresTitre_ = vue;
+    if (vue)
+        rangeeTitre_->addWidget(vue);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::definirMargesEntete(const QMargins &marges)
+{
+    entete_->setContentsMargins(marges);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::separerCorpsParFilets()
+{
+    if (filetHaut_)
+        return;
+    auto *racine = static_cast<QBoxLayout *>(layout());
+    filetHaut_ = new TraitSeparation(this);
+    filetBas_ = new TraitSeparation(this);
+    racine->insertWidget(racine->indexOf(zone_), filetHaut_);
+    racine->insertWidget(racine->indexOf(zone_) + 1, filetBas_);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::definirPied(QWidget *pied)
+{
+    Q_ASSERT(actions_.isEmpty());
+    // La vue prend toute la largeur : plus de ressort devant elle.
+    for (int i = lignePied_->count() - 1; i >= 0; --i)
+        if (lignePied_->itemAt(i)->spacerItem())
+            delete lignePied_->takeAt(i);
+    pied->setParent(this);
+    lignePied_->addWidget(pied, 1);
+    replacerDialogue(this);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class BoutonIcone;
+class DispositionFlux;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -64,6 +65,19 @@ public:
     void definirOccupe(bool occupe);
     bool occupe() const;
 
+    // Une vue à la suite du titre (une pastille d'état), qui passe dessous quand la place manque ;
+    // elle remplace la précédente, qui meurt au tour suivant.
+    void definirApresTitre(QWidget *vue);
+    QWidget *apresTitre() const { return apresTitre_; }
+    // Les marges de l'en-tête, quand elles diffèrent de celles du corps (une croix au plus près
+    // du coin).
+    void definirMargesEntete(const QMargins &marges);
+    // Un filet au-dessus et un au-dessous du corps : un corps long défile entre eux.
+    void separerCorpsParFilets();
+    // Une vue en guise de pied, sur toute sa largeur, à la place des actions : une barre qui
+    // passe à la ligne quand ses boutons ne tiennent pas sur une.
+    void definirPied(QWidget *pied);
+
     TextePeint *titre() const { return titre_; }
     TextePeint *sousTitre() const { return sousTitre_; }
     BoutonIcone *croixFermer() const { return fermer_; }
@@ -93,4 +107,8 @@ private:
     QHBoxLayout *lignePied_;
     QList<QAbstractButton *> actions_;
     QPointer<QAbstractButton> parDefaut_;
+    DispositionFlux *rangeeTitre_ = nullptr;
+    QPointer<QWidget> apresTitre_;
+    QWidget *filetHaut_ = nullptr;
+    QWidget *filetBas_ = nullptr;
 };

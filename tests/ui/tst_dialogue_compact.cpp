@@ -8,11 +8,14 @@
 #include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
 #include "ui/dialogue_compact.h"
+#include "ui/disposition_flux.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/trait_separation.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -280,6 +283,114 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogue->findChildren<BoutonTeinte *>().size(), 2);
         QTRY_VERIFY(dansFenetre(nouveau).right() < dansFenetre(dialogue->valider).left());
         QTest::mouseClick(dialogue->valider, Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // La vue d'après le titre le suit sur sa ligne quand la place le permet, passe dessous
+    // sinon ; une nouvelle remplace l'ancienne. La carte garde la hauteur de son contenu.
+    void apresTitre_data()
+    {
+        QTest::addColumn<int>("largeurFenetre");
+        QTest::addColumn<bool>("dessous");
+        QTest::addRow("fenêtre large") << 1280 << false;
+        QTest::addRow("fenêtre étroite") << 360 << true;
+    }
+
+    void apresTitre()
+    {
+        QFETCH(int, largeurFenetre);
+        QFETCH(bool, dessous);
+        Fenetre fenetre({largeurFenetre, 800});
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Transfert BT-2026-0001"), .fermer = true}, 40);
+        auto *premiere = new QWidget;
+        premiere->setFixedSize(140, 22);
+        dialogue->definirApresTitre(premiere);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(premiere->isVisible());
+        const QRect titre = dansFenetre(dialogue->titre());
+        const QRect vue = dansFenetre(premiere);
+        if (dessous) {
+            QVERIFY(vue.top() > titre.bottom());
+        } else {
+            QVERIFY(vue.left() > titre.right());
+            QVERIFY(vue.top() < titre.bottom());
+        }
+        QVERIFY(!vue.intersects(dansFenetre(dialogue->croixFermer())));
+        QVERIFY(dansFenetre(dialogue).contains(vue));
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+
+        auto *seconde = new QWidget;
+        seconde->setFixedSize(100, 22);
+        const QPointer<QWidget> ancienne(premiere);
+        dialogue->definirApresTitre(seconde);
+        QCOMPARE(dialogue->apresTitre(), seconde);
+        QTRY_VERIFY(!ancienne);
+        QTRY_VERIFY(seconde->isVisible());
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Les filets bordent le corps et comptent dans la hauteur : la carte ne défile pas pour
+    // eux et garde sa marge sous le pied. L'en-tête prend ses propres marges.
+    void filetsEtMargesEntete()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .fermer = true}, 40);
+        dialogue->definirMargesEntete({24, 20, 16, 0});
+        dialogue->separerCorpsParFilets();
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        const QList<TraitSeparation *> filets = dialogue->findChildren<TraitSeparation *>();
+        QCOMPARE(filets.size(), 2);
+        const QRect zone = dansFenetre(dialogue->zoneCorps());
+        QCOMPARE(dansFenetre(filets[0]).bottom() + 1, zone.top());
+        QCOMPARE(dansFenetre(filets[1]).top(), zone.bottom() + 1);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        QCOMPARE(dialogue->zoneCorps()->height(), dialogue->zoneCorps()->widget()->height());
+        QCOMPARE(dansFenetre(dialogue).bottom() - dansFenetre(dialogue->valider).bottom(), 20);
+        QCOMPARE(dansFenetre(dialogue).right() - dansFenetre(dialogue->croixFermer()).right(), 16);
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Un pied en vue (une barre qui passe à la ligne) prend toute la largeur entre les marges ;
+    // ses lignes comptent dans la hauteur de la carte.
+    void piedEnVue()
+    {
+        Fenetre fenetre({420, 800});
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueCompact({.titre = QStringLiteral("Essai")});
+        dialogue->corps()->addWidget(new TextePeint(texteLong(), styleCorpsDiscret()));
+        auto *pied = new QWidget;
+        auto *flux = new DispositionFlux(10, 8, pied);
+        flux->definirCalageDroite(true);
+        QList<QAbstractButton *> boutons;
+        for (const char *texte : {"Imprimer le bon", "Annuler le bon", "Refuser", "Approuver"}) {
+            boutons << new BoutonTeinte(QString::fromUtf8(texte), QStringLiteral("contour"), {}, nullptr, pied);
+            flux->addWidget(boutons.last());
+        }
+        dialogue->definirPied(pied);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(boutons.last()->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        QCOMPARE(dansFenetre(pied).left() - carte.left(), 24);
+        QCOMPARE(carte.right() - dansFenetre(pied).right(), 24);
+        QSet<int> lignes;
+        for (QAbstractButton *b : boutons) {
+            QVERIFY(dansFenetre(pied).contains(dansFenetre(b)));
+            lignes.insert(dansFenetre(b).top());
+        }
+        QVERIFY(lignes.size() >= 2);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QCOMPARE(carte.bottom() - dansFenetre(pied).bottom(), 20);
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        dialogue->annuler();
         QTRY_VERIFY(issue.fini);
     }
 };
