@@ -33,6 +33,8 @@
 #include "ui/vue_lecture.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
 
 #include <QAbstractButton>
 
@@ -97,6 +99,8 @@ private slots:
     void refusRelitLesBons();
     void passeALaLigne_data();
     void passeALaLigne();
+    void clavierALOuverture();
+    void hauteurDuContenu();
     void captures();
     void capturesEtroitGrandTexte();
 
@@ -623,6 +627,31 @@ void TestDetailBon::capturesEtroitGrandTexte()
     QVERIFY(ouvrir(bon, {QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")}, {}, QSize(1280, 800)));
     QTRY_VERIFY(banc_->trouver(QStringLiteral("pieces-bon-aucune")));
     banc_->capturerDeuxPalettes(QStringLiteral("bon-detail-1280x800-grand-texte"));
+}
+
+// Le clavier part de la croix ; Tab va à la première décision, jamais à la zone qui défile.
+void TestDetailBon::clavierALOuverture()
+{
+    DetailBon *d = ouvrir(bonJson(1, "soumis", {.approuver = true, .refuser = true, .annuler = true}));
+    QVERIFY(d);
+    QTRY_COMPARE(QApplication::focusWidget(), banc_->trouver(QStringLiteral("detail-bon-fermer")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bouton("imprimer-bon")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bouton("annuler-bon")));
+}
+
+// Dans une fenêtre assez haute, la carte a la hauteur de son corps : pas de vide sous les pièces.
+void TestDetailBon::hauteurDuContenu()
+{
+    DetailBon *d = ouvrir(bonJson(1, "execute"));
+    QVERIFY(d);
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("pieces-bon-aucune")));
+    // La fenêtre qui change replace la carte, les pièces lues.
+    banc_->fenetre.resize(banc_->fenetre.size() + QSize(0, 1));
+    auto *zone = d->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(zone);
+    QTRY_COMPARE(zone->viewport()->height(), zone->widget()->layout()->totalHeightForWidth(zone->viewport()->width()));
 }
 
 void TestDetailBon::captures()
