@@ -39,6 +39,18 @@ int hauteurPour(const QLayout *disposition, int largeur)
                                             : disposition->totalSizeHint().height();
 }
 
+// La disposition qui tient directement la vue, sous `racine`.
+QBoxLayout *dispositionDe(QLayout *racine, const QWidget *vue)
+{
+    if (racine->indexOf(vue) >= 0)
+        return qobject_cast<QBoxLayout *>(racine);
+    for (int i = 0; i < racine->count(); ++i)
+        if (QLayout *sous = racine->itemAt(i)->layout())
+            if (QBoxLayout *trouvee = dispositionDe(sous, vue))
+                return trouvee;
+    return nullptr;
+}
+
 } // namespace
 
 DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
@@ -217,27 +229,23 @@ void DialogueCompact::keyPressEvent(QKeyEvent *evenement)
 
 void DialogueCompact::definirApresTitre(QWidget *vue)
 {
-    if (!rangeeTitre_) {
+    if (!ligneTitre_) {
         // Le titre passe dans une rangée qui va à la ligne, à la place qu'il avait.
-        QBoxLayout *textes = nullptr;
-        for (int i = 0; i < entete_->count() && !textes; ++i)
-            if (auto *colonne = qobject_cast<QBoxLayout *>(entete_->itemAt(i)->layout());
-                colonne && colonne->indexOf(titre_) >= 0)
-                textes = colonne;
+        QBoxLayout *textes = dispositionDe(entete_, titre_);
         Q_ASSERT(textes);
-        auto *ligne = new QWidget(this);
-        rangeeTitre_ = new DispositionFlux(10, 6, ligne);
-        delete textes->replaceWidget(titre_, ligne);
-        rangeeTitre_->addWidget(titre_);
+        ligneTitre_ = new QWidget(this);
+        auto *rangee = new DispositionFlux(10, 6, ligneTitre_);
+        delete textes->replaceWidget(titre_, ligneTitre_);
+        rangee->addWidget(titre_);
     }
     if (apresTitre_) {
-        rangeeTitre_->removeWidget(apresTitre_);
+        ligneTitre_->layout()->removeWidget(apresTitre_);
         apresTitre_->hide();
         apresTitre_->deleteLater();
     }
     apresTitre_ = vue;
     if (vue)
-        rangeeTitre_->addWidget(vue);
+        ligneTitre_->layout()->addWidget(vue);
     replacerDialogue(this);
 }
 

@@ -11,7 +11,6 @@
 #include <optional>
 
 class BoutonIcone;
-class DispositionFlux;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -107,7 +106,7 @@ private:
     QHBoxLayout *lignePied_;
     QList<QAbstractButton *> actions_;
     QPointer<QAbstractButton> parDefaut_;
-    DispositionFlux *rangeeTitre_ = nullptr;
+    QWidget *ligneTitre_ = nullptr;
     QPointer<QWidget> apresTitre_;
     QWidget *filetHaut_ = nullptr;
     QWidget *filetBas_ = nullptr;
