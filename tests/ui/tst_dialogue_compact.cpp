@@ -182,110 +182,6 @@ private Q_SLOTS:
         QVERIFY(issue.avecResultat);
     }
 
-    // Échap ferme sans résultat ; Entrée lance l'action par défaut depuis une saisie, jamais à
-    // la place d'un autre bouton qui a le focus, et rien sans action par défaut.
-    void echapEntree_data()
-    {
-        QTest::addColumn<int>("touche");
-        QTest::addColumn<QString>("focus");
-        QTest::addColumn<bool>("parDefaut");
-        QTest::addColumn<bool>("fini");
-        QTest::addColumn<bool>("avecResultat");
-        QTest::addRow("Échap") << int(Qt::Key_Escape) << QStringLiteral("saisie") << true << true << false;
-        QTest::addRow("Entrée dans la saisie")
-            << int(Qt::Key_Return) << QStringLiteral("saisie") << true << true << true;
-        QTest::addRow("Entrée du pavé") << int(Qt::Key_Enter) << QStringLiteral("saisie") << true << true << true;
-        QTest::addRow("Entrée sur « Annuler »")
-            << int(Qt::Key_Return) << QStringLiteral("annuler") << true << false << false;
-        QTest::addRow("Entrée sans action par défaut")
-            << int(Qt::Key_Return) << QStringLiteral("saisie") << false << false << false;
-    }
-
-    void echapEntree()
-    {
-        QFETCH(int, touche);
-        QFETCH(QString, focus);
-        QFETCH(bool, parDefaut);
-        QFETCH(bool, fini);
-        QFETCH(bool, avecResultat);
-        Fenetre fenetre;
-        QVERIFY(fenetre.prete());
-        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
-        if (parDefaut)
-            dialogue->definirActionParDefaut(dialogue->valider);
-        IssueDialogue issue;
-        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
-        QWidget *cible = focus == u"saisie" ? static_cast<QWidget *>(dialogue->saisie) : dialogue->annulerBouton;
-        cible->setFocus();
-        QTRY_VERIFY(cible->hasFocus());
-        QTest::keyClick(cible, Qt::Key(touche));
-        if (fini) {
-            QTRY_VERIFY(issue.fini);
-            QCOMPARE(issue.avecResultat, avecResultat);
-        } else {
-            QCoreApplication::processEvents();
-            QVERIFY(!issue.fini);
-            QVERIFY(!dialogue->estTermine());
-            dialogue->annuler();
-            QTRY_VERIFY(issue.fini);
-        }
-    }
-
-    // Pendant un envoi, ni Échap, ni un clic dehors, ni la croix ne ferment ; Entrée ne relance
-    // rien. L'envoi fini, Échap ferme de nouveau.
-    void occupe()
-    {
-        Fenetre fenetre;
-        QVERIFY(fenetre.prete());
-        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .fermer = true}, 40);
-        dialogue->definirActionParDefaut(dialogue->valider);
-        IssueDialogue issue;
-        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
-        QTRY_VERIFY(dialogue->isVisible());
-        dialogue->definirOccupe(true);
-        QVERIFY(dialogueOccupe(dialogue));
-        QVERIFY(!dialogue->croixFermer()->isEnabled());
-        dialogue->saisie->setFocus();
-        QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
-        QTest::keyClick(dialogue->saisie, Qt::Key_Return);
-        QTest::mouseClick(dialogue->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseClick(dialogue->croixFermer(), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QVERIFY(!issue.fini);
-        QVERIFY(!dialogue->estTermine());
-
-        dialogue->definirOccupe(false);
-        QVERIFY(dialogue->croixFermer()->isEnabled());
-        QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
-        QTRY_VERIFY(issue.fini);
-        QVERIFY(!issue.avecResultat);
-    }
-
-    // Les actions se remplacent, même depuis le clic de l'une d'elles, et le pied n'en garde
-    // que les nouvelles.
-    void actionsRemplacees()
-    {
-        Fenetre fenetre;
-        QVERIFY(fenetre.prete());
-        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
-        IssueDialogue issue;
-        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
-        QTRY_VERIFY(dialogue->valider->isVisible());
-        auto *nouveau = new BoutonTeinte(QStringLiteral("Nouveau"), QStringLiteral("contour"), {}, nullptr);
-        nouveau->setObjectName(QStringLiteral("nouveau"));
-        QObject::disconnect(dialogue->annulerBouton, nullptr, dialogue, nullptr);
-        QObject::connect(dialogue->annulerBouton, &QAbstractButton::clicked, dialogue, [dialogue, nouveau] {
-            dialogue->definirActions({nouveau, dialogue->valider});
-        });
-        QTest::mouseClick(dialogue->annulerBouton, Qt::LeftButton);
-        QCOMPARE(dialogue->actions(), (QList<QAbstractButton *>{nouveau, dialogue->valider}));
-        QTRY_VERIFY(nouveau->isVisible());
-        QTRY_COMPARE(dialogue->findChildren<BoutonTeinte *>().size(), 2);
-        QTRY_VERIFY(dansFenetre(nouveau).right() < dansFenetre(dialogue->valider).left());
-        QTest::mouseClick(dialogue->valider, Qt::LeftButton);
-        QTRY_VERIFY(issue.fini);
-    }
-
     // La vue d'après le titre le suit sur sa ligne quand la place le permet, passe dessous
     // sinon ; une nouvelle remplace l'ancienne. La carte garde la hauteur de son contenu.
     void apresTitre_data()
@@ -391,6 +287,110 @@ private Q_SLOTS:
         QCOMPARE(carte.bottom() - dansFenetre(pied).bottom(), 20);
         QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
         dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Échap ferme sans résultat ; Entrée lance l'action par défaut depuis une saisie, jamais à
+    // la place d'un autre bouton qui a le focus, et rien sans action par défaut.
+    void echapEntree_data()
+    {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("parDefaut");
+        QTest::addColumn<bool>("fini");
+        QTest::addColumn<bool>("avecResultat");
+        QTest::addRow("Échap") << int(Qt::Key_Escape) << QStringLiteral("saisie") << true << true << false;
+        QTest::addRow("Entrée dans la saisie")
+            << int(Qt::Key_Return) << QStringLiteral("saisie") << true << true << true;
+        QTest::addRow("Entrée du pavé") << int(Qt::Key_Enter) << QStringLiteral("saisie") << true << true << true;
+        QTest::addRow("Entrée sur « Annuler »")
+            << int(Qt::Key_Return) << QStringLiteral("annuler") << true << false << false;
+        QTest::addRow("Entrée sans action par défaut")
+            << int(Qt::Key_Return) << QStringLiteral("saisie") << false << false << false;
+    }
+
+    void echapEntree()
+    {
+        QFETCH(int, touche);
+        QFETCH(QString, focus);
+        QFETCH(bool, parDefaut);
+        QFETCH(bool, fini);
+        QFETCH(bool, avecResultat);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
+        if (parDefaut)
+            dialogue->definirActionParDefaut(dialogue->valider);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QWidget *cible = focus == u"saisie" ? static_cast<QWidget *>(dialogue->saisie) : dialogue->annulerBouton;
+        cible->setFocus();
+        QTRY_VERIFY(cible->hasFocus());
+        QTest::keyClick(cible, Qt::Key(touche));
+        if (fini) {
+            QTRY_VERIFY(issue.fini);
+            QCOMPARE(issue.avecResultat, avecResultat);
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!issue.fini);
+            QVERIFY(!dialogue->estTermine());
+            dialogue->annuler();
+            QTRY_VERIFY(issue.fini);
+        }
+    }
+
+    // Pendant un envoi, ni Échap, ni un clic dehors, ni la croix ne ferment ; Entrée ne relance
+    // rien. L'envoi fini, Échap ferme de nouveau.
+    void occupe()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .fermer = true}, 40);
+        dialogue->definirActionParDefaut(dialogue->valider);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->isVisible());
+        dialogue->definirOccupe(true);
+        QVERIFY(dialogueOccupe(dialogue));
+        QVERIFY(!dialogue->croixFermer()->isEnabled());
+        dialogue->saisie->setFocus();
+        QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
+        QTest::keyClick(dialogue->saisie, Qt::Key_Return);
+        QTest::mouseClick(dialogue->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialogue->croixFermer(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!issue.fini);
+        QVERIFY(!dialogue->estTermine());
+
+        dialogue->definirOccupe(false);
+        QVERIFY(dialogue->croixFermer()->isEnabled());
+        QTest::keyClick(dialogue->saisie, Qt::Key_Escape);
+        QTRY_VERIFY(issue.fini);
+        QVERIFY(!issue.avecResultat);
+    }
+
+    // Les actions se remplacent, même depuis le clic de l'une d'elles, et le pied n'en garde
+    // que les nouvelles.
+    void actionsRemplacees()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        auto *nouveau = new BoutonTeinte(QStringLiteral("Nouveau"), QStringLiteral("contour"), {}, nullptr);
+        nouveau->setObjectName(QStringLiteral("nouveau"));
+        QObject::disconnect(dialogue->annulerBouton, nullptr, dialogue, nullptr);
+        QObject::connect(dialogue->annulerBouton, &QAbstractButton::clicked, dialogue, [dialogue, nouveau] {
+            dialogue->definirActions({nouveau, dialogue->valider});
+        });
+        QTest::mouseClick(dialogue->annulerBouton, Qt::LeftButton);
+        QCOMPARE(dialogue->actions(), (QList<QAbstractButton *>{nouveau, dialogue->valider}));
+        QTRY_VERIFY(nouveau->isVisible());
+        QTRY_COMPARE(dialogue->findChildren<BoutonTeinte *>().size(), 2);
+        QTRY_VERIFY(dansFenetre(nouveau).right() < dansFenetre(dialogue->valider).left());
+        QTest::mouseClick(dialogue->valider, Qt::LeftButton);
         QTRY_VERIFY(issue.fini);
     }
 };
