@@ -104,7 +104,7 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     else
         lignePied_ = new QHBoxLayout;
     lignePied_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), a_.marges.bottom());
-    lignePied_->setSpacing(8);
+    lignePied_->setSpacing(a_.ecartActions);
     // En rangée, un ressort sépare les actions de gauche de celles de droite.
     if (!a_.piedEnColonne)
         lignePied_->addStretch(1);
@@ -212,9 +212,8 @@ int DialogueCompact::hauteurCorps(int largeur) const
 
 int DialogueCompact::heightForWidth(int largeur) const
 {
-    const int total = a_.hauteur ? *a_.hauteur
-                                 : hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) +
-                                       a_.ecartPied + hauteurPour(lignePied_, largeur);
+    const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + a_.ecartPied +
+                      hauteurPour(lignePied_, largeur);
     return a_.partHauteurMax ? bornerHauteurDialogue(this, total, *a_.partHauteurMax) : total;
 }
 

@@ -33,13 +33,13 @@ struct ArgumentsDialogueCompact {
     // Entre l'en-tête et le corps, entre le corps et le pied.
     int ecartCorps = 12;
     int ecartPied = 22;
+    // Entre deux actions du pied.
+    int ecartActions = 8;
     // La hauteur bornée à cette part de la fenêtre, en plus de la marge que laisse l'hôte.
     std::optional<double> partHauteurMax;
     // La carte s'élargit au-delà de largeurMax quand son contenu ne tient pas (des boutons ou
     // des segments à la plus grande taille de texte) ; l'hôte la borne encore à la fenêtre.
     bool grandirAuContenu = false;
-    // Une hauteur donnée, que le contenu ne suit pas : le corps prend ce qui reste.
-    std::optional<int> hauteur;
     // Les actions l'une sous l'autre, chacune à droite, au lieu d'une rangée.
     bool piedEnColonne = false;
 };

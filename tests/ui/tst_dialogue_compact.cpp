@@ -289,11 +289,23 @@ private Q_SLOTS:
 
     // Des actions des deux côtés : celles de gauche contre la marge gauche dans leur ordre,
     // celles de droite poussées à droite ; remplacer celles de droite laisse celles de gauche.
+    // L'écart entre deux actions est celui qu'on donne, 8 px d'office.
+    void actionsDesDeuxCotes_data()
+    {
+        QTest::addColumn<std::optional<int>>("ecart");
+        QTest::addRow("écart d’office") << std::optional<int>();
+        QTest::addRow("écart donné") << std::optional<int>(12);
+    }
+
     void actionsDesDeuxCotes()
     {
+        QFETCH(std::optional<int>, ecart);
         Fenetre fenetre;
         QVERIFY(fenetre.prete());
-        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai")}, 40);
+        ArgumentsDialogueCompact arguments{.titre = QStringLiteral("Essai")};
+        if (ecart)
+            arguments.ecartActions = *ecart;
+        auto *dialogue = new DialogueEssai(arguments, 40);
         dialogue->definirActions({dialogue->valider});
         auto *premiere = new BoutonTeinte(QStringLiteral("Première"), QStringLiteral("contour"), {}, nullptr);
         auto *seconde = new BoutonTeinte(QStringLiteral("Seconde"), QStringLiteral("contour"), {}, nullptr);
@@ -304,9 +316,9 @@ private Q_SLOTS:
         QTRY_VERIFY(seconde->isVisible() && dialogue->valider->isVisible());
         const QRect carte = dansFenetre(dialogue);
         QCOMPARE(dansFenetre(premiere).left() - carte.left(), 24);
-        QCOMPARE(dansFenetre(seconde).left() - dansFenetre(premiere).right() - 1, 8);
+        QCOMPARE(dansFenetre(seconde).left() - dansFenetre(premiere).right() - 1, ecart.value_or(8));
         QCOMPARE(carte.right() - dansFenetre(dialogue->valider).right(), 24);
-        QVERIFY(dansFenetre(seconde).right() + 8 < dansFenetre(dialogue->valider).left());
+        QVERIFY(dansFenetre(seconde).right() + ecart.value_or(8) < dansFenetre(dialogue->valider).left());
         QVERIFY(qAbs(dansFenetre(premiere).center().y() - dansFenetre(dialogue->valider).center().y()) <= 1);
         QCOMPARE(dialogue->actionsGauche(), (QList<QAbstractButton *>{premiere, seconde}));
 
@@ -391,38 +403,6 @@ private Q_SLOTS:
         } else {
             QCOMPARE(dialogue->width(), 480);
         }
-        dialogue->annuler();
-        QTRY_VERIFY(issue.fini);
-    }
-
-    // Une hauteur donnée : la carte la prend, quel que soit son contenu, et le corps remplit ce
-    // qui reste entre l'en-tête et le pied ; une fenêtre trop basse la borne encore.
-    void hauteurDonnee_data()
-    {
-        QTest::addColumn<int>("hauteurFenetre");
-        QTest::addColumn<int>("attendue");
-        QTest::addRow("tient") << 800 << 420;
-        QTest::addRow("fenêtre basse") << 400 << 400 - 48;
-    }
-
-    void hauteurDonnee()
-    {
-        QFETCH(int, hauteurFenetre);
-        QFETCH(int, attendue);
-        Fenetre fenetre({1280, hauteurFenetre});
-        QVERIFY(fenetre.prete());
-        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .hauteur = 420}, 40);
-        auto *extensible = new QWidget;
-        extensible->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        dialogue->corps()->addWidget(extensible, 1);
-        IssueDialogue issue;
-        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
-        QTRY_VERIFY(dialogue->valider->isVisible());
-        QCOMPARE(dialogue->height(), attendue);
-        QTRY_COMPARE(dialogue->zoneCorps()->widget()->height(), dialogue->zoneCorps()->height());
-        QVERIFY(extensible->height() > 0);
-        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
-        QCOMPARE(dansFenetre(dialogue).bottom() - dansFenetre(dialogue->valider).bottom(), 20);
         dialogue->annuler();
         QTRY_VERIFY(issue.fini);
     }
