@@ -121,8 +121,8 @@ void DialogueCompact::ajouterAction(QAbstractButton *action)
 
 void DialogueCompact::ajouterActionGauche(QAbstractButton *action)
 {
-    poserAction(action, a_.piedEnColonne ? -1 : int(actionsGauche_.size()),
-                a_.piedEnColonne ? Qt::AlignLeft : Qt::Alignment());
+    Q_ASSERT(!a_.piedEnColonne);
+    poserAction(action, int(actionsGauche_.size()), {});
     actionsGauche_.append(action);
 }
 

@@ -46,10 +46,10 @@ struct ArgumentsDialogueCompact {
 
 // Le squelette des petits dialogues qui ne sont pas des formulaires : en-tête (titre,
 // sous-titre, croix « Fermer » facultatifs), corps qui défile quand la fenêtre est trop basse,
-// pied d'une à trois actions alignées à droite (ou des deux côtés, ou en colonne), toujours visible. Les tailles
-// voulues se calculent ici, pour la largeur que l'hôte donne : un dialogue n'en refait aucune. Occupé (un envoi en
-// cours), il refuse Échap, le clic dehors et la croix. Entrée lance l'action par défaut quand le focus n'est pas sur un
-// autre bouton.
+// pied toujours visible d'une à trois actions : à droite, des deux côtés, ou en colonne.
+// Les tailles voulues se calculent ici, pour la largeur que l'hôte donne : un dialogue n'en
+// refait aucune. Occupé (un envoi en cours), il refuse Échap, le clic dehors et la croix.
+// Entrée lance l'action par défaut quand le focus n'est pas sur un autre bouton.
 class DialogueCompact : public DialogueSuperpose {
     Q_OBJECT
 public:
@@ -62,8 +62,8 @@ public:
 
     // Ajoute une action à droite des précédentes.
     void ajouterAction(QAbstractButton *action);
-    // Ajoute une action à gauche du pied, après celles de gauche déjà posées ; les actions de
-    // droite restent poussées à droite.
+    // Ajoute une action à gauche du pied en rangée, après celles de gauche déjà posées ; les
+    // actions de droite restent poussées à droite.
     void ajouterActionGauche(QAbstractButton *action);
     QList<QAbstractButton *> actionsGauche() const { return actionsGauche_; }
     // Remplace les actions du pied ; les anciennes, cachées, meurent au tour suivant (l'une
