@@ -2,6 +2,7 @@
 // un pied toujours atteignable, Échap et Entrée, refus de fermer pendant un envoi.
 #include "socle/taches.h"
 #include "socle/ui/occupation_dialogue.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "support/issue_dialogue.h"
 #include "ui/bouton_icone.h"
@@ -89,11 +90,7 @@ private Q_SLOTS:
         appliquerPalette(paletteClaire);
         installerTheme(construireTheme());
     }
-    void cleanup()
-    {
-        definirFacteurTexte(1.0);
-        installerTheme(construireTheme());
-    }
+    void cleanup() { definirFacteurTexte(1.0); }
 
     // La carte prend sa largeur (fixe, ou celle du corps entre deux bornes), jamais plus que la
     // fenêtre ne laisse, et la hauteur de son contenu pour cette largeur.
@@ -376,8 +373,7 @@ private Q_SLOTS:
         QFETCH(bool, grandir);
         QFETCH(bool, plusLarge);
         // Le thème porte la police des boutons : il se refait pour la taille du texte.
-        definirFacteurTexte(facteur);
-        installerTheme(construireTheme());
+        AffichageProvisoire affichage(facteur);
         Fenetre fenetre;
         QVERIFY(fenetre.prete());
         auto *dialogue =
