@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int actionsMax = 3;
@@ -66,13 +68,18 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     entete_ = ligneEntete;
     ligneEntete->setContentsMargins(a_.marges.left(), a_.marges.top(), a_.marges.right(), 0);
     ligneEntete->setSpacing(12);
+    // Les textes dans une colonne sans espacement : une vue posée au-dessus du titre n'y prend
+    // que son propre écart.
+    colonneEntete_ = new QVBoxLayout;
+    colonneEntete_->setSpacing(0);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(a_.ecartSousTitre);
     titre_ = new TextePeint(a_.titre, a_.styleTitre, this);
     textes->addWidget(titre_);
     sousTitre_ = new TextePeint(QString(), a_.styleSousTitre, this);
     textes->addWidget(sousTitre_);
-    ligneEntete->addLayout(textes, 1);
+    colonneEntete_->addLayout(textes);
+    ligneEntete->addLayout(colonneEntete_, 1);
     if (a_.fermer) {
         fermer_ = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, this);
         fermer_->setToolTip(QStringLiteral("Fermer"));
@@ -106,10 +113,15 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     contenu_->installEventFilter(this);
     racine->addSpacing(a_.ecartPied);
 
-    lignePied_ = new QHBoxLayout;
+    if (a_.piedEnColonne)
+        lignePied_ = new QVBoxLayout;
+    else
+        lignePied_ = new QHBoxLayout;
     lignePied_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), a_.marges.bottom());
-    lignePied_->setSpacing(8);
-    lignePied_->addStretch(1);
+    lignePied_->setSpacing(a_.ecartActions);
+    // En rangée, un ressort sépare les actions de gauche de celles de droite.
+    if (!a_.piedEnColonne)
+        lignePied_->addStretch(1);
     racine->addLayout(lignePied_);
 
     definirSousTitre(a_.sousTitre);
@@ -117,10 +129,22 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
 
 void DialogueCompact::ajouterAction(QAbstractButton *action)
 {
-    Q_ASSERT(actions_.size() < actionsMax);
-    action->setParent(this);
-    lignePied_->addWidget(action);
+    poserAction(action, -1, a_.piedEnColonne ? Qt::AlignRight : Qt::Alignment());
     actions_.append(action);
+}
+
+void DialogueCompact::ajouterActionGauche(QAbstractButton *action)
+{
+    Q_ASSERT(!a_.piedEnColonne);
+    poserAction(action, int(actionsGauche_.size()), {});
+    actionsGauche_.append(action);
+}
+
+void DialogueCompact::poserAction(QAbstractButton *action, int position, Qt::Alignment alignement)
+{
+    Q_ASSERT(actions_.size() + actionsGauche_.size() < actionsMax);
+    action->setParent(this);
+    lignePied_->insertWidget(position, action, 0, alignement);
     // Posée dans un dialogue déjà montré, elle ne se verrait qu'au tour suivant, ni ne compterait.
     if (isVisible() && !(action->testAttribute(Qt::WA_WState_ExplicitShowHide) && action->isHidden()))
         action->show();
@@ -152,6 +176,14 @@ void DialogueCompact::definirSousTitre(const std::optional<QString> &sousTitre)
     replacerDialogue(this);
 }
 
+void DialogueCompact::placerAuDessusDuTitre(QWidget *vue, int ecart)
+{
+    vue->setParent(this);
+    colonneEntete_->insertWidget(0, vue, 0, Qt::AlignLeft);
+    colonneEntete_->insertSpacing(1, ecart);
+    replacerDialogue(this);
+}
+
 void DialogueCompact::definirOccupe(bool occupe)
 {
     definirDialogueOccupe(this, occupe);
@@ -166,9 +198,14 @@ bool DialogueCompact::occupe() const
 
 int DialogueCompact::largeurVoulue() const
 {
-    if (!a_.largeurMin || *a_.largeurMin >= a_.largeurMax)
-        return a_.largeurMax;
-    return qBound(*a_.largeurMin, colonne_->sizeHint().width(), a_.largeurMax);
+    const int voulue = !a_.largeurMin || *a_.largeurMin >= a_.largeurMax
+                           ? a_.largeurMax
+                           : qBound(*a_.largeurMin, colonne_->sizeHint().width(), a_.largeurMax);
+    if (!a_.grandirAuContenu)
+        return voulue;
+    const int contenu =
+        std::max({entete_->minimumSize().width(), colonne_->minimumSize().width(), lignePied_->minimumSize().width()});
+    return qMax(voulue, contenu);
 }
 
 QSize DialogueCompact::sizeHint() const

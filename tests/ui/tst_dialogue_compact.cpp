@@ -2,6 +2,7 @@
 // un pied toujours atteignable, Échap et Entrée, refus de fermer pendant un envoi.
 #include "socle/taches.h"
 #include "socle/ui/occupation_dialogue.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "support/issue_dialogue.h"
 #include "ui/bouton_icone.h"
@@ -391,6 +392,148 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogue->findChildren<BoutonTeinte *>().size(), 2);
         QTRY_VERIFY(dansFenetre(nouveau).right() < dansFenetre(dialogue->valider).left());
         QTest::mouseClick(dialogue->valider, Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Des actions des deux côtés : celles de gauche contre la marge gauche dans leur ordre,
+    // celles de droite poussées à droite ; remplacer celles de droite laisse celles de gauche.
+    // L'écart entre deux actions est celui qu'on donne, 8 px d'office.
+    void actionsDesDeuxCotes_data()
+    {
+        QTest::addColumn<std::optional<int>>("ecart");
+        QTest::addRow("écart d’office") << std::optional<int>();
+        QTest::addRow("écart donné") << std::optional<int>(12);
+    }
+
+    void actionsDesDeuxCotes()
+    {
+        QFETCH(std::optional<int>, ecart);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        ArgumentsDialogueCompact arguments{.titre = QStringLiteral("Essai")};
+        if (ecart)
+            arguments.ecartActions = *ecart;
+        auto *dialogue = new DialogueEssai(arguments, 40);
+        dialogue->definirActions({dialogue->valider});
+        auto *premiere = new BoutonTeinte(QStringLiteral("Première"), QStringLiteral("contour"), {}, nullptr);
+        auto *seconde = new BoutonTeinte(QStringLiteral("Seconde"), QStringLiteral("contour"), {}, nullptr);
+        dialogue->ajouterActionGauche(premiere);
+        dialogue->ajouterActionGauche(seconde);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(seconde->isVisible() && dialogue->valider->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        QCOMPARE(dansFenetre(premiere).left() - carte.left(), 24);
+        QCOMPARE(dansFenetre(seconde).left() - dansFenetre(premiere).right() - 1, ecart.value_or(8));
+        QCOMPARE(carte.right() - dansFenetre(dialogue->valider).right(), 24);
+        QVERIFY(dansFenetre(seconde).right() + ecart.value_or(8) < dansFenetre(dialogue->valider).left());
+        QVERIFY(qAbs(dansFenetre(premiere).center().y() - dansFenetre(dialogue->valider).center().y()) <= 1);
+        QCOMPARE(dialogue->actionsGauche(), (QList<QAbstractButton *>{premiere, seconde}));
+
+        auto *autre = new BoutonTeinte(QStringLiteral("Autre"), QStringLiteral("texte"), {}, nullptr);
+        dialogue->definirActions({autre});
+        QTRY_VERIFY(autre->isVisible());
+        QCOMPARE(dialogue->actionsGauche(), (QList<QAbstractButton *>{premiere, seconde}));
+        QVERIFY(premiere->isVisible());
+        QCOMPARE(dansFenetre(premiere).left() - carte.left(), 24);
+        QVERIFY(dansFenetre(seconde).right() + 8 < dansFenetre(autre).left());
+        QCOMPARE(carte.right() - dansFenetre(autre).right(), 24);
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // En colonne, les actions se suivent de haut en bas, chacune contre la marge droite, et la
+    // carte compte leur hauteur à toutes.
+    void piedEnColonne()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .piedEnColonne = true}, 40);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        const QRect annuler = dansFenetre(dialogue->annulerBouton);
+        const QRect valider = dansFenetre(dialogue->valider);
+        QCOMPARE(carte.right() - annuler.right(), 24);
+        QCOMPARE(carte.right() - valider.right(), 24);
+        QCOMPARE(valider.top() - annuler.bottom() - 1, 8);
+        QCOMPARE(carte.bottom() - valider.bottom(), 20);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Avec grandirAuContenu, la carte s'élargit quand ses actions ne tiennent plus dans
+    // largeurMax (texte très grand) ; aucune action n'est alors plus étroite que son libellé.
+    // Sans l'option, ou quand tout tient, elle garde largeurMax.
+    void grandirAuContenu_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addColumn<bool>("grandir");
+        QTest::addColumn<bool>("plusLarge");
+        QTest::addRow("texte normal") << 1.0 << true << false;
+        QTest::addRow("texte très grand") << 1.3 << true << true;
+        QTest::addRow("texte très grand, sans l’option") << 1.3 << false << false;
+    }
+
+    void grandirAuContenu()
+    {
+        QFETCH(double, facteur);
+        QFETCH(bool, grandir);
+        QFETCH(bool, plusLarge);
+        // Le thème porte la police des boutons : il se refait pour la taille du texte.
+        AffichageProvisoire affichage(facteur);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue =
+            new DialogueEssai({.titre = QStringLiteral("Essai"), .largeurMax = 480, .grandirAuContenu = grandir}, 40);
+        auto *gauche =
+            new BoutonTeinte(QStringLiteral("Utiliser les types proposés"), QStringLiteral("contour"), {}, nullptr);
+        dialogue->ajouterActionGauche(gauche);
+        // Les actions côte à côte, leurs écarts et les marges.
+        const int voulue = gauche->minimumSizeHint().width() + dialogue->annulerBouton->minimumSizeHint().width() +
+                           dialogue->valider->minimumSizeHint().width() + 2 * 8 + 2 * 24;
+        QCOMPARE(voulue > 480, facteur > 1);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        if (plusLarge) {
+            QCOMPARE(dialogue->width(), voulue);
+            QVERIFY2(dialogue->width() > 480, qPrintable(QString::number(dialogue->width())));
+            for (QAbstractButton *b :
+                 {static_cast<QAbstractButton *>(gauche), static_cast<QAbstractButton *>(dialogue->annulerBouton),
+                  static_cast<QAbstractButton *>(dialogue->valider)})
+                QVERIFY(b->width() >= b->minimumSizeHint().width());
+            QCOMPARE(dansFenetre(dialogue).right() - dansFenetre(dialogue->valider).right(), 24);
+        } else {
+            QCOMPARE(dialogue->width(), 480);
+        }
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Une vue posée au-dessus du titre : contre la marge haute et la marge gauche, le titre à
+    // l'écart demandé sous elle, le sous-titre à son écart habituel sous le titre.
+    void vueAuDessusDuTitre()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai(
+            {.titre = QStringLiteral("Campagne validée"), .sousTitre = QStringLiteral("Le bilan")}, 40);
+        auto *icone = new QWidget;
+        icone->setFixedSize(28, 28);
+        dialogue->placerAuDessusDuTitre(icone, 10);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(icone->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        QCOMPARE(dansFenetre(icone).topLeft() - carte.topLeft(), QPoint(24, 22));
+        QCOMPARE(dansFenetre(dialogue->titre()).top() - dansFenetre(icone).bottom() - 1, 10);
+        QCOMPARE(dansFenetre(dialogue->sousTitre()).top() - dansFenetre(dialogue->titre()).bottom() - 1, 4);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        dialogue->annuler();
         QTRY_VERIFY(issue.fini);
     }
 };
