@@ -143,6 +143,8 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
             if (chemin && vivant) {
                 etat_.resultat = ResultatRemise{*chemin, empreinte};
                 construireCorps();
+            } else if (chemin && barre) {
+                montrerMessage(barre, QStringLiteral("Archive enregistrée : ") + *chemin);
             }
         }
     } catch (const ErreurFichier &erreur) {

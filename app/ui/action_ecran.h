@@ -2,7 +2,8 @@
 
 // Une action d'écran, toujours dans le même ordre : confirmer quand il le faut, appeler,
 // relire ce que l'action change — que l'écran soit encore là ou non, et aussi quand la réponse
-// s'est perdue —, puis dire ce qui s'est passé dans la barre si l'écran est encore là.
+// s'est perdue —, puis dire ce qui s'est passé dans la barre si l'écran est encore là, ou dans
+// celle de sa fenêtre quand une relecture l'a refait pendant la question.
 
 #include "api/erreur_api.h"
 #include "api/issue_inconnue.h"
@@ -58,8 +59,9 @@ void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, cons
 
 // Mène l'action ; rend la valeur de l'appel, ou rien quand elle n'est pas confirmée ou qu'elle
 // a échoué (l'échec est déjà dit). Confirmée, elle part tant que la session vit, même si l'écran
-// a disparu entre-temps : ses fermetures ne capturent que des valeurs ou des gardes vérifiées. `appel` n'est pas une
-// coroutine : il rend la tâche de l'appel au client, qu'il démarre avec ce qu'il a capturé.
+// a disparu entre-temps : ses fermetures ne capturent que des valeurs ou des gardes vérifiées.
+// `appel` n'est pas une coroutine : il rend la tâche de l'appel au client, qu'il démarre avec ce
+// qu'il a capturé.
 template <class T>
 QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, ActionEcran action,
                                           std::function<QCoro::Task<T>()> appel)

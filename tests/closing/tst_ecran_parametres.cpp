@@ -284,6 +284,7 @@ void TestEcranParametres::actionConfirmeePendantQueLesCartesSeRefont()
         QFile ecrit(chemin);
         QVERIFY(ecrit.open(QIODevice::ReadOnly));
         QCOMPARE(ecrit.readAll(), archive);
+        QTRY_COMPARE(banc->barre()->texteCourant(), QStringLiteral("Archive enregistrée : ") + chemin);
         return;
     }
     QTRY_COMPARE(banc->serveur.requetes("DELETE", QStringLiteral("/api/dossiers/3/ged")).size(), 1);
