@@ -301,10 +301,15 @@ QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QSt
                        // le bon ayant pu être décidé ailleurs.
                        .relire = [montre](Conteneur &c) { rafraichirApresBon(c, montre); },
                        .message = std::move(message),
-                       .direEchec = [this](const ErreurApi &erreur) { etat_.erreur = erreur.message(); }};
-    std::function<QCoro::Task<BonTransfert>()> appel = [this, client, dossier, decision, motif] {
-        commencerDecision();
-        const qint64 id = etat_.bon.id;
+                       .direEchec =
+                           [vivant](const ErreurApi &erreur) {
+                               if (vivant)
+                                   vivant->etat_.erreur = erreur.message();
+                           }};
+    // Le détail a pu se fermer pendant la question : la décision part quand même, sur ce bon.
+    std::function<QCoro::Task<BonTransfert>()> appel = [vivant, client, dossier, id = montre.id, decision, motif] {
+        if (vivant)
+            vivant->commencerDecision();
         switch (decision) {
         case Decision::refuser:
             return client->refuserTransfert(dossier, id, motif);

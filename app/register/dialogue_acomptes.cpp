@@ -293,25 +293,29 @@ QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAco
                                "l’historique."),
         .libelle = QStringLiteral("Motif"),
         .action = QStringLiteral("Supprimer")};
+    if (!dialogue)
+        co_return;
+    // Le client et le dossier de la demande, pris avant le motif.
+    Conteneur *c = &dialogue->conteneur_;
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(*c);
     const std::optional<QString> motif = co_await demanderMotif(dialogue, std::move(options));
     if (!motif || !dialogue)
         co_return;
     // Un refus se dit sous le formulaire et laisse la liste ; une réponse perdue la relit, que le
     // dialogue soit encore là ou non (l'acompte est peut-être supprimé).
     QPointer<DialogueAcomptes> vue = dialogue;
-    ActionEcran suppression{.relire = [](Conteneur &c) { c.invalider(acomptesProvider); },
+    ActionEcran suppression{.relire = [](Conteneur &k) { k.invalider(acomptesProvider); },
                             .relireApresRefus = false,
                             .direEchec =
                                 [vue](const ErreurApi &erreur) {
                                     if (vue)
                                         vue->definirErreurGenerale(erreur.message());
                                 }};
-    Conteneur *c = &dialogue->conteneur_;
-    QCoro::Task<bool> tache =
-        menerAction(dialogue, *c, std::move(suppression), [c, id = acompte.id, motif = *motif]() -> QCoro::Task<> {
-            return apiBiens(c->lire(clientApiProvider))
-                ->supprimerAcompte(c->lire(dossierCourantProvider)->id, id, motif);
-        });
+    QCoro::Task<bool> tache = menerAction(dialogue, *c, std::move(suppression),
+                                          [client, dossier, id = acompte.id, motif = *motif]() -> QCoro::Task<> {
+                                              return apiBiens(client)->supprimerAcompte(dossier, id, motif);
+                                          });
     co_await std::move(tache);
 }
 

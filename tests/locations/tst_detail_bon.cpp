@@ -96,6 +96,7 @@ private slots:
     void clavierApresDecision();
     void decisionApresFermeture_data();
     void decisionApresFermeture();
+    void confirmeeApresFermeture();
     void refusRelitLesBons();
     void passeALaLigne_data();
     void passeALaLigne();
@@ -552,6 +553,27 @@ void TestDetailBon::decisionApresFermeture()
     // Le message n'a plus de dialogue où se dire.
     QCoreApplication::processEvents();
     QVERIFY(banc_->barre()->texteCourant() != QStringLiteral("Bon BT-2026-0001 approuvé."));
+}
+
+// Le détail fermé pendant la question : l'annulation confirmée part quand même, une fois, se
+// relit et se dit dans la barre de la fenêtre.
+void TestDetailBon::confirmeeApresFermeture()
+{
+    QPointer<DetailBon> d = ouvrir(bonJson(1, "soumis", {.annuler = true}));
+    QVERIFY(d);
+    const QString chemin = QStringLiteral("/api/dossiers/3/transferts/1/annulation");
+    banc_->serveur.repondre("POST", chemin, Reponse::json(Json{{"data", bonJson(1, "annule")}}));
+    QTest::mouseClick(bouton("annuler-bon"), Qt::LeftButton);
+    QTRY_VERIFY(dessus<DialogueConfirmation>());
+    auto *confirmation = dessus<DialogueConfirmation>();
+    d->annuler();
+    QTRY_VERIFY(!d);
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
+    QTest::mouseClick(confirmation->boutonConfirmer(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.requetes("POST", chemin).size(), 1);
+    QTRY_VERIFY(invalides.contains(&tableauDeBordProvider));
+    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Bon BT-2026-0001 annulé."));
 }
 
 void TestDetailBon::refusRelitLesBons()
