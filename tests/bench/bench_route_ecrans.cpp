@@ -33,12 +33,13 @@ bool roueVisible(QWidget *fenetre)
     return false;
 }
 
-// Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms.
+// Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms. Regardé à
+// chaque milliseconde : un pas plus long ajouterait jusqu'à sa durée à chaque mesure.
 qint64 attendreCalme(QWidget *fenetre, RelaisEssai &relais, const QElapsedTimer &depuis)
 {
     qint64 fin = -1;
-    for (int i = 0; i < 4000; ++i) {
-        QTest::qWait(5);
+    for (int i = 0; i < 20000; ++i) {
+        QTest::qWait(1);
         const bool calme = !roueVisible(fenetre) && relais.enVol() == 0;
         if (calme && fin < 0)
             fin = depuis.elapsed();
@@ -138,8 +139,8 @@ int main(int argc, char **argv)
         QTest::mouseClick(vue, Qt::LeftButton, {}, rect.center());
         const qint64 construction = clic.elapsed();
         TableauAmortissementBien *tableau = nullptr;
-        for (int i = 0; i < 4000 && !tableau; ++i) {
-            QTest::qWait(2);
+        for (int i = 0; i < 20000 && !tableau; ++i) {
+            QTest::qWait(1);
             tableau = fenetre->findChild<TableauAmortissementBien *>(QStringLiteral("tableau-amortissement-bien"));
             if (tableau && !tableau->isVisibleTo(fenetre))
                 tableau = nullptr;
