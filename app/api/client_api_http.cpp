@@ -342,9 +342,13 @@ QCoro::Task<ReponseApi> ClientApiHttp::executer(RequeteApi requete)
     // Qt 6.4 peut écrire une requête HTTP/2 avant que chiffre() n'interrompe la connexion.
     demande.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     const bool ecriture = requete.methode != "GET";
-    if (requete.methode == "POST")
-        if (const std::optional<QByteArray> cle = PorteeIdempotence::prendreCle())
-            demande.setRawHeader("Idempotency-Key", *cle);
+    // Qt renvoie de lui-même une requête dont la connexion tombe avant toute réponse : la clé,
+    // posée une fois sur la demande, part avec chaque envoi, et le serveur ne refait rien. Hors
+    // d'une action, une clé neuve couvre au moins ce renvoi.
+    if (ecriture) {
+        const std::optional<QByteArray> cle = PorteeIdempotence::prendreCle();
+        demande.setRawHeader("Idempotency-Key", cle ? *cle : nouvelleCleIdempotence().toLatin1());
+    }
     if (https_)
         demande.setSslConfiguration(configurationTls_);
 

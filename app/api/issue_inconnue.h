@@ -17,9 +17,9 @@ public:
 // Vrai pour une écriture dont on ne sait pas si le serveur l'a faite.
 bool estIssueInconnue(std::exception_ptr erreur);
 
-// La clé d'idempotence des requêtes qui créent, émises pendant qu'elle tient : une par action de
-// l'utilisateur, la même sur ses reprises, pour qu'une reprise après une réponse perdue ne crée
-// rien deux fois. Chaque création de la portée reçoit "<clé>-<rang>", dans l'ordre d'émission,
+// La clé d'idempotence des écritures émises pendant qu'elle tient : une par action de
+// l'utilisateur, la même sur ses reprises, pour qu'une reprise après une réponse perdue ne fasse
+// rien deux fois. Chaque écriture de la portée reçoit "<clé>-<rang>", dans l'ordre d'émission,
 // si bien qu'une reprise qui refait la même suite de requêtes retrouve les mêmes clés.
 class PorteeIdempotence {
 public:
@@ -28,9 +28,9 @@ public:
     PorteeIdempotence(const PorteeIdempotence &) = delete;
     PorteeIdempotence &operator=(const PorteeIdempotence &) = delete;
 
-    // La clé de la prochaine création émise, ou rien hors de toute portée.
+    // La clé de la prochaine écriture émise, ou rien hors de toute portée.
     static std::optional<QByteArray> prendreCle();
-    // La clé de la portée en cours, vide hors de toute portée : une tâche qui crée encore après
+    // La clé de la portée en cours, vide hors de toute portée : une tâche qui écrit encore après
     // une attente (la portée est alors close) en ouvre une dérivée.
     static QString cleCourante();
 

@@ -35,3 +35,11 @@ const ProviderFamille<qint64, ProviderAsync<std::optional<ProcesVerbal>>> pvCamp
         co_return co_await client->lirePv(dossier->id, campagne);
     },
     OptionsProvider{.nom = "pvCampagneProvider"}};
+
+const ProviderFamille<qint64, ProviderAsync<ApercuProcesVerbal>> apercuPvProvider{
+    [](Ref &ref, qint64 campagne) -> QCoro::Task<ApercuProcesVerbal> {
+        const DossierAutorisePtr dossier = surveillerDossierOuvert(ref);
+        const std::shared_ptr<ApiInventaire> client = apiInventaire(ref.surveiller(clientApiProvider));
+        co_return co_await client->lireApercuPv(dossier->id, campagne);
+    },
+    OptionsProvider{.garderEnVie = false, .nom = "apercuPvProvider"}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/inventaire.h"
+#include "model/inventaire_api.h"
 #include "model/proces_verbal.h"
 #include "socle/conteneur.h"
 
@@ -16,3 +17,6 @@ extern const ProviderFamille<qint64, ProviderAsync<Campagne>> campagneProvider;
 extern const ProviderFamille<qint64, ProviderAsync<QList<Ecart>>> ecartsCampagneProvider;
 // Le procès-verbal d'une campagne, par id de campagne ; rien tant qu'il n'est pas établi.
 extern const ProviderFamille<qint64, ProviderAsync<std::optional<ProcesVerbal>>> pvCampagneProvider;
+// Ce que dira le procès-verbal d'une campagne, par id de campagne : lu à chaque ouverture du
+// dialogue d'établissement, libéré quand il se ferme.
+extern const ProviderFamille<qint64, ProviderAsync<ApercuProcesVerbal>> apercuPvProvider;

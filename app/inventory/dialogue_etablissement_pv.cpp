@@ -1,10 +1,10 @@
 #include "inventory/dialogue_etablissement_pv.h"
 
 #include "api/api_inventaire.h"
-#include "api/erreur_api.h"
 #include "api/session_providers.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/resume_contenu_pv.h"
-#include "socle/taches.h"
+#include "socle/relecture.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
@@ -21,7 +21,6 @@
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,7 +87,7 @@ DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne 
                                       .libelleAction = QStringLiteral("Établir et figer"),
                                       .largeurMax = 1000},
                        parent),
-      conteneur_(conteneur), campagne_(std::move(campagne))
+      conteneur_(conteneur), abonnement_(conteneur), campagne_(std::move(campagne))
 {
     setObjectName(QStringLiteral("dialogue-etablissement-pv"));
     boutonAction()->setObjectName(QStringLiteral("etablir-pv-envoyer"));
@@ -102,40 +101,25 @@ DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne 
     lecture_ = new VueLecture(vue_, {.cle = QStringLiteral("pv-apercu-lecture"), .hauteurAttente = 160});
     ajouterChamp(lecture_);
     reconstruire();
-    lancer(chargerApercuPv());
+    suivreApercu();
 }
 
-QCoro::Task<> DialogueEtablissementPv::chargerApercuPv()
+void DialogueEtablissementPv::suivreApercu()
 {
-    const QPointer<DialogueEtablissementPv> vivant(this);
-    etat_.erreurChargement = nullptr;
-    reconstruire();
-    montrerLecture();
-    const std::shared_ptr<ApiInventaire> client = apiInventaire(conteneur_.lire(clientApiProvider));
-    const std::optional<qint64> moi = idUtilisateurConnecte(conteneur_);
-    try {
-        QCoro::Task<ApercuProcesVerbal> lecture = client->lireApercuPv(lireIdDossierCourant(conteneur_), campagne_.id);
-        ApercuProcesVerbal apercu = co_await std::move(lecture);
-        if (!vivant)
-            co_return;
-        etat_.apercu = std::move(apercu);
-        signatairesParDefaut(moi);
-    } catch (const ErreurApi &) {
-        if (!vivant)
-            co_return;
-        etat_.erreurChargement = std::current_exception();
-    }
-    reconstruire();
-    montrerLecture();
-}
-
-void DialogueEtablissementPv::montrerLecture()
-{
-    EtatAsync<bool> etat = etat_.apercu ? EtatAsync<bool>::donnee(true) : EtatAsync<bool>::chargement();
-    if (etat_.erreurChargement)
-        etat = EtatAsync<bool>::echec(etat_.erreurChargement);
-    lecture_->appliquer(etat, [this] { lancer(chargerApercuPv()); });
-    replacerDialogue(this);
+    const ProviderAsync<ApercuProcesVerbal> &apercu = apercuPvProvider(campagne_.id);
+    std::function<void()> reessayer = reessayerLectures(conteneur_, apercu);
+    relireSiEchec(conteneur_, apercu);
+    abonnement_.surveiller(apercu, [this, reessayer](const EtatAsync<ApercuProcesVerbal> &etat) {
+        etat_.erreurChargement = etat.aErreur() && !etat.enChargement() ? etat.erreur() : nullptr;
+        // Le corps se refait avant que la vue ne quitte l'attente, comme à la première lecture.
+        if (etat.aValeur() && !etat.enChargement() && !etat.aErreur()) {
+            etat_.apercu = etat.valeur();
+            signatairesParDefaut(idUtilisateurConnecte(conteneur_));
+            reconstruire();
+        }
+        lecture_->appliquer(etat, reessayer);
+        replacerDialogue(this);
+    });
 }
 
 void DialogueEtablissementPv::signatairesParDefaut(std::optional<qint64> moi)

@@ -9,6 +9,7 @@
 #include "model/inventaire.h"
 #include "model/inventaire_api.h"
 #include "model/proces_verbal.h"
+#include "socle/abonnement.h"
 #include "ui/cadre_dialogue.h"
 
 #include <QCoro/QCoroTask>
@@ -57,7 +58,6 @@ public:
 
     static constexpr int nombreMaxSignataires = 12;
 
-    QCoro::Task<> chargerApercuPv();
     void ajouterSignataire();
     void retirerSignataire(int indice);
     void choisirCompte(int indice, std::optional<qint64> compte);
@@ -66,12 +66,13 @@ public:
     const EtatDialogueEtablissementPv &etat() const { return etat_; }
 
 private:
+    void suivreApercu();
     void signatairesParDefaut(std::optional<qint64> moi);
     void reconstruire();
-    void montrerLecture();
     QWidget *ligneSignataire(int indice, const QSet<qint64> &prisAilleurs);
 
     Conteneur &conteneur_;
+    Abonnement abonnement_;
     Campagne campagne_;
     ControleurFormulaire *formulaire_;
     EtatDialogueEtablissementPv etat_;

@@ -359,6 +359,10 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
             terminerEnvoi();
         throw;
     }
+    // Écriture faite : un nouvel envoi du même formulaire resté ouvert est une autre action, que
+    // le serveur doit faire plutôt que rendre la réponse de celle-ci.
+    if (vivant)
+        cleIdempotence_ = nouvelleCleIdempotence();
     relire();
     if (!vivant)
         co_return;

@@ -164,7 +164,8 @@ private:
     std::function<void(bool)> surOccupation_;
     std::vector<std::function<void(Conteneur &)>> invalidations_;
     std::function<bool(const ErreurApi &)> surRefus_;
-    // Une clé par formulaire ouvert : un nouvel envoi après une réponse perdue est une reprise.
+    // La clé de l'action en cours, neuve après chaque envoi réussi : un nouvel envoi après un
+    // échec ou une réponse perdue est une reprise.
     QString cleIdempotence_;
     bool champsInactifsPendantEnvoi_ = true;
     bool controleEffaceLigneGenerale_ = false;

@@ -6,6 +6,7 @@
 #include "admin/dialogue_mot_de_passe_provisoire.h"
 #include "dossier_admin.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
@@ -465,8 +466,7 @@ void TestDialogueAcces::longsNomsDeLieuxCoupes_data()
 void TestDialogueAcces::longsNomsDeLieuxCoupes()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
+    const AffichageProvisoire affichage(facteur);
     const QString long_ = QStringLiteral("Entrepôt central des pièces détachées et consommables de la maintenance "
                                          "industrielle du site de Yopougon, aile nord");
     QList<Lieu> lieux{lieu(3, std::nullopt, QStringLiteral("Siège"), QStringLiteral("3")),
@@ -488,8 +488,6 @@ void TestDialogueAcces::longsNomsDeLieuxCoupes()
     QCOMPARE(d->casesLieux().value(3)->text(), QStringLiteral("Siège"));
     banc_->capturerDeuxPalettes(facteur > 1 ? QStringLiteral("acces-longs-noms-1280-tres-grand")
                                             : QStringLiteral("acces-longs-noms-1280"));
-    definirFacteurTexte(1.0);
-    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestDialogueAcces)

@@ -7,13 +7,13 @@
 #include "documents/outils_pdf.h"
 #include "dossier_admin.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "ui/encadre_avis.h"
 #include "ui/pastille.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
 
 #include <QAbstractButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 
 using namespace std::chrono_literals;
@@ -230,14 +230,14 @@ void TestDialogueEnrolement::qrRelu()
         "tavelin://enroler?code=K7QP-2X9D&jeton=8f3c1e0a9b7d4c26&serveur=http%3A%2F%2F192.168.1.20%3A8080");
     QrEnrolement qr(texte);
     QVERIFY(qr.code());
+    AffichageProvisoire affichage;
     for (const Palette *palette : {&paletteClaire, &paletteSombre}) {
-        BancEcran::installerPalette(*palette);
+        affichage.palette(*palette);
         QTemporaryDir dossier;
         const QString image = dossier.filePath(QStringLiteral("qr.png"));
         QVERIFY(qr.grab().save(image));
         QCOMPARE(decoderCodes(image), QStringList{texte});
     }
-    BancEcran::installerPalette(paletteClaire);
 }
 
 void TestDialogueEnrolement::blocsALaLigne_data()
@@ -278,12 +278,7 @@ void TestDialogueEnrolement::piedAtteignable()
 {
     QFETCH(QSize, taille);
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
-    const auto retablir = qScopeGuard([] {
-        definirFacteurTexte(1.0);
-        BancEcran::installerPalette(paletteClaire);
-    });
+    const AffichageProvisoire affichage(facteur);
     QVERIFY(ouvrirDialogue(Reponse::json(enrolementJson(qrLocal, 125))));
     banc_->fenetre.resize(taille);
     auto *termine = dialogue()->findChild<QAbstractButton *>(QStringLiteral("enrolement-termine"));

@@ -7,6 +7,7 @@
 #include "admin/journal_providers.h"
 #include "admin/ligne_journal_vue.h"
 #include "dossier_admin.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_icone.h"
 #include "ui/filtre_choix.h"
 #include "ui/liste_enregistrements.h"
@@ -387,8 +388,7 @@ void TestEcranJournal::captures_data()
 void TestEcranJournal::captures()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
+    const AffichageProvisoire affichage(facteur);
     ouvrir();
     banc_->fenetre.resize(1280, 800);
     QTRY_VERIFY(ecran_->liste()->zoneLigne(101).isValid());
@@ -404,8 +404,6 @@ void TestEcranJournal::captures()
     // L'heure entière dans sa colonne, à toutes les tailles de texte.
     const QString heure = texteHeureJournal(ecran_->modele()->enregistrement(0).ligne);
     QVERIFY(TextePeint::largeurNaturelle(heure, stylePrecision()) <= LigneJournalVue::largeurHeure() - 8);
-    definirFacteurTexte(1.0);
-    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranJournal)

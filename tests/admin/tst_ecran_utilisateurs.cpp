@@ -12,6 +12,7 @@
 #include "admin/utilisateurs_lignes.h"
 #include "dossier_admin.h"
 #include "socle/abonnement.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -473,8 +474,7 @@ void TestEcranUtilisateurs::captures_data()
 void TestEcranUtilisateurs::captures()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
+    const AffichageProvisoire affichage(facteur);
     QVERIFY(ouvrir());
     banc_->fenetre.resize(1280, 800);
     QTRY_COMPARE(nombreAcces(), 3);
@@ -486,8 +486,6 @@ void TestEcranUtilisateurs::captures()
     QTest::mouseClick(ecran_->puceAppareils(), Qt::LeftButton);
     QTRY_VERIFY(ecran_->listeAppareils()->isVisible() && ecran_->listeAppareils()->zoneLigne(11).isValid());
     banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-appareils") + suffixe);
-    definirFacteurTexte(1.0);
-    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranUtilisateurs)

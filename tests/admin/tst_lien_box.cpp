@@ -58,6 +58,8 @@ class TestLienBox : public QObject {
     Q_OBJECT
 
 private slots:
+    // Les heures de la fiche sont celles de la machine : la date attendue vaut pour ce fuseau.
+    void initTestCase() { qputenv("TZ", "Europe/Paris"); }
     void cleanup() { banc_.reset(); }
     void boucleLocale_data();
     void boucleLocale();

@@ -1,6 +1,7 @@
 // Les sauvegardes du serveur : lecture réservée aux administrateurs, vue, actions, suivi,
 // bandeau d'alerte, par le vrai conteneur et le vrai client HTTP contre le serveur factice.
 
+#include "support/affichage_provisoire.h"
 #include "support/outils_api.h"
 
 #include "admin/ecran_sauvegardes.h"
@@ -555,8 +556,7 @@ private Q_SLOTS:
     void captures()
     {
         QFETCH(bool, sombre);
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, sombre ? paletteSombre : paletteClaire);
         const QString suffixe = sombre ? QStringLiteral("sombre") : QStringLiteral("claire");
         Json etat = donneesEssai();
         etat["alerte"] = "La dernière sauvegarde locale date de plus de 2 jours.";
@@ -591,8 +591,6 @@ private Q_SLOTS:
         enregistrerCapture(&banc_->fenetre, QStringLiteral("dialogue-sauvegardes-") + suffixe);
         static_cast<DialogueSuperpose *>(dialogue)->annuler();
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc_->fenetre), 0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 
 private:

@@ -99,6 +99,8 @@ private slots:
     void ecritureSansReponse_data();
     void ecritureSansReponse();
     void cleIdempotence();
+    void renvoiAvecLaMemeCle_data();
+    void renvoiAvecLaMemeCle();
 
 private:
     std::shared_ptr<HorlogeManuelle> horloge_;
@@ -272,7 +274,7 @@ void TestDelais::connexionCoupee()
 
 namespace {
 
-enum class EcritureEssai { postVide, postJson, patch, deleteVide };
+enum class EcritureEssai { postVide, postJson, patch, put, deleteVide };
 
 QCoro::Task<Json> envoyerEcriture(ClientEssai &client, EcritureEssai ecriture)
 {
@@ -284,6 +286,8 @@ QCoro::Task<Json> envoyerEcriture(ClientEssai &client, EcritureEssai ecriture)
         return client.envoyerPost(chemin, Json::object());
     case EcritureEssai::patch:
         return client.envoyerPatch(chemin, Json{{"libelle", "x"}});
+    case EcritureEssai::put:
+        return client.envoyerPut(chemin, Json{{"libelle", "x"}});
     case EcritureEssai::deleteVide:
         return client.envoyerDelete(chemin);
     }
@@ -364,16 +368,67 @@ void TestDelais::cleIdempotence()
         attendre(std::move(bien));
         attendre(std::move(piece));
     }
-    // Hors d'une action, ni une création ni une lecture n'ont de clé.
+    // Hors d'une action, une écriture a une clé neuve à elle ; une lecture n'en a pas.
+    attendre(client->envoyerPost(QStringLiteral("/dossiers/1/biens"), Json::object()));
     attendre(client->envoyerPost(QStringLiteral("/dossiers/1/biens"), Json::object()));
     attendre(client->envoyerGet(QStringLiteral("/moi")));
     const QList<RequeteRecue> recues = serveur.requetes();
-    QCOMPARE(recues.size(), 6);
+    QCOMPARE(recues.size(), 7);
     QList<QByteArray> cles;
     for (const RequeteRecue &r : recues)
         cles << r.entete("Idempotency-Key");
     const QByteArray c = cle.toLatin1();
-    QCOMPARE(cles, (QList<QByteArray>{c + "-1", c + "-2", c + "-1", c + "-2", {}, {}}));
+    QCOMPARE(cles.mid(0, 4), (QList<QByteArray>{c + "-1", c + "-2", c + "-1", c + "-2"}));
+    QVERIFY(!cles[4].isEmpty());
+    QVERIFY(!cles[5].isEmpty());
+    QVERIFY(cles[4] != cles[5]);
+    QVERIFY(!cles[4].startsWith(c) && !cles[5].startsWith(c));
+    QVERIFY(cles[6].isEmpty());
+}
+
+void TestDelais::renvoiAvecLaMemeCle_data()
+{
+    QTest::addColumn<EcritureEssai>("ecriture");
+    QTest::addColumn<QByteArray>("methode");
+    QTest::addColumn<bool>("dansUneAction");
+    for (const bool action : {true, false}) {
+        const char *ou = action ? "dans une action" : "hors action";
+        QTest::addRow("PATCH, %s", ou) << EcritureEssai::patch << QByteArray("PATCH") << action;
+        QTest::addRow("DELETE, %s", ou) << EcritureEssai::deleteVide << QByteArray("DELETE") << action;
+        QTest::addRow("PUT, %s", ou) << EcritureEssai::put << QByteArray("PUT") << action;
+        QTest::addRow("POST, %s", ou) << EcritureEssai::postJson << QByteArray("POST") << action;
+    }
+}
+
+// La connexion tombe avant toute réponse : Qt renvoie l'écriture de lui-même. Chaque envoi porte
+// la même clé, celle que reprendrait l'action, pour que le serveur ne la fasse qu'une fois.
+void TestDelais::renvoiAvecLaMemeCle()
+{
+    QFETCH(EcritureEssai, ecriture);
+    QFETCH(QByteArray, methode);
+    QFETCH(bool, dansUneAction);
+    ServeurFactice serveur;
+    QVERIFY(serveur.demarrer());
+    const QString chemin = QStringLiteral("/api/dossiers/1/exercices/7");
+    serveur.repondre(methode, chemin, Reponse::coupure());
+    auto client = std::make_shared<ClientEssai>(serveur.adresse());
+    const QString cle = nouvelleCleIdempotence();
+    QCoro::Task<Json> tache = [&] {
+        std::optional<PorteeIdempotence> portee;
+        if (dansUneAction)
+            portee.emplace(cle);
+        return envoyerEcriture(*client, ecriture);
+    }();
+    QVERIFY_THROWS_EXCEPTION(ErreurIssueInconnue, attendre(std::move(tache)));
+    // Le premier envoi et le renvoi de Qt.
+    const QList<RequeteRecue> envois = serveur.requetes(methode, chemin);
+    QVERIFY(envois.size() >= 2);
+    const QByteArray premiere = envois.constFirst().entete("Idempotency-Key");
+    QVERIFY(!premiere.isEmpty());
+    if (dansUneAction)
+        QCOMPARE(premiere, cle.toLatin1() + "-1");
+    for (const RequeteRecue &envoi : envois)
+        QCOMPARE(envoi.entete("Idempotency-Key"), premiere);
 }
 
 QTEST_GUILESS_MAIN(TestDelais)

@@ -1,6 +1,7 @@
 // Le dialogue du mot de passe et le bandeau du mot de passe provisoire, par le vrai conteneur
 // et le vrai client HTTP contre le serveur factice.
 
+#include "support/affichage_provisoire.h"
 #include "support/outils_api.h"
 
 #include "api/session_providers.h"
@@ -411,8 +412,7 @@ private Q_SLOTS:
     void captures()
     {
         QFETCH(bool, sombre);
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, sombre ? paletteSombre : paletteClaire);
         const QString suffixe = sombre ? QStringLiteral("sombre") : QStringLiteral("claire");
         *banc_->conteneur->lire(dialogueMotDePasseOuvertParBandeauProvider) = true;
         auto *page = new QWidget;
@@ -440,8 +440,6 @@ private Q_SLOTS:
         enregistrerCapture(&banc_->fenetre, QStringLiteral("dialogue-mot-de-passe-") + suffixe);
         dialogue->annuler();
         QTRY_VERIFY(resultat.fini);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 
 private:

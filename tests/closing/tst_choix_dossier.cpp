@@ -1,6 +1,7 @@
 // L'écran du choix du dossier : ce qu'il montre selon le profil, la recherche, les tuiles, et
 // ses actions sur la vraie session (choix, relecture du profil, déconnexion).
 
+#include "support/affichage_provisoire.h"
 #include "tst_choix_dossier_banc.h"
 
 #include "ui/encadre_avis.h"
@@ -385,8 +386,7 @@ private Q_SLOTS:
     void captures()
     {
         QFETCH(bool, sombre);
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, sombre ? paletteSombre : paletteClaire);
         const QString suffixe = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
         {
             Json dossiers = dossiersJson(4);
@@ -407,8 +407,6 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             enregistrerCapture(&banc.fenetre, QStringLiteral("choix-dossier-recherche") + suffixe);
         }
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "model/page_registre.h"
 #include "model/tableau_de_bord_provider.h"
 #include "socle/ui/hote_dialogues.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/carte_chiffre.h"
@@ -612,8 +613,7 @@ void TestEcranCloture::captures_data()
 void TestEcranCloture::captures()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
+    const AffichageProvisoire affichage(facteur);
     auto banc = bancCloture(tousLesDroits, true);
     QVERIFY(banc->pret());
     banc->fenetre.resize(1280, 800);
@@ -634,8 +634,6 @@ void TestEcranCloture::captures()
     QTRY_VERIFY(banc->visible(QStringLiteral("exercices-lecture-erreur")));
     banc->capturerDeuxPalettes(QStringLiteral("cloture-exercices-relecture-en-echec") + suffixe);
     banc.reset();
-    definirFacteurTexte(1.0);
-    BancEcran::installerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestEcranCloture)

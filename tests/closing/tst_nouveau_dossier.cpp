@@ -2,6 +2,7 @@
 // contrôles locaux, code proposé, corps exact de la création, erreurs du serveur, puis le dossier
 // créé devient le dossier courant.
 
+#include "support/affichage_provisoire.h"
 #include "tst_choix_dossier_banc.h"
 
 #include "closing/formulaire_nouveau_dossier.h"
@@ -411,8 +412,7 @@ private Q_SLOTS:
     void captures()
     {
         QFETCH(bool, sombre);
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, sombre ? paletteSombre : paletteClaire);
         {
             BancChoix banc(profilJson(deuxDossiers, true));
             QVERIFY(banc.pret);
@@ -432,8 +432,6 @@ private Q_SLOTS:
             enregistrerCapture(&banc.fenetre, QStringLiteral("nouveau-dossier-serveur") +
                                                   (sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair")));
         }
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 };
 

@@ -1,5 +1,6 @@
 // L'écran du tableau de bord : en-tête, états du corps, navigation des cibles, disposition.
 
+#include "support/affichage_provisoire.h"
 #include "tst_tableau_de_bord_banc.h"
 
 #include "model/filtre_registre.h"
@@ -9,7 +10,6 @@
 #include "ui/vue_lecture.h"
 
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -44,7 +44,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(chargerPolices());
-        installerPaletteEssai(paletteClaire);
+        AffichageProvisoire::poser(1.0, paletteClaire);
     }
 
     void sousTitre_data();
@@ -380,12 +380,7 @@ void TestTableauDeBord::colonneDesDatesSelonLaTaille_data()
 void TestTableauDeBord::colonneDesDatesSelonLaTaille()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    installerTheme(construireTheme());
-    const auto retablir = qScopeGuard([] {
-        definirFacteurTexte(1.0);
-        installerTheme(construireTheme());
-    });
+    const AffichageProvisoire affichage(facteur);
     BancTableauDeBord banc;
     OUVRIR_TABLEAU(banc, Reponse::json(tableauEssai()));
     const QList<TextePeint *> dates = banc.tous<TextePeint>("activite-quand");
@@ -503,8 +498,9 @@ void TestTableauDeBord::captures()
         {"tableau-de-bord-clair-sans-montants", &paletteClaire, 1100, false},
         {"tableau-de-bord-sombre-campagne", &paletteSombre, 1200, true, true},
     };
+    AffichageProvisoire affichage;
     for (const Cas &c : cas) {
-        installerPaletteEssai(*c.palette);
+        affichage.palette(*c.palette);
         BancTableauDeBord banc;
         Json tableau = tableauEssai();
         if (!c.voirMontants) {
@@ -536,7 +532,6 @@ void TestTableauDeBord::captures()
             QVERIFY(!enregistrerCapture(banc.vue.get(), QString::fromLatin1(c.nom) + QStringLiteral("-bas")).isEmpty());
         }
     }
-    installerPaletteEssai(paletteClaire);
 }
 
 QTEST_MAIN(TestTableauDeBord)

@@ -69,12 +69,6 @@ inline Json lireJsonTexte(const QString &texte)
     return Json::parse(texte.toStdString());
 }
 
-inline void installerPaletteEssai(const Palette &palette)
-{
-    appliquerPalette(palette);
-    installerTheme(construireTheme());
-}
-
 class BancTableauDeBord {
 public:
     // Les tâches déjà là avant le banc : il n'attend que les siennes.

@@ -1,5 +1,6 @@
 // Les cartes chiffrées du tableau de bord : chiffres clés, inventaire, postes du bilan.
 
+#include "support/affichage_provisoire.h"
 #include "tst_tableau_de_bord_banc.h"
 
 #include "ui/formatage.h"
@@ -56,7 +57,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(chargerPolices());
-        installerPaletteEssai(paletteClaire);
+        AffichageProvisoire::poser(1.0, paletteClaire);
     }
 
     void montantCourt_data();

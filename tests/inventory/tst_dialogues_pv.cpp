@@ -129,6 +129,7 @@ private slots:
     void lignesAjouteesEtRetirees();
     void corpsDEtablissement();
     void refusEtReprise();
+    void apercuEnEchecReluALaReouverture();
     void corpsDeSignature_data();
     void corpsDeSignature();
     void reserveVideRefusee();
@@ -298,6 +299,30 @@ void TestDialoguesPv::refusEtReprise()
     QCOMPARE(lignes(d).at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-nom"))->controleur()->texte(),
              QStringLiteral("Cabinet Ado"));
     QVERIFY(d->boutonAction()->isEnabled());
+}
+
+// L'aperçu qui a échoué n'est pas gardé : le dialogue rouvert le relit et le montre.
+void TestDialoguesPv::apercuEnEchecReluALaReouverture()
+{
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::erreur(500, QStringLiteral("Aperçu indisponible.")));
+    const Ouvert premier = ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().erreurChargement);
+    QVERIFY(banc.visible(QStringLiteral("panneau-erreur-reessayer")));
+    HoteDialogues::dessus(&banc.fenetre)->annuler();
+    QTRY_VERIFY(*premier.fini);
+    QCOMPARE(banc.serveur.requetes("GET", cheminApercu).size(), 1);
+
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(true)));
+    const Ouvert second = ouvrirEtablissement(banc);
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().apercu);
+    QTRY_COMPARE(lignes(d).size(), 2);
+    QVERIFY(!d->etat().erreurChargement);
+    QVERIFY(!banc.visible(QStringLiteral("panneau-erreur-reessayer")));
+    QVERIFY(d->boutonAction()->isEnabled());
+    QCOMPARE(banc.serveur.requetes("GET", cheminApercu).size(), 2);
 }
 
 void TestDialoguesPv::corpsDeSignature_data()

@@ -3,6 +3,7 @@
 // écart en attente qui bloque la validation ; une capture par état, dans les deux palettes.
 
 #include "banc_inventaire.h"
+#include "support/affichage_provisoire.h"
 
 #include "inventory/campagnes_providers.h"
 #include "inventory/carte_ecart.h"
@@ -389,10 +390,7 @@ void TestEcranCampagne::capturesALEtroitEtEnGrand()
 {
     QFETCH(double, facteur);
     QFETCH(QString, statut);
-    definirFacteurTexte(facteur);
-    struct Retour {
-        ~Retour() { definirFacteurTexte(1.0); }
-    } retour;
+    const AffichageProvisoire affichage(facteur);
     Json zones = deuxZones("close");
     zones[0]["equipe"].push_back(membreJson(12, 1, "Awa Koné", 2));
     zones[0]["manquants"] = 1;

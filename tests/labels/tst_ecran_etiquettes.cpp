@@ -9,6 +9,7 @@
 #include "labels/panneau_impression.h"
 #include "labels/panneau_lots.h"
 #include "labels/zpl.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -27,7 +28,6 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -83,17 +83,6 @@ struct Imprimante {
         });
     }
 };
-
-// La taille du texte le temps d'un essai, remise à la normale à la sortie.
-auto texteA(double facteur)
-{
-    definirFacteurTexte(facteur);
-    installerTheme(construireTheme());
-    return qScopeGuard([] {
-        definirFacteurTexte(1.0);
-        installerTheme(construireTheme());
-    });
-}
 
 OptionsBanc enFenetre1280x800()
 {
@@ -236,7 +225,7 @@ private slots:
     void capturesAuxTaillesDuTexte()
     {
         QFETCH(double, facteur);
-        const auto remettre = texteA(facteur);
+        const AffichageProvisoire affichage(facteur);
         BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), enFenetre1280x800());
         QTRY_COMPARE(b.ecran->findChildren<CarteChiffre *>().size(), 4);
         QTRY_COMPARE(b.ecran->liste()->modele()->rowCount(), 6);
@@ -263,7 +252,7 @@ private slots:
     void pastillesEntieresAuPlusGrandTexte()
     {
         QFETCH(double, facteur);
-        const auto remettre = texteA(facteur);
+        const AffichageProvisoire affichage(facteur);
         BancEtiquettes b(Reponse::json(pageJson(1, 6, 1, 1, 6)), enFenetre1280x800());
         ModeleEtiquettes *modele = b.ecran->liste()->modele();
         QTRY_COMPARE(modele->rowCount(), 6);
@@ -569,6 +558,7 @@ private slots:
         QCOMPARE(b.conteneur().lire(optionsImpressionProvider).logo, std::optional(QByteArray("logo")));
         options.changer({.logo = std::optional<QByteArray>()});
         // Un aperçu par format, dans les deux palettes.
+        AffichageProvisoire affichage;
         for (int i = 0; i < format->count(); ++i) {
             Q_EMIT format->activated(i);
             for (const bool code : {false, true}) {
@@ -580,9 +570,9 @@ private slots:
                     QStringLiteral("etiquettes-apercu-") + format->itemData(i).toString() + (code ? "-code128" : "-qr");
                 // Le panneau entier : l'aperçu est sous le pli de la fenêtre.
                 enregistrerCapture(b.ecran->panneau(), nom + "-clair");
-                BancEcran::installerPalette(paletteSombre);
+                affichage.palette(paletteSombre);
                 enregistrerCapture(b.ecran->panneau(), nom + "-sombre");
-                BancEcran::installerPalette(paletteClaire);
+                affichage.palette(paletteClaire);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "ui/barre_messages.h"
 #include "ui/vue_lecture.h"
 
+#include <QAbstractItemModelTester>
 #include <QMimeData>
 #include <QTest>
 
@@ -76,6 +77,8 @@ struct BancLieux {
     EcranLieux *montrer()
     {
         ecran = banc.montrer(new EcranLieux(*banc.conteneur));
+        // Chaque essai de l'écran tient aussi l'arbre au contrat de Qt : relectures, glisser-déposer.
+        new QAbstractItemModelTester(modele(), QAbstractItemModelTester::FailureReportingMode::QtTest, modele());
         return ecran;
     }
     bool arbreMontre() const

@@ -3,6 +3,7 @@
 
 #include "locations/champs_plan.h"
 #include "locations/editeur_plan.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
@@ -44,12 +45,7 @@ class TestChampsPlan : public QObject {
 
 private slots:
     void initTestCase() { chargerPolices(); }
-    void init()
-    {
-        definirFacteurTexte(1.0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
-    }
+    void init() { AffichageProvisoire::poser(1.0, paletteClaire); }
 
     void versJson_data();
     void versJson();
@@ -358,13 +354,11 @@ void TestChampsPlan::editeur()
     QCOMPARE(editeur->champCoefficient()->texteErreur()->texte(), QStringLiteral("Trop grand."));
     QVERIFY(!editeur->champDuree()->texteErreur()->isVisible());
     for (const Palette *p : {&paletteClaire, &paletteSombre}) {
-        appliquerPalette(*p);
-        installerTheme(construireTheme());
+        AffichageProvisoire::poser(1.0, *p);
         enregistrerCapture(&fenetre, p == &paletteClaire ? QStringLiteral("editeur-plan-clair")
                                                          : QStringLiteral("editeur-plan-sombre"));
     }
-    appliquerPalette(paletteClaire);
-    installerTheme(construireTheme());
+    AffichageProvisoire::poser(1.0, paletteClaire);
 
     // Non amortissable : plus de durée ni de coefficient ; le texte tapé reste.
     editeur->champMethode()->choisirEntree(2);

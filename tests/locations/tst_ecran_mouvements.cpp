@@ -12,6 +12,7 @@
 #include "shell/routes.h"
 #include "socle/ui/hote_dialogues.h"
 #include "socle/ui/routeur.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_teinte.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/pastille.h"
@@ -37,11 +38,7 @@ class TestEcranMouvements : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        banc_.reset();
-        definirFacteurTexte(1.0);
-    }
+    void cleanup() { banc_.reset(); }
 
     void boutonNouveauBon_data();
     void boutonNouveauBon();
@@ -555,7 +552,7 @@ void TestEcranMouvements::pageGardeSaPlace()
 void TestEcranMouvements::capturesEtroitGrandTexte()
 {
     // À 1280 × 800 et à la plus grande taille de texte.
-    definirFacteurTexte(1.3);
+    const AffichageProvisoire affichage(1.3);
     OptionsBanc options = optionsAvec({QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")});
     options.taille = QSize(1280, 800);
     banc_ = std::make_unique<BancEcran>(options);
@@ -607,7 +604,7 @@ void TestEcranMouvements::longuesDesignations_data()
 void TestEcranMouvements::longuesDesignations()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
+    const AffichageProvisoire affichage(facteur);
     QString longue;
     for (int i = 0; i < 2000; ++i)
         longue += QStringLiteral("Ordinateur ");

@@ -8,6 +8,7 @@
 #include "locations/lieux_provider.h"
 #include "model/filtre_registre.h"
 #include "shell/routes.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/dialogue_confirmation.h"
@@ -363,8 +364,7 @@ private Q_SLOTS:
     void capturesDuPanneau()
     {
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
-        BancEcran::installerPalette(paletteClaire);
+        const AffichageProvisoire affichage(facteur);
         OptionsBanc options = optionsGestion();
         options.taille = QSize(1280, 800);
         BancLieux b(options);
@@ -374,8 +374,6 @@ private Q_SLOTS:
         b.ecran->choisirLieu(2);
         QTRY_VERIFY(b.banc.visible(QStringLiteral("suite-biens-lieu")));
         b.banc.capturerDeuxPalettes(QStringLiteral("lieux-panneau-1280-") + QString::number(qRound(facteur * 100)));
-        definirFacteurTexte(1.0);
-        BancEcran::installerPalette(paletteClaire);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "support/enregistrements_json.h"
 #include "ui/vue_lecture.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace banc_registre {
@@ -50,6 +51,9 @@ struct BancRegistre {
         banc.serveur.repondre("GET", QStringLiteral("/api/dossiers/3/familles"), Reponse::json(famillesJson));
         banc.serveur.repondre("GET", cheminStatistiques, Reponse::json(statistiquesJson));
         ecran = banc.montrer(new EcranRegistre(*banc.conteneur));
+        // Chaque essai de l'écran tient aussi son modèle au contrat de Qt, relectures comprises.
+        new QAbstractItemModelTester(ecran->modele(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     ecran->modele());
     }
 
     QList<RequeteRecue> lecturesPage() const { return banc.lectures(cheminBiens); }

@@ -6,6 +6,7 @@
 #include "register/ecran_registre.h"
 #include "register/ligne_registre.h"
 #include "shell/routes.h"
+#include "support/affichage_provisoire.h"
 #include "support/banc_ecran.h"
 #include "support/enregistrements_json.h"
 #include "ui/bouton_icone.h"
@@ -20,7 +21,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -368,20 +368,11 @@ private Q_SLOTS:
     {
         QFETCH(double, facteur);
         QFETCH(bool, apres);
-        const auto remettre = qScopeGuard([] {
-            definirFacteurTexte(1.0);
-            installerTheme(construireTheme());
-        });
-        if (!apres) {
-            definirFacteurTexte(facteur);
-            installerTheme(construireTheme());
-        }
+        AffichageProvisoire affichage(apres ? 1.0 : facteur);
         BancRegistre r(Reponse::json(pageJson(biens(1, 3), 1, 1, 3)), {.taille = {1280, 800}});
         QTRY_VERIFY(r.contenuMontre());
-        if (apres) {
-            definirFacteurTexte(facteur);
-            installerTheme(construireTheme());
-        }
+        if (apres)
+            affichage.taille(facteur);
         auto *champ = r.banc.trouver<QLineEdit>(QStringLiteral("recherche-registre"));
         QVERIFY(champ);
         const int attendue = qMax(40, champ->sizeHint().height());

@@ -1,5 +1,6 @@
 // La ligne libellé-valeur d'une fiche : une valeur sans espace passe à la ligne n'importe où et
 // se montre en entier, la hauteur de ligne du corps, le texte copié tel quel, une valeur vide.
+#include "support/affichage_provisoire.h"
 #include "support/banc_ecran.h"
 #include "ui/ligne_libelle_valeur.h"
 #include "ui/styles_texte.h"
@@ -39,8 +40,6 @@ class TestLigneLibelleValeur : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { definirFacteurTexte(1.0); }
-
     void valeurEntiereALaLargeur_data()
     {
         QTest::addColumn<QString>("valeur");
@@ -63,7 +62,7 @@ private slots:
         QFETCH(bool, chasseFixe);
         QFETCH(double, facteur);
         QFETCH(int, lignesMin);
-        definirFacteurTexte(facteur);
+        const AffichageProvisoire affichage(facteur);
         BancEcran banc;
         QVERIFY(banc.pret());
         auto *hote = new QWidget;

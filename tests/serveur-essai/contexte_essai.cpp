@@ -16,6 +16,37 @@ Json RequeteDossier::corps() const
     return requete.json && requete.json->is_object() ? *requete.json : Json::object();
 }
 
+namespace {
+
+// Vide sans clé : l'écriture se fait alors chaque fois.
+QByteArray cleEcriture(const RequeteRecue &requete)
+{
+    const QByteArray cle = requete.entete("Idempotency-Key");
+    if (cle.isEmpty() || requete.methode == "GET")
+        return {};
+    return requete.entete("Authorization") + ' ' + requete.methode + ' ' + requete.chemin.toUtf8() + ' ' + cle;
+}
+
+} // namespace
+
+std::optional<Reponse> EcrituresFaites::dejaFaite(const RequeteRecue &requete) const
+{
+    const QByteArray cle = cleEcriture(requete);
+    if (cle.isEmpty())
+        return std::nullopt;
+    const auto faite = faites_.constFind(cle);
+    if (faite == faites_.constEnd())
+        return std::nullopt;
+    return *faite;
+}
+
+void EcrituresFaites::retenir(const RequeteRecue &requete, const Reponse &reponse)
+{
+    const QByteArray cle = cleEcriture(requete);
+    if (!cle.isEmpty() && reponse.statut >= 200 && reponse.statut < 300)
+        faites_.insert(cle, reponse);
+}
+
 void RoutesDomaine::lecture(const QString &chemin, Gestionnaire gestionnaire)
 {
     poser("GET", chemin, {}, std::move(gestionnaire));
@@ -31,31 +62,24 @@ void RoutesDomaine::poser(const QByteArray &methode, const QString &chemin, QStr
                           Gestionnaire gestionnaire)
 {
     ContexteEssai *contexte = &contexte_;
-    // Une création reprise avec la même clé d'idempotence (la réponse de la première s'était
-    // perdue) rend la réponse de la première, sans rien refaire.
-    auto dejaFaites = std::make_shared<QHash<QByteArray, Reponse>>();
     contexte_.serveur().repondreAvec(
         methode, chemin,
-        [contexte, nom = nom_, permissions = std::move(permissions), gestionnaire = std::move(gestionnaire),
-         dejaFaites](const RequeteRecue &requete) {
+        [contexte, nom = nom_, permissions = std::move(permissions),
+         gestionnaire = std::move(gestionnaire)](const RequeteRecue &requete) {
             AccesEssai acces;
             if (std::optional<Reponse> refus = contexte->verifier(requete, permissions, acces))
                 return refus->avecEntete("X-Essai-Domaine", nom);
             const RequeteDossier r{requete, acces};
             if (requete.methode == "GET")
                 return gestionnaire(r).avecEntete("X-Essai-Domaine", nom);
-            const QByteArray cle = requete.entete("Idempotency-Key");
-            const QByteArray cleComplete = requete.entete("Authorization") + ' ' + requete.chemin.toUtf8() + ' ' + cle;
-            if (requete.methode == "POST" && !cle.isEmpty())
-                if (const auto faite = dejaFaites->constFind(cleComplete); faite != dejaFaites->constEnd())
-                    return *faite;
+            if (std::optional<Reponse> faite = contexte->ecrituresFaites().dejaFaite(requete))
+                return *faite;
             // Toute écriture réussie laisse sa trace au journal et, pour un mouvement, à l'historique.
             const AvantEcriture avant = avantEcriture(*contexte, r);
             Reponse reponse = gestionnaire(r);
             noterEcriture(*contexte, r, avant, reponse);
             reponse = reponse.avecEntete("X-Essai-Domaine", nom);
-            if (requete.methode == "POST" && !cle.isEmpty() && reponse.statut >= 200 && reponse.statut < 300)
-                dejaFaites->insert(cleComplete, reponse);
+            contexte->ecrituresFaites().retenir(requete, reponse);
             return reponse;
         });
 }

@@ -7,6 +7,7 @@
 #include "socle/json.h"
 #include "support/serveur_factice.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,20 @@ struct RequeteDossier {
 };
 
 class ContexteEssai;
+
+// Les écritures réussies, par jeton, méthode, chemin et clé d'idempotence : la même écriture
+// envoyée de nouveau avec sa clé (renvoyée par le client quand la connexion tombe, reprise par
+// l'utilisateur après une réponse perdue) rend la première réponse sans rien refaire.
+class EcrituresFaites {
+public:
+    // La réponse d'une écriture déjà faite avec cette clé, ou rien.
+    std::optional<Reponse> dejaFaite(const RequeteRecue &requete) const;
+    // Retient la réponse d'une écriture réussie qui porte une clé.
+    void retenir(const RequeteRecue &requete, const Reponse &reponse);
+
+private:
+    QHash<QByteArray, Reponse> faites_;
+};
 
 // Les routes d'un domaine : chaque réponse porte l'en-tête "X-Essai-Domaine" à son nom, pour
 // qu'un test distingue ce qui vient d'un état de ce qui vient d'un fichier.
@@ -86,6 +101,8 @@ public:
 
     RoutesDomaine routes(const QByteArray &domaine) { return RoutesDomaine(*this, domaine); }
 
+    EcrituresFaites &ecrituresFaites() { return ecrituresFaites_; }
+
     // L'état en mémoire d'un domaine, créé vide au premier appel, vivant avec ce contexte.
     template <class T> T &etat()
     {
@@ -100,6 +117,7 @@ private:
     const SessionsEssai &sessions_;
     QString dossierDonnees_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> etats_;
+    EcrituresFaites ecrituresFaites_;
 };
 
 // Réponses d'erreur du serveur : {"message": …} et, pour un 422, {"errors": {clé: [texte]}}.

@@ -2,6 +2,8 @@
 // déplacement (chemins et codes complets refaits sous le lieu), une fermeture qui prend le
 // sous-arbre, une suppression refusée puis permise, la proposition de code, les types et les droits.
 
+#include "api/issue_inconnue.h"
+
 #include "essai_domaine.h"
 #include "support/outils_api.h"
 #include "support/serveur_factice.h"
@@ -18,6 +20,12 @@ std::optional<Lieu> lieuDe(const QList<Lieu> &lieux, qint64 id)
         if (lieu.id == id)
             return lieu;
     return std::nullopt;
+}
+
+qint64 lignesJournal(ClientEssai &client)
+{
+    const Json page = attendre(client.envoyerGet(QStringLiteral("/dossiers/1/journal")));
+    return page.at("meta").at("total").get<qint64>();
 }
 
 } // namespace
@@ -123,6 +131,53 @@ private slots:
         types = attendre(c->listerTypesLieu(1));
         QCOMPARE(types.last().libelle, QStringLiteral("Bureau ou salle"));
         QVERIFY(types.size() > avant);
+    }
+
+    void ecritureRejoueeAvecSaCle_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::newRow("modification") << QByteArray("PATCH");
+        QTest::newRow("suppression") << QByteArray("DELETE");
+    }
+
+    // La même écriture reçue deux fois avec sa clé (renvoyée quand la connexion tombe, reprise
+    // après une réponse perdue) rend sa première réponse et ne laisse qu'une ligne au journal ;
+    // une autre clé la refait.
+    void ecritureRejoueeAvecSaCle()
+    {
+        QFETCH(QByteArray, methode);
+        const std::optional<Essai> essai = demarrer();
+        QVERIFY(essai);
+        const auto c = client(*essai);
+        const Lieu lieu =
+            attendre(c->creerLieu(1, Json{{"libelle", "Réserve"}, {"code", "RSV"}, {"parent_id", nullptr}}));
+        const QString chemin = QStringLiteral("/dossiers/1/lieux/%1").arg(lieu.id);
+        const auto envoyer = [&](const QString &cle) {
+            PorteeIdempotence portee(cle);
+            return methode == "PATCH" ? c->envoyerPatch(chemin, Json{{"libelle", "Réserve nord"}})
+                                      : c->envoyerDelete(chemin);
+        };
+        const qint64 avant = lignesJournal(*c);
+        const QString cle = nouvelleCleIdempotence();
+        const Json premiere = attendre(envoyer(cle));
+        std::optional<Json> reprise;
+        try {
+            reprise = attendre(envoyer(cle));
+        } catch (const ErreurApi &erreur) {
+            QFAIL(qPrintable(erreur.message()));
+        }
+        QVERIFY(*reprise == premiere);
+        QCOMPARE(lignesJournal(*c), avant + 1);
+
+        if (methode == "PATCH") {
+            attendre(envoyer(nouvelleCleIdempotence()));
+            QCOMPARE(lignesJournal(*c), avant + 2);
+        } else {
+            const std::optional<ErreurApi> refaite = erreurApiDe(envoyer(nouvelleCleIdempotence()));
+            QVERIFY(refaite);
+            QCOMPARE(refaite->statut(), std::optional<int>(404));
+            QCOMPARE(lignesJournal(*c), avant + 1);
+        }
     }
 
     void sansDroitDeGerer()

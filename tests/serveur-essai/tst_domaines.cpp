@@ -4,6 +4,8 @@
 
 #include "support/outils_api.h"
 
+#include "api/issue_inconnue.h"
+
 #include "serveur_essai.h"
 #include "support/serveur_factice.h"
 
@@ -105,6 +107,7 @@ private slots:
     void refusDesEcritures();
     void deuxServeursSansEtatCommun();
     void jetonEtPermissions();
+    void ecritureHorsDossierRejouee();
 };
 
 void TestDomainesEssai::pageDuCatalogue_data()
@@ -377,6 +380,31 @@ void TestDomainesEssai::jetonEtPermissions()
     }
     const auto awa = client(*essai);
     QCOMPARE(attendre(awa->lireBien(1, 4)).designation, QStringLiteral("Imprimante multifonction Canon"));
+}
+
+// Hors des routes de dossier aussi, la déconnexion d'un appareil reprise avec sa clé rend sa
+// première réponse ; une autre clé la refait, sur un appareil qui n'est plus là.
+void TestDomainesEssai::ecritureHorsDossierRejouee()
+{
+    const std::optional<Essai> essai = demarrer();
+    QVERIFY(essai);
+    const auto c = client(*essai);
+    const auto deconnecter = [&](const QString &cle) {
+        PorteeIdempotence portee(cle);
+        return c->envoyerDelete(QStringLiteral("/appareils/1"));
+    };
+    const QString cle = nouvelleCleIdempotence();
+    const Json premiere = attendre(deconnecter(cle));
+    std::optional<Json> reprise;
+    try {
+        reprise = attendre(deconnecter(cle));
+    } catch (const ErreurApi &erreur) {
+        QFAIL(qPrintable(erreur.message()));
+    }
+    QVERIFY(*reprise == premiere);
+    const std::optional<ErreurApi> refaite = erreurApiDe(deconnecter(nouvelleCleIdempotence()));
+    QVERIFY(refaite);
+    QCOMPARE(refaite->statut(), std::optional<int>(404));
 }
 
 QTEST_GUILESS_MAIN(TestDomainesEssai)

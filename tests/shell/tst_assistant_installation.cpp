@@ -56,7 +56,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         chargerPolices();
-        installerPalette(paletteClaire);
+        BancEcran::installerPalette(paletteClaire);
     }
 
     void validation_data()
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(Saisies, saisies);
         QFETCH(ErreursMontrees, attendu);
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         banc.serveur.repondre("POST", "/api/installation", Reponse::jamais());
         QVERIFY(banc.ouvrir(banc.serveur.adresse()));
         banc.allerA(etape);
@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, codeTape);
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         QVERIFY(banc.ouvrir(banc.serveur.adresse()));
         banc.allerA(2);
         QLineEdit *code = banc.ligne("premier-demarrage-dossier-code");
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QFETCH(int, geste);
         QFETCH(int, arrivee);
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         AssistantInstallation *page = banc.ouvrir(banc.serveur.adresse());
         QVERIFY(page);
         banc.allerA(depart);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QFETCH(QString, droite);
         QFETCH(QString, premierChamp);
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         banc.fenetre.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&banc.fenetre));
         AssistantInstallation *page = banc.ouvrir(banc.serveur.adresse());
@@ -295,7 +295,7 @@ private Q_SLOTS:
     void motDePasseVisible()
     {
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         QVERIFY(banc.ouvrir(banc.serveur.adresse()));
         banc.allerA(1);
         auto *motDePasse = banc.page()->findChild<ChampMotDePasse *>(QStringLiteral("premier-demarrage-mot-de-passe"));
@@ -336,12 +336,13 @@ private Q_SLOTS:
     void captures()
     {
         QFETCH(bool, sombre);
-        installerPalette(sombre ? paletteSombre : paletteClaire);
         const QString suffixe = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
+        // Le banc revient à la palette claire en partant.
         BancAssistant banc;
+        BancEcran::installerPalette(sombre ? paletteSombre : paletteClaire);
         // Assez haut pour montrer l'étape du dossier entière.
         banc.fenetre.resize(1000, 1060);
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         Json refus{{"message", "Le code d’installation ne correspond pas : recopiez celui du journal du serveur."}};
         banc.serveur.repondre("POST", "/api/installation", Reponse::json(refus, 500));
         QVERIFY(banc.ouvrir(banc.serveur.adresse()));
@@ -366,7 +367,6 @@ private Q_SLOTS:
         banc.continuer();
         QTRY_VERIFY(banc.avisMontre());
         enregistrerCapture(&banc.fenetre, QStringLiteral("assistant-installation-dossier-avis") + suffixe);
-        installerPalette(paletteClaire);
     }
 };
 

@@ -1,19 +1,16 @@
 #pragma once
 
-// Banc commun des essais de l'assistant d'installation : un conteneur aux services factices,
-// le vrai client HTTP contre le serveur factice, une fenêtre où l'assistant s'ouvre en pleine
-// page, et des gestes d'utilisateur (taper, cliquer) sur ses champs.
+// Banc commun des essais de l'assistant d'installation, sur celui des écrans : le vrai client
+// HTTP contre le serveur factice, une fenêtre où l'assistant s'ouvre en pleine page, et des
+// gestes d'utilisateur (taper, cliquer) sur ses champs.
 
 #include "api/session_providers.h"
 #include "shell/assistant_installation.h"
 #include "shell/assistant_installation_etapes.h"
-#include "socle/conteneur.h"
 #include "socle/taches.h"
-#include "support/serveur_factice.h"
-#include "support/services_factices.h"
+#include "support/banc_ecran.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
-#include "ui/palette.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
 
@@ -30,34 +27,12 @@ using ResultatAttendu = std::shared_ptr<std::optional<ResultatAssistant>>;
 QCoro::Task<> suivreAssistant(QWidget *fenetre, Conteneur *conteneur, QString adresse, std::optional<QString> empreinte,
                               ResultatAttendu resultat);
 
-struct BancAssistant {
-    ServicesFactices services;
-    ServeurFactice serveur;
-    std::unique_ptr<Conteneur> conteneur;
-    QWidget fenetre;
+// Le banc des écrans sans session, aux vraies minuteries, la fenêtre montrée d'emblée.
+struct BancAssistant : BancEcran {
     // Partagé avec la tâche qui attend l'assistant : elle peut finir après le banc.
     ResultatAttendu resultat = std::make_shared<std::optional<ResultatAssistant>>();
 
-    BancAssistant()
-    {
-        conteneur = std::make_unique<Conteneur>(services.surcharges());
-        fenetre.resize(1000, 820);
-        fenetre.show();
-    }
-    ~BancAssistant()
-    {
-        // La page part avant le conteneur qu'elle tient, fermée comme l'hôte le veut : annulée,
-        // puis son voile détruit (un dialogue détruit en direct laisserait l'hôte suivre le focus
-        // d'un objet à moitié détruit).
-        if (AssistantInstallation *ouverte = page()) {
-            QWidget *voile = ouverte->parentWidget();
-            ouverte->annuler();
-            delete voile;
-        }
-        fenetre.hide();
-    }
-
-    bool demarrer() { return serveur.demarrer(); }
+    BancAssistant() : BancEcran({.session = SessionBanc::aucune, .horlogeManuelle = false, .taille = {1000, 820}}) {}
 
     // Ouvre l'assistant ; la page du dessus, ou nul.
     AssistantInstallation *ouvrir(const QString &adresse, std::optional<QString> empreinte = std::nullopt)
@@ -65,7 +40,7 @@ struct BancAssistant {
         lancer(suivreAssistant(&fenetre, conteneur.get(), adresse, std::move(empreinte), resultat));
         return page();
     }
-    AssistantInstallation *page() { return qobject_cast<AssistantInstallation *>(HoteDialogues::dessus(&fenetre)); }
+    AssistantInstallation *page() { return dialogue<AssistantInstallation>(); }
 
     QWidget *vue(const char *nom) { return page()->findChild<QWidget *>(QString::fromLatin1(nom)); }
     QLineEdit *ligne(const char *nom)
@@ -144,10 +119,4 @@ inline QCoro::Task<> suivreAssistant(QWidget *fenetre, Conteneur *conteneur, QSt
 {
     ResultatAssistant fin = co_await executerAssistantInstallation(fenetre, *conteneur, adresse, empreinte);
     *resultat = std::move(fin);
-}
-
-inline void installerPalette(const Palette &palette)
-{
-    appliquerPalette(palette);
-    installerTheme(construireTheme());
 }

@@ -36,7 +36,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         chargerPolices();
-        installerPalette(paletteClaire);
+        BancEcran::installerPalette(paletteClaire);
         certificat_ = genererCertificatAutoSigne();
         QVERIFY2(certificat_.estValide(), qPrintable(certificat_.erreur));
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void dejaInstalle()
     {
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         const QString message = QStringLiteral("Ce serveur est déjà installé : connectez-vous avec votre compte.");
         banc.serveur.repondre("POST", "/api/installation", Reponse::erreur(409, message));
         QVERIFY(banc.ouvrir(banc.serveur.adresse()));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, sousLeChamp);
         QFETCH(QString, avis);
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         banc.serveur.repondre("POST", "/api/installation", Reponse::json(analyserJson(corps.toUtf8()), statut));
         AssistantInstallation *page = banc.ouvrir(banc.serveur.adresse());
         QVERIFY(page);
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void unSeulEnvoi()
     {
         BancAssistant banc;
-        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
         banc.serveur.repondre("POST", "/api/installation",
                               Reponse::erreur(422, QStringLiteral("Le pack comptable est introuvable.")));
         AssistantInstallation *page = banc.ouvrir(banc.serveur.adresse());

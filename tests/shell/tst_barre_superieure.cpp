@@ -1,6 +1,7 @@
 // La barre supérieure : dossier courant, exercice du jour, menus des dossiers et du compte,
 // dans une vraie fenêtre, avec le vrai gestionnaire de session et un serveur factice.
 
+#include "support/affichage_provisoire.h"
 #include "support/outils_api.h"
 
 #include "api/session_providers.h"
@@ -588,8 +589,7 @@ private Q_SLOTS:
     void captures()
     {
         QFETCH(bool, sombre);
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, sombre ? paletteSombre : paletteClaire);
         const QString suffixe = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
         {
             Banc banc;
@@ -609,8 +609,6 @@ private Q_SLOTS:
             QTRY_VERIFY(banc.barre->pastilleExercice());
             banc.capturer(QStringLiteral("barre-superieure-un-dossier") + suffixe);
         }
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 };
 

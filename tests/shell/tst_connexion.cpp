@@ -5,7 +5,6 @@
 
 #include "socle/taches.h"
 #include "support/capture.h"
-#include "support/horloge_manuelle.h"
 
 #include <QApplication>
 #include <QTest>
@@ -66,14 +65,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(chargerPolices());
-        installerPaletteEssai(paletteClaire);
+        BancEcran::installerPalette(paletteClaire);
     }
 
     void cloudInjoignableBasculeVersLEntreprise()
     {
         BancConnexion banc;
-        banc.preparer();
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(banc.etat().cloudInjoignable);
         QVERIFY(!banc.etat().modeCloud);
         QVERIFY(banc.visible("connexion-adresse"));
@@ -88,12 +86,11 @@ private Q_SLOTS:
 
     void modeChoisiAvantLaReponse()
     {
-        BancConnexion banc;
-        banc.preparer({.cloudJoignable = true});
+        BancConnexion banc({.cloudJoignable = true});
         // Le service hébergé coupe sans répondre, après les deux choix de mode.
         banc.serveur.repondre("GET", "/api/installation", Reponse::coupure().retenir());
         QVERIFY(banc.serveur.demarrer());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         banc.cliquer("connexion-mode-serveur");
         banc.cliquer("connexion-mode-cloud");
         QVERIFY(banc.etat().modeChoisi);
@@ -117,12 +114,11 @@ private Q_SLOTS:
     void cloudJoignableResteHeberge()
     {
         QFETCH(int, statut);
-        BancConnexion banc;
-        banc.preparer({.cloudJoignable = true});
+        BancConnexion banc({.cloudJoignable = true});
         banc.serveur.repondre("GET", "/api/installation",
                               statut == 200 ? Reponse::json(Json{{"neuf", false}}) : Reponse::erreur(statut, "panne"));
         QVERIFY(banc.serveur.demarrer());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_COMPARE(banc.serveur.requetes("GET", "/api/installation").size(), 1);
         QTRY_COMPARE(banc.serveur.requetes("GET", "/api/installation").first().statutRepondu, statut);
         QTest::qWait(100); // la réponse arrive au client
@@ -151,15 +147,14 @@ private Q_SLOTS:
         QFETCH(QString, memorisee);
         QFETCH(bool, modeCloud);
         QFETCH(bool, sondee);
-        BancConnexion banc;
         // Le service hébergé répond : seul le mode mémorisé décide.
-        banc.preparer({.cloudJoignable = true});
+        BancConnexion banc({.cloudJoignable = true});
         banc.serveur.repondre("GET", "/api/installation", Reponse::json(Json{{"neuf", false}}));
         QVERIFY(banc.serveur.demarrer());
         if (memorisee == QStringLiteral("SERVEUR"))
             memorisee = banc.serveur.adresse();
         banc.memoriser(memorisee, QStringLiteral("awa@exemple.ci"));
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
 
         QTRY_COMPARE(banc.serveur.requetes("GET", "/api/installation").size(), 1);
         QTRY_COMPARE(banc.etat().email->texte(), QStringLiteral("awa@exemple.ci"));
@@ -183,13 +178,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, memorisee);
         using namespace std::chrono_literals;
-        auto horloge = std::make_shared<HorlogeManuelle>();
-        BancConnexion banc;
-        banc.preparer({.cloudJoignable = true, .autres = HorlogeManuelle::surcharges(horloge)});
+        BancConnexion banc({.cloudJoignable = true, .horlogeManuelle = true});
         banc.serveur.repondre("GET", "/api/installation", Reponse::jamais());
         QVERIFY(banc.serveur.demarrer());
         banc.memoriser(memorisee, QStringLiteral("awa@exemple.ci"));
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
 
         QTRY_COMPARE(banc.serveur.requetes("GET", "/api/installation").size(), 1);
         QCoreApplication::processEvents();
@@ -197,8 +190,8 @@ private Q_SLOTS:
         QVERIFY(QApplication::focusWidget() != banc.champ("connexion-mot-de-passe"));
 
         // Le service ne répond pas dans le délai de réception : injoignable, puis l'e-mail.
-        QTRY_VERIFY(horloge->minuteriesActives() > 0);
-        horloge->avancer(61s);
+        QTRY_VERIFY(banc.horloge->minuteriesActives() > 0);
+        banc.horloge->avancer(61s);
         QTRY_VERIFY(banc.etat().cloudInjoignable);
         QTRY_COMPARE(banc.etat().email->texte(), QStringLiteral("awa@exemple.ci"));
         QVERIFY(!banc.etat().modeCloud);
@@ -208,10 +201,9 @@ private Q_SLOTS:
     void champTapeJamaisEcrase()
     {
         BancConnexion banc;
-        banc.preparer();
         QVERIFY(banc.serveur.demarrer());
         banc.memoriser(banc.serveur.adresse(), QStringLiteral("awa@exemple.ci"));
-        banc.ouvrir(false);
+        QVERIFY(banc.ouvrir(false));
         // Tapé avant que les identifiants mémorisés n'arrivent.
         banc.etat().email->saisir(QStringLiteral("koffi@exemple.ci"));
         banc.etat().adresse->saisir(QStringLiteral("127.0.0.1:1"));
@@ -224,13 +216,12 @@ private Q_SLOTS:
     void sondageDepasseParLaFrappe()
     {
         BancConnexion banc;
-        banc.preparer();
         // Serveur neuf, mais la réponse arrive après la frappe suivante.
         banc.serveur.repondreSuite(
             "GET", "/api/installation",
             {Reponse::json(Json{{"neuf", true}}).apres(300), Reponse::json(Json{{"neuf", true}})});
         QVERIFY(banc.serveur.demarrer());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(!banc.etat().modeCloud);
         const QString premiere = banc.serveur.adresse();
         banc.taper("connexion-adresse", premiere);
@@ -296,7 +287,6 @@ private Q_SLOTS:
         QFETCH(QString, avis);
         QFETCH(QString, focus);
         BancConnexion banc;
-        banc.preparer();
         Json erreurs = Json::object();
         for (auto it = champs.cbegin(); it != champs.cend(); ++it)
             erreurs[versStdString(it.key())] = Json::array({versStdString(it.value())});
@@ -305,7 +295,7 @@ private Q_SLOTS:
             corps["errors"] = erreurs;
         banc.serveur.repondre("POST", "/api/connexion", Reponse::json(corps, 422));
         QVERIFY(banc.serveur.demarrer());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(!banc.etat().modeCloud);
         banc.taper("connexion-adresse", banc.serveur.adresse());
         banc.taper("connexion-email", QStringLiteral("awa@exemple.ci"));
@@ -316,7 +306,7 @@ private Q_SLOTS:
 
         const auto texteErreur = [&](const char *cle) {
             auto *t = banc.vue(cle)->parentWidget()->findChild<TextePeint *>(QStringLiteral("champ-erreur"));
-            return t && t->isVisibleTo(banc.fenetre.get()) ? t->texte() : QString();
+            return t && t->isVisibleTo(&banc.fenetre) ? t->texte() : QString();
         };
         QCOMPARE(texteErreur("connexion-email"), sousEmail);
         QCOMPARE(texteErreur("connexion-mot-de-passe"), sousMotDePasse);
@@ -332,8 +322,7 @@ private Q_SLOTS:
     void adresseVideEnModeEntreprise()
     {
         BancConnexion banc;
-        banc.preparer();
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(!banc.etat().modeCloud);
         banc.cliquer("se-connecter");
         QTRY_COMPARE(banc.textesAvis("connexion-erreur"), QStringList{"Indiquez l’adresse du serveur Tavelin."});
@@ -341,12 +330,11 @@ private Q_SLOTS:
 
     void connexionAuServiceHeberge()
     {
-        BancConnexion banc;
-        banc.preparer({.cloudJoignable = true});
+        BancConnexion banc({.cloudJoignable = true});
         banc.serveur.repondre("GET", "/api/installation", Reponse::json(Json{{"neuf", false}}));
         banc.serveur.repondre("POST", "/api/connexion", Reponse::json(profilEssai()));
         QVERIFY(banc.serveur.demarrer());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         banc.taper("connexion-email", QStringLiteral(" Awa@Exemple.CI "));
         banc.taper("connexion-mot-de-passe", QStringLiteral("secret"));
         banc.cliquer("se-connecter");
@@ -360,10 +348,9 @@ private Q_SLOTS:
     void entreePendantUneConnexion()
     {
         BancConnexion banc;
-        banc.preparer();
         banc.serveur.repondre("POST", "/api/connexion", Reponse::json(profilEssai()).apres(400));
         QVERIFY(banc.serveur.demarrer());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(!banc.etat().modeCloud);
         banc.taper("connexion-adresse", banc.serveur.adresse());
         banc.taper("connexion-email", QStringLiteral("awa@exemple.ci"));
@@ -387,7 +374,6 @@ private Q_SLOTS:
     void messageDeFinDeSessionMontreUneFois()
     {
         BancConnexion banc;
-        banc.preparer();
         // Une session gardée que le serveur refuse : le détenteur laisse un message.
         QVERIFY(banc.serveur.demarrer());
         banc.serveur.repondre("GET", "/api/moi", Reponse::erreur(401, "non"));
@@ -395,7 +381,7 @@ private Q_SLOTS:
             .adresse = banc.serveur.adresse(), .jeton = QStringLiteral("j"), .profil = lireProfilJson(profilEssai())};
         banc.services.stockage->valeurs.insert(StockageSession::cleSession,
                                                QString::fromUtf8(encoderJson(versJson(gardee))));
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_COMPARE(banc.textesAvis("connexion-erreur"), QStringList{"Votre session a pris fin : reconnectez-vous."});
         QTRY_VERIFY(banc.etat().cloudInjoignable);
         QVERIFY(banc.visible("connexion-erreur"));
@@ -418,12 +404,11 @@ private Q_SLOTS:
         QFETCH(int, sorte);
         auto faux = std::make_shared<AssistantFactice>();
         const QString deja = QStringLiteral("Ce serveur a déjà ses comptes : connectez-vous.");
-        BancConnexion banc;
-        banc.preparer({.autres = {surcharger(assistantInstallationProvider,
-                                             LanceurAssistantInstallation(
-                                                 [faux](QWidget *, Conteneur &, QString a, std::optional<QString> e) {
-                                                     return executerFactice(faux, std::move(a), std::move(e));
-                                                 }))}});
+        BancConnexion banc({.autres = {surcharger(assistantInstallationProvider,
+                                                  LanceurAssistantInstallation([faux](QWidget *, Conteneur &, QString a,
+                                                                                      std::optional<QString> e) {
+                                                      return executerFactice(faux, std::move(a), std::move(e));
+                                                  }))}});
         banc.serveur.repondre("GET", "/api/installation", Reponse::json(Json{{"neuf", true}}));
         QVERIFY(banc.serveur.demarrer());
         if (sorte == 1)
@@ -434,7 +419,7 @@ private Q_SLOTS:
         else if (sorte == 2)
             faux->resultat = deja;
         banc.memoriser(QStringLiteral("  ") + banc.serveur.adresse(), {});
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(banc.visible("connexion-serveur-neuf"));
         banc.cliquer("installer-serveur");
         QTRY_COMPARE(faux->adresses.size(), 1);
@@ -475,8 +460,7 @@ private Q_SLOTS:
         QFETCH(int, attendu);
         auto faux = std::make_shared<DecouverteFactice>();
         faux->choix = choix;
-        BancConnexion banc;
-        banc.preparer(
+        BancConnexion banc(
             {.autres = {surcharger(serveursReseauProvider, DecouverteServeurs([faux](std::chrono::milliseconds) {
                                        return decouvrirFactice(faux);
                                    })),
@@ -489,7 +473,7 @@ private Q_SLOTS:
         for (int i = 0; i < trouves; ++i)
             faux->serveurs.push_back({QStringLiteral("Serveur %1").arg(i + 1),
                                       i == 0 ? QStringLiteral("http://127.0.0.1:1") : banc.serveur.adresse()});
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         QTRY_VERIFY(!banc.etat().modeCloud);
         banc.cliquer("connexion-chercher");
         QTRY_COMPARE(faux->appels, 1);
@@ -514,38 +498,37 @@ private Q_SLOTS:
     void captures()
     {
         for (const bool sombre : {false, true}) {
-            installerPaletteEssai(sombre ? paletteSombre : paletteClaire);
+            const Palette &palette = sombre ? paletteSombre : paletteClaire;
             const QString suffixe = sombre ? QStringLiteral("-sombre") : QStringLiteral("-clair");
             {
                 BancConnexion banc;
-                banc.preparer();
-                banc.ouvrir();
+                BancEcran::installerPalette(palette);
+                QVERIFY(banc.ouvrir());
                 QTRY_VERIFY(banc.etat().cloudInjoignable);
                 banc.cliquer("connexion-mode-cloud");
                 banc.champ("connexion-email")->setFocus();
                 QVERIFY(banc.visible("cloud-injoignable"));
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                enregistrerCapture(banc.fenetre.get(), QStringLiteral("connexion-heberge") + suffixe);
+                enregistrerCapture(&banc.fenetre, QStringLiteral("connexion-heberge") + suffixe);
             }
             {
                 BancConnexion banc;
-                banc.preparer();
+                BancEcran::installerPalette(palette);
                 banc.serveur.repondre("GET", "/api/installation", Reponse::json(Json{{"neuf", true}}));
                 banc.serveur.repondre(
                     "POST", "/api/connexion",
                     Reponse::json(Json{{"message", "Ce compte est bloqué : demandez à votre administrateur."}}, 403));
                 QVERIFY(banc.serveur.demarrer());
                 banc.memoriser(banc.serveur.adresse(), QStringLiteral("awa@exemple.ci"));
-                banc.ouvrir();
+                QVERIFY(banc.ouvrir());
                 QTRY_VERIFY(banc.visible("connexion-serveur-neuf"));
                 banc.taper("connexion-mot-de-passe", QStringLiteral("secret"));
                 banc.cliquer("se-connecter");
                 QTRY_VERIFY(banc.visible("connexion-erreur"));
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                enregistrerCapture(banc.fenetre.get(), QStringLiteral("connexion-entreprise") + suffixe);
+                enregistrerCapture(&banc.fenetre, QStringLiteral("connexion-entreprise") + suffixe);
             }
         }
-        installerPaletteEssai(paletteClaire);
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Le banc des essais de l'écran de connexion : le vrai conteneur, le vrai client HTTP, un
-// serveur factice sur la boucle locale, les services de plate-forme factices.
+// Le banc des essais de l'écran de connexion, sur celui des écrans : le vrai client HTTP contre
+// le serveur factice, aucune session, les gestes sur les champs de l'écran.
 
 #include "api/adresse.h"
 #include "api/fabrique_client_api.h"
@@ -10,15 +10,11 @@
 #include "shell/dialogue_certificat.h"
 #include "shell/ecran_connexion.h"
 #include "shell/ecran_connexion_etat.h"
-#include "socle/ui/hote_dialogues.h"
-#include "support/fin_taches.h"
-#include "support/serveur_factice.h"
-#include "support/services_factices.h"
+#include "support/banc_ecran.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_controleur.h"
 #include "ui/encadre_avis.h"
-#include "ui/palette.h"
 #include "ui/saisie_iconee.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
@@ -37,38 +33,43 @@ inline Json profilEssai(const char *jeton = "jeton-1")
                 {"dossiers", Json::array({Json{{"id", 1}, {"code", "EXE"}, {"nom", "Société Exemple SARL"}}})}};
 }
 
-struct OptionsBanc {
+struct OptionsConnexion {
     // Le service hébergé mène au serveur factice ; sinon à un port fermé (injoignable).
     bool cloudJoignable = false;
+    // Les délais du client réseau à l'horloge du banc plutôt qu'aux vraies minuteries.
+    bool horlogeManuelle = false;
     std::vector<Surcharge> autres;
 };
 
-struct BancConnexion {
-    // Les tâches déjà là avant le banc : il n'attend que les siennes.
-    const int tachesAvant = tachesEnCours();
-    ServicesFactices services;
-    ServeurFactice serveur;
-    std::unique_ptr<Conteneur> conteneur;
-    std::unique_ptr<QWidget> fenetre;
+// Le banc des écrans sans session, aux vraies minuteries, qui attend ouvrir() : l'essai prépare
+// d'abord le serveur (réponses, TLS) et ce que le poste a retenu.
+struct BancConnexion : BancEcran {
     EcranConnexion *ecran = nullptr;
 
-    // Le serveur démarre en HTTP ; un essai TLS le démarre lui-même avant ouvrir().
-    void preparer(OptionsBanc options = {})
+    explicit BancConnexion(OptionsConnexion options = {}) : BancEcran(optionsBanc(std::move(options))) {}
+
+    static OptionsBanc optionsBanc(OptionsConnexion options)
     {
-        std::vector<Surcharge> surcharges = services.surcharges();
-        if (options.cloudJoignable) {
-            ServeurFactice *cible = &serveur;
-            surcharges.push_back(surchargerAvec(fabriqueClientApiProvider, [cible](Ref &ref) -> FabriqueClientApi {
-                FabriqueClientApi reelle = fabriqueClientApiProvider.constructeur()(ref);
-                const QString cloud = normaliserAdresse(QString::fromUtf8(config::adresseServiceHeberge));
-                return [reelle, cloud, cible](const QString &adresse, OptionsClientApi o) {
-                    return reelle(adresse == cloud ? cible->adresse() : adresse, std::move(o));
-                };
-            }));
-        }
-        for (Surcharge &s : options.autres)
-            surcharges.push_back(std::move(s));
-        conteneur = std::make_unique<Conteneur>(std::move(surcharges));
+        OptionsBanc banc{.session = SessionBanc::aucune,
+                         .fenetreMontree = false,
+                         .fenetreActive = true,
+                         .horlogeManuelle = options.horlogeManuelle,
+                         .departDiffere = true,
+                         .taille = {1000, 860},
+                         .surcharges = std::move(options.autres)};
+        if (options.cloudJoignable)
+            banc.surchargesDuServeur = [](const ServeurFactice &serveur) {
+                const ServeurFactice *cible = &serveur;
+                return std::vector<Surcharge>{
+                    surchargerAvec(fabriqueClientApiProvider, [cible](Ref &ref) -> FabriqueClientApi {
+                        FabriqueClientApi reelle = fabriqueClientApiProvider.constructeur()(ref);
+                        const QString cloud = normaliserAdresse(QString::fromUtf8(config::adresseServiceHeberge));
+                        return [reelle, cloud, cible](const QString &adresse, OptionsClientApi o) {
+                            return reelle(adresse == cloud ? cible->adresse() : adresse, std::move(o));
+                        };
+                    })};
+            };
+        return banc;
     }
 
     void memoriser(const QString &adresse, const QString &email)
@@ -79,22 +80,15 @@ struct BancConnexion {
             services.stockage->valeurs.insert(StockageSession::cleEmail, email);
     }
 
-    // Montre l'écran ; la session (aucune) est restaurée d'abord, comme sous le routeur.
-    void ouvrir(bool attendreDepart = true)
+    // Montre l'écran ; la session (aucune) est restaurée d'abord, comme sous le routeur. Sans
+    // attendre le départ, l'essai agit avant que l'écran ne lise ce que le poste a retenu.
+    [[nodiscard]] bool ouvrir(bool attendreDepart = true)
     {
-        conteneur->lire(sessionProvider);
-        if (!QTest::qWaitFor([&] { return !conteneur->lire(sessionProvider).enChargement(); }, 5000))
-            qWarning("la session n'est pas restaurée");
-        fenetre = std::make_unique<QWidget>();
-        fenetre->resize(1000, 860);
-        auto *pile = new QVBoxLayout(fenetre.get());
-        pile->setContentsMargins(0, 0, 0, 0);
-        ecran = new EcranConnexion(*conteneur, fenetre.get());
-        pile->addWidget(ecran);
-        fenetre->show();
-        fenetre->activateWindow();
-        if (attendreDepart && !QTest::qWaitForWindowActive(fenetre.get()))
-            qWarning("la fenêtre n'est pas active");
+        if (!demarrer())
+            return false;
+        ecran = new EcranConnexion(*conteneur, &fenetre);
+        colonne()->addWidget(ecran);
+        return montrerFenetre(attendreDepart);
     }
 
     EtatEcranConnexion &etat() { return *ecran->etat(); }
@@ -105,7 +99,7 @@ struct BancConnexion {
     bool visible(const char *cle) const
     {
         QWidget *w = vue(cle);
-        return w && w->isVisibleTo(fenetre.get());
+        return w && w->isVisibleTo(&fenetre);
     }
     QLineEdit *champ(const char *cle) const { return vue<QLineEdit>(cle); }
 
@@ -136,21 +130,5 @@ struct BancConnexion {
         return etat.aValeur() && etat.valeur().has_value();
     }
 
-    DialogueCertificat *dialogueCertificat() const
-    {
-        return qobject_cast<DialogueCertificat *>(HoteDialogues::dessus(fenetre.get()));
-    }
-
-    ~BancConnexion()
-    {
-        fenetre.reset();
-        finirTaches(tachesAvant, &serveur);
-        conteneur.reset();
-    }
+    DialogueCertificat *dialogueCertificat() { return dialogue<DialogueCertificat>(); }
 };
-
-inline void installerPaletteEssai(const Palette &palette)
-{
-    appliquerPalette(palette);
-    installerTheme(construireTheme());
-}

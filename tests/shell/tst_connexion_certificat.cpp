@@ -13,11 +13,11 @@
 namespace {
 
 struct BancTls : BancConnexion {
+    using BancConnexion::BancConnexion;
     QString adresse;
 
-    bool demarrer(const CertificatTest &certificat, OptionsBanc options = {})
+    bool demarrerTls(const CertificatTest &certificat)
     {
-        preparer(std::move(options));
         serveur.repondre("POST", "/api/connexion", Reponse::json(profilEssai()));
         serveur.repondre("GET", "/api/installation", Reponse::json(Json{{"neuf", false}}));
         if (!serveur.demarrerTls(certificat.certificat, certificat.cle))
@@ -64,7 +64,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(chargerPolices());
-        installerPaletteEssai(paletteClaire);
+        BancEcran::installerPalette(paletteClaire);
         premier_ = genererCertificatAutoSigne();
         second_ = genererCertificatAutoSigne();
         QVERIFY2(premier_.estValide(), qPrintable(premier_.erreur));
@@ -74,8 +74,8 @@ private Q_SLOTS:
     void premiereConnexionPuisEpinglage()
     {
         BancTls banc;
-        QVERIFY(banc.demarrer(premier_));
-        banc.ouvrir();
+        QVERIFY(banc.demarrerTls(premier_));
+        QVERIFY(banc.ouvrir());
         banc.seConnecter();
         QTRY_VERIFY(banc.dialogueCertificat());
         DialogueCertificat *dialogue = banc.dialogueCertificat();
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(banc.epingle(), std::optional<QString>(premier_.empreinte()));
         QCOMPARE(banc.conteneur->lire(sessionProvider).valeur()->empreinte,
                  std::optional<QString>(premier_.empreinte()));
-        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc.fenetre), 0);
 
         // Déconnecté puis reconnecté : l'empreinte retenue suffit, aucune question.
         attendre(banc.conteneur->notificateur(sessionProvider).fermerSession());
@@ -100,7 +100,7 @@ private Q_SLOTS:
         banc.cliquer("se-connecter");
         QTRY_VERIFY(banc.sessionOuverte());
         QCOMPARE(banc.connexionsRecues(), 2);
-        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc.fenetre), 0);
         QVERIFY(!banc.visible("connexion-erreur"));
     }
 
@@ -117,15 +117,15 @@ private Q_SLOTS:
         QFETCH(bool, change);
         QFETCH(QString, titre);
         BancTls banc;
-        QVERIFY(banc.demarrer(second_));
+        QVERIFY(banc.demarrerTls(second_));
         if (change)
             banc.services.stockage->valeurs.insert(cleEmpreinte(banc.adresse), premier_.empreinte());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         banc.seConnecter();
         QTRY_VERIFY(banc.dialogueCertificat());
         QCOMPARE(banc.dialogueCertificat()->titre()->texte(), titre);
         QTest::mouseClick(banc.dialogueCertificat()->boutonAnnuler(), Qt::LeftButton);
-        QTRY_COMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QTRY_COMPARE(HoteDialogues::nombreOuverts(&banc.fenetre), 0);
         QTRY_VERIFY(!banc.etat().occupe);
 
         // Refusé : rien n'a atteint le serveur, l'épingle reste celle d'avant.
@@ -142,8 +142,8 @@ private Q_SLOTS:
     void encoreUnAutreCertificatAuNouvelEssai()
     {
         BancTls banc;
-        QVERIFY(banc.demarrer(premier_));
-        banc.ouvrir();
+        QVERIFY(banc.demarrerTls(premier_));
+        QVERIFY(banc.ouvrir());
         banc.seConnecter();
         QTRY_VERIFY(banc.dialogueCertificat());
         // Pendant que l'utilisateur compare, le serveur change encore de certificat.
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTRY_COMPARE(banc.textesAvis("connexion-erreur"), QStringList{messageChange(second_.empreinte())});
         QVERIFY(!banc.etat().occupe);
         // Aucune seconde question, rien d'envoyé, rien d'épinglé.
-        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc.fenetre), 0);
         QCOMPARE(banc.connexionsRecues(), 0);
         QVERIFY(!banc.epingle());
         QVERIFY(!banc.sessionOuverte());
@@ -162,17 +162,17 @@ private Q_SLOTS:
     // refusé sans jamais proposer son empreinte.
     void serviceHebergeJamaisEpingle()
     {
-        BancTls banc;
-        QVERIFY(banc.demarrer(premier_, {.cloudJoignable = true}));
+        BancTls banc({.cloudJoignable = true});
+        QVERIFY(banc.demarrerTls(premier_));
         const QString service = normaliserAdresse(QString::fromUtf8(config::adresseServiceHeberge));
         banc.services.stockage->valeurs.insert(cleEmpreinte(service), premier_.empreinte());
-        banc.ouvrir();
+        QVERIFY(banc.ouvrir());
         banc.seConnecter(true);
         QTRY_COMPARE(
             banc.textesAvis("connexion-erreur"),
             QStringList{QStringLiteral("Le certificat du serveur n’est pas valable : la connexion a été refusée.")});
         QVERIFY(!banc.etat().occupe);
-        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc.fenetre), 0);
         QCOMPARE(banc.connexionsRecues(), 0);
         QVERIFY(!banc.sessionOuverte());
     }
@@ -190,11 +190,11 @@ private Q_SLOTS:
         const auto retablir = qScopeGuard([systeme] { QSslConfiguration::setDefaultConfiguration(systeme); });
 
         BancTls banc;
-        QVERIFY(banc.demarrer(chaine.feuille));
-        banc.ouvrir();
+        QVERIFY(banc.demarrerTls(chaine.feuille));
+        QVERIFY(banc.ouvrir());
         banc.seConnecter();
         QTRY_VERIFY(banc.sessionOuverte());
-        QCOMPARE(HoteDialogues::nombreOuverts(banc.fenetre.get()), 0);
+        QCOMPARE(HoteDialogues::nombreOuverts(&banc.fenetre), 0);
         QCOMPARE(banc.epingle(), std::optional<QString>(StockageSession::valeurAutorite));
         QVERIFY(!banc.conteneur->lire(sessionProvider).valeur()->empreinte);
 

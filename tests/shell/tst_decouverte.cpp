@@ -4,6 +4,7 @@
 #include "shell/decouverte.h"
 #include "shell/dialogue_serveurs_decouverts.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
 #include "support/mdns_factice.h"
@@ -418,8 +419,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, sombre);
         const Palette &palette = sombre ? paletteSombre : paletteClaire;
-        appliquerPalette(palette);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, palette);
         Ecran e;
         QVERIFY(e.pret());
         Choix choix;
@@ -434,8 +434,6 @@ private Q_SLOTS:
         enregistrerCapture(&e.fenetre, QStringLiteral("dialogue-serveurs-%1").arg(sombre ? "sombre" : "claire"));
         dialogue->annuler();
         QTRY_VERIFY(choix.fini);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 };
 

@@ -2,6 +2,7 @@
 // sélectionnable, résultat de chaque geste, captures dans les deux palettes.
 #include "shell/dialogue_certificat.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -172,8 +173,7 @@ private Q_SLOTS:
         QFETCH(bool, change);
         QFETCH(bool, sombre);
         const Palette &palette = sombre ? paletteSombre : paletteClaire;
-        appliquerPalette(palette);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, palette);
         Ecran e;
         QVERIFY(e.pret());
         Attente attente;
@@ -194,8 +194,6 @@ private Q_SLOTS:
                                                 sombre ? QStringLiteral("sombre") : QStringLiteral("claire")));
         dialogue->annuler();
         QTRY_VERIFY(attente.fini);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 };
 

@@ -17,11 +17,23 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
 {
     chargerPolices();
     installerPalette(paletteClaire);
-    if (!serveur.demarrer())
-        return;
+    if (!options_.horlogeManuelle)
+        horloge.reset();
+    if (!options_.departDiffere)
+        demarrer();
+}
+
+bool BancEcran::demarrer()
+{
+    if (demarre_)
+        return pret_;
+    demarre_ = true;
+    if (serveur.port() == 0 && !serveur.demarrer())
+        return false;
     auto surcharges = services.surcharges();
-    for (auto &s : HorlogeManuelle::surcharges(horloge))
-        surcharges.push_back(std::move(s));
+    if (horloge)
+        for (auto &s : HorlogeManuelle::surcharges(horloge))
+            surcharges.push_back(std::move(s));
     if (options_.surchargesDuServeur)
         for (auto &s : options_.surchargesDuServeur(serveur))
             surcharges.push_back(std::move(s));
@@ -30,13 +42,13 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     conteneur = std::make_unique<Conteneur>(std::move(surcharges));
     conteneur->lire(sessionProvider);
     if (!QTest::qWaitFor([&] { return !conteneur->lire(sessionProvider).enChargement(); }, 5000))
-        return;
+        return false;
     if (options_.session != SessionBanc::aucune) {
         try {
             const Session ouverte = options_.session == SessionBanc::ouverte ? session() : sessionSansDossier({}, {});
             attendre(conteneur->notificateur(sessionProvider).ouvrirSession(ouverte));
         } catch (...) {
-            return;
+            return false;
         }
         conteneur->traiterEnAttente();
     }
@@ -50,13 +62,16 @@ BancEcran::BancEcran(OptionsBanc options) : options_(std::move(options))
     barre_ = new BarreMessages(*conteneur, &fenetre);
     barre_->raise();
     pret_ = !options_.fenetreMontree || montrerFenetre();
+    return pret_;
 }
 
-bool BancEcran::montrerFenetre()
+bool BancEcran::montrerFenetre(bool attendre)
 {
     fenetre.show();
     fenetre.activateWindow();
-    if (options_.vraiRouteur)
+    if (!attendre)
+        return true;
+    if (options_.vraiRouteur || options_.fenetreActive)
         return QTest::qWaitForWindowActive(&fenetre);
     return QTest::qWaitForWindowExposed(&fenetre);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // Le banc d'où part tout essai d'écran : un vrai conteneur avec les services factices et
-// l'horloge manuelle, le thème installé, une session ouverte par le vrai détenteur sur un
-// dossier aux droits donnés (clés de permission, montants vus ou non), ou aucune ; une fenêtre
-// avec sa barre de messages où l'écran se montre ; des recherches par clé et des captures.
+// l'horloge manuelle (ou les vraies minuteries), le vrai client HTTP contre le serveur factice,
+// le thème installé, une session ouverte par le vrai détenteur sur un dossier aux droits donnés
+// (clés de permission, montants vus ou non), ou aucune ; une fenêtre avec sa barre de messages
+// où l'écran se montre ; des recherches par clé et des captures.
 
 #include "api/session_providers.h"
 #include "socle/conteneur.h"
@@ -36,6 +37,14 @@ struct OptionsBanc {
     SessionBanc session = SessionBanc::ouverte;
     // Faux : la fenêtre attend montrerFenetre(), pour un essai qui la remplit avant.
     bool fenetreMontree = true;
+    // La fenêtre montrée attend d'être active (focus, raccourcis) ; vraiRouteur l'implique.
+    bool fenetreActive = false;
+    // Faux : la vraie horloge et les vraies minuteries (délais du client réseau compris) ;
+    // le banc n'a alors pas d'horloge manuelle.
+    bool horlogeManuelle = true;
+    // Vrai : le banc attend demarrer(), pour un essai qui prépare d'abord le serveur (réponses,
+    // TLS) et le stockage sécurisé où la session est restaurée.
+    bool departDiffere = false;
     QStringList permissions{QStringLiteral("biens.voir")};
     bool voirMontants = true;
     qint64 dossier = 3;
@@ -71,8 +80,13 @@ public:
     // Vrai quand le serveur écoute, la session est celle demandée et la fenêtre montrée si elle
     // devait l'être.
     bool pret() const { return pret_; }
-    // Montre la fenêtre et attend qu'elle soit exposée.
-    bool montrerFenetre();
+    // Le départ, que le constructeur fait lui-même sans departDiffere : le serveur écoute (s'il
+    // n'écoutait pas déjà), le conteneur, la session restaurée puis celle des options, la
+    // fenêtre. Rend pret().
+    bool demarrer();
+    // Montre la fenêtre et attend qu'elle soit exposée (active avec fenetreActive ou
+    // vraiRouteur) ; sans attendre, l'essai agit avant que la boucle d'événements ne tourne.
+    bool montrerFenetre(bool attendre = true);
     // La colonne de la fenêtre, pour un essai qui y pose ses propres vues (détruites avant le
     // conteneur, comme l'écran).
     QVBoxLayout *colonne() const { return colonne_; }
@@ -118,6 +132,7 @@ public:
 
     ServeurFactice serveur;
     ServicesFactices services;
+    // Nulle avec les vraies minuteries.
     std::shared_ptr<HorlogeManuelle> horloge = std::make_shared<HorlogeManuelle>();
     std::unique_ptr<Conteneur> conteneur;
     QWidget fenetre;
@@ -130,6 +145,7 @@ private:
 
     OptionsBanc options_;
     int tachesAvant_ = tachesEnCours();
+    bool demarre_ = false;
     bool pret_ = false;
     QVBoxLayout *colonne_ = nullptr;
     QPointer<QWidget> ecran_;

@@ -1,9 +1,11 @@
 // Le banc des écrans : droits du dossier ouvert, barre de messages, recherche par clé, captures.
 #include "api/client_api.h"
 #include "api/session_providers.h"
+#include "api/stockage_session.h"
 #include "socle/ui/navigation.h"
 #include "socle/ui/routeur.h"
 #include "support/banc_ecran.h"
+#include "support/enregistrements_json.h"
 #include "support/outils_api.h"
 #include "ui/barre_messages.h"
 
@@ -92,6 +94,35 @@ private Q_SLOTS:
         QCOMPARE(ouverte.valeur()->jeton, QStringLiteral("J9"));
         QCOMPARE(ouverte.valeur()->profil->utilisateur.id, 9);
         QVERIFY(!ouverte.valeur()->dossier);
+    }
+
+    // Départ différé : l'essai prépare le serveur et la session gardée au poste ; le banc garde ce
+    // serveur et restaure cette session par le vrai détenteur, qui relit le profil au serveur.
+    void departDiffere()
+    {
+        BancEcran banc({.session = SessionBanc::aucune, .horlogeManuelle = false, .departDiffere = true});
+        QVERIFY(!banc.pret());
+        QVERIFY(!banc.conteneur);
+        QVERIFY(!banc.horloge);
+        banc.serveur.repondre("GET", QStringLiteral("/api/moi"),
+                              Reponse::json(profilJson({.id = 4, .nom = "Kouassi Yao"})));
+        QVERIFY(banc.serveur.demarrer());
+        const quint16 port = banc.serveur.port();
+        const Session gardee{.adresse = banc.serveur.adresse(),
+                             .jeton = QStringLiteral("J5"),
+                             .profil = lireProfilJson(profilJson({.id = 4, .nom = "Ancien nom"}))};
+        banc.services.stockage->valeurs.insert(StockageSession::cleSession,
+                                               QString::fromUtf8(encoderJson(versJson(gardee))));
+
+        QVERIFY(banc.demarrer());
+        QVERIFY(banc.pret());
+        QCOMPARE(banc.serveur.port(), port);
+        const auto etat = banc.conteneur->lire(sessionProvider);
+        QVERIFY(etat.aValeur() && etat.valeur());
+        QCOMPARE(etat.valeur()->jeton, QStringLiteral("J5"));
+        QCOMPARE(etat.valeur()->profil->utilisateur.nom, QStringLiteral("Kouassi Yao"));
+        QCOMPARE(banc.lectures(QStringLiteral("/api/moi")).size(), 1);
+        QCOMPARE(banc.lectures(QStringLiteral("/api/moi")).first().entete("Authorization"), QByteArray("Bearer J5"));
     }
 
     // Avec la vraie vue racine, le routeur mène sans session à la connexion ; la barre de

@@ -1,3 +1,4 @@
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_peint.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
@@ -143,16 +144,12 @@ private Q_SLOTS:
         disposition->setSizeConstraint(QLayout::SetFixedSize);
         auto *bouton = new BoutonEssai(&fenetre);
         disposition->addWidget(bouton);
-        definirFacteurTexte(1.0);
-        installerTheme(construireTheme());
+        AffichageProvisoire affichage;
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QTRY_COMPARE(bouton->width(), 56);
-        definirFacteurTexte(1.5);
-        installerTheme(construireTheme());
+        affichage.taille(1.5);
         QTRY_COMPARE(bouton->width(), 84);
-        definirFacteurTexte(1.0);
-        installerTheme(construireTheme());
     }
 };
 

@@ -1,6 +1,7 @@
 // La case à cocher dont le libellé se coupe d'une ellipse : le texte coupé tient dans la case,
 // retrait compris, à chaque taille de texte ; élargie, elle retrouve son libellé entier.
 
+#include "support/affichage_provisoire.h"
 #include "ui/case_cocher_elidee.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
@@ -13,12 +14,6 @@ class TestCaseCocherElidee : public QObject {
 
 private slots:
     void initTestCase() { chargerPolices(); }
-    void cleanup()
-    {
-        definirFacteurTexte(1.0);
-        installerTheme(construireTheme());
-    }
-
     void libelleCoupeDansLaCase_data()
     {
         QTest::addColumn<double>("facteur");
@@ -32,9 +27,7 @@ private slots:
     {
         QFETCH(double, facteur);
         QFETCH(int, retrait);
-        definirFacteurTexte(facteur);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(facteur);
         const QString nom = QStringLiteral("Entrepôt central des pièces détachées et consommables de la maintenance "
                                            "industrielle du site de Yopougon");
         QWidget cadre;

@@ -344,6 +344,31 @@ private Q_SLOTS:
         QVERIFY(autre.envois().first().entete("Idempotency-Key") != premiere);
     }
 
+    // Un formulaire qui reste ouvert après une écriture réussie : l'envoi suivant est une autre
+    // action, avec une autre clé, que le serveur fait au lieu de rendre la première réponse.
+    void apresUnSuccesUneAutreCle()
+    {
+        Banc banc;
+        banc.dossier.serveur.repondre("POST", cheminLieux, Reponse::json({{"data", {{"id", 9}}}}, 201));
+        const auto envoyerSansFermer = [&banc] {
+            banc.formulaire->soumettre({},
+                                       [client = banc.dossier.conteneur->lire(clientApiProvider)] {
+                                           return client->creerLieu(3, Json{{"libelle", "Magasin"}});
+                                       },
+                                       {});
+        };
+        envoyerSansFermer();
+        QTRY_VERIFY(!banc.occupe);
+        QTRY_COMPARE(banc.envois().size(), 1);
+        envoyerSansFermer();
+        QTRY_VERIFY(!banc.occupe);
+        QTRY_COMPARE(banc.envois().size(), 2);
+        const QByteArray premiere = banc.envois().at(0).entete("Idempotency-Key");
+        QVERIFY(!premiere.isEmpty());
+        QVERIFY(banc.envois().at(1).entete("Idempotency-Key") != premiere);
+        QVERIFY(!banc.issue.fini);
+    }
+
     void erreursDuServeur_data()
     {
         QTest::addColumn<QByteArray>("corps");

@@ -1,6 +1,7 @@
 // Fil d'Ariane : séparateurs, retour à la ligne, couleurs et navigation par le routeur.
 #include "shell/routes.h"
 #include "socle/conteneur.h"
+#include "support/affichage_provisoire.h"
 #include "ui/fil_ariane.h"
 #include "ui/palette.h"
 #include "ui/theme.h"
@@ -77,12 +78,7 @@ class TestFilAriane : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
-    void init()
-    {
-        definirFacteurTexte(1.0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
-    }
+    void init() { AffichageProvisoire::poser(1.0, paletteClaire); }
 
     void unSegmentSansSeparateur()
     {

@@ -1,6 +1,7 @@
 // Champs du kit de formulaires : filtres de saisie (tapée ou collée), contrôleurs, choix,
 // calendrier, interrupteur.
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_icone.h"
 #include "ui/champ_choix.h"
 #include "ui/champ_controleur.h"
@@ -66,8 +67,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, sombre);
         const Palette &pal = sombre ? paletteSombre : paletteClaire;
-        appliquerPalette(pal);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(1.0, pal);
         QList<std::pair<int, QString>> mois;
         for (int m = 1; m <= 12; ++m)
             mois.append({m, QStringLiteral("1er ") + QLocale(QLocale::French).monthName(m)});
@@ -100,8 +100,6 @@ private Q_SLOTS:
                  qPrintable(haut.name()));
         QVERIFY(image.pixelColor(0, 0) != haut);
         champ->liste()->hidePopup();
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
     }
 
     void erreurALaPlaceDeLAide_data()

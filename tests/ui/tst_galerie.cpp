@@ -1,6 +1,7 @@
 // Galerie des pièces d'affichage : chaque pièce dans les deux palettes et à deux tailles de
 // texte, enregistrée sous <build>/captures pour qu'on la regarde.
 #include "socle/conteneur.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "ui/bloc_marque.h"
 #include "ui/carte.h"
@@ -336,13 +337,6 @@ class TestGalerie : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(chargerPolices()); }
 
-    void cleanupTestCase()
-    {
-        definirFacteurTexte(1.0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
-    }
-
     void galerie_data()
     {
         QTest::addColumn<double>("facteur");
@@ -354,9 +348,7 @@ private Q_SLOTS:
     {
         QFETCH(double, facteur);
         Conteneur conteneur;
-        definirFacteurTexte(facteur);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
+        AffichageProvisoire affichage(facteur);
         std::unique_ptr<Page> avis(pageMarquesEtAvis());
         std::unique_ptr<Page> donnees(pageDonnees(conteneur));
         std::unique_ptr<Page> etroite(pageEtroite(conteneur));
@@ -366,8 +358,7 @@ private Q_SLOTS:
         const QString f = QString::number(facteur, 'f', 1);
         for (const Palette *palette : {&paletteClaire, &paletteSombre}) {
             // La même page sans reconstruction : chaque pièce relit la palette en peignant.
-            appliquerPalette(*palette);
-            installerTheme(construireTheme());
+            affichage.palette(*palette);
             QCoreApplication::processEvents();
             const QString nom = palette == &paletteClaire ? QStringLiteral("clair") : QStringLiteral("sombre");
             QVERIFY(!enregistrerCapture(avis.get(), QStringLiteral("galerie-avis-%1-%2").arg(nom, f)).isEmpty());
@@ -396,9 +387,7 @@ private Q_SLOTS:
     void menuDuFiltre()
     {
         for (const Palette *palette : {&paletteClaire, &paletteSombre}) {
-            appliquerPalette(*palette);
-            definirFacteurTexte(1.0);
-            installerTheme(construireTheme());
+            const AffichageProvisoire affichage(1.0, *palette);
             Page page;
             page.resize(420, 160);
             std::vector<FiltreChoix<int>::Option> options;

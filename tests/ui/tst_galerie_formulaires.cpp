@@ -2,6 +2,7 @@
 // messages, dans les deux palettes et à deux tailles de texte, enregistrée pour être regardée.
 #include "locations/ligne_effet_sortie.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "support/horloge_manuelle.h"
 #include "ui/barre_messages.h"
@@ -115,12 +116,6 @@ private Q_SLOTS:
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Inter")));
     }
 
-    void cleanupTestCase()
-    {
-        appliquerPalette(paletteClaire);
-        definirFacteurTexte(1.0);
-    }
-
     void galerie_data()
     {
         QTest::addColumn<bool>("sombre");
@@ -135,9 +130,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, sombre);
         QFETCH(double, facteur);
-        appliquerPalette(sombre ? paletteSombre : paletteClaire);
-        definirFacteurTexte(facteur);
-        installerTheme(construireTheme());
+        const AffichageProvisoire affichage(facteur, sombre ? paletteSombre : paletteClaire);
         const QString suffixe = QString::fromLatin1(QTest::currentDataTag());
 
         auto horloge = std::make_shared<HorlogeManuelle>();

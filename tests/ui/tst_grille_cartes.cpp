@@ -1,6 +1,7 @@
 // La grille adaptative des cartes de chiffres : quatre colonnes dès 900 de large, deux en
 // deçà, 14 entre les cartes, lignes à la hauteur de leur plus haute carte.
 
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "ui/carte_chiffre.h"
 #include "ui/grille_cartes.h"
@@ -87,10 +88,9 @@ void TestGrilleCartes::disposition()
 void TestGrilleCartes::apparence()
 {
     chargerPolices();
-    definirFacteurTexte(1.0);
+    AffichageProvisoire affichage;
     for (const Palette *p : {&paletteClaire, &paletteSombre}) {
-        appliquerPalette(*p);
-        installerTheme(construireTheme());
+        affichage.palette(*p);
         QList<QWidget *> cartes;
         for (const char *titre : {"Biens", "Valeur d’origine", "Valeur nette", "À qualifier", "Sortis"})
             cartes << new CarteChiffre(QString::fromUtf8(titre), QStringLiteral("1 234"),
@@ -102,7 +102,6 @@ void TestGrilleCartes::apparence()
         enregistrerCapture(grille.get(), p == &paletteClaire ? QStringLiteral("grille-cartes-clair")
                                                              : QStringLiteral("grille-cartes-sombre"));
     }
-    appliquerPalette(paletteClaire);
 }
 
 QTEST_MAIN(TestGrilleCartes)

@@ -1,5 +1,6 @@
 // Liste d'enregistrements : lignes trouvées par id, mise à jour sur place d'une seule ligne.
 #include "register/ligne_registre.h"
+#include "support/affichage_provisoire.h"
 #include "ui/liste_enregistrements.h"
 #include "ui/styles_texte.h"
 #include "ui/theme.h"
@@ -115,7 +116,6 @@ class TestListeEnregistrements : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
-    void cleanup() { definirFacteurTexte(1.0); }
 
     void lignesTrouveesParId_data()
     {
@@ -328,7 +328,7 @@ private Q_SLOTS:
     {
         QFETCH(int, largeur);
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
+        const AffichageProvisoire affichage(facteur);
         QWidget fenetre;
         fenetre.resize(largeur, 700);
         auto *colonne = new QVBoxLayout(&fenetre);

@@ -1,5 +1,6 @@
 // Pièces d'affichage : couleurs des tons, icônes des avis, lignes d'information, cartes de
 // chiffre, panneau d'erreur, marques de vérification et en-têtes d'administration.
+#include "support/affichage_provisoire.h"
 #include "ui/bloc_marque.h"
 #include "ui/carte_chiffre.h"
 #include "ui/chargement.h"
@@ -87,12 +88,7 @@ class TestPieces : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
-    void init()
-    {
-        definirFacteurTexte(1.0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
-    }
+    void init() { AffichageProvisoire::poser(1.0, paletteClaire); }
 
     void couleursDesTons_data()
     {
@@ -564,7 +560,7 @@ private Q_SLOTS:
     {
         QFETCH(int, taille);
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
+        const AffichageProvisoire affichage(facteur);
         BlocMarque bloc(taille);
         QCOMPARE(bloc.logo()->size(), QSize(taille, taille));
         auto *nom = bloc.findChild<TextePeint *>(QStringLiteral("bloc-marque-nom"));

@@ -1,4 +1,5 @@
 // Filtre déroulant des listes : texte de la puce, mise en avant, menu et choix.
+#include "support/affichage_provisoire.h"
 #include "ui/filtre_choix.h"
 #include "ui/palette.h"
 #include "ui/textes_surs.h"
@@ -49,12 +50,7 @@ class TestFiltreChoix : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
-    void init()
-    {
-        definirFacteurTexte(1.0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
-    }
+    void init() { AffichageProvisoire::poser(1.0, paletteClaire); }
 
     void puceEtMenu_data()
     {

@@ -1,4 +1,5 @@
 // Tableau de rapport : cellules par colonne, alignements, niveaux de ligne, clics et note.
+#include "support/affichage_provisoire.h"
 #include "ui/carte.h"
 #include "ui/palette.h"
 #include "ui/tableau_rapport.h"
@@ -33,12 +34,7 @@ class TestTableauRapport : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { chargerPolices(); }
-    void init()
-    {
-        definirFacteurTexte(1.0);
-        appliquerPalette(paletteClaire);
-        installerTheme(construireTheme());
-    }
+    void init() { AffichageProvisoire::poser(1.0, paletteClaire); }
 
     void sansLigneLEnteteSeul()
     {

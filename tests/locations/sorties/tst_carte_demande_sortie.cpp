@@ -5,6 +5,7 @@
 #include "model/lectures_bien.h"
 #include "socle/abonnement.h"
 #include "socle/ui/hote_dialogues.h"
+#include "support/affichage_provisoire.h"
 #include "support/banc_ecran.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
@@ -234,14 +235,11 @@ void TestCarteDemandeSortie::captures_data()
 void TestCarteDemandeSortie::captures()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
+    const AffichageProvisoire affichage(facteur);
     QVERIFY(montrer({QStringLiteral("sorties.valider")}, sortie("cession", false, 463000)));
     banc_->capturerDeuxPalettes(facteur == 1.0
                                     ? QStringLiteral("carte-demande-sortie")
                                     : QStringLiteral("carte-demande-sortie-") + QString::number(qRound(facteur * 100)));
-    definirFacteurTexte(1.0);
-    BancEcran::installerPalette(paletteClaire);
 }
 
 // La fiche refait la carte pendant l'envoi de la pièce : le bien se relit et le message se dit

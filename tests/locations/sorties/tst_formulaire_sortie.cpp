@@ -4,6 +4,7 @@
 #include "locations/effet_sortie.h"
 #include "locations/formulaire_sortie.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "support/banc_ecran.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -389,12 +389,7 @@ void TestFormulaireSortie::refusGardeLaSaisie_data()
 void TestFormulaireSortie::refusGardeLaSaisie()
 {
     QFETCH(double, facteur);
-    definirFacteurTexte(facteur);
-    BancEcran::installerPalette(paletteClaire);
-    const auto retour = qScopeGuard([] {
-        definirFacteurTexte(1.0);
-        BancEcran::installerPalette(paletteClaire);
-    });
+    const AffichageProvisoire affichage(facteur);
     std::vector<Surcharge> surcharges;
     surcharges.push_back(
         surcharger(choisirPieceProvider, ChoisirPiece([](bool) -> QCoro::Task<std::optional<FichierNomme>> {

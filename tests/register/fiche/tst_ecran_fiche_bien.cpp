@@ -2,6 +2,7 @@
 // retour aux amortissements d'une fiche à l'autre ; échéancier et badges du plan ; montants
 // cachés ; erreur et « Réessayer » ; captures de chaque onglet dans les deux palettes.
 #include "banc_fiche.h"
+#include "support/affichage_provisoire.h"
 
 #include "labels/dialogue_pose_etiquette.h"
 #include "register/actions_bien.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
     void numeroSurUneLigne()
     {
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
+        const AffichageProvisoire affichage(facteur);
         // Une fenêtre étroite : la colonne des textes cède la place aux actions.
         BancFiche f({.taille = {720, 800}},
                     Json::parse(R"({"id":23,"numero":"S01-INFO-2026-0001","designation":"Ordinateur portable"})"));
@@ -176,7 +177,6 @@ private Q_SLOTS:
         QTRY_VERIFY(numero->isVisible());
         QVERIFY(numero->height() < 2 * numero->fontMetrics().lineSpacing());
         QVERIFY(numero->width() >= numero->fontMetrics().horizontalAdvance(numero->text()));
-        definirFacteurTexte(1.0);
     }
 
     // Une désignation démesurée ne fait ni la largeur de la fiche ni sa hauteur : le titre passe
@@ -193,7 +193,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, espaces);
         QFETCH(double, facteur);
-        definirFacteurTexte(facteur);
+        const AffichageProvisoire affichage(facteur);
         QString designation;
         while (designation.size() < 20000)
             designation += espaces ? QStringLiteral("Armoire ") : QStringLiteral("ARMOIRE");
@@ -225,7 +225,6 @@ private Q_SLOTS:
         f.banc.capturer(QStringLiteral("fiche-designation-demesuree-") +
                         (espaces ? QStringLiteral("espaces") : QStringLiteral("mot")) +
                         (facteur > 1 ? QStringLiteral("-grand") : QString()));
-        definirFacteurTexte(1.0);
     }
 
     void avisBrouillonEtSortie()
@@ -471,7 +470,7 @@ private Q_SLOTS:
     // et son unité.
     void factureSansMontantCoupe()
     {
-        definirFacteurTexte(1.3);
+        const AffichageProvisoire affichage(1.3);
         BancFiche f({.taille = {1280, 800}});
         f.montrer();
         QTRY_VERIFY(f.prete());
@@ -487,7 +486,6 @@ private Q_SLOTS:
         const QPointer<LigneInfo> facture = ligne(QStringLiteral("Facture"));
         QVERIFY(facture);
         f.banc.capturer(QStringLiteral("fiche-facture-texte-le-plus-grand"));
-        definirFacteurTexte(1.0);
         QVERIFY(facture);
         QCOMPARE(facture->texteValeur(),
                  QStringLiteral("850\u202F000\u00A0F\u00A0HT + TVA 153\u202F000\u00A0F (récupérable)"));

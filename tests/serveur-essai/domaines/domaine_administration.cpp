@@ -110,8 +110,12 @@ template <class F> ServeurFactice::Gestionnaire garde(ContexteEssai *contexte, b
         if (administrateur && !estAdministrateur(*compte))
             return Reponse::erreur(403, QStringLiteral("Réservé aux administrateurs du serveur."))
                 .avecEntete("X-Essai-Domaine", nomDomaine);
+        if (std::optional<Reponse> faite = contexte->ecrituresFaites().dejaFaite(requete))
+            return *faite;
         const Json corps = requete.json && requete.json->is_object() ? *requete.json : Json::object();
-        return gestionnaire(requete, *compte, corps).avecEntete("X-Essai-Domaine", nomDomaine);
+        Reponse reponse = gestionnaire(requete, *compte, corps).avecEntete("X-Essai-Domaine", nomDomaine);
+        contexte->ecrituresFaites().retenir(requete, reponse);
+        return reponse;
     };
 }
 
