@@ -179,6 +179,8 @@ QCoro::Task<> CarteArchivageBox::relierBoxDepuisCarte()
 QCoro::Task<> CarteArchivageBox::delierBox(LiaisonBoite liaison)
 {
     QPointer<CarteArchivageBox> vivant = garde(this);
+    // Prise avant la question : les cartes se refont quand les droits se relisent.
+    const QPointer<BarreMessages> barre = BarreMessages::de(this);
     const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur_.lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(conteneur_);
     QCoro::Task<std::optional<bool>> tache = menerAction<bool>(
@@ -194,8 +196,9 @@ QCoro::Task<> CarteArchivageBox::delierBox(LiaisonBoite liaison)
          .messageCampagne = true},
         [client, dossier] { return client->delierGed(dossier); });
     const std::optional<bool> prevenue = co_await std::move(tache);
-    if (prevenue && vivant)
-        montrerMessage(this, *prevenue ? QStringLiteral("Lien retiré : la Box a été prévenue.")
-                                       : QStringLiteral("Lien retiré ici. La Box ne répondait pas : révoquez-le "
-                                                        "aussi dans Dossivo (Logiciels de gestion)."));
+    QWidget *contexte = vivant ? static_cast<QWidget *>(vivant) : barre.data();
+    if (prevenue && contexte)
+        montrerMessage(contexte, *prevenue ? QStringLiteral("Lien retiré : la Box a été prévenue.")
+                                           : QStringLiteral("Lien retiré ici. La Box ne répondait pas : révoquez-le "
+                                                            "aussi dans Dossivo (Logiciels de gestion)."));
 }

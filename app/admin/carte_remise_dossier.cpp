@@ -95,7 +95,9 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
     if (etat_.occupe)
         co_return;
     QPointer<CarteRemiseDossier> vivant = garde(this);
+    const QPointer<BarreMessages> barre = BarreMessages::de(this);
     Conteneur &conteneur = conteneur_;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     const DossierAutorisePtr dossier = conteneur.lire(dossierCourantProvider);
     const std::shared_ptr<ApiAdministration> client = apiAdministration(conteneur.lire(clientApiProvider));
     const qint64 id = dossier->id;
@@ -112,24 +114,26 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
          // La remise est notée au journal du dossier.
          .relire = [](Conteneur &c) { c.invalider(pageJournalProvider); },
          .messageCampagne = true},
-        [this, client, id] {
-            // Appelé une fois la confirmation donnée, la carte encore là.
-            definirOccupe(true);
+        [vivant, client, id] {
+            // Appelé une fois la confirmation donnée ; la carte a pu être refaite pendant la question.
+            if (vivant)
+                vivant->definirOccupe(true);
             return client->telechargerRemise(id);
         });
     std::optional<Telechargement> archive = co_await std::move(telechargement);
-    if (!vivant)
-        co_return;
     if (!archive) {
-        definirOccupe(false);
+        if (vivant)
+            definirOccupe(false);
         co_return;
     }
+    // La carte refaite pendant la question, l'archive préparée s'enregistre quand même ; ses
+    // messages vont à la barre prise au départ.
     std::optional<QString> echec;
     try {
         if (archive->octets.isEmpty()) {
             // Une archive vide ne remet rien : l'enregistrer ferait croire à une remise réussie.
             echec = QStringLiteral("Le serveur n’a envoyé aucune archive : rien n’a été enregistré.");
-        } else {
+        } else if (!vie.expired()) {
             const QString empreinte =
                 QString::fromLatin1(QCryptographicHash::hash(archive->octets, QCryptographicHash::Sha256).toHex());
             const EnregistrerFichier enregistrer = conteneur.lire(enregistrerFichierProvider);
@@ -139,6 +143,8 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
             if (chemin && vivant) {
                 etat_.resultat = ResultatRemise{*chemin, empreinte};
                 construireCorps();
+            } else if (chemin && barre) {
+                montrerMessage(barre, QStringLiteral("Archive enregistrée : ") + *chemin);
             }
         }
     } catch (const ErreurFichier &erreur) {
@@ -150,9 +156,9 @@ QCoro::Task<> CarteRemiseDossier::preparerRemise()
             definirOccupe(false);
         throw;
     }
-    if (!vivant)
-        co_return;
-    if (echec)
-        montrerMessage(this, *echec, true);
-    definirOccupe(false);
+    QWidget *contexte = vivant ? static_cast<QWidget *>(vivant) : barre.data();
+    if (echec && contexte)
+        montrerMessage(contexte, *echec, true);
+    if (vivant)
+        definirOccupe(false);
 }

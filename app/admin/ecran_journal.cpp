@@ -72,6 +72,10 @@ EcranJournal::EcranJournal(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-journal"));
+    // La page du journal est demandée avant que l'écran ne se bâtisse : il se bâtit pendant
+    // l'aller-retour. Les abonnements de l'écran la tiennent ensuite.
+    Abonnement avance(conteneur_);
+    avance.ecouter(pageJournalProvider, [](const auto &) {});
     etat_.recherche = new ControleurTexte(conteneur.lire(filtreJournalProvider).recherche, this);
     etat_.minuterieRecherche = conteneur.lire(fabriqueMinuteriesProvider)->creer();
     etat_.minuterieRecherche->surEcheance = [this] { appliquerRecherche(); };

@@ -29,6 +29,11 @@ EcranUtilisateurs::EcranUtilisateurs(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-utilisateurs"));
+    // Les accès et les appareils sont demandés avant que l'écran ne se bâtisse : il se bâtit
+    // pendant l'aller-retour. Les abonnements de l'écran les tiennent ensuite.
+    Abonnement avance(conteneur_);
+    avance.ecouter(accesDossierProvider, [](const auto &) {});
+    avance.ecouter(appareilsProvider, [](const auto &) {});
     auto *pageEcran = new PageEcran(QStringLiteral("utilisateurs"), this);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);

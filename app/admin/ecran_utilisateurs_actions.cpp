@@ -75,7 +75,9 @@ QCoro::Task<> EcranUtilisateurs::retirerAcces(AccesDossier acces)
 QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
 {
     const QPointer<EcranUtilisateurs> vivant(this);
+    const QPointer<QWidget> fenetre = window();
     Conteneur *c = &conteneur_;
+    const std::weak_ptr<int> vie = c->jetonVie();
     const std::shared_ptr<ApiAdministration> client = apiAdministration(c->lire(clientApiProvider));
     const qint64 utilisateur = acces.utilisateurId;
     QCoro::Task<std::optional<CompteProvisoire>> tache = menerAction<CompteProvisoire>(
@@ -91,9 +93,12 @@ QCoro::Task<> EcranUtilisateurs::donnerNouveauMotDePasse(AccesDossier acces)
          .dire = [](QWidget *ecran, const QString &texte, bool) { afficherMessageEnFile(ecran, texte, false); }},
         [client, utilisateur] { return client->reinitialiserMotDePasse(utilisateur); });
     const std::optional<CompteProvisoire> compte = co_await std::move(tache);
-    if (!compte || !vivant)
+    // Le mot de passe ne se montre qu'une fois : l'écran quitté pendant l'appel, la fenêtre le
+    // montre quand même.
+    QWidget *ancre = vivant ? static_cast<QWidget *>(vivant) : fenetre.data();
+    if (!compte || !ancre || vie.expired())
         co_return;
-    co_await afficherMotDePasseProvisoire(this, *c, *compte, acces.utilisateurNom,
+    co_await afficherMotDePasseProvisoire(ancre, *c, *compte, acces.utilisateurNom,
                                           QStringLiteral("Nouveau mot de passe de ") + acces.utilisateurNom);
 }
 

@@ -71,27 +71,20 @@ private:
 } // namespace
 
 DialogueListeBase::DialogueListeBase(const QString &titre, const QString &texte, int largeurMax, QWidget *parent)
-    : DialogueSuperpose(parent), largeurMax_(largeurMax)
+    : DialogueCompact({.titre = titre,
+                       .sousTitre = texte,
+                       .styleSousTitre = styleCorps().avecCouleur(&Palette::texteDiscret),
+                       .largeurMax = largeurMax,
+                       .marges = {marge, marge, marge, 20},
+                       .ecartSousTitre = 12,
+                       .ecartCorps = 14,
+                       .ecartPied = 18,
+                       .piedEnColonne = true},
+                      parent)
 {
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-    auto *entete = new TextePeint(titre, styleTitre(), this);
-    entete->setObjectName(QStringLiteral("dialogue-titre"));
-    colonne->addWidget(entete);
-    if (!texte.isEmpty()) {
-        colonne->addSpacing(12);
-        auto *message = new TextePeint(texte, styleCorps().avecCouleur(&Palette::texteDiscret), this);
-        message->setObjectName(QStringLiteral("dialogue-texte"));
-        colonne->addWidget(message);
-    }
-    colonne->addSpacing(14);
-    corps_ = new QVBoxLayout;
-    corps_->setSpacing(4);
-    colonne->addLayout(corps_);
-    colonne->addSpacing(18);
-    pied_ = new QVBoxLayout;
-    colonne->addLayout(pied_);
+    this->titre()->setObjectName(QStringLiteral("dialogue-titre"));
+    sousTitre()->setObjectName(QStringLiteral("dialogue-texte"));
+    corps()->setSpacing(4);
 }
 
 QAbstractButton *DialogueListeBase::ajouterEntree(const QString &icone, const QString &titre, const QString &detail,
@@ -100,36 +93,23 @@ QAbstractButton *DialogueListeBase::ajouterEntree(const QString &icone, const QS
     auto *entree = new EntreeChoix(icone, titre, detail, this);
     entree->setObjectName(cle);
     connect(entree, &QAbstractButton::clicked, this, std::move(choisir));
-    corps_->addWidget(entree);
+    corps()->addWidget(entree);
     choix_.append(entree);
     return entree;
 }
 
 void DialogueListeBase::ajouterVue(QWidget *vue)
 {
-    corps_->addWidget(vue);
+    corps()->addWidget(vue);
 }
 
 BoutonTeinte *DialogueListeBase::ajouterAnnuler()
 {
-    auto *rangee = new QHBoxLayout;
-    rangee->addStretch(1);
     auto *bouton = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     bouton->setObjectName(QStringLiteral("dialogue-annuler"));
     connect(bouton, &QPushButton::clicked, this, [this] { annuler(); });
-    rangee->addWidget(bouton);
-    pied_->addLayout(rangee);
+    ajouterAction(bouton);
     return bouton;
-}
-
-QSize DialogueListeBase::sizeHint() const
-{
-    return {largeurMax_, heightForWidth(largeurMax_)};
-}
-
-int DialogueListeBase::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 // --- Bilan de la validation
@@ -148,8 +128,7 @@ DialogueBilanValidation::DialogueBilanValidation(const CarteOrdonnee<qint64> &bi
     setObjectName(QStringLiteral("dialogue-bilan-validation"));
     auto *icone = new IconePeinte(
         QStringLiteral("circle-check"), [] { return paletteCourante().succes; }, 28, this);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, icone, 0, Qt::AlignLeft);
-    static_cast<QVBoxLayout *>(layout())->insertSpacing(1, 10);
+    placerAuDessusDuTitre(icone, 10);
     for (const auto &[cle, libelle] : libellesBilanValidation()) {
         const qint64 n = bilan.valeur(cle, 0);
         if (n <= 0)
@@ -165,13 +144,10 @@ DialogueBilanValidation::DialogueBilanValidation(const CarteOrdonnee<qint64> &bi
         rangee->addWidget(new TextePeint(libelle, styleCorps(), ligne), 1);
         ajouterVue(ligne);
     }
-    auto *rangee = new QHBoxLayout;
-    rangee->addStretch(1);
     auto *fermer = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer->setObjectName(QStringLiteral("bilan-fermer"));
     connect(fermer, &QAbstractButton::clicked, this, [this] { terminer(true); });
-    rangee->addWidget(fermer);
-    pied_->addLayout(rangee);
+    ajouterAction(fermer);
 }
 
 QCoro::Task<> afficherBilanValidation(QWidget *contexte, CarteOrdonnee<qint64> bilan)

@@ -11,6 +11,7 @@
 #include "socle/ui/hote_dialogues.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/champ_choix.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -25,8 +26,8 @@ class ChampTexte;
 class ControleurTexte;
 class QVBoxLayout;
 
-// Un dialogue à titre, texte et liste de choix ; la largeur est bornée.
-class DialogueListeBase : public DialogueSuperpose {
+// Un dialogue à titre, texte et liste de choix ; la largeur est bornée, le pied en colonne.
+class DialogueListeBase : public DialogueCompact {
     Q_OBJECT
 public:
     DialogueListeBase(const QString &titre, const QString &texte, int largeurMax, QWidget *parent = nullptr);
@@ -37,16 +38,8 @@ public:
     // Le bouton du pied ; « Annuler » ferme sans résultat, un bouton principal avec `valeur`.
     BoutonTeinte *ajouterAnnuler();
     QList<QAbstractButton *> choix() const { return choix_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
-
-protected:
-    QVBoxLayout *corps_;
-    QVBoxLayout *pied_;
 
 private:
-    int largeurMax_;
     QList<QAbstractButton *> choix_;
 };
 

@@ -87,22 +87,22 @@ QCoro::Task<bool> EcranCampagne::menerActionCampagne(ActionCampagne action, std:
 {
     const Occupation occupation(this);
     Conteneur *c = &conteneur_;
-    QCoro::Task<bool> tache = menerAction(
-        this, *c, actionCampagne(id_, std::move(succes), std::move(confirmation)), [c, action = std::move(action)] {
-            const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
-            return avecClient(client, action(client));
-        });
+    // Le client de la demande : la page peut partir pendant la question, l'action confirmée part.
+    const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
+    QCoro::Task<bool> tache =
+        menerAction(this, *c, actionCampagne(id_, std::move(succes), std::move(confirmation)),
+                    [client, action = std::move(action)] { return avecClient(client, action(client)); });
     co_return co_await std::move(tache);
 }
 
 QCoro::Task<> EcranCampagne::confirmerPuisExecuter(QString libelleConfirmer, QString message, QString titre,
                                                    bool danger, AppelCampagne appel, QString succes)
 {
-    Conteneur *c = &conteneur_;
     const qint64 id = id_;
-    // Le dossier est lu au moment de l'appel, après la réponse à la question.
-    ActionCampagne action = [c, id, appel = std::move(appel)](std::shared_ptr<ApiInventaire> client) {
-        return appel(std::move(client), lireIdDossierCourant(*c), id);
+    // Le dossier de la demande, pris avant la question.
+    const qint64 dossier = lireIdDossierCourant(conteneur_);
+    ActionCampagne action = [dossier, id, appel = std::move(appel)](std::shared_ptr<ApiInventaire> client) {
+        return appel(std::move(client), dossier, id);
     };
     QCoro::Task<bool> tache = menerActionCampagne(
         std::move(action), std::move(succes),
@@ -167,10 +167,12 @@ QCoro::Task<> EcranCampagne::confirmerValidationCampagne()
         conteneur.invalider(statistiquesBiensProvider);
         conteneur.invalider(tousLieuxProvider);
     };
+    // Le client et le dossier de la demande, pris avant la question.
+    const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
+    const qint64 dossier = lireIdDossierCourant(*c);
     QCoro::Task<std::optional<CarteOrdonnee<qint64>>> tache =
-        menerAction<CarteOrdonnee<qint64>>(this, *c, std::move(action), [c, id] {
-            const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
-            return avecClient(client, client->validerCampagne(lireIdDossierCourant(*c), id));
+        menerAction<CarteOrdonnee<qint64>>(this, *c, std::move(action), [client, dossier, id] {
+            return avecClient(client, client->validerCampagne(dossier, id));
         });
     const std::optional<CarteOrdonnee<qint64>> bilan = co_await std::move(tache);
     if (!bilan || !vivant)

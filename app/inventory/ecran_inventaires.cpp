@@ -156,6 +156,10 @@ EcranInventaires::EcranInventaires(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-inventaires"));
+    // Les campagnes sont demandées avant que l'écran ne se bâtisse : il se bâtit pendant
+    // l'aller-retour. Les abonnements de l'écran les tiennent ensuite.
+    Abonnement avance(conteneur_);
+    avance.ecouter(campagnesProvider, [](const auto &) {});
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
     page_ = new PageEcran(QStringLiteral("inventaires"));

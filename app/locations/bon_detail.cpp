@@ -35,10 +35,8 @@
 #include "ui/vider_disposition.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -93,70 +91,42 @@ private:
 } // namespace
 
 DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur)
+    : DialogueCompact({.styleSousTitre = styleCorpsSecondaire(),
+                       .fermer = true,
+                       .largeurMax = largeurMax,
+                       .marges = {24, 20, 24, 16},
+                       .ecartCorps = 16,
+                       .ecartPied = 14,
+                       .partHauteurMax = 0.92},
+                      parent),
+      conteneur_(conteneur)
 {
     setObjectName(QStringLiteral("detail-bon"));
     etat_.bon = std::move(bon);
-    auto *racine = new QVBoxLayout(this);
-    racine->setContentsMargins(0, 0, 0, 0);
-    racine->setSpacing(0);
-
-    auto *entete = new QWidget(this);
-    entete_ = entete;
-    auto *rangeeEntete = new QHBoxLayout(entete);
-    rangeeEntete->setContentsMargins(24, 20, 16, 16);
-    rangeeEntete->setSpacing(12);
-    auto *textes = new QVBoxLayout;
-    textes->setSpacing(4);
-    // Le titre puis sa pastille, qui passe dessous quand la place manque.
-    auto *ligneTitre = new QWidget(entete);
-    rangeeTitre_ = new DispositionFlux(10, 6, ligneTitre);
-    titre_ = new TextePeint(QString(), styleTitre(), ligneTitre);
-    titre_->setObjectName(QStringLiteral("detail-bon-titre"));
+    // La croix au plus près du coin.
+    definirMargesEntete({24, 20, 16, 0});
+    titre()->setObjectName(QStringLiteral("detail-bon-titre"));
     // L'en-tête ne défile pas : un numéro ou une destination sans fin s'arrête à deux lignes.
-    titre_->definirLignesMax(2);
-    rangeeTitre_->addWidget(titre_);
-    textes->addWidget(ligneTitre);
-    destination_ = new TextePeint(QString(), styleCorpsSecondaire(), entete);
-    destination_->setObjectName(QStringLiteral("detail-bon-destination"));
-    destination_->definirLignesMax(2);
-    textes->addWidget(destination_);
-    rangeeEntete->addLayout(textes, 1);
-    auto *fermer = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, entete);
-    fermer->setObjectName(QStringLiteral("detail-bon-fermer"));
-    fermer->setToolTip(QStringLiteral("Fermer"));
-    fermer->setAccessibleName(QStringLiteral("Fermer"));
-    connect(fermer, &QAbstractButton::clicked, this, [this] { annuler(); });
-    rangeeEntete->addWidget(fermer, 0, Qt::AlignTop);
-    racine->addWidget(entete);
-    racine->addWidget(new TraitSeparation(this));
+    titre()->definirLignesMax(2);
+    sousTitre()->setObjectName(QStringLiteral("detail-bon-destination"));
+    sousTitre()->definirLignesMax(2);
+    croixFermer()->setObjectName(QStringLiteral("detail-bon-fermer"));
+    separerCorpsParFilets();
 
-    auto *zone = new QScrollArea(this);
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     corps_ = new QWidget;
     corps_->setObjectName(QStringLiteral("detail-bon-corps"));
     colonneCorps_ = new QVBoxLayout(corps_);
-    colonneCorps_->setContentsMargins(24, 16, 24, 16);
+    colonneCorps_->setContentsMargins(0, 16, 0, 16);
     colonneCorps_->setSpacing(0);
-    zone->setWidget(corps_);
-    corps_->setAutoFillBackground(false);
-    zone->viewport()->setAutoFillBackground(false);
-    racine->addWidget(zone, 1);
-    racine->addWidget(new TraitSeparation(this));
+    corps()->addWidget(corps_);
 
     // La barre d'actions, calée à droite, passe à la ligne quand elle manque de place. Ses
     // boutons vivent autant que le dialogue : une décision ne retire pas le focus de sous le clavier.
     actions_ = new QWidget(this);
     actions_->setObjectName(QStringLiteral("detail-bon-actions"));
-    auto *margesActions = new QVBoxLayout(actions_);
-    margesActions->setContentsMargins(24, 14, 24, 16);
-    auto *boutons = new QWidget(actions_);
-    auto *flux = new DispositionFlux(10, 8, boutons);
+    auto *flux = new DispositionFlux(10, 8, actions_);
     flux->definirCalageDroite(true);
-    margesActions->addWidget(boutons);
-    racine->addWidget(actions_);
+    definirPied(actions_);
     auto ajouter = [this, flux](QAbstractButton *bouton, const char *cle, auto action) {
         bouton->setObjectName(QString::fromLatin1(cle));
         connect(bouton, &QAbstractButton::clicked, this, [this, action] { lancer((this->*action)()); });
@@ -165,18 +135,18 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
     };
     imprimer_ = static_cast<BoutonTeinte *>(
         ajouter(new BoutonTeinte(QString(), QStringLiteral("texte"), QStringLiteral("printer"),
-                                 &Palette::texteSecondaire, boutons),
+                                 &Palette::texteSecondaire, actions_),
                 "imprimer-bon", &DetailBon::imprimerBon));
     annulerBon_ = ajouter(
-        new BoutonTeinte(QStringLiteral("Annuler le bon"), QStringLiteral("texte-danger"), {}, nullptr, boutons),
+        new BoutonTeinte(QStringLiteral("Annuler le bon"), QStringLiteral("texte-danger"), {}, nullptr, actions_),
         "annuler-bon", &DetailBon::annulerBon);
     refuser_ =
-        ajouter(new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("texte-danger"), {}, nullptr, boutons),
+        ajouter(new BoutonTeinte(QStringLiteral("Refuser"), QStringLiteral("texte-danger"), {}, nullptr, actions_),
                 "refuser-bon", &DetailBon::refuserBon);
     approuver_ =
-        ajouter(new BoutonOccupe(QStringLiteral("Approuver"), boutons), "approuver-bon", &DetailBon::approuverBon);
+        ajouter(new BoutonOccupe(QStringLiteral("Approuver"), actions_), "approuver-bon", &DetailBon::approuverBon);
     executer_ = ajouter(new BoutonTeinte(QStringLiteral("Enregistrer la réception"), QString(),
-                                         QStringLiteral("package"), &Palette::accentTexte, boutons),
+                                         QStringLiteral("package"), &Palette::accentTexte, actions_),
                         "enregistrer-reception", &DetailBon::enregistrerReception);
     construire();
 }
@@ -184,19 +154,12 @@ DetailBon::DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent)
 void DetailBon::construire()
 {
     const BonTransfert &bon = etat_.bon;
-    titre_->definirTexte((bon.affectation ? QStringLiteral("Affectation ") : QStringLiteral("Transfert ")) +
-                         bon.numero);
-    if (pastille_) {
-        rangeeTitre_->removeWidget(pastille_);
-        pastille_->hide();
-        pastille_->deleteLater();
-    }
-    auto *pastille = new Pastille(libelle(bon.statut), tonStatutBon(bon.statut), {}, titre_->parentWidget());
+    titre()->definirTexte((bon.affectation ? QStringLiteral("Affectation ") : QStringLiteral("Transfert ")) +
+                          bon.numero);
+    auto *pastille = new Pastille(libelle(bon.statut), tonStatutBon(bon.statut), {});
     pastille->setObjectName(QStringLiteral("detail-bon-statut"));
-    pastille_ = pastille;
-    rangeeTitre_->addWidget(pastille);
-    destination_->definirTexte(destinationBon(bon));
-    destination_->setVisible(!destinationBon(bon).isEmpty());
+    definirApresTitre(pastille);
+    definirSousTitre(destinationBon(bon));
     construireCorps();
     construireActions();
     replacerDialogue(this);
@@ -338,10 +301,15 @@ QCoro::Task<> DetailBon::executerActionBon(Decision decision, QString motif, QSt
                        // le bon ayant pu être décidé ailleurs.
                        .relire = [montre](Conteneur &c) { rafraichirApresBon(c, montre); },
                        .message = std::move(message),
-                       .direEchec = [this](const ErreurApi &erreur) { etat_.erreur = erreur.message(); }};
-    std::function<QCoro::Task<BonTransfert>()> appel = [this, client, dossier, decision, motif] {
-        commencerDecision();
-        const qint64 id = etat_.bon.id;
+                       .direEchec =
+                           [vivant](const ErreurApi &erreur) {
+                               if (vivant)
+                                   vivant->etat_.erreur = erreur.message();
+                           }};
+    // Le détail a pu se fermer pendant la question : la décision part quand même, sur ce bon.
+    std::function<QCoro::Task<BonTransfert>()> appel = [vivant, client, dossier, id = montre.id, decision, motif] {
+        if (vivant)
+            vivant->commencerDecision();
         switch (decision) {
         case Decision::refuser:
             return client->refuserTransfert(dossier, id, motif);
@@ -428,22 +396,6 @@ QCoro::Task<> DetailBon::enregistrerReception()
 QCoro::Task<> DetailBon::imprimerBon()
 {
     co_await ::imprimerBon(this, conteneur_, etat_.bon);
-}
-
-QSize DetailBon::sizeHint() const
-{
-    return {largeurMax, heightForWidth(largeurMax)};
-}
-
-int DetailBon::heightForWidth(int largeur) const
-{
-    const auto hauteur = [largeur](const QWidget *vue) {
-        return vue->hasHeightForWidth() ? vue->heightForWidth(largeur) : vue->sizeHint().height();
-    };
-    // Le corps entier si la fenêtre le permet ; il défile au-delà de 92 % de sa hauteur.
-    const int corps = colonneCorps_->totalHeightForWidth(largeur - 16) + 32;
-    const int contenu = hauteur(entete_) + corps + hauteur(actions_) + 2;
-    return bornerHauteurDialogue(this, contenu, 0.92);
 }
 
 QCoro::Task<> ouvrirDetailBon(QWidget *contexte, Conteneur &conteneur, BonTransfert bon)

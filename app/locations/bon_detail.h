@@ -5,8 +5,8 @@
 // ensuite le bon tel qu'il le rend et reste ouvert.
 
 #include "model/mouvements.h"
-#include "socle/ui/hote_dialogues.h"
 #include "ui/action_ecran.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -17,10 +17,8 @@
 class BoutonTeinte;
 class ApiLieux;
 class Conteneur;
-class DispositionFlux;
 class QAbstractButton;
 class QVBoxLayout;
-class TextePeint;
 
 struct EtatDetailBon {
     BonTransfert bon;
@@ -28,7 +26,7 @@ struct EtatDetailBon {
     std::optional<QString> erreur;
 };
 
-class DetailBon : public DialogueSuperpose {
+class DetailBon : public DialogueCompact {
     Q_OBJECT
 public:
     DetailBon(Conteneur &conteneur, BonTransfert bon, QWidget *parent = nullptr);
@@ -40,10 +38,6 @@ public:
     QCoro::Task<> annulerBon();
     QCoro::Task<> enregistrerReception();
     QCoro::Task<> imprimerBon();
-
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
     static constexpr int largeurMax = 760;
 
@@ -63,11 +57,6 @@ private:
 
     Conteneur &conteneur_;
     EtatDetailBon etat_;
-    QWidget *entete_;
-    TextePeint *titre_;
-    QPointer<QWidget> pastille_;
-    DispositionFlux *rangeeTitre_;
-    TextePeint *destination_;
     QWidget *corps_;
     QVBoxLayout *colonneCorps_;
     QWidget *actions_;

@@ -130,6 +130,9 @@ QCoro::Task<> CarteDemandeSortie::deciderSortie(bool valider)
     Conteneur *c = &conteneur_;
     const Bien bien = bien_;
     const SortieBien sortie = sortie_;
+    // Le client et le dossier de la demande, pris avant la question.
+    const std::shared_ptr<ApiLieux> client = apiLieux(c->lire(clientApiProvider));
+    const qint64 dossier = c->lire(dossierCourantProvider)->id;
     QString motif;
     if (valider) {
         if (!co_await demanderConfirmationSortie(this, *c, bien, sortie))
@@ -143,8 +146,6 @@ QCoro::Task<> CarteDemandeSortie::deciderSortie(bool valider)
     // La décision confirmée part même si la carte a été refaite entre-temps.
     if (moi)
         definirEnCours(true);
-    const std::shared_ptr<ApiLieux> client = apiLieux(c->lire(clientApiProvider));
-    const qint64 dossier = c->lire(dossierCourantProvider)->id;
     const qint64 id = sortie.id;
     QCoro::Task<std::optional<SortieBien>> tache = menerAction<SortieBien>(
         barre, *c,

@@ -107,31 +107,33 @@ QString messageRetraitTypeLieu(const TypeLieu &type)
 }
 
 EcranNomenclature::EcranNomenclature(Conteneur &conteneur, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur), abonnement_(conteneur)
+    : DialogueCompact({.titre = QStringLiteral("Nomenclature des lieux"),
+                       .largeurMax = largeur,
+                       .marges = {marge, marge, marge, 20},
+                       .ecartCorps = 10,
+                       .ecartPied = 18,
+                       // Les trois boutons du pied, au plus grand texte, ne tiennent plus dans 640 px.
+                       .grandirAuContenu = true},
+                      parent),
+      conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("nomenclature"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(10);
-    colonne->addWidget(new TextePeint(QStringLiteral("Nomenclature des lieux"), styleTitre()));
-    colonne->addWidget(new TextePeint(
+    corps()->addWidget(new TextePeint(
         QStringLiteral("Chaque type de lieu a son modèle de code. À la création d’un lieu, son code est proposé : "
                        "B01, B02… sous un site, E1, E2… dans un bâtiment. Le code complet enchaîne les codes depuis "
                        "la racine : AP-B01-E1-104."),
         styleCorpsSecondaire()));
-    colonne->addWidget(new TextePeint(QStringLiteral("Changer un modèle ne touche pas aux codes déjà donnés."),
+    corps()->addSpacing(10);
+    corps()->addWidget(new TextePeint(QStringLiteral("Changer un modèle ne touche pas aux codes déjà donnés."),
                                       styleCorpsSecondaire()));
-    colonne->addSpacing(4);
+    corps()->addSpacing(14);
     auto *contenuListe = new QWidget;
     liste_ = new QVBoxLayout(contenuListe);
     liste_->setContentsMargins(0, 0, 0, 0);
     liste_->setSpacing(0);
     lecture_ = new VueLecture(contenuListe, {.cle = QStringLiteral("nomenclature-lecture"), .hauteurAttente = 120});
-    colonne->addWidget(lecture_);
-    colonne->addSpacing(8);
+    corps()->addWidget(lecture_);
 
-    auto *pied = new QHBoxLayout;
-    pied->setSpacing(8);
     proposee_ = new BoutonTeinte(QString(), QStringLiteral("contour"), QStringLiteral("list-checks"), &Palette::texte);
     proposee_->setObjectName(QStringLiteral("nomenclature-proposee"));
     nouveau_ = new BoutonTeinte(QStringLiteral("Nouveau type"), QStringLiteral("contour"), QStringLiteral("plus"),
@@ -139,11 +141,9 @@ EcranNomenclature::EcranNomenclature(Conteneur &conteneur, QWidget *parent)
     nouveau_->setObjectName(QStringLiteral("nouveau-type-lieu"));
     auto *fermer = new BoutonTeinte(QStringLiteral("Fermer"), QString());
     fermer->setObjectName(QStringLiteral("fermer-nomenclature"));
-    pied->addWidget(proposee_);
-    pied->addWidget(nouveau_);
-    pied->addStretch(1);
-    pied->addWidget(fermer);
-    colonne->addLayout(pied);
+    ajouterActionGauche(proposee_);
+    ajouterActionGauche(nouveau_);
+    ajouterAction(fermer);
 
     connect(proposee_, &QPushButton::clicked, this, [this] { ajouterTypesProposes(); });
     connect(nouveau_, &QPushButton::clicked, this, [this] { nouveauType(); });
@@ -155,16 +155,6 @@ EcranNomenclature::EcranNomenclature(Conteneur &conteneur, QWidget *parent)
         lecture_->appliquer(etat, reessayer);
         afficher();
     });
-}
-
-QSize EcranNomenclature::sizeHint() const
-{
-    return {largeur, heightForWidth(largeur)};
-}
-
-int EcranNomenclature::heightForWidth(int l) const
-{
-    return layout()->totalHeightForWidth(l);
 }
 
 std::optional<TypeLieu> EcranNomenclature::typeDe(qint64 id) const

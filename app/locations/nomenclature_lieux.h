@@ -5,8 +5,8 @@
 
 #include "model/lieux.h"
 #include "socle/abonnement.h"
-#include "socle/ui/hote_dialogues.h"
 #include "ui/action_ecran.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -29,15 +29,12 @@ std::optional<QString> libelleNomenclatureProposee(const QList<TypeLieu> &types)
 // « Aucun lieu n’est de ce type. » ou « 2 lieux de ce type le perdent et gardent leur code. »
 QString messageRetraitTypeLieu(const TypeLieu &type);
 
-class EcranNomenclature : public DialogueSuperpose {
+class EcranNomenclature : public DialogueCompact {
     Q_OBJECT
 public:
     explicit EcranNomenclature(Conteneur &conteneur, QWidget *parent = nullptr);
 
     const EtatEcranNomenclature &etat() const { return etat_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
     void ajouterTypesProposes();
     void nouveauType();

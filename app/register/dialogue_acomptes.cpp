@@ -29,7 +29,6 @@
 #include "ui/vue_lecture.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,28 +102,23 @@ QString ligneEtatAcompte(const Acompte &a)
 }
 
 DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur), abonnement_(conteneur)
+    : DialogueCompact({.titre = QStringLiteral("Acomptes versés sur immobilisations"),
+                       .largeurMax = largeurContenu + 2 * marge,
+                       .marges = {marge, 22, marge, 20},
+                       .ecartCorps = 14,
+                       .ecartPied = 18,
+                       .partHauteurMax = 0.92},
+                      parent),
+      conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("dialogue-acomptes"));
+    titre()->setObjectName(QStringLiteral("acomptes-titre"));
     dateTexte_ = new ControleurTexte(formaterDateSaisie(conteneur.lire(horlogeProvider)->maintenant()), this);
     fournisseurTexte_ = new ControleurTexte(this);
     montantTexte_ = new ControleurTexte(this);
     pieceTexte_ = new ControleurTexte(this);
 
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, 22, marge, 20);
-    colonne->setSpacing(0);
-    auto *titre = new TextePeint(QStringLiteral("Acomptes versés sur immobilisations"), styleTitre());
-    titre->setObjectName(QStringLiteral("acomptes-titre"));
-    titre_ = titre;
-    colonne->addWidget(titre);
-    colonne->addSpacing(14);
-
-    auto *contenu = new QWidget;
-    contenu_ = contenu;
-    auto *corps = new QVBoxLayout(contenu);
-    corps->setContentsMargins(0, 0, 0, 0);
-    corps->setSpacing(0);
+    QVBoxLayout *corps = this->corps();
     corps->addWidget(new TextePeint(QStringLiteral("Versé sur commande (D 251 ou 252 / C banque), l’acompte s’impute "
                                                    "ensuite à la facture du bien, depuis sa fiche."),
                                     styleSecondaireDiscret()));
@@ -190,23 +184,10 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     corps->addWidget(erreur_);
     corps->addStretch(1);
 
-    auto *zone = new QScrollArea;
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    zone->viewport()->setAutoFillBackground(false);
-    zone->setWidget(contenu);
-    // setWidget remplit le fond du contenu : la liste garde celui du dialogue.
-    contenu->setAutoFillBackground(false);
-    colonne->addWidget(zone, 1);
-    colonne->addSpacing(18);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     fermer_ = new BoutonOccupe(QStringLiteral("Fermer"));
     fermer_->setObjectName(QStringLiteral("fermer-acomptes"));
     connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
-    pied->addWidget(fermer_);
-    colonne->addLayout(pied);
+    ajouterAction(fermer_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
     formulaire_->ajouterChamp(QStringLiteral("fournisseur"), fournisseur_);
@@ -225,24 +206,6 @@ DialogueAcomptes::DialogueAcomptes(Conteneur &conteneur, QWidget *parent)
     });
     // La roue, l'erreur ou la liste changent la hauteur du dialogue.
     abonnement_.ecouter(acomptesProvider, [this](const auto &) { replacerApresChangement(this); });
-}
-
-QSize DialogueAcomptes::sizeHint() const
-{
-    const int largeur = largeurContenu + 2 * marge;
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueAcomptes::heightForWidth(int largeur) const
-{
-    // Le contenu entier tant qu'il tient ; au-delà de 92 % de la fenêtre, il défile.
-    const int interieur = largeur - 2 * marge;
-    const auto hauteur = [interieur](const QWidget *w) {
-        const int h = w->heightForWidth(interieur);
-        return h >= 0 ? h : w->sizeHint().height();
-    };
-    const int total = 22 + hauteur(titre_) + 14 + hauteur(contenu_) + 18 + fermer_->sizeHint().height() + 20;
-    return bornerHauteurDialogue(this, total, 0.92);
 }
 
 void DialogueAcomptes::chargerAcomptes()
@@ -330,25 +293,29 @@ QCoro::Task<> DialogueAcomptes::confirmerSuppressionAcompte(QPointer<DialogueAco
                                "l’historique."),
         .libelle = QStringLiteral("Motif"),
         .action = QStringLiteral("Supprimer")};
+    if (!dialogue)
+        co_return;
+    // Le client et le dossier de la demande, pris avant le motif.
+    Conteneur *c = &dialogue->conteneur_;
+    const std::shared_ptr<ClientApi> client = c->lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(*c);
     const std::optional<QString> motif = co_await demanderMotif(dialogue, std::move(options));
     if (!motif || !dialogue)
         co_return;
     // Un refus se dit sous le formulaire et laisse la liste ; une réponse perdue la relit, que le
     // dialogue soit encore là ou non (l'acompte est peut-être supprimé).
     QPointer<DialogueAcomptes> vue = dialogue;
-    ActionEcran suppression{.relire = [](Conteneur &c) { c.invalider(acomptesProvider); },
+    ActionEcran suppression{.relire = [](Conteneur &k) { k.invalider(acomptesProvider); },
                             .relireApresRefus = false,
                             .direEchec =
                                 [vue](const ErreurApi &erreur) {
                                     if (vue)
                                         vue->definirErreurGenerale(erreur.message());
                                 }};
-    Conteneur *c = &dialogue->conteneur_;
-    QCoro::Task<bool> tache =
-        menerAction(dialogue, *c, std::move(suppression), [c, id = acompte.id, motif = *motif]() -> QCoro::Task<> {
-            return apiBiens(c->lire(clientApiProvider))
-                ->supprimerAcompte(c->lire(dossierCourantProvider)->id, id, motif);
-        });
+    QCoro::Task<bool> tache = menerAction(dialogue, *c, std::move(suppression),
+                                          [client, dossier, id = acompte.id, motif = *motif]() -> QCoro::Task<> {
+                                              return apiBiens(client)->supprimerAcompte(dossier, id, motif);
+                                          });
     co_await std::move(tache);
 }
 

@@ -5,7 +5,7 @@
 
 #include "model/biens.h"
 #include "socle/abonnement.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -41,7 +41,7 @@ Json corpsAcompte(const ValeursAcompte &valeurs);
 // « Versé le 03/01/2024 · à imputer », « … · imputé à INF-0041 le 05/02/2024 ».
 QString ligneEtatAcompte(const Acompte &acompte);
 
-class DialogueAcomptes : public DialogueSuperpose {
+class DialogueAcomptes : public DialogueCompact {
     Q_OBJECT
 public:
     explicit DialogueAcomptes(Conteneur &conteneur, QWidget *parent = nullptr);
@@ -65,9 +65,6 @@ public:
     ChampDate *champDate() const { return date_; }
     ChampTexte *champPiece() const { return piece_; }
     VueLecture *vueListe() const { return vueListe_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     void afficherListe();
@@ -84,8 +81,6 @@ private:
     ControleurTexte *montantTexte_;
     ControleurTexte *pieceTexte_;
     ControleurFormulaire *formulaire_;
-    QWidget *titre_;
-    QWidget *contenu_;
     QWidget *liste_;
     QVBoxLayout *lignes_;
     VueLecture *vueListe_;

@@ -239,6 +239,9 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
     const QPointer<BarreMessages> barre = BarreMessages::de(contexte);
     const QPointer<QWidget> fiche = contexte;
     Conteneur *c = &conteneur;
+    // Le client et le dossier de la demande : une réponse attendue ne change pas la cible.
+    const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
+    const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
     switch (action) {
     case ActionBien::completer:
         if (co_await ouvrirQualification(contexte, conteneur, bien) == std::optional<bool>(true))
@@ -295,9 +298,8 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         pose.message = QString::fromUtf8("Étiquette ") + *numero +
                        (bien.numero ? QString::fromUtf8(" posée : le bien se lit aussi par ce numéro.")
                                     : QString::fromUtf8(" posée : ce sera le numéro du bien une fois complété."));
-        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(pose), [c, numero, id = bien.id] {
-            return apiEtiquettes(c->lire(clientApiProvider))
-                ->poserEtiquette(c->lire(dossierCourantProvider)->id, *numero, id);
+        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(pose), [client, dossier, numero, id = bien.id] {
+            return apiEtiquettes(client)->poserEtiquette(dossier, *numero, id);
         });
         co_await std::move(tache);
         break;
@@ -312,9 +314,8 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
             .titre = QString::fromUtf8("Supprimer cette fiche ?"),
             .danger = true};
         suppression.message = QString::fromUtf8("Fiche supprimée.");
-        // Le client et le dossier lus au moment de l'envoi, une fois la suppression confirmée.
-        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(suppression), [c, id = bien.id] {
-            return apiBiens(c->lire(clientApiProvider))->supprimerBien(c->lire(dossierCourantProvider)->id, id);
+        QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(suppression), [client, dossier, id = bien.id] {
+            return apiBiens(client)->supprimerBien(dossier, id);
         });
         if (co_await std::move(tache) && fiche)
             allerRegistre(*c);

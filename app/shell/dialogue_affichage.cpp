@@ -180,17 +180,19 @@ QString SegmentChoix::libelleAffiche() const
 // --- DialogueAffichage
 
 DialogueAffichage::DialogueAffichage(Conteneur &conteneur, QWidget *parent)
-    : DialogueSuperpose(parent), conteneur_(conteneur), abonnement_(conteneur)
+    : DialogueCompact({.titre = QStringLiteral("Affichage"),
+                       .largeurMax = largeurContenu + 2 * marge,
+                       .marges = {marge, marge, marge, 20},
+                       .ecartCorps = 18,
+                       .ecartPied = 22,
+                       // À la plus grande taille de texte, les segments ne tiennent plus dans 520 px.
+                       .grandirAuContenu = true},
+                      parent),
+      conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("fenetre-affichage"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-
-    auto *titre = new TextePeint(QStringLiteral("Affichage"), styleTitre(), this);
-    titre->setObjectName(QStringLiteral("affichage-titre"));
-    colonne->addWidget(titre);
-    colonne->addSpacing(18);
+    titre()->setObjectName(QStringLiteral("affichage-titre"));
+    QVBoxLayout *colonne = corps();
 
     auto *rubriqueTheme = new TextePeint(QStringLiteral("Thème"), styleRubrique(), this);
     colonne->addWidget(rubriqueTheme);
@@ -236,13 +238,9 @@ DialogueAffichage::DialogueAffichage(Conteneur &conteneur, QWidget *parent)
     dansApercu->addWidget(texteApercu);
     colonne->addWidget(apercu);
 
-    colonne->addSpacing(22);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     fermer_ = new BoutonOccupe(QStringLiteral("Fermer"), this);
     fermer_->setObjectName(QStringLiteral("affichage-fermer"));
-    pied->addWidget(fermer_);
-    colonne->addLayout(pied);
+    ajouterAction(fermer_);
     connect(fermer_, &QPushButton::clicked, this, [this] { annuler(); });
 
     abonnement_.surveiller(reglagesAffichageProvider, [this](const ReglagesAffichage &r) { afficher(r); });
@@ -267,18 +265,6 @@ void DialogueAffichage::choisir(const ReglagesAffichage &nouveaux)
     if (nouveaux == notificateur.etat())
         return;
     lancer(notificateur.modifierReglagesAffichage(nouveaux));
-}
-
-QSize DialogueAffichage::sizeHint() const
-{
-    // 520 px pour le contenu lui-même, marges en plus.
-    const int largeur = qMax(largeurContenu + 2 * marge, layout()->minimumSize().width());
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueAffichage::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 QCoro::Task<> ouvrirDialogueAffichage(QWidget *contexte, Conteneur &conteneur)

@@ -2,9 +2,9 @@
 
 #include "shell/reglages_affichage.h"
 #include "socle/abonnement.h"
-#include "socle/ui/hote_dialogues.h"
-
 #include "ui/bouton_peint.h"
+#include "ui/dialogue_compact.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 
@@ -40,7 +40,7 @@ private:
 // Le dialogue « Affichage » ("fenetre-affichage") : thème et taille du texte de cet
 // ordinateur. Chaque choix s'applique et s'enregistre aussitôt ; il n'y a que « Fermer ».
 // Le dialogue n'a pas d'état à lui : il suit reglagesAffichageProvider.
-class DialogueAffichage : public DialogueSuperpose {
+class DialogueAffichage : public DialogueCompact {
     Q_OBJECT
 public:
     explicit DialogueAffichage(Conteneur &conteneur, QWidget *parent = nullptr);
@@ -49,10 +49,6 @@ public:
     const QList<SegmentChoix *> &segmentsTheme() const { return segmentsTheme_; }
     const QList<SegmentChoix *> &segmentsTaille() const { return segmentsTaille_; }
     BoutonOccupe *boutonFermer() const { return fermer_; }
-
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 private:
     void afficher(const ReglagesAffichage &reglages);

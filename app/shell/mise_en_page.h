@@ -32,6 +32,7 @@ public:
 
     QWidget *vueCadre() override { return this; }
     void afficherPage(QWidget *page, const Correspondance &correspondance) override;
+    QWidget *placePages() override { return zonePage_; }
 
     QString location() const { return location_; }
     QWidget *page() const { return page_; }

@@ -23,11 +23,15 @@ std::vector<Route> routesPrincipales()
 {
     return {
         {QStringLiteral("/demarrage"),
-         [](Conteneur &, const Correspondance &) -> QWidget * { return new EcranDemarrage; }},
+         [](Conteneur &, const Correspondance &, QWidget *parent) -> QWidget * { return new EcranDemarrage(parent); }},
         {QStringLiteral("/connexion"),
-         [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranConnexion(c); }},
+         [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+             return new EcranConnexion(c, parent);
+         }},
         {QStringLiteral("/dossiers"),
-         [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranChoixDossier(c); }},
+         [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+             return new EcranChoixDossier(c, parent);
+         }},
     };
 }
 
@@ -37,33 +41,53 @@ RouteMiseEnPage routeEcransDossier()
         [](Conteneur &conteneur) -> CadreMiseEnPage * { return new MiseEnPage(conteneur); },
         {
             {QStringLiteral("/tableau"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranTableauDeBord(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranTableauDeBord(c, parent);
+             }},
             {QStringLiteral("/registre"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranRegistre(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranRegistre(c, parent);
+             }},
             {QStringLiteral("/lieux"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranLieux(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranLieux(c, parent);
+             }},
             {QStringLiteral("/mouvements"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranMouvements(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranMouvements(c, parent);
+             }},
             {QStringLiteral("/inventaires"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranInventaires(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranInventaires(c, parent);
+             }},
             {QStringLiteral("/inventaires/:id"),
-             [](Conteneur &c, const Correspondance &m) -> QWidget * {
-                 return new EcranCampagne(c, m.parametreEntier(QStringLiteral("id")));
+             [](Conteneur &c, const Correspondance &m, QWidget *parent) -> QWidget * {
+                 return new EcranCampagne(c, m.parametreEntier(QStringLiteral("id")), parent);
              }},
             {QStringLiteral("/cloture"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranClotureEtats(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranClotureEtats(c, parent);
+             }},
             {QStringLiteral("/etiquettes"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranEtiquettes(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranEtiquettes(c, parent);
+             }},
             {QStringLiteral("/journal"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranJournal(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranJournal(c, parent);
+             }},
             {QStringLiteral("/utilisateurs"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranUtilisateurs(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranUtilisateurs(c, parent);
+             }},
             {QStringLiteral("/biens/:id"),
-             [](Conteneur &c, const Correspondance &m) -> QWidget * {
-                 return new EcranFicheBien(c, m.parametreEntier(QStringLiteral("id")));
+             [](Conteneur &c, const Correspondance &m, QWidget *parent) -> QWidget * {
+                 return new EcranFicheBien(c, m.parametreEntier(QStringLiteral("id")), parent);
              }},
             {QStringLiteral("/parametres"),
-             [](Conteneur &c, const Correspondance &) -> QWidget * { return new EcranParametres(c); }},
+             [](Conteneur &c, const Correspondance &, QWidget *parent) -> QWidget * {
+                 return new EcranParametres(c, parent);
+             }},
         },
     };
 }

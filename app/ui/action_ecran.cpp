@@ -6,19 +6,20 @@ void direAction(QWidget *ecran, const ActionEcran &action, const QString &texte,
 {
     if (action.erreurOrdinaire)
         erreur = false;
-    if (!ecran) {
-        if (action.barre)
-            action.barre->afficher(MessageBarre{.texte = texte, .erreur = erreur, .duree = dureeMessage(erreur)});
+    if (ecran && action.dire) {
+        action.dire(ecran, texte, erreur);
         return;
     }
-    if (action.dire)
-        action.dire(ecran, texte, erreur);
-    else if (action.messageCampagne)
-        montrerMessage(ecran, texte, erreur);
+    // L'écran parti, la barre prise au départ parle à sa place, de la même façon.
+    QWidget *contexte = ecran ? ecran : action.barre.data();
+    if (!contexte)
+        return;
+    if (action.messageCampagne)
+        montrerMessage(contexte, texte, erreur);
     else if (action.enFile)
-        afficherMessageEnFile(ecran, texte, erreur);
+        afficherMessageEnFile(contexte, texte, erreur);
     else
-        afficherMessage(ecran, texte, erreur);
+        afficherMessage(contexte, texte, erreur);
 }
 
 QCoro::Task<bool> confirmerAction(QWidget *ecran, const ActionEcran &action)

@@ -2,7 +2,8 @@
 
 // Une action d'écran, toujours dans le même ordre : confirmer quand il le faut, appeler,
 // relire ce que l'action change — que l'écran soit encore là ou non, et aussi quand la réponse
-// s'est perdue —, puis dire ce qui s'est passé dans la barre si l'écran est encore là.
+// s'est perdue —, puis dire ce qui s'est passé dans la barre si l'écran est encore là, ou dans
+// celle de sa fenêtre quand une relecture l'a refait pendant la question.
 
 #include "api/erreur_api.h"
 #include "api/issue_inconnue.h"
@@ -57,8 +58,10 @@ void relireApresAction(const std::weak_ptr<int> &vie, Conteneur *conteneur, cons
 } // namespace detail
 
 // Mène l'action ; rend la valeur de l'appel, ou rien quand elle n'est pas confirmée ou qu'elle
-// a échoué (l'échec est déjà dit). `appel` n'est pas une coroutine : il rend la tâche de l'appel
-// au client, qu'il démarre avec ce qu'il a capturé.
+// a échoué (l'échec est déjà dit). Confirmée, elle part tant que la session vit, même si l'écran
+// a disparu entre-temps : ses fermetures ne capturent que des valeurs ou des gardes vérifiées.
+// `appel` n'est pas une coroutine : il rend la tâche de l'appel au client, qu'il démarre avec ce
+// qu'il a capturé.
 template <class T>
 QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, ActionEcran action,
                                           std::function<QCoro::Task<T>()> appel)
@@ -67,9 +70,14 @@ QCoro::Task<std::optional<T>> menerAction(QWidget *ecran, Conteneur &conteneur, 
     Conteneur *c = &conteneur;
     const std::weak_ptr<int> vie = conteneur.jetonVie();
     if (action.confirmation) {
+        // Une relecture peut refaire la ligne ou le panneau pendant la question : l'action
+        // confirmée part quand même, et se dit dans la barre de la fenêtre prise avant.
+        const QPointer<BarreMessages> barre = BarreMessages::de(ecran);
         const bool confirme = co_await detail::confirmerAction(ecran, action);
-        if (!confirme || !vivant || vie.expired())
+        if (!confirme || vie.expired())
             co_return std::nullopt;
+        if (!vivant && !action.barre)
+            action.barre = barre;
     }
     std::optional<T> resultat;
     try {

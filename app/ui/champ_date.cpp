@@ -166,16 +166,29 @@ QCoro::Task<> ChampDate::choisirDansCalendrier()
 
 // --- DialogueCalendrier
 
+namespace {
+
+// La largeur de la grille des jours suit la taille du texte, comme les chiffres qu'elle montre.
+int largeurCalendrier()
+{
+    return int(tailleTexte(300)) + 60;
+}
+
+} // namespace
+
 DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premiere, const QDate &derniere,
                                        QWidget *parent)
-    : DialogueResultat(parent)
+    : DialogueResultat({.titre = QStringLiteral("Sélectionner une date"),
+                        .styleTitre = styleLibelleChamp(),
+                        .largeurMax = largeurCalendrier(),
+                        .marges = {20, 20, 20, 16},
+                        .ecartCorps = 12,
+                        .ecartPied = 12,
+                        // L'écart d'office des rangées du thème.
+                        .ecartActions = 12},
+                       parent)
 {
     setObjectName(QStringLiteral("dialogue-calendrier"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(20, 20, 20, 16);
-    colonne->setSpacing(12);
-    auto *titre = new TextePeint(QStringLiteral("Sélectionner une date"), styleLibelleChamp(), this);
-    colonne->addWidget(titre);
     calendrier_ = new QCalendarWidget(this);
     calendrier_->setObjectName(QStringLiteral("calendrier"));
     calendrier_->setLocale(QLocale(QLocale::French, QLocale::France));
@@ -185,25 +198,16 @@ DialogueCalendrier::DialogueCalendrier(const QDate &initiale, const QDate &premi
     calendrier_->setDateRange(premiere, derniere);
     calendrier_->setSelectedDate(initiale);
     habillerCalendrier(calendrier_);
-    colonne->addWidget(calendrier_, 1);
+    corps()->addWidget(calendrier_, 1);
 
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
     auto *annuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"), {}, nullptr, this);
     annuler->setObjectName(QStringLiteral("calendrier-annuler"));
     auto *ok = new BoutonTeinte(QStringLiteral("OK"), QStringLiteral("texte"), {}, nullptr, this);
     ok->setObjectName(QStringLiteral("calendrier-ok"));
-    pied->addWidget(annuler);
-    pied->addWidget(ok);
-    colonne->addLayout(pied);
+    ajouterAction(annuler);
+    ajouterAction(ok);
 
     connect(annuler, &QPushButton::clicked, this, [this] { this->annuler(); });
     connect(ok, &QPushButton::clicked, this, [this] { terminer(calendrier_->selectedDate()); });
     connect(calendrier_, &QCalendarWidget::activated, this, [this](QDate date) { terminer(date); });
-}
-
-QSize DialogueCalendrier::sizeHint() const
-{
-    const int cote = int(tailleTexte(300));
-    return {cote + 60, cote + 80};
 }

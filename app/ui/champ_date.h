@@ -1,6 +1,7 @@
 #pragma once
 
 #include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -62,12 +63,11 @@ private:
 };
 
 // Le sélecteur de date : un calendrier borné, « Annuler » et « OK ». Résultat : QDate.
-class DialogueCalendrier : public DialogueResultat<QDate> {
+class DialogueCalendrier : public DialogueResultat<QDate, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueCalendrier(const QDate &initiale, const QDate &premiere, const QDate &derniere, QWidget *parent = nullptr);
     QCalendarWidget *calendrier() const { return calendrier_; }
-    QSize sizeHint() const override;
 
 private:
     QCalendarWidget *calendrier_;

@@ -2,15 +2,19 @@
 
 #include "socle/ui/occupation_dialogue.h"
 #include "ui/bouton_icone.h"
+#include "ui/disposition_flux.h"
 #include "ui/palette.h"
 #include "ui/placement_dialogue.h"
 #include "ui/texte_peint.h"
+#include "ui/trait_separation.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,18 @@ int hauteurPour(const QLayout *disposition, int largeur)
                                             : disposition->totalSizeHint().height();
 }
 
+// La disposition qui tient directement la vue, sous `racine`.
+QBoxLayout *dispositionDe(QLayout *racine, const QWidget *vue)
+{
+    if (racine->indexOf(vue) >= 0)
+        return qobject_cast<QBoxLayout *>(racine);
+    for (int i = 0; i < racine->count(); ++i)
+        if (QLayout *sous = racine->itemAt(i)->layout())
+            if (QBoxLayout *trouvee = dispositionDe(sous, vue))
+                return trouvee;
+    return nullptr;
+}
+
 } // namespace
 
 DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
@@ -52,13 +68,18 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     entete_ = ligneEntete;
     ligneEntete->setContentsMargins(a_.marges.left(), a_.marges.top(), a_.marges.right(), 0);
     ligneEntete->setSpacing(12);
+    // Les textes dans une colonne sans espacement : une vue posée au-dessus du titre n'y prend
+    // que son propre écart.
+    colonneEntete_ = new QVBoxLayout;
+    colonneEntete_->setSpacing(0);
     auto *textes = new QVBoxLayout;
     textes->setSpacing(a_.ecartSousTitre);
     titre_ = new TextePeint(a_.titre, a_.styleTitre, this);
     textes->addWidget(titre_);
     sousTitre_ = new TextePeint(QString(), a_.styleSousTitre, this);
     textes->addWidget(sousTitre_);
-    ligneEntete->addLayout(textes, 1);
+    colonneEntete_->addLayout(textes);
+    ligneEntete->addLayout(colonneEntete_, 1);
     if (a_.fermer) {
         fermer_ = new BoutonIcone(QStringLiteral("x"), &Palette::texteSecondaire, 32, 18, this);
         fermer_->setToolTip(QStringLiteral("Fermer"));
@@ -92,10 +113,15 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     contenu_->installEventFilter(this);
     racine->addSpacing(a_.ecartPied);
 
-    lignePied_ = new QHBoxLayout;
+    if (a_.piedEnColonne)
+        lignePied_ = new QVBoxLayout;
+    else
+        lignePied_ = new QHBoxLayout;
     lignePied_->setContentsMargins(a_.marges.left(), 0, a_.marges.right(), a_.marges.bottom());
-    lignePied_->setSpacing(8);
-    lignePied_->addStretch(1);
+    lignePied_->setSpacing(a_.ecartActions);
+    // En rangée, un ressort sépare les actions de gauche de celles de droite.
+    if (!a_.piedEnColonne)
+        lignePied_->addStretch(1);
     racine->addLayout(lignePied_);
 
     definirSousTitre(a_.sousTitre);
@@ -103,10 +129,22 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
 
 void DialogueCompact::ajouterAction(QAbstractButton *action)
 {
-    Q_ASSERT(actions_.size() < actionsMax);
-    action->setParent(this);
-    lignePied_->addWidget(action);
+    poserAction(action, -1, a_.piedEnColonne ? Qt::AlignRight : Qt::Alignment());
     actions_.append(action);
+}
+
+void DialogueCompact::ajouterActionGauche(QAbstractButton *action)
+{
+    Q_ASSERT(!a_.piedEnColonne);
+    poserAction(action, int(actionsGauche_.size()), {});
+    actionsGauche_.append(action);
+}
+
+void DialogueCompact::poserAction(QAbstractButton *action, int position, Qt::Alignment alignement)
+{
+    Q_ASSERT(actions_.size() + actionsGauche_.size() < actionsMax);
+    action->setParent(this);
+    lignePied_->insertWidget(position, action, 0, alignement);
     // Posée dans un dialogue déjà montré, elle ne se verrait qu'au tour suivant, ni ne compterait.
     if (isVisible() && !(action->testAttribute(Qt::WA_WState_ExplicitShowHide) && action->isHidden()))
         action->show();
@@ -138,6 +176,14 @@ void DialogueCompact::definirSousTitre(const std::optional<QString> &sousTitre)
     replacerDialogue(this);
 }
 
+void DialogueCompact::placerAuDessusDuTitre(QWidget *vue, int ecart)
+{
+    vue->setParent(this);
+    colonneEntete_->insertWidget(0, vue, 0, Qt::AlignLeft);
+    colonneEntete_->insertSpacing(1, ecart);
+    replacerDialogue(this);
+}
+
 void DialogueCompact::definirOccupe(bool occupe)
 {
     definirDialogueOccupe(this, occupe);
@@ -152,9 +198,14 @@ bool DialogueCompact::occupe() const
 
 int DialogueCompact::largeurVoulue() const
 {
-    if (!a_.largeurMin || *a_.largeurMin >= a_.largeurMax)
-        return a_.largeurMax;
-    return qBound(*a_.largeurMin, colonne_->sizeHint().width(), a_.largeurMax);
+    const int voulue = !a_.largeurMin || *a_.largeurMin >= a_.largeurMax
+                           ? a_.largeurMax
+                           : qBound(*a_.largeurMin, colonne_->sizeHint().width(), a_.largeurMax);
+    if (!a_.grandirAuContenu)
+        return voulue;
+    const int contenu =
+        std::max({entete_->minimumSize().width(), colonne_->minimumSize().width(), lignePied_->minimumSize().width()});
+    return qMax(voulue, contenu);
 }
 
 QSize DialogueCompact::sizeHint() const
@@ -175,7 +226,9 @@ int DialogueCompact::hauteurCorps(int largeur) const
 
 int DialogueCompact::heightForWidth(int largeur) const
 {
-    const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + a_.ecartPied +
+    const int filets =
+        (filetHaut_ ? filetHaut_->sizeHint().height() : 0) + (filetBas_ ? filetBas_->sizeHint().height() : 0);
+    const int total = hauteurPour(entete_, largeur) + a_.ecartCorps + hauteurCorps(largeur) + filets + a_.ecartPied +
                       hauteurPour(lignePied_, largeur);
     return a_.partHauteurMax ? bornerHauteurDialogue(this, total, *a_.partHauteurMax) : total;
 }
@@ -209,4 +262,56 @@ void DialogueCompact::keyPressEvent(QKeyEvent *evenement)
         }
     }
     DialogueSuperpose::keyPressEvent(evenement);
+}
+
+void DialogueCompact::definirApresTitre(QWidget *vue)
+{
+    if (!ligneTitre_) {
+        // Le titre passe dans une rangée qui va à la ligne, à la place qu'il avait.
+        QBoxLayout *textes = dispositionDe(entete_, titre_);
+        Q_ASSERT(textes);
+        ligneTitre_ = new QWidget(this);
+        auto *rangee = new DispositionFlux(10, 6, ligneTitre_);
+        delete textes->replaceWidget(titre_, ligneTitre_);
+        rangee->addWidget(titre_);
+    }
+    if (apresTitre_) {
+        ligneTitre_->layout()->removeWidget(apresTitre_);
+        apresTitre_->hide();
+        apresTitre_->deleteLater();
+    }
+    apresTitre_ = vue;
+    if (vue)
+        ligneTitre_->layout()->addWidget(vue);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::definirMargesEntete(const QMargins &marges)
+{
+    entete_->setContentsMargins(marges);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::separerCorpsParFilets()
+{
+    if (filetHaut_)
+        return;
+    auto *racine = static_cast<QBoxLayout *>(layout());
+    filetHaut_ = new TraitSeparation(this);
+    filetBas_ = new TraitSeparation(this);
+    racine->insertWidget(racine->indexOf(zone_), filetHaut_);
+    racine->insertWidget(racine->indexOf(zone_) + 1, filetBas_);
+    replacerDialogue(this);
+}
+
+void DialogueCompact::definirPied(QWidget *pied)
+{
+    Q_ASSERT(actions_.isEmpty());
+    // La vue prend toute la largeur : plus de ressort devant elle.
+    for (int i = lignePied_->count() - 1; i >= 0; --i)
+        if (lignePied_->itemAt(i)->spacerItem())
+            delete lignePied_->takeAt(i);
+    pied->setParent(this);
+    lignePied_->addWidget(pied, 1);
+    replacerDialogue(this);
 }

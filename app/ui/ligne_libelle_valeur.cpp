@@ -60,6 +60,22 @@ void ValeurSelectionnable::synchroniser()
 
 int ValeurSelectionnable::heightForWidth(int largeur) const
 {
+    const QString texte = document()->toPlainText();
+    const QFont police = style_.police();
+    const QMargins marges = contentsMargins();
+    if (!mesures_ || mesures_->texte != texte || mesures_->police != police || mesures_->marges != marges)
+        mesures_ = Mesures{.texte = texte, .police = police, .marges = marges};
+    for (const QSize &connue : mesures_->hauteurs)
+        if (connue.width() == largeur)
+            return connue.height();
+    const int hauteur = mesurerHauteur(largeur);
+    mesures_->hauteurs[mesures_->suivante] = QSize(largeur, hauteur);
+    mesures_->suivante = (mesures_->suivante + 1) % int(mesures_->hauteurs.size());
+    return hauteur;
+}
+
+int ValeurSelectionnable::mesurerHauteur(int largeur) const
+{
     const std::unique_ptr<QTextDocument> mesure(document()->clone());
     mesure->setDefaultFont(style_.police());
     mesure->setTextWidth(qMax(1, largeur - contentsMargins().left() - contentsMargins().right()));

@@ -2,9 +2,15 @@
 
 #include "ui/styles_texte.h"
 
+#include <QFont>
+#include <QMargins>
+#include <QSize>
 #include <QString>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <array>
+#include <optional>
 
 class TextePeint;
 
@@ -33,9 +39,21 @@ protected:
 
 private:
     void synchroniser();
+    int mesurerHauteur(int largeur) const;
+
+    // Les dispositions redemandent la hauteur aux mêmes largeurs, et chaque mesure met une
+    // copie du document en page : gardées tant que le texte, sa police et les marges restent.
+    struct Mesures {
+        QString texte;
+        QFont police;
+        QMargins marges;
+        std::array<QSize, 4> hauteurs{}; // largeur, hauteur
+        int suivante = 0;
+    };
 
     StyleTexte style_;
     QString feuille_;
+    mutable std::optional<Mesures> mesures_;
 };
 
 // Une ligne d'une fiche en lecture seule : le libellé dans sa colonne, la valeur sélectionnable

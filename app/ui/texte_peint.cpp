@@ -260,7 +260,14 @@ int TextePeint::heightForWidth(int largeur) const
     for (const QSize &connue : m.hauteurs)
         if (connue.width() == largeur)
             return connue.height();
-    const int h = int(std::ceil(hauteur(texte_ + suffixe_, style_, largeur, lignesMax_)));
+    const QString complet = texte_ + suffixe_;
+    // Le cas courant, une ligne qui tient à toute largeur au-delà de la sienne : sa largeur se
+    // mesure une fois, pas à chaque largeur qu'essaie une disposition.
+    if (!m.avance)
+        m.avance = QFontMetricsF(m.police).horizontalAdvance(complet);
+    const int h = !complet.contains(QLatin1Char('\n')) && *m.avance <= largeur
+                      ? int(std::ceil(hauteurLigne(style_)))
+                      : int(std::ceil(hauteur(complet, style_, largeur, lignesMax_)));
     m.hauteurs[m.suivante] = QSize(largeur, h);
     m.suivante = (m.suivante + 1) % int(m.hauteurs.size());
     return h;
@@ -300,6 +307,26 @@ TexteSelectionnable::TexteSelectionnable(const QString &texte, StyleTexte style,
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setCursor(Qt::IBeamCursor);
     synchroniser();
+}
+
+int TexteSelectionnable::heightForWidth(int largeur) const
+{
+    const Cle cle{.texte = text(),
+                  .police = font(),
+                  .marges = contentsMargins(),
+                  .alignement = alignment(),
+                  .repli = wordWrap(),
+                  .marge = margin(),
+                  .retrait = indent()};
+    if (!mesures_ || !(mesures_->cle == cle))
+        mesures_ = Mesures{.cle = cle};
+    for (const QSize &connue : mesures_->hauteurs)
+        if (connue.width() == largeur)
+            return connue.height();
+    const int hauteur = QLabel::heightForWidth(largeur);
+    mesures_->hauteurs[mesures_->suivante] = QSize(largeur, hauteur);
+    mesures_->suivante = (mesures_->suivante + 1) % int(mesures_->hauteurs.size());
+    return hauteur;
 }
 
 void TexteSelectionnable::synchroniser()

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <QFont>
+#include <QMargins>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -66,6 +68,7 @@ private:
         QFont police;
         std::optional<QSize> taille;
         std::optional<QSize> minimum;
+        std::optional<qreal> avance;     // largeur du texte sur une ligne, sans mise en page
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur ; largeur négative : place libre
         int suivante = 0;
     };
@@ -90,12 +93,34 @@ public:
     TexteSelectionnable(const QString &texte, StyleTexte style, QWidget *parent = nullptr);
     StyleTexte style() const { return style_; }
 
+    int heightForWidth(int largeur) const override;
+
 protected:
     bool event(QEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 
 private:
     void synchroniser();
+
+    // QLabel remet son texte en page à chaque hauteur demandée, et les dispositions demandent
+    // les mêmes largeurs à chaque passe : gardées tant que ce qui compte dans la mesure reste.
+    struct Cle {
+        QString texte;
+        QFont police;
+        QMargins marges;
+        Qt::Alignment alignement;
+        bool repli = false;
+        int marge = 0;
+        int retrait = 0;
+        bool operator==(const Cle &) const = default;
+    };
+    struct Mesures {
+        Cle cle;
+        std::array<QSize, 4> hauteurs{}; // largeur, hauteur
+        int suivante = 0;
+    };
+
     StyleTexte style_;
     QString feuille_;
+    mutable std::optional<Mesures> mesures_;
 };

@@ -331,20 +331,24 @@ void TestEcranUtilisateurs::choixDeLaPersonne()
 void TestEcranUtilisateurs::nouveauMotDePasse_data()
 {
     QTest::addColumn<bool>("accepte");
-    QTest::addRow("accepté") << true;
-    QTest::addRow("refusé") << false;
+    QTest::addColumn<bool>("ecranQuitte");
+    QTest::addRow("accepté") << true << false;
+    QTest::addRow("refusé") << false << false;
+    // Le mot de passe ne se montre qu'une fois : la fenêtre le montre, l'écran parti.
+    QTest::addRow("accepté, écran quitté pendant l'appel") << true << true;
 }
 
 void TestEcranUtilisateurs::nouveauMotDePasse()
 {
     QFETCH(bool, accepte);
+    QFETCH(bool, ecranQuitte);
     QVERIFY(ouvrir());
     const QString chemin = QStringLiteral("/api/comptes/8/mot-de-passe");
-    banc_->serveur.repondre(
-        "POST", chemin,
+    Reponse reponse =
         accepte ? Reponse::json(
                       Json{{"id", 8}, {"email", "koffi@exemple.ci"}, {"mot_de_passe_provisoire", "Vk7-Moka-2291"}})
-                : Reponse::erreur(403, QStringLiteral("Réservé aux administrateurs du serveur.")));
+                : Reponse::erreur(403, QStringLiteral("Réservé aux administrateurs du serveur."));
+    banc_->serveur.repondre("POST", chemin, ecranQuitte ? reponse.retenir() : reponse);
     QTRY_VERIFY(ligne(QStringLiteral("Koffi Yao")));
     ecran_->choisirEntreeAcces(2, QStringLiteral("mot-de-passe"));
     DialogueConfirmation *confirmation = nullptr;
@@ -353,6 +357,12 @@ void TestEcranUtilisateurs::nouveauMotDePasse()
     QCOMPARE(confirmation->boutonConfirmer()->text(), QStringLiteral("Donner un nouveau mot de passe"));
     QTest::mouseClick(confirmation->boutonConfirmer(), Qt::LeftButton);
     QTRY_COMPARE(banc_->envois(chemin).size(), 1);
+    if (ecranQuitte) {
+        QTRY_COMPARE(banc_->serveur.nombreRetenues(), 1);
+        delete ecran_;
+        ecran_ = nullptr;
+        banc_->serveur.relacher();
+    }
     if (!accepte) {
         // Le refus se dit dans la couleur ordinaire ; aucun mot de passe montré.
         QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Réservé aux administrateurs du serveur."));
@@ -366,7 +376,8 @@ void TestEcranUtilisateurs::nouveauMotDePasse()
              QStringLiteral("Nouveau mot de passe de Koffi Yao"));
     QCOMPARE(montre->findChild<TexteSelectionnable *>(QStringLiteral("mot-de-passe-provisoire"))->text(),
              QStringLiteral("Vk7-Moka-2291"));
-    banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-nouveau-mot-de-passe"));
+    if (!ecranQuitte)
+        banc_->capturerDeuxPalettes(QStringLiteral("utilisateurs-nouveau-mot-de-passe"));
     QTest::mouseClick(montre->boutonNote(), Qt::LeftButton);
     QTRY_VERIFY(!banc_->dialogue<DialogueMotDePasseProvisoire>());
     // Une seule demande, et rien de plus : la liste n'a pas à être relue.

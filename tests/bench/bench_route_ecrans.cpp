@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,12 +33,13 @@ bool roueVisible(QWidget *fenetre)
     return false;
 }
 
-// Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms.
+// Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms. Regardé à
+// chaque milliseconde : un pas plus long ajouterait jusqu'à sa durée à chaque mesure.
 qint64 attendreCalme(QWidget *fenetre, RelaisEssai &relais, const QElapsedTimer &depuis)
 {
     qint64 fin = -1;
-    for (int i = 0; i < 4000; ++i) {
-        QTest::qWait(5);
+    for (int i = 0; i < 20000; ++i) {
+        QTest::qWait(1);
         const bool calme = !roueVisible(fenetre) && relais.enVol() == 0;
         if (calme && fin < 0)
             fin = depuis.elapsed();
@@ -48,9 +51,16 @@ qint64 attendreCalme(QWidget *fenetre, RelaisEssai &relais, const QElapsedTimer 
     return -1;
 }
 
-void ecrire(const char *ecran, qint64 ms)
+// Le temps total, puis où il part : la construction synchrone (`aller()` ou le clic), l'arrivée au
+// relais de la première requête, celle de la dernière réponse, et de là jusqu'au calme.
+void ecrire(const char *ecran, qint64 ms, qint64 construction, const RelaisEssai &relais)
 {
-    std::printf("%-34s %6lld ms  %4.1f allers-retours\n", ecran, static_cast<long long>(ms), double(ms) / retardMs);
+    const qint64 depart = relais.premierEnvoi();
+    const qint64 reponse = relais.derniereReponse();
+    std::printf("%-34s %6lld ms  %4.1f allers-retours   construction %3lld  départ %4lld  réponse %4lld  après %4lld\n",
+                ecran, static_cast<long long>(ms), double(ms) / retardMs, static_cast<long long>(construction),
+                static_cast<long long>(depart), static_cast<long long>(reponse),
+                static_cast<long long>(reponse >= 0 && ms >= 0 ? ms - reponse : -1));
     std::fflush(stdout);
 }
 
@@ -64,9 +74,23 @@ int main(int argc, char **argv)
     essai.demarrer();
     // Chaque envoi du client part vers le serveur 150 ms après son arrivée ; les réponses reviennent
     // sans attendre. Une requête coûte ainsi un aller-retour de 150 ms.
-    RelaisEssai relais(QUrl(essai.serveur->adresse()).port(), retardMs);
+    // Le relais a son fil : un réseau réel ne s'arrête pas pendant que l'interface se bâtit ou se
+    // peint, et un relais dans le fil de l'interface retarderait envois et réponses d'autant.
+    QThread filRelais;
+    auto *relaisFil = new RelaisEssai(QUrl(essai.serveur->adresse()).port(), retardMs);
+    RelaisEssai &relais = *relaisFil;
     relais.tracer(qEnvironmentVariableIsSet("TAVELIN_BANC_DETAIL"));
-    if (!relais.listen(QHostAddress::LocalHost, 0))
+    relais.moveToThread(&filRelais);
+    QObject::connect(&filRelais, &QThread::finished, relaisFil, &QObject::deleteLater);
+    filRelais.start();
+    bool ecoute = false;
+    QMetaObject::invokeMethod(
+        relaisFil, [&] { ecoute = relais.listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
+    const auto arreterRelais = qScopeGuard([&] {
+        filRelais.quit();
+        filRelais.wait();
+    });
+    if (!ecoute)
         return 1;
     QWidget *fenetre = essai.fenetre.get();
     const std::shared_ptr<Routeur> routeur = essai.routeur();
@@ -110,16 +134,18 @@ int main(int argc, char **argv)
         QWidget *vue = registre->liste()->tableau()->viewport();
         const QRect rect = registre->liste()->tableau()->visualRect(ligne);
         QElapsedTimer clic;
+        relais.redemarrerHorloge();
         clic.start();
         QTest::mouseClick(vue, Qt::LeftButton, {}, rect.center());
+        const qint64 construction = clic.elapsed();
         TableauAmortissementBien *tableau = nullptr;
-        for (int i = 0; i < 4000 && !tableau; ++i) {
-            QTest::qWait(2);
+        for (int i = 0; i < 20000 && !tableau; ++i) {
+            QTest::qWait(1);
             tableau = fenetre->findChild<TableauAmortissementBien *>(QStringLiteral("tableau-amortissement-bien"));
             if (tableau && !tableau->isVisibleTo(fenetre))
                 tableau = nullptr;
         }
-        ecrire("registre → échéancier de la fiche", tableau ? clic.elapsed() : -1);
+        ecrire("registre → échéancier de la fiche", tableau ? clic.elapsed() : -1, construction, relais);
     }
 
     const char *ecrans[] = {"/tableau", "/registre",   "/lieux",   "/mouvements",   "/inventaires",
@@ -133,9 +159,11 @@ int main(int argc, char **argv)
             avant.start();
             attendreCalme(fenetre, relais, avant);
             QElapsedTimer t;
+            relais.redemarrerHorloge();
             t.start();
             routeur->aller(QString::fromLatin1(ecran));
-            ecrire(ecran, attendreCalme(fenetre, relais, t));
+            const qint64 construction = t.elapsed();
+            ecrire(ecran, attendreCalme(fenetre, relais, t), construction, relais);
         }
     essai.arreter();
     return 0;

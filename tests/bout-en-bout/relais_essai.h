@@ -3,6 +3,8 @@
 // Un relais TCP sur la boucle locale devant le serveur d'essai : le client s'y connecte comme au
 // serveur. Il peut retarder chaque envoi du client, retenir les envois jusqu'à ce que l'essai les
 // relâche, ou couper toutes les connexions (le serveur paraît alors injoignable).
+// Ses compteurs et son horloge se lisent d'un autre fil : un banc le fait tourner dans le sien, pour
+// que le travail de l'interface ne retarde ni les envois ni les réponses qu'il mesure.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -25,12 +28,18 @@ public:
     int enVol() const { return enVol_; }
     // Les envois retenus, pas encore partis.
     int retenus() const { return int(retenus_.size()); }
-    qint64 depuisDernierMouvement() const { return horloge_.elapsed() - dernier_; }
+    qint64 depuisDernierMouvement() const { return maintenant() - dernier_; }
     void redemarrerHorloge()
     {
-        horloge_.restart();
+        origine_ = horloge_.elapsed();
         dernier_ = 0;
+        premierEnvoi_ = -1;
+        derniereReponse_ = -1;
     }
+    // Depuis le dernier redémarrage de l'horloge : l'arrivée du premier envoi du client et celle
+    // du dernier morceau de réponse du serveur, -1 si aucun.
+    qint64 premierEnvoi() const { return premierEnvoi_; }
+    qint64 derniereReponse() const { return derniereReponse_; }
     // Chaque requête et son heure sur la sortie d'erreur.
     void tracer(bool oui) { tracer_ = oui; }
 
@@ -72,9 +81,11 @@ protected:
         connect(client, &QTcpSocket::readyRead, serveur, [this, client, serveur] {
             const QByteArray octets = client->readAll();
             ++enVol_;
-            dernier_ = horloge_.elapsed();
+            dernier_ = maintenant();
+            qint64 aucun = -1;
+            premierEnvoi_.compare_exchange_strong(aucun, dernier_.load());
             if (tracer_ && !octets.startsWith(' '))
-                std::fprintf(stderr, "  %6lld ms  %s\n", static_cast<long long>(horloge_.elapsed()),
+                std::fprintf(stderr, "  %6lld ms  %s\n", static_cast<long long>(maintenant()),
                              octets.left(octets.indexOf('\r')).constData());
             if (retient_)
                 retenus_.append({QPointer<QTcpSocket>(serveur), octets});
@@ -87,7 +98,8 @@ protected:
             client->write(serveur->readAll());
             if (enVol_ > 0)
                 --enVol_;
-            dernier_ = horloge_.elapsed();
+            dernier_ = maintenant();
+            derniereReponse_ = dernier_.load();
         });
         connect(client, &QTcpSocket::disconnected, serveur, &QTcpSocket::disconnectFromHost);
         connect(serveur, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
@@ -97,15 +109,19 @@ protected:
 
 private:
     static void envoyer(QTcpSocket *serveur, const QByteArray &octets) { serveur->write(octets); }
+    qint64 maintenant() const { return horloge_.elapsed() - origine_; }
 
     quint16 portServeur_;
     int retardMs_;
-    int enVol_ = 0;
+    std::atomic<int> enVol_ = 0;
     bool retient_ = false;
     bool coupe_ = false;
     bool tracer_ = false;
     QList<QPointer<QTcpSocket>> clients_;
     QList<std::pair<QPointer<QTcpSocket>, QByteArray>> retenus_;
     QElapsedTimer horloge_;
-    qint64 dernier_ = 0;
+    std::atomic<qint64> origine_ = 0;
+    std::atomic<qint64> dernier_ = 0;
+    std::atomic<qint64> premierEnvoi_ = -1;
+    std::atomic<qint64> derniereReponse_ = -1;
 };

@@ -4,6 +4,7 @@
 
 #include "banc_parametres.h"
 
+#include "admin/carte_remise_dossier.h"
 #include "closing/carte_dossier.h"
 #include "closing/ecran_parametres.h"
 #include "closing/formulaire_reglages_dossier.h"
@@ -14,12 +15,15 @@
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
 #include "ui/controleur_formulaire.h"
+#include "ui/dialogue_confirmation.h"
 #include "ui/formatage.h"
 #include "ui/panneau_erreur.h"
 #include "ui/texte_peint.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +72,8 @@ private slots:
     void corpsSelonLesVerrous_data();
     void corpsSelonLesVerrous();
     void enregistrerRelitEtLeDit();
+    void actionConfirmeePendantQueLesCartesSeRefont_data();
+    void actionConfirmeePendantQueLesCartesSeRefont();
     void erreursDuServeur();
     void echecDeLecture();
     void captures();
@@ -224,6 +230,67 @@ void TestEcranParametres::enregistrerRelitEtLeDit()
              std::string("Pharmacie Nouvelle"));
     QTRY_COMPARE(banc->barre()->texteCourant(), QStringLiteral("Réglages du dossier enregistrés."));
     QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size() > lectures);
+}
+
+void TestEcranParametres::actionConfirmeePendantQueLesCartesSeRefont_data()
+{
+    QTest::addColumn<bool>("remise");
+    QTest::addRow("délier la Box") << false;
+    QTest::addRow("remettre le dossier") << true;
+}
+
+// Le profil relu pendant la question fait paraître la carte des sauvegardes, et toutes les cartes
+// sont refaites : l'action confirmée part quand même, une fois, et finit sans sa carte.
+void TestEcranParametres::actionConfirmeePendantQueLesCartesSeRefont()
+{
+    QFETCH(bool, remise);
+    std::unique_ptr<BancEcran> banc = bancParametres(tousDroits);
+    QVERIFY(banc->pret());
+    banc->serveur.repondre("GET", "/api/dossiers/3/ged",
+                           Reponse::json(Json{{"data",
+                                               {{"adresse", "https://box.exemple.ci"},
+                                                {"source", "Tavelin · PDP"},
+                                                {"relie_le", "2026-03-12T09:05:00Z"},
+                                                {"box", "Box du siège"},
+                                                {"version", "3.4"},
+                                                {"empreinte_lisible", "AB:CD:EF:01"},
+                                                {"relie_par", "Awa Koné"},
+                                                {"etat", "relie"}}}}));
+    banc->serveur.repondre("DELETE", "/api/dossiers/3/ged", Reponse::json(Json{{"data", {{"box_prevenue", true}}}}));
+    const QByteArray archive = QByteArray("PK\x03\x04", 4) + QByteArray(512, 'a');
+    banc->serveur.repondre("GET", "/api/dossiers/3/remise", Reponse::octets(archive, "application/zip"));
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("remise.zip"));
+    banc->services.fichiers->reponses.push_back(chemin);
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    QTRY_VERIFY(banc->visible(QStringLiteral("delier-box")));
+    const QString cleCarte = remise ? QStringLiteral("carte-remise-dossier") : QStringLiteral("carte-archivage-box");
+    const QPointer<QWidget> carte = banc->trouver(cleCarte);
+    QVERIFY(carte);
+    QAbstractButton *bouton = remise ? static_cast<CarteRemiseDossier *>(carte.data())->bouton()
+                                     : banc->trouver<QAbstractButton>(QStringLiteral("delier-box"));
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QTRY_VERIFY(banc->dialogue<DialogueConfirmation>());
+    auto *confirmation = banc->dialogue<DialogueConfirmation>();
+    rendreAdministrateur(*banc);
+    QTRY_VERIFY(!carte);
+    QTRY_VERIFY(banc->visible(QStringLiteral("carte-sauvegardes")));
+    banc->serveur.repondre("GET", "/api/dossiers/3/ged", Reponse::json(Json{{"data", nullptr}}));
+    QTest::mouseClick(confirmation->boutonConfirmer(), Qt::LeftButton);
+    if (remise) {
+        QTRY_COMPARE(banc->lectures(QStringLiteral("/api/dossiers/3/remise")).size(), 1);
+        // L'archive préparée n'est pas perdue : elle est écrite là où on l'a demandé.
+        QTRY_VERIFY(QFile::exists(chemin));
+        QFile ecrit(chemin);
+        QVERIFY(ecrit.open(QIODevice::ReadOnly));
+        QCOMPARE(ecrit.readAll(), archive);
+        QTRY_COMPARE(banc->barre()->texteCourant(), QStringLiteral("Archive enregistrée : ") + chemin);
+        return;
+    }
+    QTRY_COMPARE(banc->serveur.requetes("DELETE", QStringLiteral("/api/dossiers/3/ged")).size(), 1);
+    QTRY_COMPARE(banc->barre()->texteCourant(), QStringLiteral("Lien retiré : la Box a été prévenue."));
+    // La nouvelle carte relit le lien retiré.
+    QTRY_VERIFY(banc->visible(QStringLiteral("relier-dossivo")));
 }
 
 void TestEcranParametres::erreursDuServeur()

@@ -10,6 +10,7 @@
 #include "inventory/ecran_campagne.h"
 #include "inventory/panneau_ecarts.h"
 #include "shell/routes.h"
+#include "socle/taches.h"
 #include "socle/ui/routeur.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -23,6 +24,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace banc_inventaire;
 
@@ -137,6 +140,8 @@ private slots:
     void miseAuRebutConfirmee();
     void zoneDUnDoublon_data();
     void zoneDUnDoublon();
+    void longueListeDeZonesDefile_data();
+    void longueListeDeZonesDefile();
     void pucesEtFiltre();
     void changerPuisGarder();
     void lectureSeuleEtLiens();
@@ -293,6 +298,50 @@ void TestPanneauEcarts::zoneDUnDoublon()
         QTRY_VERIFY(!HoteDialogues::dessus(&b.banc.fenetre));
         QVERIFY(b.decisions().isEmpty());
     }
+}
+
+// Bien des zones dans une fenêtre basse : chaque entrée garde sa hauteur (rien d'écrasé), la
+// liste défile jusqu'à la dernière, « Annuler » reste dans la carte et ferme sans choix.
+void TestPanneauEcarts::longueListeDeZonesDefile_data()
+{
+    QTest::addColumn<int>("hauteurFenetre");
+    QTest::addRow("fenêtre moyenne") << 800;
+    QTest::addRow("fenêtre basse") << 600;
+}
+
+void TestPanneauEcarts::longueListeDeZonesDefile()
+{
+    QFETCH(int, hauteurFenetre);
+    QWidget fenetre;
+    fenetre.resize(1280, hauteurFenetre);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QList<ZoneCampagne> zones;
+    for (int i = 1; i <= 12; ++i)
+        zones.append(ZoneCampagne{.id = i, .libelle = QStringLiteral("Zone ") + QString::number(i)});
+    auto choix = std::make_shared<std::optional<std::optional<qint64>>>();
+    lancer([](QWidget *f, QList<ZoneCampagne> z,
+              std::shared_ptr<std::optional<std::optional<qint64>>> c) -> QCoro::Task<> {
+        *c = co_await choisirZoneDoublon(f, z, QString::fromUtf8("La chaise"));
+    }(&fenetre, zones, choix));
+    DialogueListeBase *d = nullptr;
+    QTRY_VERIFY((d = qobject_cast<DialogueListeBase *>(HoteDialogues::dessus(&fenetre))));
+    QTRY_VERIFY(d->isVisible() && d->choix().last()->height() > 0);
+    QCoreApplication::processEvents();
+    for (QAbstractButton *entree : d->choix())
+        QVERIFY2(entree->height() >= entree->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(entree->height()).arg(entree->sizeHint().height())));
+    auto *zone = d->findChild<QScrollArea *>(QStringLiteral("compact-corps"));
+    QVERIFY(zone);
+    QTRY_VERIFY(zone->verticalScrollBar()->isVisible());
+    zone->ensureWidgetVisible(d->choix().last());
+    const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    QVERIFY(global(zone).contains(global(d->choix().last())));
+    auto *annuler = d->findChild<QAbstractButton *>(QStringLiteral("dialogue-annuler"));
+    QVERIFY(global(d).contains(global(annuler)));
+    QTest::mouseClick(annuler, Qt::LeftButton);
+    QTRY_VERIFY(choix->has_value());
+    QVERIFY(!choix->value().has_value());
 }
 
 void TestPanneauEcarts::pucesEtFiltre()

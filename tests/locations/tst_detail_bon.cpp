@@ -33,6 +33,8 @@
 #include "ui/vue_lecture.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
 
 #include <QAbstractButton>
 
@@ -94,9 +96,12 @@ private slots:
     void clavierApresDecision();
     void decisionApresFermeture_data();
     void decisionApresFermeture();
+    void confirmeeApresFermeture();
     void refusRelitLesBons();
     void passeALaLigne_data();
     void passeALaLigne();
+    void clavierALOuverture();
+    void hauteurDuContenu();
     void captures();
     void capturesEtroitGrandTexte();
 
@@ -550,6 +555,27 @@ void TestDetailBon::decisionApresFermeture()
     QVERIFY(banc_->barre()->texteCourant() != QStringLiteral("Bon BT-2026-0001 approuvé."));
 }
 
+// Le détail fermé pendant la question : l'annulation confirmée part quand même, une fois, se
+// relit et se dit dans la barre de la fenêtre.
+void TestDetailBon::confirmeeApresFermeture()
+{
+    QPointer<DetailBon> d = ouvrir(bonJson(1, "soumis", {.annuler = true}));
+    QVERIFY(d);
+    const QString chemin = QStringLiteral("/api/dossiers/3/transferts/1/annulation");
+    banc_->serveur.repondre("POST", chemin, Reponse::json(Json{{"data", bonJson(1, "annule")}}));
+    QTest::mouseClick(bouton("annuler-bon"), Qt::LeftButton);
+    QTRY_VERIFY(dessus<DialogueConfirmation>());
+    auto *confirmation = dessus<DialogueConfirmation>();
+    d->annuler();
+    QTRY_VERIFY(!d);
+    QList<const DefinitionProvider *> invalides;
+    banc_->conteneur->espionInvalidation = [&invalides](const DefinitionProvider &p) { invalides << &p; };
+    QTest::mouseClick(confirmation->boutonConfirmer(), Qt::LeftButton);
+    QTRY_COMPARE(banc_->serveur.requetes("POST", chemin).size(), 1);
+    QTRY_VERIFY(invalides.contains(&tableauDeBordProvider));
+    QTRY_COMPARE(banc_->barre()->texteCourant(), QStringLiteral("Bon BT-2026-0001 annulé."));
+}
+
 void TestDetailBon::refusRelitLesBons()
 {
     // Le bon a été décidé ailleurs : le refus du serveur se dit dans l'avis, et ce qui est montré
@@ -623,6 +649,31 @@ void TestDetailBon::capturesEtroitGrandTexte()
     QVERIFY(ouvrir(bon, {QStringLiteral("biens.voir"), QStringLiteral("biens.modifier")}, {}, QSize(1280, 800)));
     QTRY_VERIFY(banc_->trouver(QStringLiteral("pieces-bon-aucune")));
     banc_->capturerDeuxPalettes(QStringLiteral("bon-detail-1280x800-grand-texte"));
+}
+
+// Le clavier part de la croix ; Tab va à la première décision, jamais à la zone qui défile.
+void TestDetailBon::clavierALOuverture()
+{
+    DetailBon *d = ouvrir(bonJson(1, "soumis", {.approuver = true, .refuser = true, .annuler = true}));
+    QVERIFY(d);
+    QTRY_COMPARE(QApplication::focusWidget(), banc_->trouver(QStringLiteral("detail-bon-fermer")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bouton("imprimer-bon")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bouton("annuler-bon")));
+}
+
+// Dans une fenêtre assez haute, la carte a la hauteur de son corps : pas de vide sous les pièces.
+void TestDetailBon::hauteurDuContenu()
+{
+    DetailBon *d = ouvrir(bonJson(1, "execute"));
+    QVERIFY(d);
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("pieces-bon-aucune")));
+    // La fenêtre qui change replace la carte, les pièces lues.
+    banc_->fenetre.resize(banc_->fenetre.size() + QSize(0, 1));
+    auto *zone = d->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(zone);
+    QTRY_COMPARE(zone->viewport()->height(), zone->widget()->layout()->totalHeightForWidth(zone->viewport()->width()));
 }
 
 void TestDetailBon::captures()

@@ -16,10 +16,26 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace banc_lieux;
 
 namespace {
+
+// n types « Type 1 »… « Type n », du niveau 1 au niveau n.
+Json typesNombreux(int n)
+{
+    Json data = Json::array();
+    for (int i = 1; i <= n; ++i)
+        data.push_back(Json{{"id", i},
+                            {"libelle", "Type " + std::to_string(i)},
+                            {"ordre", i - 1},
+                            {"prefixe", "T"},
+                            {"chiffres", 2},
+                            {"lieux", i - 1}});
+    return Json{{"data", data}};
+}
 
 TypeLieu type(const char *libelle, qint64 lieux = 0)
 {
@@ -30,7 +46,12 @@ struct BancNomenclature {
     BancEcran banc;
     QPointer<EcranNomenclature> dialogue;
 
-    explicit BancNomenclature(const Json &types, bool gerer = true) : banc(optionsGestion(gerer))
+    explicit BancNomenclature(const Json &types, bool gerer = true, QSize taille = {1280, 860})
+        : banc([&] {
+              OptionsBanc options = optionsGestion(gerer);
+              options.taille = taille;
+              return options;
+          }())
     {
         QVERIFY(banc.pret());
         banc.serveur.repondre("GET", cheminTypes, Reponse::json(types));
@@ -246,6 +267,43 @@ private Q_SLOTS:
         QTRY_VERIFY(!b.dialogue->etat().enCours);
         // Un refus ne relit pas la liste.
         QCOMPARE(int(b.banc.lectures(cheminTypes).size()), lectures);
+    }
+
+    // Une longue nomenclature dans une fenêtre basse : les lignes gardent leur hauteur (rien
+    // d'écrasé), la liste défile jusqu'au dernier type et le pied reste dans la carte.
+    void longueListeDefile_data()
+    {
+        QTest::addColumn<int>("hauteurFenetre");
+        QTest::addRow("fenêtre basse") << 600;
+        QTest::addRow("fenêtre très basse") << 480;
+    }
+    void longueListeDefile()
+    {
+        QFETCH(int, hauteurFenetre);
+        BancNomenclature b(typesNombreux(8), true, {1280, hauteurFenetre});
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("exemple-Type 8")));
+        QTRY_VERIFY(b.dialogue->height() > 0);
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= 8; ++i) {
+            auto *ligne = b.vue(QStringLiteral("type-lieu-Type ") + QString::number(i));
+            QVERIFY(ligne);
+            const int voulue =
+                ligne->hasHeightForWidth() ? ligne->heightForWidth(ligne->width()) : ligne->sizeHint().height();
+            QVERIFY2(ligne->height() >= voulue, qPrintable(QStringLiteral("%1 < %2").arg(ligne->height()).arg(voulue)));
+        }
+        auto *zone = b.dialogue->findChild<QScrollArea *>(QStringLiteral("compact-corps"));
+        QVERIFY(zone);
+        QTRY_VERIFY(zone->verticalScrollBar()->isVisible());
+        auto *derniere = b.vue(QStringLiteral("modifier-type-Type 8"));
+        zone->ensureWidgetVisible(derniere);
+        const QRect carte(b.dialogue->mapToGlobal(QPoint(0, 0)), b.dialogue->size());
+        const QRect vueZone(zone->mapToGlobal(QPoint(0, 0)), zone->size());
+        QVERIFY(vueZone.contains(QRect(derniere->mapToGlobal(QPoint(0, 0)), derniere->size())));
+        auto *fermer = b.vue(QStringLiteral("fermer-nomenclature"));
+        QVERIFY(carte.contains(QRect(fermer->mapToGlobal(QPoint(0, 0)), fermer->size())));
+        b.banc.capturer(QStringLiteral("nomenclature-longue-") + QString::number(hauteurFenetre));
+        QTest::mouseClick(fermer, Qt::LeftButton);
+        QTRY_VERIFY(!b.dialogue || !b.dialogue->isVisible());
     }
 
     void sansDroit()

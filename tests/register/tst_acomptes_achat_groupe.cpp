@@ -83,6 +83,24 @@ private Q_SLOTS:
         b.banc.capturerDeuxPalettes(QStringLiteral("acomptes-liste"));
     }
 
+    // Le clavier part de « Verser un acompte » et ne s'arrête que sur ce qui se voit : jamais sur
+    // la zone qui défile.
+    void clavierDeLaListe()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
+        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+        auto *dialogue = b.dessus<DialogueAcomptes>();
+        QVERIFY(dialogue);
+        QTRY_COMPARE(dialogue->acomptes().size(), 3);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialogue->boutonVerser()));
+        const QStringList attendus{QStringLiteral("fermer-acomptes"), QStringLiteral("supprimer-acompte-1")};
+        for (const QString &cle : attendus) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), cle);
+        }
+    }
+
     void versementSansDoublon()
     {
         BancFormulaires b;

@@ -231,6 +231,34 @@ private Q_SLOTS:
         QTRY_COMPARE(&paletteCourante(), &paletteSombre);
     }
 
+    // À chaque taille du texte, la carte garde au moins sa largeur et s'élargit s'il le faut :
+    // aucun segment n'est plus étroit que son libellé, aucun ne finit par « … ».
+    void segmentsEntiersAChaqueTaille_data()
+    {
+        QTest::addColumn<double>("taille");
+        for (const auto &[facteur, libelle] : taillesTexte())
+            QTest::newRow(qPrintable(libelle)) << facteur;
+    }
+    void segmentsEntiersAChaqueTaille()
+    {
+        QFETCH(double, taille);
+        Banc banc;
+        QCoro::waitFor(banc.conteneur.notificateur(reglagesAffichageProvider)
+                           .modifierReglagesAffichage(banc.reglages().avecTaille(taille)));
+        DialogueAffichage *d = banc.dialogue();
+        QTRY_VERIFY(banc.seulChoisi(d->segmentsTaille(), QStringLiteral("choix-taille-") + QString::number(taille)));
+        // La carte se remesure au tour qui suit le changement de taille.
+        QTRY_COMPARE(d->width(), d->sizeHint().width());
+        QTRY_COMPARE(d->height(), d->heightForWidth(d->width()));
+        QVERIFY(d->width() >= 568);
+        for (SegmentChoix *s : d->segmentsTheme() + d->segmentsTaille()) {
+            QTRY_VERIFY2(s->width() >= s->sizeHint().width(), qPrintable(s->objectName()));
+            QCOMPARE(s->libelleAffiche(), s->text());
+        }
+        QCoro::waitFor(banc.conteneur.notificateur(reglagesAffichageProvider)
+                           .modifierReglagesAffichage(banc.reglages().avecTaille(1.0)));
+    }
+
     void suitLesReglagesEtSeRepeint()
     {
         Banc banc;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 class Cadre : public CadreMiseEnPage {
@@ -61,6 +63,44 @@ std::unique_ptr<Routeur> routeur(Conteneur &c, Redirection redirection = {})
     return std::make_unique<Routeur>(c, routes, std::vector<RouteMiseEnPage>{miseEnPage}, QStringLiteral("/demarrage"),
                                      std::move(redirection));
 }
+
+// Un cadre qui dit où il place ses pages.
+class CadreAvecPlace : public CadreMiseEnPage {
+public:
+    CadreAvecPlace() : vue_(new QWidget), disposition_(new QVBoxLayout(vue_))
+    {
+        vue_->setObjectName(QStringLiteral("cadre"));
+    }
+    QWidget *vueCadre() override { return vue_; }
+    QWidget *placePages() override { return vue_; }
+    void afficherPage(QWidget *page, const Correspondance &) override
+    {
+        if (page_)
+            page_->deleteLater();
+        page_ = page;
+        disposition_->addWidget(page);
+        page->show();
+    }
+
+private:
+    QWidget *vue_;
+    QVBoxLayout *disposition_;
+    QPointer<QWidget> page_;
+};
+
+// Compte les changements de parent d'une page après sa construction.
+class ChangementsParent : public QObject {
+public:
+    int nombre = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::ParentChange)
+            ++nombre;
+        return false;
+    }
+};
 
 QString pageVisible(Routeur &r)
 {
@@ -150,6 +190,49 @@ private Q_SLOTS:
         r->rafraichir();
         QCOMPARE(r->pageCourante(), avant);
         delete vue;
+    }
+
+    // Une page est bâtie là où elle sera montrée, dans la pile ou dans le cadre : la déplacer
+    // ensuite ferait repasser tout son arbre par la feuille de style.
+    void pageBatieDansSaPlace_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("place");
+        QTest::addRow("écran seul") << "/connexion"
+                                    << "routeur";
+        QTest::addRow("dans la mise en page") << "/tableau"
+                                              << "cadre";
+        QTest::addRow("autre page du cadre") << "/biens/3"
+                                             << "cadre";
+    }
+
+    void pageBatieDansSaPlace()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, place);
+        ChangementsParent changements;
+        QString parentRecu = QStringLiteral("(aucun)");
+        const ConstructionPage page = [&](Conteneur &, const Correspondance &m, QWidget *parent) -> QWidget * {
+            parentRecu = parent ? parent->objectName() : QStringLiteral("(aucun)");
+            auto *l = new QLabel(m.location, parent);
+            l->setObjectName(m.location);
+            l->installEventFilter(&changements);
+            return l;
+        };
+        Conteneur c;
+        Routeur r(c, {{QStringLiteral("/demarrage"), page}, {QStringLiteral("/connexion"), page}},
+                  {RouteMiseEnPage{[](Conteneur &) -> CadreMiseEnPage * { return new CadreAvecPlace; },
+                                   {{QStringLiteral("/tableau"), page}, {QStringLiteral("/biens/:id"), page}}}},
+                  QStringLiteral("/demarrage"));
+        std::unique_ptr<QWidget> vue(r.vue());
+        if (location == QStringLiteral("/biens/3"))
+            r.aller(QStringLiteral("/tableau"));
+        changements.nombre = 0;
+        r.aller(location);
+        QCOMPARE(pageVisible(r), location);
+        QCOMPARE(parentRecu, place);
+        QCOMPARE(r.pageCourante()->parentWidget()->objectName(), place);
+        QCOMPARE(changements.nombre, 0);
     }
 };
 

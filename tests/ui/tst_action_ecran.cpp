@@ -48,6 +48,18 @@ QCoro::Task<> retirerAvec(QWidget *ecran, Conteneur *conteneur, ActionEcran acti
     issue->fini = true;
 }
 
+// Le client donné : la session de l'action peut être un autre conteneur que celui du banc.
+QCoro::Task<> retirerAvecClient(QWidget *ecran, Conteneur *conteneur, std::shared_ptr<ClientApi> client, Issue *issue)
+{
+    ActionEcran action{.confirmation = ConfirmationAction{QStringLiteral("Retirer l’accès"), QStringLiteral("Sûr ?"),
+                                                          QStringLiteral("Retirer l’accès d’Awa ?"), true},
+                       .relire = [issue](Conteneur &) { ++issue->relectures; },
+                       .message = QStringLiteral("Accès retiré.")};
+    QCoro::Task<bool> tache = menerAction(ecran, *conteneur, action, [client] { return client->supprimerAcces(3, 7); });
+    issue->reussi = co_await std::move(tache);
+    issue->fini = true;
+}
+
 } // namespace
 
 class TestActionEcran : public QObject {
@@ -121,6 +133,58 @@ private Q_SLOTS:
         QCOMPARE(issue.reussi, confirme);
         QCOMPARE(banc.serveur.requetes("DELETE", cheminAcces).size(), confirme ? 1 : 0);
         QCOMPARE(issue.relectures, confirme ? 1 : 0);
+    }
+
+    // La ligne ou le panneau refait pendant la question : l'action confirmée part, se relit et se
+    // dit dans la barre de la fenêtre ; refusée, elle n'envoie rien. Une session fermée pendant la
+    // question n'envoie rien non plus.
+    void ecranDetruitPendantLaConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirme");
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<bool>("sessionFermee");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("confirmée, réussie") << true << 200 << false << QStringLiteral("Accès retiré.");
+        QTest::addRow("confirmée, refusée") << true << 409 << false << QStringLiteral("Déjà retiré.");
+        QTest::addRow("annulée") << false << 200 << false << QString();
+        QTest::addRow("confirmée, session fermée") << true << 200 << true << QString();
+    }
+
+    void ecranDetruitPendantLaConfirmation()
+    {
+        QFETCH(bool, confirme);
+        QFETCH(int, statut);
+        QFETCH(bool, sessionFermee);
+        QFETCH(QString, message);
+        BancEcran banc;
+        QVERIFY(banc.pret());
+        const Reponse reponse = statut == 200 ? Reponse::json(Json{{"message", "Accès retiré."}})
+                                              : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
+        banc.serveur.repondre("DELETE", cheminAcces, reponse);
+        QPointer<QWidget> ecran = banc.montrer(new QWidget);
+        // La session fermée : un conteneur à part, détruit pendant la question.
+        auto session = std::make_unique<Conteneur>();
+        Conteneur *conteneur = sessionFermee ? session.get() : banc.conteneur.get();
+        const std::shared_ptr<ClientApi> client = banc.conteneur->lire(clientApiProvider);
+        Issue issue;
+        lancer(retirerAvecClient(ecran, conteneur, client, &issue));
+        QTRY_VERIFY(banc.dialogue<DialogueConfirmation>());
+        auto *dialogue = banc.dialogue<DialogueConfirmation>();
+        delete ecran;
+        if (sessionFermee)
+            session.reset();
+        if (confirme)
+            QTest::mouseClick(dialogue->boutonConfirmer(), Qt::LeftButton);
+        else
+            dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+        const bool envoye = confirme && !sessionFermee;
+        QCOMPARE(banc.serveur.requetes("DELETE", cheminAcces).size(), envoye ? 1 : 0);
+        QCOMPARE(issue.reussi, envoye && statut == 200);
+        QCOMPARE(issue.relectures, envoye ? 1 : 0);
+        QCOMPARE(banc.barre()->texteCourant(), message);
+        if (!message.isEmpty())
+            QCOMPARE(banc.barre()->erreurCourante(), statut != 200);
     }
 
     // Un refus dit ailleurs que dans la barre (l'avis d'un dialogue), seulement si l'écran est là.

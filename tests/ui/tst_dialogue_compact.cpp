@@ -2,17 +2,21 @@
 // un pied toujours atteignable, Échap et Entrée, refus de fermer pendant un envoi.
 #include "socle/taches.h"
 #include "socle/ui/occupation_dialogue.h"
+#include "support/affichage_provisoire.h"
 #include "support/capture.h"
 #include "support/issue_dialogue.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_occupe.h"
 #include "ui/bouton_teinte.h"
 #include "ui/dialogue_compact.h"
+#include "ui/disposition_flux.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
+#include "ui/trait_separation.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -179,6 +183,114 @@ private Q_SLOTS:
         QVERIFY(issue.avecResultat);
     }
 
+    // La vue d'après le titre le suit sur sa ligne quand la place le permet, passe dessous
+    // sinon ; une nouvelle remplace l'ancienne. La carte garde la hauteur de son contenu.
+    void apresTitre_data()
+    {
+        QTest::addColumn<int>("largeurFenetre");
+        QTest::addColumn<bool>("dessous");
+        QTest::addRow("fenêtre large") << 1280 << false;
+        QTest::addRow("fenêtre étroite") << 360 << true;
+    }
+
+    void apresTitre()
+    {
+        QFETCH(int, largeurFenetre);
+        QFETCH(bool, dessous);
+        Fenetre fenetre({largeurFenetre, 800});
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Transfert BT-2026-0001"), .fermer = true}, 40);
+        auto *premiere = new QWidget;
+        premiere->setFixedSize(140, 22);
+        dialogue->definirApresTitre(premiere);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(premiere->isVisible());
+        const QRect titre = dansFenetre(dialogue->titre());
+        const QRect vue = dansFenetre(premiere);
+        if (dessous) {
+            QVERIFY(vue.top() > titre.bottom());
+        } else {
+            QVERIFY(vue.left() > titre.right());
+            QVERIFY(vue.top() < titre.bottom());
+        }
+        QVERIFY(!vue.intersects(dansFenetre(dialogue->croixFermer())));
+        QVERIFY(dansFenetre(dialogue).contains(vue));
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+
+        auto *seconde = new QWidget;
+        seconde->setFixedSize(100, 22);
+        const QPointer<QWidget> ancienne(premiere);
+        dialogue->definirApresTitre(seconde);
+        QCOMPARE(dialogue->apresTitre(), seconde);
+        QTRY_VERIFY(!ancienne);
+        QTRY_VERIFY(seconde->isVisible());
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Les filets bordent le corps et comptent dans la hauteur : la carte ne défile pas pour
+    // eux et garde sa marge sous le pied. L'en-tête prend ses propres marges.
+    void filetsEtMargesEntete()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .fermer = true}, 40);
+        dialogue->definirMargesEntete({24, 20, 16, 0});
+        dialogue->separerCorpsParFilets();
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        const QList<TraitSeparation *> filets = dialogue->findChildren<TraitSeparation *>();
+        QCOMPARE(filets.size(), 2);
+        const QRect zone = dansFenetre(dialogue->zoneCorps());
+        QCOMPARE(dansFenetre(filets[0]).bottom() + 1, zone.top());
+        QCOMPARE(dansFenetre(filets[1]).top(), zone.bottom() + 1);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        QCOMPARE(dialogue->zoneCorps()->height(), dialogue->zoneCorps()->widget()->height());
+        QCOMPARE(dansFenetre(dialogue).bottom() - dansFenetre(dialogue->valider).bottom(), 20);
+        QCOMPARE(dansFenetre(dialogue).right() - dansFenetre(dialogue->croixFermer()).right(), 16);
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Un pied en vue (une barre qui passe à la ligne) prend toute la largeur entre les marges ;
+    // ses lignes comptent dans la hauteur de la carte.
+    void piedEnVue()
+    {
+        Fenetre fenetre({420, 800});
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueCompact({.titre = QStringLiteral("Essai")});
+        dialogue->corps()->addWidget(new TextePeint(texteLong(), styleCorpsDiscret()));
+        auto *pied = new QWidget;
+        auto *flux = new DispositionFlux(10, 8, pied);
+        flux->definirCalageDroite(true);
+        QList<QAbstractButton *> boutons;
+        for (const char *texte : {"Imprimer le bon", "Annuler le bon", "Refuser", "Approuver"}) {
+            boutons << new BoutonTeinte(QString::fromUtf8(texte), QStringLiteral("contour"), {}, nullptr, pied);
+            flux->addWidget(boutons.last());
+        }
+        dialogue->definirPied(pied);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(boutons.last()->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        QCOMPARE(dansFenetre(pied).left() - carte.left(), 24);
+        QCOMPARE(carte.right() - dansFenetre(pied).right(), 24);
+        QSet<int> lignes;
+        for (QAbstractButton *b : boutons) {
+            QVERIFY(dansFenetre(pied).contains(dansFenetre(b)));
+            lignes.insert(dansFenetre(b).top());
+        }
+        QVERIFY(lignes.size() >= 2);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QCOMPARE(carte.bottom() - dansFenetre(pied).bottom(), 20);
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
     // Échap ferme sans résultat ; Entrée lance l'action par défaut depuis une saisie, jamais à
     // la place d'un autre bouton qui a le focus, et rien sans action par défaut.
     void echapEntree_data()
@@ -280,6 +392,148 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogue->findChildren<BoutonTeinte *>().size(), 2);
         QTRY_VERIFY(dansFenetre(nouveau).right() < dansFenetre(dialogue->valider).left());
         QTest::mouseClick(dialogue->valider, Qt::LeftButton);
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Des actions des deux côtés : celles de gauche contre la marge gauche dans leur ordre,
+    // celles de droite poussées à droite ; remplacer celles de droite laisse celles de gauche.
+    // L'écart entre deux actions est celui qu'on donne, 8 px d'office.
+    void actionsDesDeuxCotes_data()
+    {
+        QTest::addColumn<std::optional<int>>("ecart");
+        QTest::addRow("écart d’office") << std::optional<int>();
+        QTest::addRow("écart donné") << std::optional<int>(12);
+    }
+
+    void actionsDesDeuxCotes()
+    {
+        QFETCH(std::optional<int>, ecart);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        ArgumentsDialogueCompact arguments{.titre = QStringLiteral("Essai")};
+        if (ecart)
+            arguments.ecartActions = *ecart;
+        auto *dialogue = new DialogueEssai(arguments, 40);
+        dialogue->definirActions({dialogue->valider});
+        auto *premiere = new BoutonTeinte(QStringLiteral("Première"), QStringLiteral("contour"), {}, nullptr);
+        auto *seconde = new BoutonTeinte(QStringLiteral("Seconde"), QStringLiteral("contour"), {}, nullptr);
+        dialogue->ajouterActionGauche(premiere);
+        dialogue->ajouterActionGauche(seconde);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(seconde->isVisible() && dialogue->valider->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        QCOMPARE(dansFenetre(premiere).left() - carte.left(), 24);
+        QCOMPARE(dansFenetre(seconde).left() - dansFenetre(premiere).right() - 1, ecart.value_or(8));
+        QCOMPARE(carte.right() - dansFenetre(dialogue->valider).right(), 24);
+        QVERIFY(dansFenetre(seconde).right() + ecart.value_or(8) < dansFenetre(dialogue->valider).left());
+        QVERIFY(qAbs(dansFenetre(premiere).center().y() - dansFenetre(dialogue->valider).center().y()) <= 1);
+        QCOMPARE(dialogue->actionsGauche(), (QList<QAbstractButton *>{premiere, seconde}));
+
+        auto *autre = new BoutonTeinte(QStringLiteral("Autre"), QStringLiteral("texte"), {}, nullptr);
+        dialogue->definirActions({autre});
+        QTRY_VERIFY(autre->isVisible());
+        QCOMPARE(dialogue->actionsGauche(), (QList<QAbstractButton *>{premiere, seconde}));
+        QVERIFY(premiere->isVisible());
+        QCOMPARE(dansFenetre(premiere).left() - carte.left(), 24);
+        QVERIFY(dansFenetre(seconde).right() + 8 < dansFenetre(autre).left());
+        QCOMPARE(carte.right() - dansFenetre(autre).right(), 24);
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // En colonne, les actions se suivent de haut en bas, chacune contre la marge droite, et la
+    // carte compte leur hauteur à toutes.
+    void piedEnColonne()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Essai"), .piedEnColonne = true}, 40);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        const QRect annuler = dansFenetre(dialogue->annulerBouton);
+        const QRect valider = dansFenetre(dialogue->valider);
+        QCOMPARE(carte.right() - annuler.right(), 24);
+        QCOMPARE(carte.right() - valider.right(), 24);
+        QCOMPARE(valider.top() - annuler.bottom() - 1, 8);
+        QCOMPARE(carte.bottom() - valider.bottom(), 20);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Avec grandirAuContenu, la carte s'élargit quand ses actions ne tiennent plus dans
+    // largeurMax (texte très grand) ; aucune action n'est alors plus étroite que son libellé.
+    // Sans l'option, ou quand tout tient, elle garde largeurMax.
+    void grandirAuContenu_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addColumn<bool>("grandir");
+        QTest::addColumn<bool>("plusLarge");
+        QTest::addRow("texte normal") << 1.0 << true << false;
+        QTest::addRow("texte très grand") << 1.3 << true << true;
+        QTest::addRow("texte très grand, sans l’option") << 1.3 << false << false;
+    }
+
+    void grandirAuContenu()
+    {
+        QFETCH(double, facteur);
+        QFETCH(bool, grandir);
+        QFETCH(bool, plusLarge);
+        // Le thème porte la police des boutons : il se refait pour la taille du texte.
+        AffichageProvisoire affichage(facteur);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue =
+            new DialogueEssai({.titre = QStringLiteral("Essai"), .largeurMax = 480, .grandirAuContenu = grandir}, 40);
+        auto *gauche =
+            new BoutonTeinte(QStringLiteral("Utiliser les types proposés"), QStringLiteral("contour"), {}, nullptr);
+        dialogue->ajouterActionGauche(gauche);
+        // Les actions côte à côte, leurs écarts et les marges.
+        const int voulue = gauche->minimumSizeHint().width() + dialogue->annulerBouton->minimumSizeHint().width() +
+                           dialogue->valider->minimumSizeHint().width() + 2 * 8 + 2 * 24;
+        QCOMPARE(voulue > 480, facteur > 1);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->valider->isVisible());
+        if (plusLarge) {
+            QCOMPARE(dialogue->width(), voulue);
+            QVERIFY2(dialogue->width() > 480, qPrintable(QString::number(dialogue->width())));
+            for (QAbstractButton *b :
+                 {static_cast<QAbstractButton *>(gauche), static_cast<QAbstractButton *>(dialogue->annulerBouton),
+                  static_cast<QAbstractButton *>(dialogue->valider)})
+                QVERIFY(b->width() >= b->minimumSizeHint().width());
+            QCOMPARE(dansFenetre(dialogue).right() - dansFenetre(dialogue->valider).right(), 24);
+        } else {
+            QCOMPARE(dialogue->width(), 480);
+        }
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
+    // Une vue posée au-dessus du titre : contre la marge haute et la marge gauche, le titre à
+    // l'écart demandé sous elle, le sous-titre à son écart habituel sous le titre.
+    void vueAuDessusDuTitre()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai(
+            {.titre = QStringLiteral("Campagne validée"), .sousTitre = QStringLiteral("Le bilan")}, 40);
+        auto *icone = new QWidget;
+        icone->setFixedSize(28, 28);
+        dialogue->placerAuDessusDuTitre(icone, 10);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(icone->isVisible());
+        const QRect carte = dansFenetre(dialogue);
+        QCOMPARE(dansFenetre(icone).topLeft() - carte.topLeft(), QPoint(24, 22));
+        QCOMPARE(dansFenetre(dialogue->titre()).top() - dansFenetre(icone).bottom() - 1, 10);
+        QCOMPARE(dansFenetre(dialogue->sousTitre()).top() - dansFenetre(dialogue->titre()).bottom() - 1, 4);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        dialogue->annuler();
         QTRY_VERIFY(issue.fini);
     }
 };

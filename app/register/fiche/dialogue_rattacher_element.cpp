@@ -14,7 +14,6 @@
 #include "ui/texte_peint.h"
 #include "ui/vider_disposition.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
@@ -77,19 +76,20 @@ QList<Bien> biensRattachables(const QList<Bien> &page, qint64 cible)
 }
 
 DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const Bien &cible, QWidget *parent)
-    : DialogueResultat(parent), conteneur_(conteneur), cible_(cible)
+    : DialogueResultat({.titre = QStringLiteral("Rattacher un élément à « ") + cible.designation + QStringLiteral(" »"),
+                        .styleTitre = styleTitreDialogueCompact(),
+                        .largeurMax = largeurContenu + 2 * marge,
+                        .marges = {marge, marge, marge, 20},
+                        .ecartCorps = 16,
+                        .ecartPied = 18},
+                       parent),
+      conteneur_(conteneur), cible_(cible)
 {
     setObjectName(QStringLiteral("dialogue-rattacher-element"));
-    auto *colonne = new QVBoxLayout(this);
-    colonne->setContentsMargins(marge, marge, marge, 20);
-    colonne->setSpacing(0);
-    auto *titre = new TextePeint(QStringLiteral("Rattacher un élément à « ") + cible.designation + QStringLiteral(" »"),
-                                 styleTitreDialogueCompact());
-    titre->setObjectName(QStringLiteral("rattacher-titre"));
+    titre()->setObjectName(QStringLiteral("rattacher-titre"));
     // Une désignation démesurée ne fait pas la hauteur du dialogue : deux lignes, puis l'ellipse.
-    titre->definirLignesMax(2);
-    colonne->addWidget(titre);
-    colonne->addSpacing(16);
+    titre()->definirLignesMax(2);
+    QVBoxLayout *colonne = corps();
     champ_ = new QLineEdit;
     champ_->setObjectName(QStringLiteral("chercher-element"));
     champ_->setPlaceholderText(QStringLiteral("Numéro, désignation ou n° de série"));
@@ -107,13 +107,10 @@ DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const B
     texteErreur_->setObjectName(QStringLiteral("rattacher-erreur"));
     texteErreur_->hide();
     colonne->addWidget(texteErreur_);
-    colonne->addSpacing(18);
-    auto *pied = new QHBoxLayout;
-    pied->addStretch(1);
+    colonne->addStretch(1);
     auto *annuler = new BoutonTeinte(QStringLiteral("Annuler"), QStringLiteral("texte"));
     annuler->setObjectName(QStringLiteral("rattacher-annuler"));
-    pied->addWidget(annuler);
-    colonne->addLayout(pied);
+    ajouterAction(annuler);
 
     minuterie_ = conteneur_.lire(fabriqueMinuteriesProvider)->creer();
     minuterie_->surEcheance = [this] { lancer(chercher(QPointer(this), &conteneur_, texteDiffere_)); };
@@ -123,7 +120,7 @@ DialogueRattacherElement::DialogueRattacherElement(Conteneur &conteneur, const B
 
 void DialogueRattacherElement::showEvent(QShowEvent *evenement)
 {
-    DialogueSuperpose::showEvent(evenement);
+    DialogueCompact::showEvent(evenement);
     // Le champ prend le clavier dès que le dialogue paraît.
     champ_->setFocus(Qt::PopupFocusReason);
 }
@@ -186,17 +183,6 @@ void DialogueRattacherElement::replacer()
 {
     // Au tour suivant : la disposition a alors pris les lignes nouvelles en compte.
     QTimer::singleShot(0, this, [this] { replacerDialogue(this); });
-}
-
-QSize DialogueRattacherElement::sizeHint() const
-{
-    const int largeur = largeurContenu + 2 * marge;
-    return {largeur, heightForWidth(largeur)};
-}
-
-int DialogueRattacherElement::heightForWidth(int largeur) const
-{
-    return layout()->totalHeightForWidth(largeur);
 }
 
 QCoro::Task<std::optional<Bien>> choisirElementARattacher(QWidget *contexte, Conteneur &conteneur, Bien cible)

@@ -5,7 +5,7 @@
 // élément. Choisir une ligne ferme le dialogue avec ce bien ; il ne change rien lui-même.
 
 #include "model/biens.h"
-#include "socle/ui/hote_dialogues.h"
+#include "ui/dialogue_compact.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -23,7 +23,7 @@ class TextePeint;
 // Les biens d'une page qui peuvent s'attacher à la cible, les 8 premiers.
 QList<Bien> biensRattachables(const QList<Bien> &page, qint64 cible);
 
-class DialogueRattacherElement : public DialogueResultat<Bien> {
+class DialogueRattacherElement : public DialogueResultat<Bien, DialogueCompact> {
     Q_OBJECT
 public:
     DialogueRattacherElement(Conteneur &conteneur, const Bien &cible, QWidget *parent = nullptr);
@@ -32,9 +32,6 @@ public:
     QLineEdit *champ() const { return champ_; }
     const QList<Bien> &resultats() const { return resultats_; }
     std::optional<QString> erreur() const { return erreur_; }
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int largeur) const override;
 
 protected:
     void showEvent(QShowEvent *evenement) override;

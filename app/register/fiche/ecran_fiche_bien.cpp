@@ -205,19 +205,21 @@ void EcranFicheBien::afficher(bool refaireCorps)
         else if (auto *mouvements = qobject_cast<OngletMouvementsFiche *>(vue))
             mouvements->definirBien(*bien);
     } else {
+        // Bâti dans son emplacement : un onglet bâti à part puis déplacé repasserait tout entier
+        // par la feuille de style.
         QWidget *vue = nullptr;
         switch (etat_.onglet) {
         case OngletFiche::amortissements:
-            vue = new OngletAmortissementsFiche(conteneur_, *bien, famille, acces->voirMontants);
+            vue = new OngletAmortissementsFiche(conteneur_, *bien, famille, acces->voirMontants, corps_);
             break;
         case OngletFiche::pieces:
-            vue = new OngletPiecesFiche(conteneur_, *bien);
+            vue = new OngletPiecesFiche(conteneur_, *bien, corps_);
             break;
         case OngletFiche::composants:
-            vue = new OngletComposantsFiche(conteneur_, *bien);
+            vue = new OngletComposantsFiche(conteneur_, *bien, corps_);
             break;
         case OngletFiche::mouvements:
-            vue = new OngletMouvementsFiche(conteneur_, *bien);
+            vue = new OngletMouvementsFiche(conteneur_, *bien, corps_);
             break;
         }
         corps_->remplacer(vue);

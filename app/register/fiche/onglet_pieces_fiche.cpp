@@ -331,8 +331,16 @@ QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Con
                                                 "l’historique du dossier."),
                          .libelle = QStringLiteral("Motif du retrait"),
                          .action = QStringLiteral("Retirer")};
+    // La barre, le client et le dossier pris avant le motif : l'onglet peut être refait pendant,
+    // et le retrait confirmé part quand même, dans son dossier.
+    if (!onglet)
+        co_return;
+    const QPointer<BarreMessages> barre = BarreMessages::de(onglet);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
     const std::optional<QString> motif = co_await demanderMotif(onglet, std::move(options));
-    if (!motif || !onglet)
+    if (!motif || vie.expired())
         co_return;
     ActionEcran action{.relire =
                            [bien](Conteneur &c) {
@@ -341,11 +349,11 @@ QCoro::Task<> OngletPiecesFiche::retirer(QPointer<OngletPiecesFiche> onglet, Con
                            },
                        .message = QStringLiteral("« ") + piece.nom + QStringLiteral(" » retirée."),
                        .relireApresRefus = false,
-                       .erreurOrdinaire = true};
-    QCoro::Task<std::optional<PieceJointe>> tache =
-        menerAction<PieceJointe>(onglet, *conteneur, std::move(action), [conteneur, id = piece.id, motif = *motif] {
-            return apiBiens(conteneur->lire(clientApiProvider))
-                ->retirerPiece(conteneur->lire(dossierCourantProvider)->id, id, motif);
+                       .erreurOrdinaire = true,
+                       .barre = barre};
+    QCoro::Task<std::optional<PieceJointe>> tache = menerAction<PieceJointe>(
+        onglet, *conteneur, std::move(action), [client, dossier, id = piece.id, motif = *motif] {
+            return apiBiens(client)->retirerPiece(dossier, id, motif);
         });
     co_await std::move(tache);
 }

@@ -92,12 +92,12 @@ void Routeur::montrer()
         pile_->setCurrentWidget(vide);
         page_ = vide;
     } else if (miseEnPage) {
-        QWidget *page = route->construire(conteneur_, *correspondance_);
         if (!vueCadre_) {
             cadre_ = miseEnPage->construireCadre(conteneur_);
             vueCadre_ = cadre_->vueCadre();
             pile_->addWidget(vueCadre_);
         }
+        QWidget *page = route->construire(conteneur_, *correspondance_, cadre_->placePages());
         cadre_->afficherPage(page, *correspondance_);
         pile_->setCurrentWidget(vueCadre_);
         page_ = page;
@@ -106,7 +106,7 @@ void Routeur::montrer()
         if (ancienne && ancienne->parentWidget() != pile_)
             ancienne = nullptr;
     } else {
-        QWidget *page = route->construire(conteneur_, *correspondance_);
+        QWidget *page = route->construire(conteneur_, *correspondance_, pile_);
         pile_->addWidget(page);
         pile_->setCurrentWidget(page);
         page_ = page;

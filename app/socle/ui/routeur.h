@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Conteneur;
@@ -21,11 +22,29 @@ public:
     virtual QWidget *vueCadre() = 0;
     // Place la page (le cadre en prend possession) pour la location donnée.
     virtual void afficherPage(QWidget *page, const Correspondance &correspondance) = 0;
+    // Le widget où le cadre place ses pages : elles y sont bâties. Nul : bâties sans parent.
+    virtual QWidget *placePages() { return nullptr; }
 };
 
+// Bâtit la page d'une route dans `parent`, le widget où elle sera montrée. Une page bâtie
+// ailleurs puis déplacée repasse tout entière par la feuille de style de l'application.
+using ConstructionPage = std::function<QWidget *(Conteneur &, const Correspondance &, QWidget *parent)>;
+
 struct Route {
+    Route(QString motifRoute, ConstructionPage construction)
+        : motif(std::move(motifRoute)), construire(std::move(construction))
+    {
+    }
+    // Une page bâtie sans parent, placée ensuite.
+    Route(QString motifRoute, std::function<QWidget *(Conteneur &, const Correspondance &)> sansParent)
+        : motif(std::move(motifRoute)),
+          construire(
+              [batir = std::move(sansParent)](Conteneur &c, const Correspondance &m, QWidget *) { return batir(c, m); })
+    {
+    }
+
     QString motif;
-    std::function<QWidget *(Conteneur &, const Correspondance &)> construire;
+    ConstructionPage construire;
 };
 
 struct RouteMiseEnPage {

@@ -234,6 +234,34 @@ private Q_SLOTS:
         laisserPartir();
     }
 
+    // Huit résultats dans une fenêtre basse : la liste défile, « Annuler » reste dans la carte.
+    void huitResultatsDansUneFenetreBasse()
+    {
+        BancFiche f({.permissions = modifier, .taille = QSize(1280, 480)});
+        QList<Json> page;
+        for (qint64 id = 50; id < 58; ++id) {
+            Json element = Json{{"id", id}, {"designation", "Table " + std::to_string(id)}};
+            page << element;
+        }
+        f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson(page)));
+        auto *dialogue = new DialogueRattacherElement(*f.banc.conteneur, lireBienJson(bienJson()));
+        auto tache = HoteDialogues::ouvrir(&f.banc.fenetre, dialogue);
+        QTest::keyClicks(dialogue->champ(), QStringLiteral("table"));
+        f.banc.horloge->avancer(300ms);
+        QTRY_COMPARE(dialogue->resultats().size(), 8);
+        QTRY_VERIFY(f.banc.visible(QStringLiteral("resultat-57")));
+        auto *annuler = dialogue->findChild<QWidget *>(QStringLiteral("rattacher-annuler"));
+        QVERIFY(annuler);
+        QTRY_VERIFY(dialogue->rect().contains(QRect(annuler->mapTo(dialogue, QPoint(0, 0)), annuler->size())));
+        QVERIFY(f.banc.fenetre.rect().contains(dialogue->geometry().translated(dialogue->parentWidget()->pos())));
+        // Chaque ligne à sa hauteur entière : la dernière se montre en défilant.
+        auto *derniere = dialogue->findChild<QWidget *>(QStringLiteral("resultat-57"));
+        QCOMPARE(derniere->height(), derniere->sizeHint().height());
+        f.banc.capturer(QStringLiteral("fiche-rattacher-huit-resultats"));
+        dialogue->annuler();
+        laisserPartir();
+    }
+
     // Le titre d'un ensemble à la désignation démesurée tient sur deux lignes.
     void titreDuDialogueBorne()
     {
