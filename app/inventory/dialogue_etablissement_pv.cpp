@@ -3,6 +3,7 @@
 #include "api/api_inventaire.h"
 #include "api/session_providers.h"
 #include "inventory/campagnes_providers.h"
+#include "inventory/panneau_proces_verbal.h"
 #include "inventory/resume_contenu_pv.h"
 #include "socle/relecture.h"
 #include "ui/bouton_icone.h"
@@ -93,6 +94,8 @@ DialogueEtablissementPv::DialogueEtablissementPv(Conteneur &conteneur, Campagne 
     boutonAction()->setObjectName(QStringLiteral("etablir-pv-envoyer"));
     etat_.observations = new ControleurTexte(this);
     formulaire_ = new ControleurFormulaire(conteneur_, this);
+    // Le PV se relit même si le panneau est parti, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces([id = campagne_.id](Conteneur &c) { rafraichirProcesVerbal(c, id); });
     vue_ = new QWidget;
     colonne_ = new QVBoxLayout(vue_);
     colonne_->setContentsMargins(0, 0, 0, 0);

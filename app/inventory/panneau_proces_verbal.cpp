@@ -348,9 +348,9 @@ QCoro::Task<> PanneauProcesVerbal::ouvrirEtablissementPv()
     const QPointer<PanneauProcesVerbal> vivant(this);
     QCoro::Task<std::optional<ProcesVerbal>> ouverture = ouvrirDialogueEtablissementPv(this, conteneur_, campagne_);
     const std::optional<ProcesVerbal> pv = co_await std::move(ouverture);
+    // Le PV est relu par le dialogue.
     if (!pv || !vivant)
         co_return;
-    rafraichirProcesVerbal(conteneur_, campagne_.id);
     montrerMessage(this, QStringLiteral("Procès-verbal ") + pv->numero +
                              QStringLiteral(" établi : son contenu est figé. Il reste à le faire signer."));
 }

@@ -4,8 +4,11 @@
 
 #include "banc_inventaire.h"
 
+#include "api/issue_inconnue.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_etablissement_pv.h"
 #include "inventory/dialogue_signature_pv.h"
+#include "socle/abonnement.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_choix.h"
@@ -129,6 +132,8 @@ private slots:
     void lignesAjouteesEtRetirees();
     void corpsDEtablissement();
     void refusEtReprise();
+    void pvReluApresLEnvoi_data();
+    void pvReluApresLEnvoi();
     void apercuEnEchecReluALaReouverture();
     void corpsDeSignature_data();
     void corpsDeSignature();
@@ -299,6 +304,47 @@ void TestDialoguesPv::refusEtReprise()
     QCOMPARE(lignes(d).at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-nom"))->controleur()->texte(),
              QStringLiteral("Cabinet Ado"));
     QVERIFY(d->boutonAction()->isEnabled());
+}
+
+void TestDialoguesPv::pvReluApresLEnvoi_data()
+{
+    QTest::addColumn<bool>("reponsePerdue");
+    QTest::newRow("établi") << false;
+    QTest::newRow("réponse perdue") << true;
+}
+
+// Établi ou peut-être établi (réponse perdue) : le PV de la campagne se relit, même sans le
+// panneau qui a ouvert le dialogue ; perdue, le dialogue reste ouvert avec la saisie.
+void TestDialoguesPv::pvReluApresLEnvoi()
+{
+    QFETCH(bool, reponsePerdue);
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(false)));
+    banc.serveur.repondre("GET", cheminPv, Reponse::erreur(404, QStringLiteral("Aucun PV.")));
+    banc.serveur.repondre("POST", cheminPv,
+                          reponsePerdue ? Reponse::coupure() : Reponse::json(Json{{"data", pvJson()}}));
+    Abonnement pv(*banc.conteneur);
+    pv.surveiller(pvCampagneProvider(1), [](const auto &) {});
+    QTRY_VERIFY(!banc.conteneur->lire(pvCampagneProvider(1)).enChargement());
+    const qsizetype lectures = banc.serveur.requetes("GET", cheminPv).size();
+    const Ouvert o = ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().apercu);
+    QTRY_COMPARE(lignes(d).size(), 2);
+    taper(lignes(d).at(0), QStringLiteral("signataire-nom"), QStringLiteral("Awa Koné"));
+    taper(lignes(d).at(1), QStringLiteral("signataire-nom"), QStringLiteral("Cabinet Ado"));
+    d->boutonAction()->click();
+    QTRY_VERIFY(banc.serveur.requetes("GET", cheminPv).size() > lectures);
+    if (reponsePerdue) {
+        QTRY_COMPARE(d->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QVERIFY(!*o.fini);
+        QCOMPARE(lignes(d).at(1)->findChild<ChampTexte *>(QStringLiteral("signataire-nom"))->controleur()->texte(),
+                 QStringLiteral("Cabinet Ado"));
+    } else {
+        QTRY_VERIFY(*o.fini);
+        QCOMPARE(o.resultat->value().numero, QStringLiteral("PV-2025-001"));
+    }
 }
 
 // L'aperçu qui a échoué n'est pas gardé : le dialogue rouvert le relit et le montre.
