@@ -3,7 +3,6 @@
 #include "closing/formulaire_reglages_dossier.h"
 #include "closing/mois.h"
 #include "closing/reglages_provider.h"
-#include "model/tableau_de_bord_provider.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
 #include "ui/bouton_teinte.h"
@@ -86,14 +85,8 @@ QCoro::Task<> CarteDossier::modifierReglagesDossier()
     if (!reglages_)
         co_return;
     QPointer<CarteDossier> vivant = garde(this);
-    Conteneur &conteneur = conteneur_;
-    const std::weak_ptr<int> vie = conteneur.jetonVie();
-    const bool enregistre = co_await ouvrirFormulaireReglagesDossier(this, conteneur, *reglages_);
-    // Enregistrés même si la carte est partie pendant la saisie : les lectures suivent.
-    if (enregistre && !vie.expired()) {
-        conteneur.invalider(reglagesDossierProvider);
-        conteneur.invalider(tableauDeBordProvider);
-    }
+    // Les lectures sont relues par le formulaire.
+    const bool enregistre = co_await ouvrirFormulaireReglagesDossier(this, conteneur_, *reglages_);
     if (!enregistre || !vivant)
         co_return;
     montrerMessageSimple(this, QStringLiteral("Réglages du dossier enregistrés."));

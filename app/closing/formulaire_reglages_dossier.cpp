@@ -3,6 +3,8 @@
 #include "api/api_cloture.h"
 #include "api/session_providers.h"
 #include "closing/mois.h"
+#include "closing/reglages_provider.h"
+#include "model/tableau_de_bord_provider.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_montant.h"
 #include "ui/champ_texte.h"
@@ -86,6 +88,9 @@ FormulaireReglagesDossier::FormulaireReglagesDossier(Conteneur &conteneur, Regla
     ajouterChamp(mois_);
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Relus même si la carte est partie, et après une réponse perdue.
+    formulaire_->invaliderApresSucces(reglagesDossierProvider);
+    formulaire_->invaliderApresSucces(tableauDeBordProvider);
     formulaire_->ajouterChamp(QStringLiteral("raison_sociale"), raisonSociale_);
     formulaire_->ajouterChamp(QStringLiteral("seuil_immobilisation"), seuil_);
     formulaire_->ajouterChamp(QStringLiteral("prorata"), prorata_);

@@ -5,6 +5,7 @@
 #include "banc_parametres.h"
 
 #include "admin/carte_remise_dossier.h"
+#include "api/issue_inconnue.h"
 #include "closing/carte_dossier.h"
 #include "closing/ecran_parametres.h"
 #include "closing/formulaire_reglages_dossier.h"
@@ -72,6 +73,7 @@ private slots:
     void corpsSelonLesVerrous_data();
     void corpsSelonLesVerrous();
     void enregistrerRelitEtLeDit();
+    void reponsePerdueRelitLesReglages();
     void actionConfirmeePendantQueLesCartesSeRefont_data();
     void actionConfirmeePendantQueLesCartesSeRefont();
     void erreursDuServeur();
@@ -229,6 +231,25 @@ void TestEcranParametres::enregistrerRelitEtLeDit()
                  .get<std::string>(),
              std::string("Pharmacie Nouvelle"));
     QTRY_COMPARE(banc->barre()->texteCourant(), QStringLiteral("Réglages du dossier enregistrés."));
+    QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size() > lectures);
+}
+
+// Les réglages ont peut-être changé : ils se relisent derrière le formulaire resté ouvert.
+void TestEcranParametres::reponsePerdueRelitLesReglages()
+{
+    std::unique_ptr<BancEcran> banc = bancParametres(tousDroits);
+    QVERIFY(banc->pret());
+    banc->serveur.repondre("PATCH", "/api/dossiers/3/reglages", Reponse::coupure());
+    banc->montrer(new EcranParametres(*banc->conteneur));
+    FormulaireReglagesDossier *f = ouvrirFormulaire(*banc);
+    QVERIFY(f);
+    const qsizetype lectures = banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size();
+    f->champRaisonSociale()->ligne()->selectAll();
+    taper(f->champRaisonSociale()->ligne(), QStringLiteral("Pharmacie Nouvelle"));
+    QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+    QTRY_COMPARE(f->erreur().value_or(QString()), ErreurIssueInconnue().message());
+    QCOMPARE(formulaireOuvert(*banc), f);
+    QCOMPARE(f->champRaisonSociale()->ligne()->text(), QStringLiteral("Pharmacie Nouvelle"));
     QTRY_VERIFY(banc->lectures(QStringLiteral("/api/dossiers/3/reglages")).size() > lectures);
 }
 
