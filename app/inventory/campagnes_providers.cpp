@@ -43,3 +43,10 @@ const ProviderFamille<qint64, ProviderAsync<ApercuProcesVerbal>> apercuPvProvide
         co_return co_await client->lireApercuPv(dossier->id, campagne);
     },
     OptionsProvider{.garderEnVie = false, .nom = "apercuPvProvider"}};
+
+void relireCampagne(Conteneur &conteneur, qint64 id)
+{
+    conteneur.invalider(campagneProvider(id));
+    conteneur.invalider(ecartsCampagneProvider(id));
+    conteneur.invalider(campagnesProvider);
+}

@@ -20,3 +20,6 @@ extern const ProviderFamille<qint64, ProviderAsync<std::optional<ProcesVerbal>>>
 // Ce que dira le procès-verbal d'une campagne, par id de campagne : lu à chaque ouverture du
 // dialogue d'établissement, libéré quand il se ferme.
 extern const ProviderFamille<qint64, ProviderAsync<ApercuProcesVerbal>> apercuPvProvider;
+
+// Relit une campagne, ses écarts et la liste des campagnes, après une écriture qui a pu les changer.
+void relireCampagne(Conteneur &conteneur, qint64 id);

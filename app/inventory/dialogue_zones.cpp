@@ -2,6 +2,7 @@
 
 #include "api/api_inventaire.h"
 #include "api/session_providers.h"
+#include "inventory/campagnes_providers.h"
 #include "inventory/textes_campagne.h"
 #include "socle/taches.h"
 #include "ui/bouton_teinte.h"
@@ -52,6 +53,8 @@ DialogueZones::DialogueZones(Conteneur &conteneur, Campagne campagne, IndexLieux
     setObjectName(QStringLiteral("dialogue-zones"));
     boutonAction()->setObjectName(QStringLiteral("enregistrer-zones"));
     formulaire_ = new ControleurFormulaire(conteneur_, this);
+    // La campagne se relit même si la page est partie, et après une réponse perdue.
+    formulaire_->rafraichirApresSucces([id = campagne_.id](Conteneur &c) { relireCampagne(c, id); });
     for (const ZoneCampagne &zone : campagne_.zones)
         etat_.choisis.insert(zone.lieuId);
     ajouterChamp(new TextePeint(QStringLiteral("Une zone se compte d’un bloc, sous-lieux compris : cochez les bureaux, "

@@ -52,7 +52,6 @@ public:
 
     // Occupe la page, fait l'appel, relit la campagne ; vrai quand l'appel a réussi.
     QCoro::Task<bool> executerActionCampagne(ActionCampagne action, std::optional<QString> succes = std::nullopt);
-    void rafraichirCampagne();
     QCoro::Task<> confirmerOuvertureCampagne();
     QCoro::Task<> confirmerClotureTerrain();
     QCoro::Task<> confirmerReouvertureTerrain();

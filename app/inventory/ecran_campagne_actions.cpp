@@ -20,13 +20,6 @@
 
 namespace {
 
-void relireCampagne(Conteneur &conteneur, qint64 id)
-{
-    conteneur.invalider(campagneProvider(id));
-    conteneur.invalider(ecartsCampagneProvider(id));
-    conteneur.invalider(campagnesProvider);
-}
-
 // Une action de la page : la campagne relue après l'appel, même page partie ; un refus ne relit
 // rien et se dit dans la couleur ordinaire.
 ActionEcran actionCampagne(qint64 id, std::optional<QString> succes,
@@ -69,11 +62,6 @@ EcranCampagne::Occupation::~Occupation()
 {
     if (page)
         page->definirOccupe(false);
-}
-
-void EcranCampagne::rafraichirCampagne()
-{
-    relireCampagne(conteneur_, id_);
 }
 
 QCoro::Task<bool> EcranCampagne::executerActionCampagne(ActionCampagne action, std::optional<QString> succes)
@@ -203,7 +191,6 @@ QCoro::Task<> EcranCampagne::choisirZonesCampagne()
     if (!lieux || !vivant)
         co_return;
     QCoro::Task<std::optional<Campagne>> dialogue = ouvrirDialogueZones(this, *c, campagne, std::move(*lieux));
-    const std::optional<Campagne> enregistree = co_await std::move(dialogue);
-    if (enregistree && vivant)
-        rafraichirCampagne();
+    // La campagne est relue par le dialogue.
+    co_await std::move(dialogue);
 }

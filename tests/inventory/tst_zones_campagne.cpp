@@ -4,12 +4,14 @@
 
 #include "banc_inventaire.h"
 
+#include "api/issue_inconnue.h"
 #include "inventory/agents_provider.h"
 #include "inventory/campagnes_providers.h"
 #include "inventory/dialogue_zones.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
 #include "inventory/zones_a_compter.h"
+#include "socle/abonnement.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/emplacement.h"
@@ -151,6 +153,8 @@ private slots:
     void rouvrirUneZone();
     void relectureMiseAJourSurPlace();
     void choixDesZones();
+    void zonesRelues_data();
+    void zonesRelues();
     void nomsDeLieuxCoupesDansLeChoix_data();
     void nomsDeLieuxCoupesDansLeChoix();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
@@ -385,6 +389,50 @@ void TestZonesCampagne::choixDesZones()
     const QList<RequeteRecue> envois = b.banc.serveur.requetes("PUT", cheminApiCampagne(7, QStringLiteral("/zones")));
     QCOMPARE(envois.size(), 2);
     QCOMPARE(QString::fromStdString(envois.at(1).json->dump()), R"({"lieux":[1,4,9]})");
+}
+
+void TestZonesCampagne::zonesRelues_data()
+{
+    QTest::addColumn<bool>("reponsePerdue");
+    QTest::newRow("réponse perdue") << true;
+    QTest::newRow("page quittée pendant l'envoi") << false;
+}
+
+// Les zones ont peut-être changé, ou changé sans la page : la campagne et la liste des campagnes
+// se relisent quand même ; perdue, le dialogue reste ouvert avec le choix.
+void TestZonesCampagne::zonesRelues()
+{
+    QFETCH(bool, reponsePerdue);
+    BancZones b({"inventaires.gerer"}, campagneJson(7, "brouillon", deuxZones()));
+    QVERIFY(b.banc.pret());
+    const QString chemin = cheminApiCampagne(7, QStringLiteral("/zones"));
+    b.banc.serveur.repondre("PUT", chemin,
+                            reponsePerdue
+                                ? Reponse::coupure()
+                                : Reponse::json(Json{{"data", campagneJson(7, "brouillon", deuxZones())}}).retenir());
+    Abonnement liste(*b.banc.conteneur);
+    liste.surveiller(campagnesProvider, [](const auto &) {});
+    QTRY_VERIFY(b.lue());
+    QTRY_VERIFY(!b.banc.conteneur->lire(campagnesProvider).enChargement());
+    const qsizetype campagnes = b.banc.lectures(cheminCampagnes).size();
+    const qsizetype campagne = b.banc.lectures(cheminApiCampagne(7)).size();
+    QTRY_VERIFY(b.banc.visible(QStringLiteral("choisir-zones")));
+    b.banc.trouver<QAbstractButton>(QStringLiteral("choisir-zones"))->click();
+    DialogueZones *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueZones>(b.banc)));
+    d->caseDe(9)->setChecked(true);
+    d->envoyer();
+    if (reponsePerdue) {
+        QTRY_COMPARE(d->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QCOMPARE(dialogueOuvert<DialogueZones>(b.banc), d);
+        QVERIFY(d->caseDe(9)->isChecked());
+        QTRY_VERIFY(b.banc.lectures(cheminApiCampagne(7)).size() > campagne);
+    } else {
+        QTRY_COMPARE(b.banc.serveur.nombreRetenues(), 1);
+        delete b.ecran.data();
+        QCOMPARE(b.banc.serveur.relacher(), 1);
+    }
+    QTRY_VERIFY(b.banc.lectures(cheminCampagnes).size() > campagnes);
 }
 
 void TestZonesCampagne::nomsDeLieuxCoupesDansLeChoix_data()
