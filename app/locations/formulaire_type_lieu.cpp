@@ -4,6 +4,7 @@
 #include "api/session_providers.h"
 #include "locations/boite_code.h"
 #include "locations/codes_lieu.h"
+#include "locations/lieux_provider.h"
 #include "ui/bouton_teinte.h"
 #include "ui/carte.h"
 #include "ui/champ_controleur.h"
@@ -97,6 +98,8 @@ FormulaireTypeLieu::FormulaireTypeLieu(Conteneur &conteneur, std::optional<TypeL
     actualiserExemple();
 
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // La liste se relit aussi après une réponse perdue, le formulaire encore ouvert.
+    formulaire_->invaliderApresSucces(typesLieuProvider);
     formulaire_->ajouterChamp(QStringLiteral("libelle"), nom_);
     formulaire_->ajouterChamp(QStringLiteral("ordre"), niveau_);
     formulaire_->ajouterChamp(QStringLiteral("prefixe"), prefixe_);

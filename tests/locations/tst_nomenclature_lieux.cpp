@@ -1,6 +1,7 @@
 // La nomenclature des lieux : la liste des types et leur modèle, le bouton de la nomenclature
 // proposée, le formulaire d'un type (exemple de codes, corps envoyé) et le retrait confirmé.
 
+#include "api/issue_inconnue.h"
 #include "banc_lieux.h"
 #include "locations/formulaire_type_lieu.h"
 #include "locations/lieux_provider.h"
@@ -207,6 +208,24 @@ private Q_SLOTS:
         QVERIFY(*b.banc.serveur.requetes("POST", cheminTypes).at(0).json ==
                 Json({{"libelle", "Étage"}, {"ordre", 0}, {"prefixe", "B"}, {"chiffres", 2}}));
         QTRY_VERIFY(!b.dialogue->etat().enCours);
+    }
+
+    // Le type a peut-être été créé : la liste se relit derrière le formulaire resté ouvert.
+    void reponsePerdueRelitLesTypes()
+    {
+        BancNomenclature b(typesJson());
+        b.banc.serveur.repondre("POST", cheminTypes, Reponse::coupure());
+        QTRY_VERIFY(b.vue(QStringLiteral("modifier-type-Site")));
+        const qsizetype lectures = b.banc.lectures(cheminTypes).size();
+        QTest::mouseClick(b.vue<QPushButton>(QStringLiteral("nouveau-type-lieu")), Qt::LeftButton);
+        QTRY_VERIFY(b.vue(QStringLiteral("formulaire-type-lieu")));
+        auto *f = b.vue<FormulaireTypeLieu>(QStringLiteral("formulaire-type-lieu"));
+        f->champNom()->ligne()->insert(QStringLiteral("Étage"));
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QCOMPARE(b.vue<FormulaireTypeLieu>(QStringLiteral("formulaire-type-lieu")), f);
+        QCOMPARE(f->champNom()->ligne()->text(), QStringLiteral("Étage"));
+        QTRY_VERIFY(b.banc.lectures(cheminTypes).size() > lectures);
     }
 
     void typeDApresLeNom()
