@@ -4,6 +4,7 @@
 #include "api/session_providers.h"
 #include "locations/familles_provider.h"
 #include "locations/lieux_provider.h"
+#include "model/page_registre.h"
 #include "register/autres_saisies.h"
 #include "register/avis_enregistrement_bien.h"
 #include "register/ventilation_achat_groupe.h"
@@ -116,6 +117,10 @@ DialogueAchatGroupe::DialogueAchatGroupe(Conteneur &conteneur, QWidget *parent)
     totalTexte_ = new ControleurTexte(this);
     tvaTexte_ = new ControleurTexte(this);
     formulaire_ = new ControleurFormulaire(conteneur, this);
+    // Le registre et ses chiffres se relisent même si l'écran est parti, et après une réponse
+    // perdue : les biens existent peut-être.
+    formulaire_->invaliderApresSucces(pageRegistreProvider);
+    formulaire_->invaliderApresSucces(statistiquesBiensProvider);
 
     auto *champPiece =
         new ChampTexte({.libelle = QStringLiteral("Pièce (n° de facture)"), .controleur = piece_, .autofocus = true});

@@ -66,13 +66,6 @@ void relireRegistre(Conteneur &conteneur)
     conteneur.invalider(exercicesProvider);
 }
 
-void relireApresAchatGroupe(Conteneur &conteneur)
-{
-    conteneur.invalider(pageRegistreProvider);
-    // Les chiffres du bandeau comptent aussi les biens inscrits.
-    conteneur.invalider(statistiquesBiensProvider);
-}
-
 } // namespace
 
 void EcranRegistre::rafraichirRegistre()
@@ -199,18 +192,14 @@ QCoro::Task<> EcranRegistre::autreSaisie(QPointer<EcranRegistre> ecran, Conteneu
             afficherMessage(ecran, messageImportRegistre(*resultat));
         co_return;
     }
+    // Le registre est relu par le dialogue.
     const std::optional<QList<Bien>> biens = co_await ouvrirAchatGroupe(ecran, *conteneur);
-    if (!biens)
-        co_return;
-    if (ecran)
+    if (biens && ecran)
         ecran->inscrireAchatGroupe(*biens);
-    else if (!vie.expired())
-        relireApresAchatGroupe(*conteneur);
 }
 
 void EcranRegistre::inscrireAchatGroupe(const QList<Bien> &biens)
 {
-    relireApresAchatGroupe(conteneur_);
     afficherMessage(this,
                     QString::number(biens.size()) + QStringLiteral(" biens inscrits au registre, facture ventilée."));
 }

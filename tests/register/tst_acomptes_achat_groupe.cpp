@@ -4,11 +4,14 @@
 
 #include "banc_formulaires.h"
 
+#include "api/issue_inconnue.h"
 #include "locations/familles_provider.h"
+#include "model/page_registre.h"
 #include "register/dialogue_achat_groupe.h"
 #include "register/dialogue_acomptes.h"
 #include "register/dialogue_imputation_acompte.h"
 #include "register/entrees_formulaires_bien.h"
+#include "socle/abonnement.h"
 #include "ui/bouton_icone.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
@@ -431,6 +434,33 @@ private Q_SLOTS:
                      R"({"designation":"Bureau direction","famille_id":null,"lieu_id":2,"valeur_estimee":900000},)"
                      R"({"designation":"Fauteuil","famille_id":4,"lieu_id":2,"valeur_estimee":300000},)"
                      R"({"designation":"Armoire","famille_id":null,"lieu_id":2,"valeur_estimee":300000}]})"));
+    }
+
+    // Les biens sont peut-être inscrits : le registre se relit derrière le dialogue resté ouvert.
+    void reponsePerdueRelitLeRegistre()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("biens"),
+                                Reponse::json(pageDonneesJson(Json::array(), 1, 1, 0)));
+        b.banc.serveur.repondre("POST", d + QStringLiteral("achats-groupes"), Reponse::coupure());
+        Abonnement registre(b.conteneur());
+        registre.surveiller(pageRegistreProvider, [](const EtatAsync<PageBiens> &) {});
+        QTRY_VERIFY(b.conteneur().lire(pageRegistreProvider).aValeur());
+        const qsizetype lectures = b.banc.lectures(d + QStringLiteral("biens")).size();
+        auto resultat = b.ouvrir(ouvrirAchatGroupe(b.ancre, b.conteneur()));
+        auto *dialogue = b.dessus<DialogueAchatGroupe>();
+        QVERIFY(dialogue);
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("600 000"));
+        for (int i = 0; i < 2; ++i) {
+            dialogue->lignes().at(i).designation->saisir(QStringLiteral("Chaise %1").arg(i + 1));
+            dialogue->lignes().at(i).estimation->saisir(QStringLiteral("300 000"));
+        }
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(dialogue->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QVERIFY(!resultat->has_value());
+        QCOMPARE(HoteDialogues::dessus(&b.banc.fenetre), dialogue);
+        QCOMPARE(dialogue->lignes().at(1).designation->texte(), QStringLiteral("Chaise 2"));
+        QTRY_VERIFY(b.banc.lectures(d + QStringLiteral("biens")).size() > lectures);
     }
 
     // Les familles relues (F5) changent les choix sur place : la ligne où l'on tape reste, avec

@@ -384,10 +384,23 @@ private Q_SLOTS:
         BancRegistre r(Reponse::json(pageJson(1, 2, 1, 1, 2)));
         QTRY_VERIFY(r.contenuMontre());
         QTRY_COMPARE(r.banc.lectures(cheminStatistiques).size(), 1);
-        r.ecran->inscrireAchatGroupe({Bien{.id = 8}, Bien{.id = 9}, Bien{.id = 10}});
+        r.banc.serveur.repondre(
+            "POST", QStringLiteral("/api/dossiers/3/achats-groupes"),
+            Reponse::json(Json{{"biens", Json::array({bienJson(8), bienJson(9), bienJson(10)})}}, 201));
+        r.ecran->choisirAutreSaisie(QStringLiteral("achat"));
+        DialogueAchatGroupe *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = qobject_cast<DialogueAchatGroupe *>(HoteDialogues::dessus(&r.banc.fenetre))));
+        dialogue->ajouterLigne();
+        dialogue->champTotal()->controleur()->saisir(QStringLiteral("900 000"));
+        for (int i = 0; i < 3; ++i) {
+            dialogue->lignes().at(i).designation->saisir(QStringLiteral("Chaise %1").arg(i + 1));
+            dialogue->lignes().at(i).estimation->saisir(QStringLiteral("300 000"));
+        }
+        QTest::mouseClick(dialogue->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(!HoteDialogues::dessus(&r.banc.fenetre));
         QTRY_COMPARE(r.lecturesPage().size(), 2);
         QTRY_COMPARE(r.banc.lectures(cheminStatistiques).size(), 2);
-        QCOMPARE(r.banc.barre()->texteCourant(), QStringLiteral("3 biens inscrits au registre, facture ventilée."));
+        QTRY_COMPARE(r.banc.barre()->texteCourant(), QStringLiteral("3 biens inscrits au registre, facture ventilée."));
     }
 
     // L'écran quitté pendant que l'achat groupé s'envoie : la page et les chiffres du registre
