@@ -17,7 +17,7 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
     rangee->setContentsMargins(0, 5, 0, 5);
     rangee->setSpacing(0);
 
-    auto *etiquette = new TextePeint(libelle, styleCompact().avecCouleur(&Palette::texteDiscret));
+    auto *etiquette = new TextePeint(libelle, styleCompact().avecCouleur(&Palette::texteDiscret), this);
     etiquette->setObjectName(QStringLiteral("ligne-info-libelle"));
     // La colonne du libellé garde un petit blanc avant la valeur.
     etiquette->setFixedWidth(largeurLibelle - 8);
@@ -25,7 +25,7 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
     rangee->addSpacing(8);
 
     const StyleTexte style = enChasseFixe_ ? styleChasseFixe(13) : StyleTexte{13.5, QFont::Medium, &Palette::texte};
-    valeur_ = new TexteSelectionnable(presente ? *valeur : QStringLiteral("—"), style);
+    valeur_ = new TexteSelectionnable(presente ? *valeur : QStringLiteral("—"), style, this);
     valeur_->setObjectName(QStringLiteral("ligne-info-valeur"));
     rangee->addWidget(valeur_, 1, Qt::AlignTop);
 }

@@ -39,7 +39,10 @@ const PlanAmortissement *planDeNature(const Bien &bien, const QString &nature)
 // Une bande teintée derrière une rangée du tableau.
 class FondLigne : public QWidget {
 public:
-    explicit FondLigne(bool trait) : trait_(trait) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    FondLigne(bool trait, QWidget *parent) : QWidget(parent), trait_(trait)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -101,27 +104,36 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
         grille->setColumnStretch(c, poids[c]);
     const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
 
-    auto cellule = [grille](QWidget *vue, int ligne, int colonne, Qt::Alignment alignement) {
-        auto *boite = new QWidget;
-        auto *marge = new QHBoxLayout(boite);
+    // Chaque case est bâtie dans le tableau, son texte dans la case : rien n'est rattaché après coup.
+    auto boite = [this](int colonne) {
+        auto *vue = new QWidget(this);
+        auto *marge = new QHBoxLayout(vue);
         marge->setContentsMargins(colonne == 0 ? 18 : 8, 9, colonne == 4 ? 18 : 8, 9);
-        marge->addWidget(vue, 1, alignement);
-        grille->addWidget(boite, ligne, colonne);
+        return vue;
+    };
+    auto placer = [grille](QWidget *vue, int ligne, int colonne, Qt::Alignment alignement) {
+        QWidget *hote = vue->parentWidget();
+        static_cast<QHBoxLayout *>(hote->layout())->addWidget(vue, 1, alignement);
+        grille->addWidget(hote, ligne, colonne);
+    };
+    auto cellule = [&](const QString &texte, const StyleTexte &style, int ligne, int colonne,
+                       Qt::Alignment alignement) {
+        placer(new TextePeint(texte, style, boite(colonne)), ligne, colonne, alignement);
     };
     StyleTexte tete = styleRubrique();
-    cellule(new TextePeint(QStringLiteral("Exercice"), tete), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    cellule(QStringLiteral("Exercice"), tete, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     const std::pair<QString, QString> tetes[] = {{QStringLiteral("Dotation comptable"), QStringLiteral("dotation")},
                                                  {QStringLiteral("Dotation fiscale"), QStringLiteral("plan_fiscal")},
                                                  {QStringLiteral("Dérogatoire"), QStringLiteral("derogatoire")},
                                                  {QStringLiteral("VNC comptable"), QStringLiteral("vnc")}};
     for (int c = 0; c < 4; ++c) {
-        auto *titre = new TexteAvecGlossaire(tetes[c].first, tetes[c].second, tete);
+        auto *titre = new TexteAvecGlossaire(tetes[c].first, tetes[c].second, tete, boite(c + 1));
         // Au plus grand texte, un titre passe à la ligne entre ses mots, jamais au milieu d'un mot.
         qreal mot = 0;
         for (const QString &morceau : tetes[c].first.split(u' '))
             mot = qMax(mot, TextePeint::largeurNaturelle(morceau, tete));
         titre->texte()->setMinimumWidth(int(std::ceil(mot)));
-        cellule(titre, 0, c + 1, droite);
+        placer(titre, 0, c + 1, droite);
     }
 
     qint64 comptable = 0, fiscal = 0, derogatoire = 0;
@@ -134,7 +146,7 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
         else if (clos.value(ligne.exercice))
             libelle += QStringLiteral(" · clôturé");
         if (enCours)
-            grille->addWidget(new FondLigne(false), rang, 0, 1, 5);
+            grille->addWidget(new FondLigne(false, this), rang, 0, 1, 5);
         StyleTexte styleLibelle = styleCorps();
         styleLibelle.hauteurLigne = 0;
         styleLibelle.pixels = 13;
@@ -149,17 +161,17 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
         const QStringList textes{libelle, formaterNombre(ligne.comptable), formaterNombre(ligne.fiscal),
                                  formaterEcartSigne(ligne.derogatoire), formaterNombre(ligne.vnc)};
         cellules_ << textes;
-        cellule(new TextePeint(textes[0], styleLibelle), rang, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        cellule(new TextePeint(textes[1], chiffre), rang, 1, droite);
-        cellule(new TextePeint(textes[2], chiffre), rang, 2, droite);
-        cellule(new TextePeint(textes[3], ecartStyle), rang, 3, droite);
-        cellule(new TextePeint(textes[4], chiffre), rang, 4, droite);
+        cellule(textes[0], styleLibelle, rang, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        cellule(textes[1], chiffre, rang, 1, droite);
+        cellule(textes[2], chiffre, rang, 2, droite);
+        cellule(textes[3], ecartStyle, rang, 3, droite);
+        cellule(textes[4], chiffre, rang, 4, droite);
         comptable += ligne.comptable;
         fiscal += ligne.fiscal;
         derogatoire += ligne.derogatoire;
         ++rang;
     }
-    grille->addWidget(new FondLigne(true), rang, 0, 1, 5);
+    grille->addWidget(new FondLigne(true, this), rang, 0, 1, 5);
     StyleTexte total = styleCorps();
     total.hauteurLigne = 0;
     total.pixels = 13;
@@ -167,9 +179,9 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
     const QStringList textes{QStringLiteral("Total"), formaterNombreOuTiret(comptable), formaterNombreOuTiret(fiscal),
                              formaterEcartSigne(derogatoire), QString()};
     cellules_ << textes;
-    cellule(new TextePeint(textes[0], total), rang, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    cellule(textes[0], total, rang, 0, Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 1; c < 5; ++c)
-        cellule(new TextePeint(textes[c], total), rang, c, droite);
+        cellule(textes[c], total, rang, c, droite);
 }
 
 QString TableauAmortissementBien::cellule(int ligne, int colonne) const
@@ -183,18 +195,20 @@ CartePlanAmortissement::CartePlanAmortissement(Conteneur &conteneur, const Bien 
     setObjectName(QStringLiteral("carte-plan"));
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
-    auto *contenu = new QWidget;
+    // La carte d'abord dans son parent, puis son contenu dans elle.
+    auto *contenu = new QWidget(this);
     auto *colonne = new QVBoxLayout(contenu);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
+    exterieur->addWidget(new Carte(contenu, 0, true, this));
 
-    auto *haut = new QWidget;
+    auto *haut = new QWidget(contenu);
     auto *tete = new QVBoxLayout(haut);
     tete->setContentsMargins(18, 18, 18, 14);
     tete->setSpacing(8);
-    auto *ligneTitre = new QWidget;
+    auto *ligneTitre = new QWidget(haut);
     auto *flux = new DispositionFlux(10, 6, ligneTitre);
-    flux->addWidget(new TextePeint(QStringLiteral("Plan d’amortissement"), styleTitreSection()));
+    flux->addWidget(new TextePeint(QStringLiteral("Plan d’amortissement"), styleTitreSection(), ligneTitre));
     const QStringList badges = badgesPlanBien(bien);
     for (int i = 0; i < badges.size(); ++i) {
         Ton ton = Ton::neutre;
@@ -202,7 +216,7 @@ CartePlanAmortissement::CartePlanAmortissement(Conteneur &conteneur, const Bien 
             ton = Ton::info;
         else if (badges[i].startsWith(QStringLiteral("Comptable")))
             ton = Ton::marque;
-        auto *pastille = new Pastille(badges[i], ton);
+        auto *pastille = new Pastille(badges[i], ton, {}, ligneTitre);
         pastille->setObjectName(QStringLiteral("badge-plan-%1").arg(i));
         flux->addWidget(pastille);
     }
@@ -210,11 +224,10 @@ CartePlanAmortissement::CartePlanAmortissement(Conteneur &conteneur, const Bien 
     if (bien.dateMiseEnService)
         tete->addWidget(new TextePeint(QStringLiteral("Mise en service le ") + formaterDate(bien.dateMiseEnService) +
                                            QStringLiteral("."),
-                                       styleSecondaire()));
+                                       styleSecondaire(), haut));
     colonne->addWidget(haut);
-    colonne->addWidget(new TraitSeparation);
+    colonne->addWidget(new TraitSeparation(contenu));
     colonne->addWidget(corps_);
-    exterieur->addWidget(new Carte(contenu, 0, true));
 
     abonnement_.surveiller(planBienProvider(bien.id), [this](const auto &) { afficher(); });
     abonnement_.ecouter(exercicesProvider, [this](const auto &) { afficher(); });
@@ -252,7 +265,7 @@ void CartePlanAmortissement::afficher()
         liste = exercices.valeur();
     const QDateTime maintenant = conteneur_.lire(horlogeProvider)->maintenant();
 
-    auto *bloc = new QWidget;
+    auto *bloc = new QWidget(corps_);
     auto *colonne = new QVBoxLayout(bloc);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
@@ -277,7 +290,7 @@ void CartePlanAmortissement::afficher()
         colonne->addWidget(vide);
     } else {
         colonne->addWidget(
-            new TableauAmortissementBien(echeancier, exerciceCourant(liste, maintenant), exercicesClos(liste)));
+            new TableauAmortissementBien(echeancier, exerciceCourant(liste, maintenant), exercicesClos(liste), bloc));
     }
     corps_->remplacer(bloc);
 }

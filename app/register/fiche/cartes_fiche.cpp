@@ -15,25 +15,34 @@
 
 CarteFiche::CarteFiche(const QString &titre, QWidget *parent) : QWidget(parent)
 {
-    construire(new TextePeint(titre, styleTitreSection()));
+    construire();
+    colonne_->addWidget(new TextePeint(titre, styleTitreSection(), interieur()));
+    colonne_->addSpacing(4);
 }
 
 CarteFiche::CarteFiche(const QString &titre, const QString &cleGlossaire, QWidget *parent) : QWidget(parent)
 {
-    construire(new TexteAvecGlossaire(titre, cleGlossaire, styleTitreSection()));
+    construire();
+    colonne_->addWidget(new TexteAvecGlossaire(titre, cleGlossaire, styleTitreSection(), interieur()));
+    colonne_->addSpacing(4);
 }
 
-void CarteFiche::construire(QWidget *titre)
+void CarteFiche::construire()
 {
+    // Tout est bâti dans son parent : un bloc bâti à part puis rattaché repasserait en entier par
+    // la feuille de style de l'application.
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
-    auto *contenu = new QWidget;
+    auto *contenu = new QWidget(this);
     colonne_ = new QVBoxLayout(contenu);
     colonne_->setContentsMargins(0, 0, 0, 0);
     colonne_->setSpacing(8);
-    colonne_->addWidget(titre);
-    colonne_->addSpacing(4);
-    exterieur->addWidget(new Carte(contenu, 18));
+    exterieur->addWidget(new Carte(contenu, 18, false, this));
+}
+
+QWidget *CarteFiche::interieur() const
+{
+    return colonne_->parentWidget();
 }
 
 void allerALaFiche(Conteneur &conteneur, qint64 bien)

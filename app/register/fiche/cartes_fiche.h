@@ -19,9 +19,11 @@ public:
     // Un titre qui ouvre son entrée du glossaire.
     CarteFiche(const QString &titre, const QString &cleGlossaire, QWidget *parent = nullptr);
     QVBoxLayout *colonne() const { return colonne_; }
+    // Le widget de la colonne : le parent à donner à ce qu'on y ajoute.
+    QWidget *interieur() const;
 
 private:
-    void construire(QWidget *titre);
+    void construire();
     QVBoxLayout *colonne_;
 };
 

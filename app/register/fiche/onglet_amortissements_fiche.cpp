@@ -22,47 +22,48 @@ namespace {
 
 constexpr int ecart = 16;
 
-QWidget *vueLigneValeur(const LigneValeurFiche &ligne)
+QWidget *vueLigneValeur(const LigneValeurFiche &ligne, QWidget *parent)
 {
-    auto *vue = new QWidget;
+    auto *vue = new QWidget(parent);
     auto *rangee = new QHBoxLayout(vue);
     rangee->setContentsMargins(0, 2, 0, 2);
     StyleTexte styleLibelle = styleCorpsSecondaire();
     styleLibelle.hauteurLigne = 0;
-    rangee->addWidget(new TexteAvecGlossaire(ligne.libelle, ligne.cleGlossaire, styleLibelle), 1);
+    rangee->addWidget(new TexteAvecGlossaire(ligne.libelle, ligne.cleGlossaire, styleLibelle, vue), 1);
     StyleTexte style = styleCorps();
     style.hauteurLigne = 0;
     style.pixels = ligne.fort ? 15 : 13;
     style.poids = ligne.fort ? QFont::Bold : QFont::Medium;
-    auto *montant = new TexteSelectionnable(ligne.montant, style);
+    auto *montant = new TexteSelectionnable(ligne.montant, style, vue);
     montant->setObjectName(QStringLiteral("valeur-") + ligne.cleGlossaire);
     rangee->addWidget(montant, 0, Qt::AlignRight | Qt::AlignVCenter);
     return vue;
 }
 
-QWidget *carteValeur(const Bien &bien, bool voirMontants)
+QWidget *carteValeur(const Bien &bien, bool voirMontants, QWidget *parent)
 {
-    auto *carte = new CarteFiche(QStringLiteral("Valeur"));
+    auto *carte = new CarteFiche(QStringLiteral("Valeur"), parent);
     carte->setObjectName(QStringLiteral("carte-valeur"));
     if (!voirMontants) {
-        carte->colonne()->addWidget(new TextePeint(
-            QStringLiteral("Votre rôle ne montre pas les montants de ce dossier."), styleCorpsSecondaire()));
+        carte->colonne()->addWidget(
+            new TextePeint(QStringLiteral("Votre rôle ne montre pas les montants de ce dossier."),
+                           styleCorpsSecondaire(), carte->interieur()));
         return carte;
     }
     for (const LigneValeurFiche &ligne : lignesValeurFiche(bien)) {
         if (ligne.cleGlossaire == QStringLiteral("vnc"))
-            carte->colonne()->addWidget(new TraitSeparation);
-        carte->colonne()->addWidget(vueLigneValeur(ligne));
+            carte->colonne()->addWidget(new TraitSeparation(carte->interieur()));
+        carte->colonne()->addWidget(vueLigneValeur(ligne, carte->interieur()));
     }
     return carte;
 }
 
-QWidget *cartePlanTexte(const QString &texte, const QString &cleGlossaire = {})
+QWidget *cartePlanTexte(QWidget *parent, const QString &texte, const QString &cleGlossaire = {})
 {
-    auto *carte = cleGlossaire.isEmpty() ? new CarteFiche(QStringLiteral("Plan d’amortissement"))
-                                         : new CarteFiche(QStringLiteral("Plan d’amortissement"), cleGlossaire);
+    auto *carte = cleGlossaire.isEmpty() ? new CarteFiche(QStringLiteral("Plan d’amortissement"), parent)
+                                         : new CarteFiche(QStringLiteral("Plan d’amortissement"), cleGlossaire, parent);
     carte->setObjectName(QStringLiteral("carte-plan-texte"));
-    carte->colonne()->addWidget(new TextePeint(texte, styleCorpsSecondaire()));
+    carte->colonne()->addWidget(new TextePeint(texte, styleCorpsSecondaire(), carte->interieur()));
     return carte;
 }
 
@@ -97,21 +98,21 @@ OngletAmortissementsFiche::OngletAmortissementsFiche(Conteneur &conteneur, const
     disposition_->setContentsMargins(0, 0, 0, 0);
     disposition_->setSpacing(ecart);
 
-    gauche_ = new QWidget;
+    gauche_ = new QWidget(this);
     auto *colonne = new QVBoxLayout(gauche_);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(ecart);
-    identite_ = new Emplacement;
-    cartes_ = new Emplacement;
+    identite_ = new Emplacement(gauche_);
+    cartes_ = new Emplacement(gauche_);
     colonne->addWidget(identite_);
     colonne->addWidget(cartes_);
     colonne->addStretch(1);
     disposition_->addWidget(gauche_, 0);
 
-    auto *droite = new QWidget;
+    auto *droite = new QWidget(this);
     auto *colonneDroite = new QVBoxLayout(droite);
     colonneDroite->setContentsMargins(0, 0, 0, 0);
-    plan_ = new Emplacement;
+    plan_ = new Emplacement(droite);
     colonneDroite->addWidget(plan_);
     colonneDroite->addStretch(1);
     disposition_->addWidget(droite, 1);
@@ -132,30 +133,32 @@ void OngletAmortissementsFiche::definirBien(const Bien &bien, const std::optiona
 void OngletAmortissementsFiche::afficherCartes()
 {
     const Bien &bien = bien_;
-    auto *cartes = new QWidget;
+    // Bâties dans leurs emplacements, comme l'onglet dans le sien.
+    auto *cartes = new QWidget(cartes_);
     auto *colonne = new QVBoxLayout(cartes);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(ecart);
     if (!bien.parentId && bien.statut != StatutBien::sorti)
-        colonne->addWidget(new CarteEnsemble(conteneur_, bien));
-    colonne->addWidget(carteValeur(bien, voirMontants_));
+        colonne->addWidget(new CarteEnsemble(conteneur_, bien, cartes));
+    colonne->addWidget(carteValeur(bien, voirMontants_, cartes));
     if (voirMontants_ && aDesDetailsAcquisition(bien))
-        colonne->addWidget(new CarteAcquisition(conteneur_, bien));
+        colonne->addWidget(new CarteAcquisition(conteneur_, bien, cartes));
     cartes_->remplacer(cartes);
 
     QWidget *plan = nullptr;
     if (bien.enCours)
-        plan = cartePlanTexte(QStringLiteral("Immobilisation en cours : pas d’amortissement avant la mise en service. "
+        plan = cartePlanTexte(plan_,
+                              QStringLiteral("Immobilisation en cours : pas d’amortissement avant la mise en service. "
                                              "Ajoutez les dépenses au fil des travaux, puis « Mettre en service » "
                                              "arrête la valeur d’origine et vire le compte ") +
                                   bien.compte.value_or(QString()) + QStringLiteral(" au compte définitif."),
                               QStringLiteral("en_cours"));
     else if (voirMontants_ && bien.statut != StatutBien::brouillon)
-        plan = new CartePlanAmortissement(conteneur_, bien);
+        plan = new CartePlanAmortissement(conteneur_, bien, plan_);
     else if (voirMontants_)
-        plan = cartePlanTexte(QStringLiteral("Le plan se calcule quand la fiche est complétée."));
+        plan = cartePlanTexte(plan_, QStringLiteral("Le plan se calcule quand la fiche est complétée."));
     else
-        plan = cartePlanTexte(QStringLiteral("Le plan porte des montants : votre rôle ne les montre pas."));
+        plan = cartePlanTexte(plan_, QStringLiteral("Le plan porte des montants : votre rôle ne les montre pas."));
     plan_->remplacer(plan);
 }
 
@@ -163,11 +166,11 @@ void OngletAmortissementsFiche::afficherIdentite()
 {
     const EtatAsync<IndexLieux> lieux = conteneur_.lire(lieuxProvider);
     const IndexLieux *index = lieux.aErreur() || lieux.enChargement() ? nullptr : lieux.valeurOuNul();
-    auto *carte = new CarteFiche(QStringLiteral("Identité et emplacement"));
+    auto *carte = new CarteFiche(QStringLiteral("Identité et emplacement"), identite_);
     carte->setObjectName(QStringLiteral("carte-identite"));
     carte->colonne()->setSpacing(6);
     for (const LigneIdentite &ligne : lignesIdentiteBien(bien_, famille_, index, voirMontants_))
-        carte->colonne()->addWidget(new LigneInfo(ligne.libelle, ligne.valeur, ligne.chasseFixe));
+        carte->colonne()->addWidget(new LigneInfo(ligne.libelle, ligne.valeur, ligne.chasseFixe, carte->interieur()));
     identite_->remplacer(carte);
 }
 
