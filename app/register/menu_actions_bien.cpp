@@ -21,6 +21,7 @@
 #include "ui/menu_barre.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
+#include "ui/vider_disposition.h"
 
 #include <QHBoxLayout>
 
@@ -169,10 +170,7 @@ void MenuActionsBien::construire()
 {
     // Les boutons lisent le bien au clic : seuls changent ceux des actions offertes.
     QLayout *ligne = layout();
-    while (QLayoutItem *element = ligne->takeAt(0)) {
-        delete element->widget();
-        delete element;
-    }
+    viderDisposition(ligne, RetraitVues::immediat);
     plus_.clear();
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
