@@ -173,7 +173,8 @@ private Q_SLOTS:
         BancRegistre r(Reponse::json(pageJson(1, 3, 1, 3, 120)));
         QTRY_VERIFY(r.contenuMontre());
         BarreRechercheRegistre *barre = r.ecran->barre();
-        QTRY_VERIFY(barre->filtreLieu()->ouvrirMenu()->count() > 1);
+        // Le menu a toujours « Tous » et son séparateur : on attend que les lieux soient lus.
+        QTRY_VERIFY(barre->filtreLieu()->ouvrirMenu()->count() > 2);
         QListWidget *menuLieux = barre->filtreLieu()->menu();
         QStringList libelles;
         for (int i = 0; i < menuLieux->count(); ++i)
@@ -181,7 +182,8 @@ private Q_SLOTS:
         // « Tous », un séparateur, puis les lieux en retrait de quatre espaces par niveau.
         QCOMPARE(libelles, (QStringList{"Tous", "", "Siège", "    Bureau 12", "        Armoire"}));
         menuLieux->window()->close();
-        QCOMPARE(barre->filtreFamille()->ouvrirMenu()->item(3)->text(), QStringLiteral("Divers"));
+        QTRY_VERIFY(barre->filtreFamille()->ouvrirMenu()->count() > 3);
+        QCOMPARE(barre->filtreFamille()->menu()->item(3)->text(), QStringLiteral("Divers"));
         barre->filtreFamille()->menu()->window()->close();
 
         // Page 3, puis le même statut : rien ; un autre (« tous ») : page 1.
