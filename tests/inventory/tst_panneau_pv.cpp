@@ -80,6 +80,16 @@ bool actif(BancEcran &banc, const QString &cle)
     return b && b->isEnabled();
 }
 
+// « Signer » dans le panneau, la lecture cochée, puis l'envoi du dialogue.
+void signer(BancEcran &banc, DialogueSignaturePv *&dialogue)
+{
+    QTRY_VERIFY(actif(banc, QStringLiteral("signer")));
+    banc.trouver<QAbstractButton>(QStringLiteral("signer"))->click();
+    QTRY_VERIFY((dialogue = dialogueOuvert<DialogueSignaturePv>(banc)));
+    dialogue->caseLecture()->setChecked(true);
+    dialogue->boutonAction()->click();
+}
+
 } // namespace
 
 class TestPanneauPv : public QObject {
@@ -273,12 +283,9 @@ void TestPanneauPv::derniereSignature()
                                   return Reponse::json(Json{{"data", archivePv}});
                               });
     montrer(banc);
-    QTRY_VERIFY(actif(banc, QStringLiteral("signer")));
-    banc.trouver<QAbstractButton>(QStringLiteral("signer"))->click();
     DialogueSignaturePv *d = nullptr;
-    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
-    d->caseLecture()->setChecked(true);
-    d->boutonAction()->click();
+    signer(banc, d);
+    QVERIFY(d);
     if (archive) {
         QTRY_COMPARE(texteBarre(banc), QStringLiteral("Procès-verbal PV-2025-001 archivé dans Dossivo (Box Cabinet)."));
         QCOMPARE(*messageAlEnvoi, QStringLiteral("Procès-verbal signé par tous : envoi dans Dossivo…"));
@@ -312,12 +319,9 @@ void TestPanneauPv::signatureAReponsePerdueRelitLePv()
                                {Reponse::json(Json{{"data", ouvert}}), Reponse::json(Json{{"data", signe}})});
     banc.serveur.repondre("POST", cheminApiCampagne(1, QStringLiteral("/pv/signatures/1")), Reponse::coupure());
     montrer(banc);
-    QTRY_VERIFY(actif(banc, QStringLiteral("signer")));
-    banc.trouver<QAbstractButton>(QStringLiteral("signer"))->click();
     DialogueSignaturePv *d = nullptr;
-    QTRY_VERIFY((d = dialogueOuvert<DialogueSignaturePv>(banc)));
-    d->caseLecture()->setChecked(true);
-    d->boutonAction()->click();
+    signer(banc, d);
+    QVERIFY(d);
     QTRY_COMPARE(d->erreur().value_or(QString()), ErreurIssueInconnue().message());
     QVERIFY(dialogueOuvert<DialogueSignaturePv>(banc));
     QTRY_COMPARE(badge(banc, QStringLiteral("pv-badge-statut")), QStringLiteral("Signé"));

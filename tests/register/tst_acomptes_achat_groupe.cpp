@@ -56,6 +56,13 @@ Bien bienImpute()
     return lireBienJson(Json::parse(R"({"id": 41, "designation": "Véhicule de liaison"})"));
 }
 
+// La liste des acomptes ouverte par-dessus l'ancre ; nulle si elle ne s'est pas ouverte.
+DialogueAcomptes *ouvrirListe(BancFormulaires &b)
+{
+    b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
+    return b.dessus<DialogueAcomptes>();
+}
+
 } // namespace
 
 class TestAcomptesAchatGroupe : public QObject {
@@ -66,8 +73,7 @@ private Q_SLOTS:
     {
         BancFormulaires b;
         b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
-        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
-        auto *dialogue = b.dessus<DialogueAcomptes>();
+        auto *dialogue = ouvrirListe(b);
         QVERIFY(dialogue);
         QTRY_COMPARE(dialogue->acomptes().size(), 3);
         QCOMPARE(texteDe(dialogue, "ligne-acompte-1", "acompte-titre"),
@@ -92,8 +98,7 @@ private Q_SLOTS:
     {
         BancFormulaires b;
         b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(acomptesJson));
-        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
-        auto *dialogue = b.dessus<DialogueAcomptes>();
+        auto *dialogue = ouvrirListe(b);
         QVERIFY(dialogue);
         QTRY_COMPARE(dialogue->acomptes().size(), 3);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialogue->boutonVerser()));
@@ -112,8 +117,7 @@ private Q_SLOTS:
                                      {Reponse::json(Json{{"data", Json::array()}}), Reponse::json(acomptesJson)});
         b.banc.serveur.repondre("POST", d + QStringLiteral("acomptes"),
                                 Reponse::json(Json{{"data", acomptesJson["data"][0]}}, 201).apres(200));
-        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
-        auto *dialogue = b.dessus<DialogueAcomptes>();
+        auto *dialogue = ouvrirListe(b);
         QVERIFY(dialogue);
         QTRY_VERIFY(dialogue->findChild<TextePeint *>(QStringLiteral("acomptes-vide")));
         QCOMPARE(dialogue->findChild<TextePeint *>(QStringLiteral("acomptes-vide"))->texte(),
@@ -170,8 +174,7 @@ private Q_SLOTS:
                                 : statut == 0
                                     ? Reponse::coupure()
                                     : Reponse::erreur(statut, QStringLiteral("Cet acompte est déjà imputé.")));
-        b.ouvrir(ouvrirAcomptes(b.ancre, b.conteneur()).then([] { return std::optional<bool>(true); }));
-        auto *dialogue = b.dessus<DialogueAcomptes>();
+        auto *dialogue = ouvrirListe(b);
         QVERIFY(dialogue);
         QTRY_VERIFY(dialogue->findChild<QAbstractButton *>(QStringLiteral("supprimer-acompte-1")));
         QTest::mouseClick(dialogue->findChild<QAbstractButton *>(QStringLiteral("supprimer-acompte-1")),

@@ -17,6 +17,12 @@ namespace {
 
 const QString cheminAcces = QStringLiteral("/api/dossiers/3/acces/7");
 
+Reponse reponseRetrait(int statut)
+{
+    return statut == 200 ? Reponse::json(Json{{"message", "Accès retiré."}})
+                         : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
+}
+
 struct Issue {
     bool fini = false;
     bool reussi = false;
@@ -86,9 +92,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BancEcran banc;
         QVERIFY(banc.pret());
-        const Reponse reponse = statut == 200 ? Reponse::json(Json{{"message", "Accès retiré."}})
-                                              : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
-        banc.serveur.repondre("DELETE", cheminAcces, reponse);
+        banc.serveur.repondre("DELETE", cheminAcces, reponseRetrait(statut));
         QPointer<QWidget> ecran = banc.montrer(new QWidget);
         Issue issue;
         lancer(retirer(ecran, banc.conteneur.get(), false, &issue));
@@ -158,9 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BancEcran banc;
         QVERIFY(banc.pret());
-        const Reponse reponse = statut == 200 ? Reponse::json(Json{{"message", "Accès retiré."}})
-                                              : Reponse::erreur(statut, QStringLiteral("Déjà retiré."));
-        banc.serveur.repondre("DELETE", cheminAcces, reponse);
+        banc.serveur.repondre("DELETE", cheminAcces, reponseRetrait(statut));
         QPointer<QWidget> ecran = banc.montrer(new QWidget);
         // La session fermée : un conteneur à part, détruit pendant la question.
         auto session = std::make_unique<Conteneur>();
