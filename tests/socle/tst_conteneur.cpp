@@ -213,6 +213,9 @@ private Q_SLOTS:
             ab.ecouter(surAsyncProvider, [&](int) { ++notifications; });
             vanne.ouvrir(2);
             QTRY_COMPARE(c.lire(surAsyncProvider), 2);
+            // La valeur se lit dès que le calcul a fini ; son annonce aux écouteurs vient au tour
+            // suivant : on la laisse passer avant de compter.
+            c.traiterEnAttente();
             notifications = 0;
             calculsSurAsync = 1;
             calculs = &calculsSurAsync;
