@@ -122,6 +122,7 @@ CadreDialogue::CadreDialogue(ArgumentsCadre a, QWidget *parent)
     // setWidget remplit le fond du contenu : le corps garde celui du dialogue.
     contenu_->setAutoFillBackground(false);
     racine->addWidget(zone_, 1);
+    suivreContenuDefilant(this, contenu_);
     racine->addWidget(new TraitSeparation(this));
 
     pied_ = new QWidget(this);

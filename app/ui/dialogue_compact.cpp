@@ -111,6 +111,7 @@ DialogueCompact::DialogueCompact(ArgumentsDialogueCompact a, QWidget *parent)
     racine->addWidget(zone_, 1);
     zone_->installEventFilter(this);
     contenu_->installEventFilter(this);
+    suivreContenuDefilant(this, contenu_);
     racine->addSpacing(a_.ecartPied);
 
     if (a_.piedEnColonne)

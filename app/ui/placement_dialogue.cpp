@@ -17,6 +17,32 @@ void replacerDialogue(DialogueSuperpose *dialogue)
     QCoreApplication::sendEvent(voile, &evenement);
 }
 
+namespace {
+
+class SuiviContenu : public QObject {
+public:
+    SuiviContenu(QWidget *dialogue, QWidget *contenu) : QObject(contenu), dialogue_(dialogue)
+    {
+        contenu->installEventFilter(this);
+    }
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::LayoutRequest)
+            dialogue_->updateGeometry();
+        return QObject::eventFilter(objet, evenement);
+    }
+
+private:
+    QWidget *dialogue_;
+};
+
+} // namespace
+
+void suivreContenuDefilant(DialogueSuperpose *dialogue, QWidget *contenu)
+{
+    new SuiviContenu(dialogue, contenu);
+}
+
 int bornerHauteurDialogue(const QWidget *dialogue, int hauteur, double part)
 {
     const QWidget *fenetre = dialogue->window();

@@ -131,6 +131,7 @@ private slots:
     void signatairesParDefaut();
     void lignesAjouteesEtRetirees();
     void corpsDEtablissement();
+    void tailleApresLApercu();
     void refusEtReprise();
     void pvReluApresLEnvoi_data();
     void pvReluApresLEnvoi();
@@ -273,6 +274,20 @@ void TestDialoguesPv::corpsDEtablissement()
                                                                "d’inventaire"}},
                                               Json{{"nom", "Cabinet Ado"}, {"qualite", "Responsable du patrimoine"}}})}}
                                         .dump()));
+}
+
+// L'aperçu lu remplit le corps : la carte prend la hauteur de ce qu'elle montre, sans vide
+// sous le pied ni barre de trop.
+void TestDialoguesPv::tailleApresLApercu()
+{
+    BancEcran banc(options(tousLesDroits));
+    QVERIFY(banc.pret());
+    banc.serveur.repondre("GET", cheminApercu, Reponse::json(apercuJson(false)));
+    ouvrirEtablissement(banc);
+    DialogueEtablissementPv *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueEtablissementPv>(banc)) && d->etat().apercu);
+    QTRY_COMPARE(lignes(d).size(), 2);
+    QTRY_COMPARE(d->height(), d->heightForWidth(d->width()));
 }
 
 void TestDialoguesPv::refusEtReprise()

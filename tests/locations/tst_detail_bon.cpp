@@ -102,6 +102,7 @@ private slots:
     void passeALaLigne();
     void clavierALOuverture();
     void hauteurDuContenu();
+    void hauteurSuitLesPieces();
     void captures();
     void capturesEtroitGrandTexte();
 
@@ -674,6 +675,19 @@ void TestDetailBon::hauteurDuContenu()
     auto *zone = d->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(zone);
     QTRY_COMPARE(zone->viewport()->height(), zone->widget()->layout()->totalHeightForWidth(zone->viewport()->width()));
+}
+
+// Les pièces lues, la carte quitte la hauteur de leur attente d'elle-même : pas de vide sous
+// « Aucune pièce jointe. ».
+void TestDetailBon::hauteurSuitLesPieces()
+{
+    DetailBon *d = ouvrir(bonJson(1, "execute"));
+    QVERIFY(d);
+    QTRY_VERIFY(banc_->trouver(QStringLiteral("pieces-bon-aucune")));
+    auto *zone = d->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(zone);
+    QTRY_COMPARE(zone->viewport()->height(), zone->widget()->layout()->totalHeightForWidth(zone->viewport()->width()));
+    QCOMPARE(d->height(), d->heightForWidth(d->width()));
 }
 
 void TestDetailBon::captures()

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace banc_formulaires;
 
@@ -150,6 +152,35 @@ private Q_SLOTS:
         QCOMPARE(dialogue->valeurs().fournisseur, QString());
         QCOMPARE(dialogue->valeurs().montant, QString());
         QCOMPARE(dialogue->valeurs().piece, QString());
+    }
+
+    // Des erreurs sous les champs allongent le formulaire : la carte grandit avec lui, et
+    // « Enregistrer l’acompte » reste en vue sans faire défiler.
+    void erreursGardentLEnregistrementEnVue()
+    {
+        BancFormulaires b;
+        b.banc.serveur.repondre("GET", d + QStringLiteral("acomptes"), Reponse::json(Json{{"data", Json::array()}}));
+        auto *dialogue = ouvrirListe(b);
+        QVERIFY(dialogue);
+        QTRY_VERIFY(dialogue->findChild<TextePeint *>(QStringLiteral("acomptes-vide")));
+        QTest::mouseClick(dialogue->boutonVerser(), Qt::LeftButton);
+        QTRY_COMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        const int hauteurSansErreur = dialogue->height();
+        QTest::mouseClick(dialogue->boutonEnregistrer(), Qt::LeftButton);
+        QCOMPARE(erreurSous(dialogue->champMontant()), QStringLiteral("Indiquez le montant."));
+        QTRY_VERIFY(dialogue->height() > hauteurSansErreur);
+        QTRY_COMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QWidget *zone = dialogue->zoneCorps()->viewport();
+        QTRY_VERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        const QRect bouton(dialogue->boutonEnregistrer()->mapTo(zone, QPoint(0, 0)),
+                           dialogue->boutonEnregistrer()->size());
+        QVERIFY2(zone->rect().contains(bouton), qPrintable(QStringLiteral("bouton %1,%2 %3x%4 hors de %5x%6")
+                                                               .arg(bouton.x())
+                                                               .arg(bouton.y())
+                                                               .arg(bouton.width())
+                                                               .arg(bouton.height())
+                                                               .arg(zone->width())
+                                                               .arg(zone->height())));
     }
 
     void suppression_data()

@@ -67,6 +67,45 @@ private Q_SLOTS:
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&fenetre), 0);
     }
 
+    // Tab et Maj+Tab tournent entre les champs et boutons du dialogue : jamais sur le dialogue
+    // lui-même (un arrêt invisible), ni sur place au dernier.
+    void tabulationTourneDansLeDialogue_data()
+    {
+        QTest::addColumn<bool>("arriere");
+        QTest::addColumn<QStringList>("suite");
+        QTest::addRow("Tab") << false
+                             << QStringList{QStringLiteral("valider"), QStringLiteral("champ"),
+                                            QStringLiteral("valider")};
+        QTest::addRow("Maj+Tab") << true
+                                 << QStringList{QStringLiteral("valider"), QStringLiteral("champ"),
+                                                QStringLiteral("valider")};
+    }
+
+    void tabulationTourneDansLeDialogue()
+    {
+        QFETCH(bool, arriere);
+        QFETCH(QStringList, suite);
+        QWidget fenetre;
+        fenetre.resize(800, 600);
+        new QLineEdit(&fenetre);
+        new QPushButton(QStringLiteral("Dessous"), &fenetre);
+        fenetre.show();
+        fenetre.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        auto *d = new DialogueEssai;
+        d->findChild<QPushButton *>()->setObjectName(QStringLiteral("valider"));
+        Issue issue;
+        lancer(ouvrirEtNoter(&fenetre, d, &issue));
+        QTRY_COMPARE(QApplication::focusWidget(), d->champ);
+        for (const QString &attendu : suite) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, arriere ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_VERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), attendu);
+        }
+        d->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
     void echapEtClicExterieur_data()
     {
         QTest::addColumn<bool>("parEchap");

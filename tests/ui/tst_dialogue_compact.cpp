@@ -146,6 +146,41 @@ private Q_SLOTS:
         QTRY_VERIFY(issue.fini);
     }
 
+    // Quand le corps change de hauteur une fois la carte ouverte (des erreurs paraissent sous les
+    // champs, une attente se remplit ou se vide), la carte suit : ni pied poussé sous le bord, ni
+    // vide sous lui.
+    void suitSonContenu_data()
+    {
+        QTest::addColumn<int>("avant");
+        QTest::addColumn<int>("apres");
+        QTest::addRow("le corps grandit") << 40 << 260;
+        QTest::addRow("le corps rapetisse") << 260 << 40;
+    }
+
+    void suitSonContenu()
+    {
+        QFETCH(int, avant);
+        QFETCH(int, apres);
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *dialogue = new DialogueEssai({.titre = QStringLiteral("Verser un acompte")}, avant);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, dialogue, &issue));
+        QTRY_VERIFY(dialogue->zoneCorps()->widget()->height() > 0);
+        const int hauteurAvant = dialogue->height();
+        QCOMPARE(hauteurAvant, dialogue->heightForWidth(dialogue->width()));
+        dialogue->bloc->setFixedHeight(apres);
+        QTRY_COMPARE(dialogue->height(), hauteurAvant + apres - avant);
+        QCOMPARE(dialogue->height(), dialogue->heightForWidth(dialogue->width()));
+        QTRY_COMPARE(dialogue->zoneCorps()->height(), dialogue->zoneCorps()->widget()->height());
+        QVERIFY(!dialogue->zoneCorps()->verticalScrollBar()->isVisible());
+        QCOMPARE(dansFenetre(dialogue).bottom() - dansFenetre(dialogue->valider).bottom(), 20);
+        // Toujours au centre de la fenêtre.
+        QVERIFY(qAbs(dansFenetre(dialogue).center().y() - fenetre.vue.rect().center().y()) <= 1);
+        dialogue->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
     // Dans une fenêtre trop basse, la carte tient dans la fenêtre, le corps défile et le pied
     // reste visible, cliquable ; la hauteur plus grande du texte ne change rien à cela.
     void corpsDefile_data()

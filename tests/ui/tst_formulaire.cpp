@@ -239,6 +239,32 @@ private Q_SLOTS:
         QTRY_VERIFY(issue.fini);
     }
 
+    // Un bloc qui paraît sous les champs (des erreurs) agrandit la carte, qui reste centrée ;
+    // il s'en va, elle rapetisse.
+    void carteSuitLesChamps()
+    {
+        Fenetre fenetre;
+        QVERIFY(fenetre.prete());
+        auto *cadre = new CadreDialogue({.titre = QStringLiteral("Nouveau bien")});
+        cadre->ajouterChamp(new ChampTexte({.libelle = QStringLiteral("Désignation")}));
+        auto *erreurs = new QWidget;
+        erreurs->setFixedHeight(120);
+        erreurs->hide();
+        cadre->ajouterChamp(erreurs);
+        IssueDialogue issue;
+        lancer(ouvrirEtNoter(&fenetre.vue, cadre, &issue));
+        QTRY_VERIFY(cadre->isVisible());
+        const int hauteur = cadre->height();
+        erreurs->show();
+        QTRY_VERIFY(cadre->height() >= hauteur + 120);
+        QCOMPARE(cadre->height(), cadre->heightForWidth(cadre->width()));
+        QVERIFY(qAbs(cadre->geometry().center().y() - fenetre.vue.rect().center().y()) <= 1);
+        erreurs->hide();
+        QTRY_COMPARE(cadre->height(), hauteur);
+        cadre->annuler();
+        QTRY_VERIFY(issue.fini);
+    }
+
     void grilleSelonLaLargeur_data()
     {
         QTest::addColumn<int>("colonnes");

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <coroutine>
@@ -86,6 +87,14 @@ protected:
         return QWidget::eventFilter(objet, evenement);
     }
     void resizeEvent(QResizeEvent *) override { placer(); }
+    // La taille voulue du dialogue a changé (des erreurs paraissent, une attente finit) : la
+    // carte suit son contenu, sans attendre que la fenêtre change de taille.
+    bool event(QEvent *evenement) override
+    {
+        if (evenement->type() == QEvent::LayoutRequest)
+            placer();
+        return QWidget::event(evenement);
+    }
     void paintEvent(QPaintEvent *) override
     {
         if (dialogue_ && dialogue_->pleinePage())
@@ -198,6 +207,29 @@ void DialogueSuperpose::keyPressEvent(QKeyEvent *evenement)
         return;
     }
     QWidget::keyPressEvent(evenement);
+}
+
+bool DialogueSuperpose::focusNextPrevChild(bool suivant)
+{
+    QList<QWidget *> arrets;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
+            w->isVisibleTo(this))
+            arrets.append(w);
+    if (arrets.isEmpty())
+        return true;
+    const auto n = arrets.size();
+    const auto ici = arrets.indexOf(QApplication::focusWidget());
+    QWidget *cible =
+        ici < 0 ? (suivant ? arrets.first() : arrets.last()) : arrets.at((ici + (suivant ? 1 : n - 1)) % n);
+    cible->setFocus(suivant ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Un champ du corps caché par le défilement vient en vue.
+    for (QWidget *p = cible->parentWidget(); p && p != this; p = p->parentWidget())
+        if (auto *zone = qobject_cast<QScrollArea *>(p)) {
+            zone->ensureWidgetVisible(cible);
+            break;
+        }
+    return true;
 }
 
 void DialogueSuperpose::paintEvent(QPaintEvent *)

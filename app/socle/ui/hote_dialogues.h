@@ -34,6 +34,8 @@ protected:
     // Ferme sur le résultat que la sous-classe typée vient de ranger.
     void conclure();
     void keyPressEvent(QKeyEvent *evenement) override;
+    // Tab et Maj+Tab tournent dans le dialogue, sans s'arrêter sur le dialogue lui-même.
+    bool focusNextPrevChild(bool suivant) override;
     void paintEvent(QPaintEvent *evenement) override;
 
 private:
