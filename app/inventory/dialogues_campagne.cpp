@@ -33,7 +33,14 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return {360, detail_.isEmpty() ? 44 : 56}; }
+    // 44 et 56 px au texte normal ; à un texte plus grand, la même marge autour de ses lignes.
+    QSize sizeHint() const override
+    {
+        const qreal titre = TextePeint::hauteurLigne(styleCorps());
+        if (detail_.isEmpty())
+            return {360, qMax(44, qRound(titre + 24.4))};
+        return {360, qMax(56, qRound(titre + TextePeint::hauteurLigne(styleSecondaire()) + 18.8))};
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -12,6 +12,7 @@
 #include "inventory/ecran_campagne.h"
 #include "inventory/zones_a_compter.h"
 #include "socle/abonnement.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_teinte.h"
 #include "ui/cadre_dialogue.h"
 #include "ui/emplacement.h"
@@ -158,6 +159,8 @@ private slots:
     void nomsDeLieuxCoupesDansLeChoix_data();
     void nomsDeLieuxCoupesDansLeChoix();
     void sansLesLieuxPasDeChoixEtLeMessageLeDit();
+    void entreesSuiventLaTailleDuTexte_data();
+    void entreesSuiventLaTailleDuTexte();
 };
 
 void TestZonesCampagne::affecterProposeCeuxQuiNeComptentPas()
@@ -495,4 +498,34 @@ void TestZonesCampagne::sansLesLieuxPasDeChoixEtLeMessageLeDit()
 }
 
 QTEST_MAIN(TestZonesCampagne)
+// Une entrée de choix garde 44 px (titre seul) et 56 px (titre et détail) au texte normal ; au
+// plus grand, elle grandit avec ses lignes, qui gardent leur marge au lieu de toucher ses bords.
+void TestZonesCampagne::entreesSuiventLaTailleDuTexte_data()
+{
+    QTest::addColumn<double>("facteur");
+    QTest::addRow("texte normal") << 1.0;
+    QTest::addRow("texte très grand") << 1.3;
+}
+
+void TestZonesCampagne::entreesSuiventLaTailleDuTexte()
+{
+    QFETCH(double, facteur);
+    AffichageProvisoire affichage(facteur);
+    DialogueListe<bool> d(QStringLiteral("Contre-comptage"), QStringLiteral("Qui recompte la zone ?"), 480);
+    QAbstractButton *seul =
+        d.ajouterChoix(QStringLiteral("user"), QStringLiteral("Awa Koné"), QString(), true, QStringLiteral("seul"));
+    QAbstractButton *double_ = d.ajouterChoix(QStringLiteral("user"), QStringLiteral("Koffi Yao"),
+                                              QStringLiteral("Administrateur"), true, QStringLiteral("double"));
+    const qreal titre = TextePeint::hauteurLigne(styleCorps());
+    const qreal detail = TextePeint::hauteurLigne(styleSecondaire());
+    if (facteur == 1.0) {
+        QCOMPARE(seul->sizeHint().height(), 44);
+        QCOMPARE(double_->sizeHint().height(), 56);
+    }
+    // La marge autour des lignes ne rétrécit pas quand le texte grandit.
+    QVERIFY(seul->sizeHint().height() - titre >= 24);
+    QVERIFY2(double_->sizeHint().height() - titre - detail >= 18,
+             qPrintable(QString::number(double_->sizeHint().height() - titre - detail)));
+}
+
 #include "tst_zones_campagne.moc"
