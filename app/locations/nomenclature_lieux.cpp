@@ -20,8 +20,10 @@
 #include "ui/vider_disposition.h"
 #include "ui/vue_lecture.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -42,7 +44,7 @@ public:
         rangee->setContentsMargins(16, 10, 12, 10);
         rangee->setSpacing(12);
         niveau_ = new TextePeint(QString(), styleLegende());
-        niveau_->setFixedWidth(64);
+        ajusterNiveau();
         rangee->addWidget(niveau_, 0, Qt::AlignVCenter);
         auto *textes = new QVBoxLayout;
         textes->setSpacing(2);
@@ -77,9 +79,25 @@ public:
         retirer_->setEnabled(actif);
     }
 
+protected:
+    void changeEvent(QEvent *evenement) override
+    {
+        if (niveau_ && (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange))
+            ajusterNiveau();
+        QWidget::changeEvent(evenement);
+    }
+
 private:
+    // 64 px au texte normal ; à un texte plus grand, « Niveau 10 » tient toujours sur une ligne,
+    // la même largeur sur chaque ligne de la liste.
+    void ajusterNiveau()
+    {
+        niveau_->setFixedWidth(
+            qMax(64, qCeil(TextePeint::largeurNaturelle(QStringLiteral("Niveau 10"), styleLegende()))));
+    }
+
     qint64 id_ = 0;
-    TextePeint *niveau_;
+    TextePeint *niveau_ = nullptr;
     TextePeint *nom_;
     TextePeint *lieux_;
     TextePeint *modele_;

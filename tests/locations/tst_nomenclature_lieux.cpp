@@ -7,6 +7,7 @@
 #include "locations/lieux_provider.h"
 #include "locations/nomenclature_lieux.h"
 #include "socle/taches.h"
+#include "support/affichage_provisoire.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
 #include "ui/champ_texte.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtMath>
 
 using namespace banc_lieux;
 
@@ -323,6 +325,42 @@ private Q_SLOTS:
         b.banc.capturer(QStringLiteral("nomenclature-longue-") + QString::number(hauteurFenetre));
         QTest::mouseClick(fermer, Qt::LeftButton);
         QTRY_VERIFY(!b.dialogue || !b.dialogue->isVisible());
+    }
+
+    // Au plus grand texte, « Niveau N » tient sur une ligne, à la même largeur sur chaque ligne.
+    void niveauSurUneLigne_data()
+    {
+        QTest::addColumn<double>("facteur");
+        QTest::addRow("texte normal") << 1.0;
+        QTest::addRow("texte très grand") << 1.3;
+    }
+    void niveauSurUneLigne()
+    {
+        QFETCH(double, facteur);
+        AffichageProvisoire affichage(facteur);
+        BancNomenclature b(typesNombreux(10));
+        QTRY_VERIFY(b.banc.visible(QStringLiteral("exemple-Type 10")));
+        const int ligne = qCeil(TextePeint::hauteurLigne(styleLegende()));
+        int largeur = -1;
+        for (int i = 1; i <= 10; ++i) {
+            auto *rangee = b.vue(QStringLiteral("type-lieu-Type ") + QString::number(i));
+            QVERIFY(rangee);
+            TextePeint *niveau = nullptr;
+            for (TextePeint *texte : rangee->findChildren<TextePeint *>())
+                if (texte->texte().startsWith(QStringLiteral("Niveau ")))
+                    niveau = texte;
+            QVERIFY(niveau);
+            QVERIFY2(niveau->heightForWidth(niveau->width()) <= ligne,
+                     qPrintable(QStringLiteral("%1 sur %2 lignes")
+                                    .arg(niveau->texte())
+                                    .arg(niveau->heightForWidth(niveau->width()) / double(ligne))));
+            if (largeur < 0)
+                largeur = niveau->width();
+            QCOMPARE(niveau->width(), largeur);
+        }
+        if (facteur == 1.0)
+            QCOMPARE(largeur, 64);
+        b.banc.capturer(QStringLiteral("nomenclature-niveaux-") + QString::number(facteur));
     }
 
     void sansDroit()
