@@ -37,9 +37,9 @@ struct ArgumentsDialogueCompact {
     int ecartActions = 8;
     // La hauteur bornée à cette part de la fenêtre, en plus de la marge que laisse l'hôte.
     std::optional<double> partHauteurMax;
-    // La carte s'élargit au-delà de largeurMax quand son contenu ne tient pas (des boutons ou
-    // des segments à la plus grande taille de texte) ; l'hôte la borne encore à la fenêtre.
-    bool grandirAuContenu = false;
+    // La carte s'élargit au-delà de sa largeur voulue quand son contenu ne tient pas (des boutons
+    // ou des segments à la plus grande taille de texte) ; l'hôte la borne encore à la fenêtre.
+    bool grandirAuContenu = true;
     // Les actions l'une sous l'autre, chacune à droite, au lieu d'une rangée.
     bool piedEnColonne = false;
 };

@@ -142,6 +142,11 @@ private Q_SLOTS:
         QCOMPARE(dialogue->zoneCorps()->height(), dialogue->zoneCorps()->widget()->height());
         const QRect pied = dansFenetre(dialogue->valider);
         QCOMPARE(dansFenetre(dialogue).bottom() - pied.bottom(), 20);
+        // Le pied tient toujours : un corps étroit n'écrase pas ses actions.
+        for (QAbstractButton *b : {static_cast<QAbstractButton *>(dialogue->annulerBouton),
+                                   static_cast<QAbstractButton *>(dialogue->valider)})
+            QVERIFY2(b->width() >= b->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(b->width()).arg(b->minimumSizeHint().width())));
         dialogue->annuler();
         QTRY_VERIFY(issue.fini);
     }
