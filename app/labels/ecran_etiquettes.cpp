@@ -5,6 +5,7 @@
 #include "labels/liste_etiquettes.h"
 #include "labels/panneau_lots.h"
 #include "labels/textes_etiquettes.h"
+#include "locations/lieux_provider.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/bouton_icone.h"
@@ -64,6 +65,15 @@ EcranEtiquettes::EcranEtiquettes(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-etiquettes"));
+    // Les lectures de l'écran sont demandées avant qu'il ne se bâtisse : il se bâtit pendant
+    // l'aller-retour, ses abonnements les tiennent ensuite. La liste des biens se lit dans les deux
+    // modes ; les lots seulement quand ils se montrent.
+    Abonnement avance(conteneur_);
+    avance.ecouter(compteursEtiquettesProvider, [](const auto &) {});
+    avance.ecouter(pageEtiquettesProvider, [](const auto &) {});
+    avance.ecouter(lieuxProvider, [](const auto &) {});
+    if (conteneur_.lire(modeViergesProvider))
+        avance.ecouter(lotsEtiquettesProvider, [](const auto &) {});
     etat_.recherche = new ControleurTexte(conteneur_.lire(filtreEtiquettesProvider).recherche, this);
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
