@@ -364,10 +364,12 @@ PanneauLots::PanneauLots(Conteneur &conteneur, QWidget *parent)
 
     connect(nouveau_, &QPushButton::clicked, this, [this] { creerLot(); });
     abonnement_.surveiller(lotsEtiquettesProvider, [this](const EtatAsync<QList<LotEtiquettes>> &etat) {
-        if (lecture_->appliquer(etat, [this] { conteneur_.invalider(lotsEtiquettesProvider); })) {
-            lots_ = etat.valeur();
-            remplir();
-        }
+        lecture_->appliquer(
+            etat, [this] { conteneur_.invalider(lotsEtiquettesProvider); },
+            [this](const QList<LotEtiquettes> &lots) {
+                lots_ = lots;
+                remplir();
+            });
     });
 }
 

@@ -100,11 +100,14 @@ BandeauChiffresRegistre::BandeauChiffresRegistre(QWidget *parent) : QWidget(pare
 void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants,
                                        std::function<void()> reessayer)
 {
-    const bool frais = lecture_->appliquer(etat, std::move(reessayer));
     // Un autre accès (montants montrés ou non) refait les cartes gardées aussi.
     const bool autreAcces = voirMontants_ && *voirMontants_ != voirMontants;
     voirMontants_ = voirMontants;
-    if ((frais || (autreAcces && !cartes_.isEmpty())) && etat.aValeur())
+    const bool frais =
+        lecture_->appliquer(etat, std::move(reessayer), [this, voirMontants](const StatistiquesBiens &s) {
+            remplir(chiffresRegistre(s, voirMontants));
+        });
+    if (!frais && autreAcces && !cartes_.isEmpty() && etat.aValeur())
         remplir(chiffresRegistre(etat.valeur(), voirMontants));
 }
 

@@ -136,11 +136,13 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
             [this](qint64 page) { conteneur_.notificateur(numeroPageRegistreProvider).allerALaPage(page); });
 
     abonnement_.surveiller(pageRegistreProvider, [this](const EtatAsync<PageBiens> &etat) {
-        if (lecture_->appliquer(etat, reessayerLectures(conteneur_, pageRegistreProvider, statistiquesBiensProvider,
-                                                        lieuxProvider, famillesProvider))) {
-            pageMontree_ = etat.valeur();
-            remplir();
-        }
+        lecture_->appliquer(etat,
+                            reessayerLectures(conteneur_, pageRegistreProvider, statistiquesBiensProvider,
+                                              lieuxProvider, famillesProvider),
+                            [this](const PageBiens &page) {
+                                pageMontree_ = page;
+                                remplir();
+                            });
     });
     // Les libellés des lieux et des familles, et l'accès (montants), refont les lignes à portée.
     // Un autre filtre, une autre page : les lignes montrées n'y répondent pas ; un échec les remplace.
