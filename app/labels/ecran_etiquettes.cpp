@@ -50,11 +50,12 @@ StatistiquesEtiquettes::StatistiquesEtiquettes(Conteneur &conteneur, QWidget *pa
             cartes_->removeWidget(grille_);
             grille_->deleteLater();
         }
-        QList<QWidget *> cartes;
-        for (const ChiffreEtiquettes &c : chiffresEtiquettes(compteurs))
-            cartes << new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
-        grille_ = grilleCartesAdaptative(cartes);
+        // La grille naît à sa place et les cartes dans la grille : rattacher après coup
+        // repasserait chaque bloc par la feuille de style.
+        grille_ = grilleCartesAdaptative({}, cartes_->parentWidget());
         grille_->setObjectName(QStringLiteral("cartes-etiquettes"));
+        for (const ChiffreEtiquettes &c : chiffresEtiquettes(compteurs))
+            grille_->ajouter(new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio, grille_));
         cartes_->addWidget(grille_);
     });
 }

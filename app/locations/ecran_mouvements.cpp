@@ -100,7 +100,8 @@ EcranMouvements::EcranMouvements(Conteneur &conteneur, QWidget *parent)
         viderDisposition(rangeeCompte_);
         compte_ = nullptr;
         if (etat.aValeur() && !etat.aErreur() && !etat.valeur().isEmpty()) {
-            auto *compte = new Pastille(QString::number(etat.valeur().size()), Ton::marque);
+            auto *compte = new Pastille(QString::number(etat.valeur().size()), Ton::marque, QString(),
+                                        rangeeCompte_->parentWidget());
             compte->setObjectName(QStringLiteral("bons-en-cours-nombre"));
             rangeeCompte_->addWidget(compte);
             compte_ = compte;

@@ -120,13 +120,14 @@ void BandeauChiffresRegistre::remplir(const QList<ChiffreRegistre> &chiffres)
     // Détachées : la grille d'avant, encore vivante jusqu'au tour suivant, ne doit pas se trouver
     // à la place de la nouvelle.
     viderDisposition(colonne_, RetraitVues::detachees);
-    QList<QWidget *> vues;
-    for (const ChiffreRegistre &c : chiffres) {
-        auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
-        cartes_.append(carte);
-        vues.append(carte);
-    }
-    GrilleCartes *grille = grilleCartesAdaptative(vues);
+    // La grille naît dans le bandeau et les cartes dans la grille : rattacher après coup
+    // repasserait chaque bloc par la feuille de style.
+    GrilleCartes *grille = grilleCartesAdaptative({}, colonne_->parentWidget());
     grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
+    for (const ChiffreRegistre &c : chiffres) {
+        auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio, grille);
+        cartes_.append(carte);
+        grille->ajouter(carte);
+    }
     colonne_->addWidget(grille);
 }
