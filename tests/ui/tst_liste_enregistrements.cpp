@@ -109,6 +109,21 @@ LigneRegistre ligneLongue(qint64 id)
     return l;
 }
 
+// La liste du registre seule dans une fenêtre de cette largeur, sans marges.
+ListeEnregistrements *listeRegistreSeule(QWidget &fenetre, int largeur, ModeleRegistre *modele)
+{
+    fenetre.resize(largeur, 700);
+    auto *colonne = new QVBoxLayout(&fenetre);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
+                                            .colonnes = colonnesRegistre(),
+                                            .largeurMin = largeurMinRegistre,
+                                            .hauteurLigne = hauteurLigneRegistre},
+                                           modele, new DelegueRegistre);
+    colonne->addWidget(liste);
+    return liste;
+}
+
 } // namespace
 
 class TestListeEnregistrements : public QObject {
@@ -330,16 +345,8 @@ private Q_SLOTS:
         QFETCH(double, facteur);
         const AffichageProvisoire affichage(facteur);
         QWidget fenetre;
-        fenetre.resize(largeur, 700);
-        auto *colonne = new QVBoxLayout(&fenetre);
-        colonne->setContentsMargins(0, 0, 0, 0);
         ModeleRegistre *modele = creerModeleRegistre();
-        auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
-                                                .colonnes = colonnesRegistre(),
-                                                .largeurMin = largeurMinRegistre,
-                                                .hauteurLigne = hauteurLigneRegistre},
-                                               modele, new DelegueRegistre);
-        colonne->addWidget(liste);
+        ListeEnregistrements *liste = listeRegistreSeule(fenetre, largeur, modele);
         modele->remplacer({ligne(1), ligneLongue(2)});
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
@@ -372,16 +379,8 @@ private Q_SLOTS:
     {
         AffichageProvisoire affichage(1.0);
         QWidget fenetre;
-        fenetre.resize(1060, 700);
-        auto *colonne = new QVBoxLayout(&fenetre);
-        colonne->setContentsMargins(0, 0, 0, 0);
         ModeleRegistre *modele = creerModeleRegistre();
-        auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
-                                                .colonnes = colonnesRegistre(),
-                                                .largeurMin = largeurMinRegistre,
-                                                .hauteurLigne = hauteurLigneRegistre},
-                                               modele, new DelegueRegistre);
-        colonne->addWidget(liste);
+        ListeEnregistrements *liste = listeRegistreSeule(fenetre, 1060, modele);
         modele->remplacer({ligne(1), ligne(2)});
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
