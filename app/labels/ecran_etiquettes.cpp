@@ -5,6 +5,7 @@
 #include "labels/liste_etiquettes.h"
 #include "labels/panneau_lots.h"
 #include "labels/textes_etiquettes.h"
+#include "locations/lieux_provider.h"
 #include "socle/taches.h"
 #include "socle/ui/hote_dialogues.h"
 #include "ui/bouton_icone.h"
@@ -49,11 +50,12 @@ StatistiquesEtiquettes::StatistiquesEtiquettes(Conteneur &conteneur, QWidget *pa
             cartes_->removeWidget(grille_);
             grille_->deleteLater();
         }
-        QList<QWidget *> cartes;
-        for (const ChiffreEtiquettes &c : chiffresEtiquettes(compteurs))
-            cartes << new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
-        grille_ = grilleCartesAdaptative(cartes);
+        // La grille naît à sa place et les cartes dans la grille : rattacher après coup
+        // repasserait chaque bloc par la feuille de style.
+        grille_ = grilleCartesAdaptative({}, cartes_->parentWidget());
         grille_->setObjectName(QStringLiteral("cartes-etiquettes"));
+        for (const ChiffreEtiquettes &c : chiffresEtiquettes(compteurs))
+            grille_->ajouter(new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio, grille_));
         cartes_->addWidget(grille_);
     });
 }
@@ -64,6 +66,15 @@ EcranEtiquettes::EcranEtiquettes(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-etiquettes"));
+    // Les lectures de l'écran sont demandées avant qu'il ne se bâtisse : il se bâtit pendant
+    // l'aller-retour, ses abonnements les tiennent ensuite. La liste des biens se lit dans les deux
+    // modes ; les lots seulement quand ils se montrent.
+    Abonnement avance(conteneur_);
+    avance.ecouter(compteursEtiquettesProvider, [](const auto &) {});
+    avance.ecouter(pageEtiquettesProvider, [](const auto &) {});
+    avance.ecouter(lieuxProvider, [](const auto &) {});
+    if (conteneur_.lire(modeViergesProvider))
+        avance.ecouter(lotsEtiquettesProvider, [](const auto &) {});
     etat_.recherche = new ControleurTexte(conteneur_.lire(filtreEtiquettesProvider).recherche, this);
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);

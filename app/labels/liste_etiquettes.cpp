@@ -152,10 +152,10 @@ ListeEtiquettes::ListeEtiquettes(Conteneur &conteneur, ControleurTexte *recherch
     abonnement_.surveiller(pageEtiquettesProvider, [this](const EtatAsync<PageBiens> &etat) {
         if (!etat.aValeur() || etat.aErreur())
             page_.reset();
-        if (lecture_->appliquer(etat, reessayer_)) {
-            page_ = etat.valeur();
+        lecture_->appliquer(etat, reessayer_, [this](const PageBiens &page) {
+            page_ = page;
             remplir();
-        }
+        });
         actualiserEntete();
     });
     abonnement_.surveiller(filtreEtiquettesProvider, [this](const FiltreEtiquettes &) { actualiserPuces(); });

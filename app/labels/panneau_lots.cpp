@@ -364,10 +364,12 @@ PanneauLots::PanneauLots(Conteneur &conteneur, QWidget *parent)
 
     connect(nouveau_, &QPushButton::clicked, this, [this] { creerLot(); });
     abonnement_.surveiller(lotsEtiquettesProvider, [this](const EtatAsync<QList<LotEtiquettes>> &etat) {
-        if (lecture_->appliquer(etat, [this] { conteneur_.invalider(lotsEtiquettesProvider); })) {
-            lots_ = etat.valeur();
-            remplir();
-        }
+        lecture_->appliquer(
+            etat, [this] { conteneur_.invalider(lotsEtiquettesProvider); },
+            [this](const QList<LotEtiquettes> &lots) {
+                lots_ = lots;
+                remplir();
+            });
     });
 }
 
@@ -399,8 +401,9 @@ void PanneauLots::remplir()
         colonneLots_->addWidget(vide);
         return;
     }
+    // Chaque ligne naît dans la liste : rattachée après coup, elle repasserait par la feuille de style.
     for (const LotEtiquettes &lot : std::as_const(*lots_)) {
-        colonneLots_->addWidget(new TraitSeparation);
+        colonneLots_->addWidget(new TraitSeparation(contenu_));
         auto *ligne = new LigneLot(
             lot, etat_.lotOuvert == lot.lot, etat_.occupe, [this, n = lot.lot] { ouvrirOuFermer(n); },
             [this, n = lot.lot] {
@@ -409,7 +412,8 @@ void PanneauLots::remplir()
                 for (const LotEtiquettes &l : std::as_const(*lots_))
                     if (l.lot == n)
                         selectionnerLibresDuLot(l);
-            });
+            },
+            contenu_);
         lignes_.insert(lot.lot, ligne);
         colonneLots_->addWidget(ligne);
     }
@@ -429,7 +433,7 @@ void PanneauLots::placerListe()
     if (!liste_)
         liste_ = new ListeEtiquettesLot(
             conteneur_, *etat_.lotOuvert, etat_.aAnnuler, [this](const QString &numero) { basculerAnnulation(numero); },
-            actionAnnuler());
+            actionAnnuler(), contenu_);
     else
         colonneLots_->removeWidget(liste_);
     colonneLots_->insertWidget(colonneLots_->indexOf(ligne) + 1, liste_);

@@ -8,6 +8,7 @@
 #include "locations/bon_termines.h"
 #include "locations/bon_textes.h"
 #include "locations/bons_provider.h"
+#include "locations/historique_mouvements.h"
 #include "locations/mouvements_historique.h"
 #include "socle/taches.h"
 #include "ui/barre_messages.h"
@@ -29,6 +30,12 @@ EcranMouvements::EcranMouvements(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-mouvements"));
+    // Les bons en cours et l'historique (la puce montrée à l'ouverture) sont demandés avant que
+    // l'écran ne se bâtisse : il se bâtit pendant l'aller-retour, ses abonnements les tiennent ensuite.
+    Abonnement avance(conteneur_);
+    avance.ecouter(bonsProvider(false), [](const auto &) {});
+    if (!etat_.bonsTermines)
+        avance.ecouter(historiqueMouvementsProvider, [](const auto &) {});
     auto *page = new PageEcran(QStringLiteral("mouvements"), this);
     auto *racine = new QVBoxLayout(this);
     racine->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +100,8 @@ EcranMouvements::EcranMouvements(Conteneur &conteneur, QWidget *parent)
         viderDisposition(rangeeCompte_);
         compte_ = nullptr;
         if (etat.aValeur() && !etat.aErreur() && !etat.valeur().isEmpty()) {
-            auto *compte = new Pastille(QString::number(etat.valeur().size()), Ton::marque);
+            auto *compte = new Pastille(QString::number(etat.valeur().size()), Ton::marque, QString(),
+                                        rangeeCompte_->parentWidget());
             compte->setObjectName(QStringLiteral("bons-en-cours-nombre"));
             rangeeCompte_->addWidget(compte);
             compte_ = compte;

@@ -100,11 +100,14 @@ BandeauChiffresRegistre::BandeauChiffresRegistre(QWidget *parent) : QWidget(pare
 void BandeauChiffresRegistre::afficher(const EtatAsync<StatistiquesBiens> &etat, bool voirMontants,
                                        std::function<void()> reessayer)
 {
-    const bool frais = lecture_->appliquer(etat, std::move(reessayer));
     // Un autre accès (montants montrés ou non) refait les cartes gardées aussi.
     const bool autreAcces = voirMontants_ && *voirMontants_ != voirMontants;
     voirMontants_ = voirMontants;
-    if ((frais || (autreAcces && !cartes_.isEmpty())) && etat.aValeur())
+    const bool frais =
+        lecture_->appliquer(etat, std::move(reessayer), [this, voirMontants](const StatistiquesBiens &s) {
+            remplir(chiffresRegistre(s, voirMontants));
+        });
+    if (!frais && autreAcces && !cartes_.isEmpty() && etat.aValeur())
         remplir(chiffresRegistre(etat.valeur(), voirMontants));
 }
 
@@ -117,13 +120,14 @@ void BandeauChiffresRegistre::remplir(const QList<ChiffreRegistre> &chiffres)
     // Détachées : la grille d'avant, encore vivante jusqu'au tour suivant, ne doit pas se trouver
     // à la place de la nouvelle.
     viderDisposition(colonne_, RetraitVues::detachees);
-    QList<QWidget *> vues;
-    for (const ChiffreRegistre &c : chiffres) {
-        auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio);
-        cartes_.append(carte);
-        vues.append(carte);
-    }
-    GrilleCartes *grille = grilleCartesAdaptative(vues);
+    // La grille naît dans le bandeau et les cartes dans la grille : rattacher après coup
+    // repasserait chaque bloc par la feuille de style.
+    GrilleCartes *grille = grilleCartesAdaptative({}, colonne_->parentWidget());
     grille->setObjectName(QStringLiteral("registre-chiffres-grille"));
+    for (const ChiffreRegistre &c : chiffres) {
+        auto *carte = new CarteChiffre(c.titre, c.valeur, c.sousTitre, c.ratio, grille);
+        cartes_.append(carte);
+        grille->ajouter(carte);
+    }
     colonne_->addWidget(grille);
 }

@@ -208,12 +208,21 @@ QSize BarreRechercheRegistre::minimumSizeHint() const
 
 int BarreRechercheRegistre::hauteurDuChamp() const
 {
-    return qMax(hauteurChamp, champ_->sizeHint().height());
+    if (hauteurChampLue_)
+        return *hauteurChampLue_;
+    const int hauteur = qMax(hauteurChamp, champ_->sizeHint().height());
+    // Avant d'être poli, le champ n'a pas encore la police de la feuille de style.
+    if (champ_->testAttribute(Qt::WA_WState_Polished))
+        hauteurChampLue_ = hauteur;
+    return hauteur;
 }
 
 bool BarreRechercheRegistre::eventFilter(QObject *objet, QEvent *evenement)
 {
     // Une autre taille de texte : le champ, et la rangée avec lui, prennent leur nouvelle hauteur.
+    if (objet == champ_ && (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange ||
+                            evenement->type() == QEvent::Polish))
+        hauteurChampLue_.reset();
     if (objet == champ_ && statut_ &&
         (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange)) {
         updateGeometry();

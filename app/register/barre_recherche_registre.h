@@ -70,4 +70,7 @@ private:
     FiltreChoix<qint64> *famille_ = nullptr;
     FiltreChoix<qint64> *lieu_ = nullptr;
     FiltreChoix<QString> *etat_ = nullptr;
+    // La hauteur du champ, lue jusqu'à ce que sa police ou son style change : chaque passe de
+    // disposition la redemande.
+    mutable std::optional<int> hauteurChampLue_;
 };

@@ -48,11 +48,13 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("ecran-registre"));
-    // La page et les chiffres sont demandés avant que l'écran ne se bâtisse : il se bâtit
-    // pendant l'aller-retour. Les abonnements de l'écran les tiennent ensuite.
+    // La page, les chiffres et les libellés des lieux et des familles sont demandés avant que l'écran ne se bâtisse :
+    // il se bâtit pendant l'aller-retour. Les abonnements de l'écran les tiennent ensuite.
     Abonnement avance(conteneur_);
     avance.ecouter(pageRegistreProvider, [](const auto &) {});
     avance.ecouter(statistiquesBiensProvider, [](const auto &) {});
+    avance.ecouter(lieuxProvider, [](const auto &) {});
+    avance.ecouter(famillesProvider, [](const auto &) {});
     etat_.recherche = new ControleurTexte(conteneur_.lire(filtreRegistreProvider).q, this);
     etat_.minuterie = conteneur_.lire(fabriqueMinuteriesProvider)->creer();
     etat_.minuterie->surEcheance = [this] {
@@ -134,11 +136,13 @@ EcranRegistre::EcranRegistre(Conteneur &conteneur, QWidget *parent)
             [this](qint64 page) { conteneur_.notificateur(numeroPageRegistreProvider).allerALaPage(page); });
 
     abonnement_.surveiller(pageRegistreProvider, [this](const EtatAsync<PageBiens> &etat) {
-        if (lecture_->appliquer(etat, reessayerLectures(conteneur_, pageRegistreProvider, statistiquesBiensProvider,
-                                                        lieuxProvider, famillesProvider))) {
-            pageMontree_ = etat.valeur();
-            remplir();
-        }
+        lecture_->appliquer(etat,
+                            reessayerLectures(conteneur_, pageRegistreProvider, statistiquesBiensProvider,
+                                              lieuxProvider, famillesProvider),
+                            [this](const PageBiens &page) {
+                                pageMontree_ = page;
+                                remplir();
+                            });
     });
     // Les libellés des lieux et des familles, et l'accès (montants), refont les lignes à portée.
     // Un autre filtre, une autre page : les lignes montrées n'y répondent pas ; un échec les remplace.

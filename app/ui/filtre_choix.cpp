@@ -224,10 +224,16 @@ QString FiltreChoixBase::texteAffiche() const
 
 QSize FiltreChoixBase::sizeHint() const
 {
+    const QString affiche = texteAffiche();
+    if (mesure_ && mesure_->aValeur == aValeur_ && mesure_->facteur == facteurTexte() && mesure_->texte == affiche)
+        return mesure_->taille;
     const QFontMetricsF fm(policePuce(aValeur_));
-    const qreal texte = qMin<qreal>(largeurTexteMax, fm.horizontalAdvance(texteAffiche()));
+    const qreal texte = qMin<qreal>(largeurTexteMax, fm.horizontalAdvance(affiche));
     const qreal hauteur = qMax(tailleTexte(36), fm.height() + 14);
-    return {int(std::ceil(margeGauche + texte + ecartChevron + coteChevron() + margeDroite)), int(std::ceil(hauteur))};
+    const QSize taille(int(std::ceil(margeGauche + texte + ecartChevron + coteChevron() + margeDroite)),
+                       int(std::ceil(hauteur)));
+    mesure_ = Mesure{affiche, aValeur_, facteurTexte(), taille};
+    return taille;
 }
 
 QSize FiltreChoixBase::minimumSizeHint() const

@@ -59,6 +59,15 @@ private:
     bool aValeur_ = false;
     int index_ = -1;
     QPointer<QWidget> menu_;
+    // La taille mesurée pour ce texte, cette mise en avant et cette taille de texte : les
+    // dispositions la redemandent à chaque passe.
+    struct Mesure {
+        QString texte;
+        bool aValeur = false;
+        double facteur = 0;
+        QSize taille;
+    };
+    mutable std::optional<Mesure> mesure_;
 };
 
 // Le filtre déroulant sur des valeurs de type T : options (valeur, libellé) dans l'ordre

@@ -200,12 +200,31 @@ QSize TableauListe::minimumSizeHint() const
     return {0, hauteurContenu()};
 }
 
-QList<int> TableauListe::largeursColonnes(int disponible) const
+void TableauListe::setModel(QAbstractItemModel *modele)
 {
+    if (model())
+        disconnect(model(), nullptr, this, nullptr);
+    QTableView::setModel(modele);
+    oublierLargeursEntieres();
+    if (!modele)
+        return;
+    // Tout changement de contenu peut changer ce qu'il faut aux colonnes ; la vue, liée avant
+    // la liste qui l'ajuste, l'oublie avant qu'elle ne la relise.
+    const auto oublier = [this] { oublierLargeursEntieres(); };
+    connect(modele, &QAbstractItemModel::modelReset, this, oublier);
+    connect(modele, &QAbstractItemModel::dataChanged, this, oublier);
+    connect(modele, &QAbstractItemModel::layoutChanged, this, oublier);
+    connect(modele, &QAbstractItemModel::rowsInserted, this, oublier);
+    connect(modele, &QAbstractItemModel::rowsRemoved, this, oublier);
+    connect(modele, &QAbstractItemModel::columnsInserted, this, oublier);
+    connect(modele, &QAbstractItemModel::columnsRemoved, this, oublier);
+}
+
+const QList<int> &TableauListe::largeursEntieres() const
+{
+    if (entieres_ && facteurEntieres_ == facteurTexte())
+        return *entieres_;
     const int n = int(qMin(colonnes_.size(), qsizetype(model() ? model()->columnCount() : 0)));
-    QList<int> largeurs(n, 0);
-    if (n == 0)
-        return largeurs;
     // Ce qui ne se coupe jamais (montants, dates, numéros) prend au moins sa largeur, en-tête compris.
     QList<int> entieres(n, 0);
     const QFontMetrics mesureEntete(police(12, QFont::DemiBold));
@@ -215,6 +234,18 @@ QList<int> TableauListe::largeursColonnes(int disponible) const
             entieres[i] = qMax(contenu, mesureEntete.horizontalAdvance(colonnes_[i].titre) + 1 +
                                             2 * DelegueListeBase::margeCellule);
     }
+    entieres_ = std::move(entieres);
+    facteurEntieres_ = facteurTexte();
+    return *entieres_;
+}
+
+QList<int> TableauListe::largeursColonnes(int disponible) const
+{
+    const QList<int> &entieres = largeursEntieres();
+    const int n = int(entieres.size());
+    QList<int> largeurs(n, 0);
+    if (n == 0)
+        return largeurs;
     const int poidsTotal = std::accumulate(colonnes_.cbegin(), colonnes_.cbegin() + n, 0,
                                            [](int somme, const ColonneListe &c) { return somme + c.poids; });
     if (poidsTotal <= 0)

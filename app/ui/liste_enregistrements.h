@@ -77,6 +77,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void setModel(QAbstractItemModel *modele) override;
     // Répartit les largeurs et recalcule la hauteur (nouvelles lignes, nouvelle largeur).
     void ajuster();
 
@@ -104,6 +105,10 @@ private:
     int hauteurContenu() const;
     // La largeur de chaque colonne pour cette largeur visible.
     QList<int> largeursColonnes(int disponible) const;
+    // Ce qu'il faut à chaque colonne qui ne se coupe pas (0 : elle peut couper), mesuré une fois
+    // par contenu et par taille de texte : chaque nouvelle largeur et chaque affichage la relisent.
+    const QList<int> &largeursEntieres() const;
+    void oublierLargeursEntieres() { entieres_.reset(); }
     // Quand le bas du tableau sort de la page qui défile, une copie de sa barre horizontale
     // reste au bas de la partie visible.
     void suivreDefilementParent();
@@ -115,6 +120,8 @@ private:
     int hauteurMax_;
     DelegueListeBase *delegue_;
     int largeurTotale_ = 0;
+    mutable std::optional<QList<int>> entieres_;
+    mutable double facteurEntieres_ = 0;
     QScrollBar *barreFlottante_;
     QPointer<QAbstractScrollArea> defilementParent_;
     QPointer<QWidget> vueDefilement_;

@@ -49,16 +49,30 @@ public:
     // valeur fraîche, ou la première à portée).
     template <class T> bool appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer)
     {
+        return appliquer(etat, std::move(reessayer), [](const T &) {});
+    }
+    // De même, et `remplir(valeur)` quand l'écran doit remplir le contenu. Un contenu encore caché
+    // (la roue ou l'erreur à sa place) se remplit avant de se montrer : ses vues se disposent une
+    // fois, avec lui, plutôt que chacune à son tour avec toute la page.
+    template <class T, class Remplir>
+    bool appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer, Remplir &&remplir)
+    {
         const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();
         // Après un changement de paramètres, l'ancienne valeur gardée pendant la relecture ne
         // remplit pas le contenu : elle ne répond pas à la nouvelle lecture.
-        const bool remplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
+        const bool aRemplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
         if (etat.aValeur())
             rempli_ = true;
         if (frais)
             parametresChanges_ = false;
+        // Une valeur à remplir montre toujours le contenu.
+        const bool avant = aRemplir && !contenu_->isVisible();
+        if (avant)
+            remplir(etat.valeur());
         afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer));
-        return remplir;
+        if (aRemplir && !avant)
+            remplir(etat.valeur());
+        return aRemplir;
     }
 
     Etat etat() const { return etat_; }
@@ -129,8 +143,7 @@ void suivreLecture(Abonnement &abonnement, const P &provider, VueLecture *vue, R
     auto reessayer = reessayerLectures(abonnement.conteneur(), provider);
     relireSiEchec(abonnement.conteneur(), provider);
     abonnement.surveiller(provider, [vue, remplir, reessayer](const typename P::Etat &etat) {
-        if (vue->appliquer(etat, reessayer))
-            remplir(etat.valeur());
+        vue->appliquer(etat, reessayer, [&remplir](const auto &valeur) { remplir(valeur); });
     });
 }
 
@@ -144,8 +157,7 @@ void suivreLectures(Abonnement &abonnement, const P1 &premier, const P2 &second,
     relireSiEchec(*c, second);
     auto montrer = [c, p1 = &premier, p2 = &second, vue, remplir, reessayer] {
         const auto ensemble = combinerEtats(c->lire(*p1), c->lire(*p2));
-        if (vue->appliquer(ensemble, reessayer))
-            remplir(ensemble.valeur().first, ensemble.valeur().second);
+        vue->appliquer(ensemble, reessayer, [&remplir](const auto &paire) { remplir(paire.first, paire.second); });
     };
     abonnement.ecouter(premier, [montrer](const auto &) { montrer(); });
     abonnement.ecouter(second, [montrer](const auto &) { montrer(); });

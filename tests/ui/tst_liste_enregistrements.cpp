@@ -109,6 +109,21 @@ LigneRegistre ligneLongue(qint64 id)
     return l;
 }
 
+// La liste du registre seule dans une fenêtre de cette largeur, sans marges.
+ListeEnregistrements *listeRegistreSeule(QWidget &fenetre, int largeur, ModeleRegistre *modele)
+{
+    fenetre.resize(largeur, 700);
+    auto *colonne = new QVBoxLayout(&fenetre);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
+                                            .colonnes = colonnesRegistre(),
+                                            .largeurMin = largeurMinRegistre,
+                                            .hauteurLigne = hauteurLigneRegistre},
+                                           modele, new DelegueRegistre);
+    colonne->addWidget(liste);
+    return liste;
+}
+
 } // namespace
 
 class TestListeEnregistrements : public QObject {
@@ -330,16 +345,8 @@ private Q_SLOTS:
         QFETCH(double, facteur);
         const AffichageProvisoire affichage(facteur);
         QWidget fenetre;
-        fenetre.resize(largeur, 700);
-        auto *colonne = new QVBoxLayout(&fenetre);
-        colonne->setContentsMargins(0, 0, 0, 0);
         ModeleRegistre *modele = creerModeleRegistre();
-        auto *liste = new ListeEnregistrements({.cle = QStringLiteral("liste"),
-                                                .colonnes = colonnesRegistre(),
-                                                .largeurMin = largeurMinRegistre,
-                                                .hauteurLigne = hauteurLigneRegistre},
-                                               modele, new DelegueRegistre);
-        colonne->addWidget(liste);
+        ListeEnregistrements *liste = listeRegistreSeule(fenetre, largeur, modele);
         modele->remplacer({ligne(1), ligneLongue(2)});
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
@@ -364,6 +371,41 @@ private Q_SLOTS:
         QVERIFY(somme >= qMax(liste->tableau()->viewport()->width(), largeurMinRegistre));
         if (somme > liste->tableau()->viewport()->width())
             QTRY_VERIFY(liste->tableau()->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // Ce qu'il faut aux colonnes entières se mesure une fois par contenu : une ligne mise à jour
+    // sur place, de nouvelles lignes ou une autre taille de texte le font remesurer.
+    void largeursEntieresSuiventLeContenu()
+    {
+        AffichageProvisoire affichage(1.0);
+        QWidget fenetre;
+        ModeleRegistre *modele = creerModeleRegistre();
+        ListeEnregistrements *liste = listeRegistreSeule(fenetre, 1060, modele);
+        modele->remplacer({ligne(1), ligne(2)});
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QHeaderView *entete = liste->tableau()->horizontalHeader();
+        const int marges = 2 * DelegueListeBase::margeCellule;
+        const auto montant = [] { return QFontMetrics(police(13, QFont::Medium)); };
+        const QString long1 = QStringLiteral("1\u202F234\u202F567\u202F890\u202F123");
+        const QString long2 = QStringLiteral("98\u202F765\u202F432\u202F109\u202F876\u202F543");
+        QVERIFY(entete->sectionSize(5) - marges < montant().horizontalAdvance(long1));
+
+        LigneRegistre plusLongue = ligne(1);
+        plusLongue.valeurOrigine = long1;
+        QVERIFY(modele->mettreAJour(plusLongue));
+        fenetre.resize(1061, 700);
+        QTRY_VERIFY(entete->sectionSize(5) - marges >= montant().horizontalAdvance(long1));
+
+        LigneRegistre nouvelle = ligne(3);
+        nouvelle.vnc = long2;
+        modele->remplacer({plusLongue, ligne(2), nouvelle});
+        QVERIFY(entete->sectionSize(6) - marges >= montant().horizontalAdvance(long2));
+
+        affichage.taille(1.3);
+        fenetre.resize(1060, 700);
+        QTRY_VERIFY(entete->sectionSize(5) - marges >= montant().horizontalAdvance(long1));
+        QVERIFY(entete->sectionSize(6) - marges >= montant().horizontalAdvance(long2));
     }
 
     void barreHorizontaleToujoursEnVue()

@@ -192,6 +192,26 @@ private Q_SLOTS:
         // Le texte entier reste lisible dans le menu comme dans l'info-bulle du libellé.
         QVERIFY(filtre.texteAffiche().endsWith(QStringLiteral("utilitaires")));
     }
+
+    // La taille de la puce, gardée entre deux passes de disposition, suit son choix et la taille
+    // du texte : celle d'une puce neuve dans le même état.
+    void tailleSuitLeChoixEtLeTexte()
+    {
+        AffichageProvisoire affichage(1.0);
+        const auto neuve = [](std::optional<int> valeur) {
+            return Filtre(QStringLiteral("Statut"), valeur, statuts(), {}, QStringLiteral("Tous")).sizeHint();
+        };
+        Filtre filtre(QStringLiteral("Statut"), std::nullopt, statuts(), {}, QStringLiteral("Tous"));
+        QCOMPARE(filtre.sizeHint(), neuve(std::nullopt));
+        filtre.definirValeur(3);
+        QCOMPARE(filtre.sizeHint(), neuve(3));
+        QVERIFY(filtre.sizeHint() != neuve(std::nullopt));
+        filtre.definirValeur(1);
+        QCOMPARE(filtre.sizeHint(), neuve(1));
+        affichage.taille(1.3);
+        QCOMPARE(filtre.sizeHint(), neuve(1));
+        QVERIFY(filtre.sizeHint().height() > 36);
+    }
 };
 
 QTEST_MAIN(TestFiltreChoix)

@@ -77,6 +77,8 @@ struct Ecran {
     QLabel *etiquette = new QLabel;
     VueLecture *vue = nullptr;
     QList<int> remplissages;
+    // Le contenu était-il montré quand il s'est rempli ?
+    QList<bool> montreAuRemplissage;
 
     explicit Ecran(qreal opacite)
     {
@@ -87,6 +89,7 @@ struct Ecran {
         fenetre.show();
         suivreLecture(abonnement, lueProvider, vue, [this](int valeur) {
             remplissages.append(valeur);
+            montreAuRemplissage.append(etiquette->isVisibleTo(&fenetre));
             etiquette->setText(QString::number(valeur));
         });
     }
@@ -218,6 +221,41 @@ private Q_SLOTS:
         vanne->ouvrir(5);
         QTRY_COMPARE(ecran.remplissages, QList<int>({1, 5}));
         QVERIFY(!ecran.vue->relectureEchouee());
+    }
+
+    // Un contenu caché (la roue ou le panneau d'erreur à sa place) se remplit avant de se montrer :
+    // ses vues ne se disposent pas chacune avec toute la page. Un contenu montré se remplit sur place.
+    void contenuCacheRempliAvantDeSeMontrer()
+    {
+        Ecran ecran(0.55);
+        QTRY_COMPARE(calculs, 1);
+        vanne->ouvrir(1);
+        QTRY_COMPARE(ecran.remplissages, QList<int>{1});
+        QCOMPARE(ecran.montreAuRemplissage, QList<bool>{false});
+        QVERIFY(ecran.etiquette->isVisibleTo(&ecran.fenetre));
+
+        ecran.conteneur.invalider(lueProvider);
+        QTRY_COMPARE(calculs, 2);
+        vanne->ouvrir(2);
+        QTRY_COMPARE(ecran.remplissages, QList<int>({1, 2}));
+        QCOMPARE(ecran.montreAuRemplissage, QList<bool>({false, true}));
+
+        // Un autre filtre en échec : le panneau prend la place du contenu ; la valeur relue le remplit caché.
+        ecran.vue->oublierContenu();
+        ecran.conteneur.invalider(lueProvider);
+        QTRY_COMPARE(calculs, 3);
+        vanne->refuser(QStringLiteral("Coupure."));
+        QTRY_COMPARE(ecran.vue->etat(), VueLecture::Etat::erreur);
+        QVERIFY(!ecran.etiquette->isVisibleTo(&ecran.fenetre));
+        QTest::mouseClick(ecran.panneau()->findChild<QPushButton *>(QStringLiteral("panneau-erreur-reessayer")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(calculs, 4);
+        vanne->ouvrir(3);
+        QTRY_COMPARE(ecran.remplissages, QList<int>({1, 2, 3}));
+        QCOMPARE(ecran.montreAuRemplissage, QList<bool>({false, true, false}));
+        QCOMPARE(ecran.vue->etat(), VueLecture::Etat::contenu);
+        QVERIFY(ecran.etiquette->isVisibleTo(&ecran.fenetre));
+        QCOMPARE(ecran.etiquette->text(), QStringLiteral("3"));
     }
 
     // Un nouveau filtre, une autre page : l'ancien contenu ne répond pas à la nouvelle lecture,
