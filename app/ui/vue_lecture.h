@@ -49,16 +49,22 @@ public:
     // valeur fraîche, ou la première à portée).
     template <class T> bool appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer)
     {
-        const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();
-        // Après un changement de paramètres, l'ancienne valeur gardée pendant la relecture ne
-        // remplit pas le contenu : elle ne répond pas à la nouvelle lecture.
-        const bool remplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
-        if (etat.aValeur())
-            rempli_ = true;
-        if (frais)
-            parametresChanges_ = false;
+        const bool remplir = aRemplir(etat);
         afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer));
         return remplir;
+    }
+    // La même chose, mais `remplir(valeur)` passe avant que le contenu ne se montre : rempli
+    // caché, il se montre une fois, polissage et disposition compris, au lieu que chaque bloc
+    // qu'il reçoit se montre, se polisse et redispose la fenêtre à son tour.
+    template <class T, class Remplir>
+    void appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer, Remplir &&remplir)
+    {
+        if (!aRemplir(etat)) {
+            afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer));
+            return;
+        }
+        afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer),
+                 [&remplir, &etat] { remplir(etat.valeur()); });
     }
 
     Etat etat() const { return etat_; }
@@ -80,7 +86,20 @@ public:
     }
 
 private:
-    void afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer);
+    template <class T> bool aRemplir(const EtatAsync<T> &etat)
+    {
+        const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();
+        // Après un changement de paramètres, l'ancienne valeur gardée pendant la relecture ne
+        // remplit pas le contenu : elle ne répond pas à la nouvelle lecture.
+        const bool remplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
+        if (etat.aValeur())
+            rempli_ = true;
+        if (frais)
+            parametresChanges_ = false;
+        return remplir;
+    }
+    void afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer,
+                  const std::function<void()> &remplir = {});
     QWidget *avisRelecture(std::exception_ptr erreur, std::function<void()> reessayer);
     void remplacerBande(QWidget *bande);
     void definirAttenuation(bool attenue);
@@ -129,8 +148,7 @@ void suivreLecture(Abonnement &abonnement, const P &provider, VueLecture *vue, R
     auto reessayer = reessayerLectures(abonnement.conteneur(), provider);
     relireSiEchec(abonnement.conteneur(), provider);
     abonnement.surveiller(provider, [vue, remplir, reessayer](const typename P::Etat &etat) {
-        if (vue->appliquer(etat, reessayer))
-            remplir(etat.valeur());
+        vue->appliquer(etat, reessayer, remplir);
     });
 }
 
@@ -144,8 +162,7 @@ void suivreLectures(Abonnement &abonnement, const P1 &premier, const P2 &second,
     relireSiEchec(*c, second);
     auto montrer = [c, p1 = &premier, p2 = &second, vue, remplir, reessayer] {
         const auto ensemble = combinerEtats(c->lire(*p1), c->lire(*p2));
-        if (vue->appliquer(ensemble, reessayer))
-            remplir(ensemble.valeur().first, ensemble.valeur().second);
+        vue->appliquer(ensemble, reessayer, [&remplir](const auto &paire) { remplir(paire.first, paire.second); });
     };
     abonnement.ecouter(premier, [montrer](const auto &) { montrer(); });
     abonnement.ecouter(second, [montrer](const auto &) { montrer(); });

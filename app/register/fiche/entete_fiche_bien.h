@@ -67,6 +67,7 @@ private:
     TitreFiche *titre_;
     TuileIcone *tuile_;
     QPointer<TexteSelectionnable> numero_;
+    QWidget *rangee_;
     DispositionFlux *flux_;
 };
 
