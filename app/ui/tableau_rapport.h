@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -61,9 +62,17 @@ private:
     bool entete_;
     QStringList textes_;
     bool appuye_ = false;
-    mutable int cacheLargeur_ = -1;
-    mutable int cacheTaille_ = -1;
-    mutable int cacheHauteur_ = 0;
+    // Les dispositions redemandent les mêmes mesures à chaque passe, à quelques largeurs (celle
+    // de la taille voulue, la largeur réelle) : gardées par taille de police, seule à les changer.
+    struct Hauteur {
+        int largeur = -1;
+        int taille = -1;
+        int hauteur = 0;
+    };
+    mutable std::array<Hauteur, 4> hauteurs_{};
+    mutable int suivante_ = 0;
+    mutable int tailleLargeur_ = -1;
+    mutable int largeurNaturelle_ = 0;
 };
 
 // Le tableau des états calculés par le serveur : en-tête, lignes de trois niveaux, note
@@ -121,4 +130,14 @@ protected:
 private:
     bool surLien(const QPointF &point) const;
     QString note_;
+    // Chaque hauteur demandée met la note en page : gardées par largeur et taille de police.
+    struct Hauteur {
+        int largeur = -1;
+        int taille = -1;
+        int hauteur = 0;
+    };
+    mutable std::array<Hauteur, 4> hauteurs_{};
+    mutable int suivante_ = 0;
+    mutable int tailleLargeur_ = -1;
+    mutable int largeurNaturelle_ = 0;
 };
