@@ -31,6 +31,7 @@ void TitreFiche::definirTexte(const QString &texte)
     if (texte == complet_)
         return;
     complet_ = texte;
+    lignes_ = {};
     setToolTip(texte.toHtmlEscaped());
     setText(lignes(width()).join(QLatin1Char('\n')));
     updateGeometry();
@@ -81,7 +82,16 @@ QSize TitreFiche::minimumSizeHint() const
 
 int TitreFiche::heightForWidth(int largeur) const
 {
-    const int n = int(qMax<qsizetype>(1, lignes(largeur).size()));
+    const int taille = style().police().pixelSize();
+    int n = 0;
+    for (const Lignes &connues : lignes_)
+        if (connues.largeur == largeur && connues.taille == taille)
+            n = connues.nombre;
+    if (n == 0) {
+        n = int(qMax<qsizetype>(1, lignes(largeur).size()));
+        lignes_[size_t(suivante_)] = {largeur, taille, n};
+        suivante_ = (suivante_ + 1) % int(lignes_.size());
+    }
     return n * int(std::ceil(QFontMetricsF(style().police()).lineSpacing())) + contentsMargins().top() +
            contentsMargins().bottom();
 }

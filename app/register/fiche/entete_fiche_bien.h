@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 #include <functional>
 
@@ -45,6 +46,15 @@ protected:
 
 private:
     QString complet_;
+    // Les dispositions demandent les mêmes hauteurs à chaque passe, chacune une mise en page :
+    // le nombre de lignes gardé par largeur et taille de police, jusqu'à une autre désignation.
+    struct Lignes {
+        int largeur = -1;
+        int taille = -1;
+        int nombre = 0;
+    };
+    mutable std::array<Lignes, 4> lignes_{};
+    mutable int suivante_ = 0;
 };
 
 class EnteteFicheBien : public QWidget {
