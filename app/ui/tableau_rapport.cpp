@@ -168,9 +168,8 @@ int LigneTableauRapport::heightForWidth(int largeur) const
     // Les dispositions redemandent souvent la même hauteur : une mise en page de chaque
     // cellule par question coûterait cher sur un long tableau.
     const int taille = style.police().pixelSize();
-    for (const Hauteur &connue : hauteurs_)
-        if (connue.largeur == largeur && connue.taille == taille)
-            return connue.hauteur;
+    if (const std::optional<int> connue = hauteurs_.trouver(largeur, taille))
+        return *connue;
     const std::vector<QRectF> z = zones(largeur);
     qreal h = TextePeint::hauteurLigne(style);
     for (size_t i = 0; i < z.size(); ++i) {
@@ -179,10 +178,7 @@ int LigneTableauRapport::heightForWidth(int largeur) const
             continue;
         h = qMax(h, TextePeint::hauteur(t, style, z[i].width()));
     }
-    const int hauteur = int(std::ceil(h + 2 * margeV));
-    hauteurs_[size_t(suivante_)] = {largeur, taille, hauteur};
-    suivante_ = (suivante_ + 1) % int(hauteurs_.size());
-    return hauteur;
+    return hauteurs_.garder(largeur, taille, int(std::ceil(h + 2 * margeV)));
 }
 
 QSize LigneTableauRapport::sizeHint() const
@@ -399,13 +395,9 @@ QSize NoteRapport::minimumSizeHint() const
 int NoteRapport::heightForWidth(int largeur) const
 {
     const int taille = styleNote().police().pixelSize();
-    for (const Hauteur &connue : hauteurs_)
-        if (connue.largeur == largeur && connue.taille == taille)
-            return connue.hauteur;
-    const int hauteur = int(std::ceil(disposerNote(note_, largeur).hauteur));
-    hauteurs_[size_t(suivante_)] = {largeur, taille, hauteur};
-    suivante_ = (suivante_ + 1) % int(hauteurs_.size());
-    return hauteur;
+    if (const std::optional<int> connue = hauteurs_.trouver(largeur, taille))
+        return *connue;
+    return hauteurs_.garder(largeur, taille, int(std::ceil(disposerNote(note_, largeur).hauteur)));
 }
 
 void NoteRapport::paintEvent(QPaintEvent *)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/hauteurs_gardees.h"
+
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -62,15 +63,8 @@ private:
     bool entete_;
     QStringList textes_;
     bool appuye_ = false;
-    // Les dispositions redemandent les mêmes mesures à chaque passe, à quelques largeurs (celle
-    // de la taille voulue, la largeur réelle) : gardées par taille de police, seule à les changer.
-    struct Hauteur {
-        int largeur = -1;
-        int taille = -1;
-        int hauteur = 0;
-    };
-    mutable std::array<Hauteur, 4> hauteurs_{};
-    mutable int suivante_ = 0;
+    // Gardées par taille de police, seule à changer les mesures d'une rangée.
+    mutable HauteursGardees hauteurs_;
     mutable int tailleLargeur_ = -1;
     mutable int largeurNaturelle_ = 0;
 };
@@ -130,14 +124,8 @@ protected:
 private:
     bool surLien(const QPointF &point) const;
     QString note_;
-    // Chaque hauteur demandée met la note en page : gardées par largeur et taille de police.
-    struct Hauteur {
-        int largeur = -1;
-        int taille = -1;
-        int hauteur = 0;
-    };
-    mutable std::array<Hauteur, 4> hauteurs_{};
-    mutable int suivante_ = 0;
+    // Chaque hauteur demandée met la note en page.
+    mutable HauteursGardees hauteurs_;
     mutable int tailleLargeur_ = -1;
     mutable int largeurNaturelle_ = 0;
 };

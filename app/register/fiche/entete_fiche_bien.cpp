@@ -31,7 +31,7 @@ void TitreFiche::definirTexte(const QString &texte)
     if (texte == complet_)
         return;
     complet_ = texte;
-    lignes_ = {};
+    lignes_.oublier();
     setToolTip(texte.toHtmlEscaped());
     setText(lignes(width()).join(QLatin1Char('\n')));
     updateGeometry();
@@ -83,15 +83,8 @@ QSize TitreFiche::minimumSizeHint() const
 int TitreFiche::heightForWidth(int largeur) const
 {
     const int taille = style().police().pixelSize();
-    int n = 0;
-    for (const Lignes &connues : lignes_)
-        if (connues.largeur == largeur && connues.taille == taille)
-            n = connues.nombre;
-    if (n == 0) {
-        n = int(qMax<qsizetype>(1, lignes(largeur).size()));
-        lignes_[size_t(suivante_)] = {largeur, taille, n};
-        suivante_ = (suivante_ + 1) % int(lignes_.size());
-    }
+    const std::optional<int> connues = lignes_.trouver(largeur, taille);
+    const int n = connues ? *connues : lignes_.garder(largeur, taille, int(qMax<qsizetype>(1, lignes(largeur).size())));
     return n * int(std::ceil(QFontMetricsF(style().police()).lineSpacing())) + contentsMargins().top() +
            contentsMargins().bottom();
 }

@@ -6,11 +6,11 @@
 #include "model/biens.h"
 #include "register/fiche/fiche_bien_textes.h"
 #include "ui/bouton_peint.h"
+#include "ui/hauteurs_gardees.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <array>
 
 #include <functional>
 
@@ -46,15 +46,8 @@ protected:
 
 private:
     QString complet_;
-    // Les dispositions demandent les mêmes hauteurs à chaque passe, chacune une mise en page :
-    // le nombre de lignes gardé par largeur et taille de police, jusqu'à une autre désignation.
-    struct Lignes {
-        int largeur = -1;
-        int taille = -1;
-        int nombre = 0;
-    };
-    mutable std::array<Lignes, 4> lignes_{};
-    mutable int suivante_ = 0;
+    // Le nombre de lignes par largeur, jusqu'à une autre désignation.
+    mutable HauteursGardees lignes_;
 };
 
 class EnteteFicheBien : public QWidget {
