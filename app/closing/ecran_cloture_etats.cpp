@@ -3,6 +3,7 @@
 #include "api/session_providers.h"
 #include "closing/choix_etats.h"
 #include "closing/dialogue_export_ecritures.h"
+#include "closing/etats_exercice_providers.h"
 #include "closing/exercices_provider.h"
 #include "closing/textes_exercice.h"
 #include "closing/vue_etats_exercice.h"
@@ -58,7 +59,7 @@ BarreExercices::BarreExercices(Conteneur &conteneur, const QList<Exercice> &exer
     for (auto it = exercices.crbegin(); it != exercices.crend(); ++it) {
         const Exercice &e = *it;
         auto *puce = new PuceChoix(e.libelle, e.id == montre.id,
-                                   e.estCloture() ? QStringLiteral("lock") : QStringLiteral("lock-open"));
+                                   e.estCloture() ? QStringLiteral("lock") : QStringLiteral("lock-open"), this);
         puce->setObjectName(QStringLiteral("exercice-") + e.libelle);
         Conteneur *c = &conteneur;
         connect(puce, &QAbstractButton::clicked, this,
@@ -76,6 +77,20 @@ EcranClotureEtats::EcranClotureEtats(Conteneur &conteneur, QWidget *parent)
       barre_(new Emplacement), bandeau_(new Emplacement)
 {
     setObjectName(QStringLiteral("ecran-cloture"));
+    // Les exercices, et les états de l'exercice montré quand les exercices sont déjà lus, sont
+    // demandés avant que l'écran ne se bâtisse : il se bâtit pendant l'aller-retour. Les
+    // abonnements de l'écran les tiennent ensuite.
+    Abonnement avance(conteneur_);
+    if (const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider); acces && acces->voirMontants) {
+        avance.ecouter(exercicesProvider, [](const auto &) {});
+        const EtatAsync<QList<Exercice>> lus = conteneur_.lire(exercicesProvider);
+        if (lus.aValeur() && !lus.aErreur())
+            if (const std::optional<Exercice> montre =
+                    ::exerciceMontre(lus.valeur(), conteneur_.lire(exerciceChoisiProvider))) {
+                avance.ecouter(notesAnnexesProvider(montre->id), [](const auto &) {});
+                avance.ecouter(totauxExerciceProvider(montre->id), [](const auto &) {});
+            }
+    }
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
     defilement_ = new QScrollArea;
@@ -227,7 +242,9 @@ void EcranClotureEtats::afficherExercices()
     message_->remplacer(nullptr);
     message_->hide();
     etats_->show();
-    barre_->remplacer(new BarreExercices(conteneur_, exercices, *montre_));
+    // Chaque bloc bâti dans son emplacement : rattaché après coup, il repasserait par la feuille
+    // de style.
+    barre_->remplacer(new BarreExercices(conteneur_, exercices, *montre_, barre_));
 
     const Exercice montre = *montre_;
     const bool suivant = peutOuvrirSuivant(montre, exercices, droit(acces, "amortissements.calculer"));
@@ -242,7 +259,7 @@ void EcranClotureEtats::afficherExercices()
     const bool clos = montre.estCloture();
     auto *bandeau =
         avisAvecTitre(clos ? Ton::ok : Ton::info, titreBandeauExercice(montre), {texteBandeauExercice(montre)},
-                      clos ? QStringLiteral("lock") : QStringLiteral("lock-open"), suite);
+                      clos ? QStringLiteral("lock") : QStringLiteral("lock-open"), suite, bandeau_);
     bandeau->setObjectName(QStringLiteral("bandeau-etat-exercice"));
     bandeau_->remplacer(bandeau);
 
@@ -251,7 +268,7 @@ void EcranClotureEtats::afficherExercices()
     } else {
         if (vue_)
             vue_->deleteLater();
-        vue_ = new VueEtatsExercice(conteneur_, montre);
+        vue_ = new VueEtatsExercice(conteneur_, montre, etats_);
         static_cast<QVBoxLayout *>(etats_->layout())->addWidget(vue_);
     }
     afficherBoutons();
@@ -265,11 +282,11 @@ void EcranClotureEtats::afficherBoutons()
         return;
     }
     const Exercice montre = *montre_;
-    auto *groupe = new QWidget;
+    auto *groupe = new QWidget(boutons_);
     auto *flux = new DispositionFlux(10, 10, groupe);
     if (droit(acces, "amortissements.calculer") && !montre.estCloture()) {
         auto *recalcul = new BoutonOccupe(QStringLiteral("Recalculer les dotations"), QStringLiteral("contour"),
-                                          QStringLiteral("calculator"));
+                                          QStringLiteral("calculator"), nullptr, groupe);
         recalcul->setObjectName(QStringLiteral("recalculer-dotations"));
         recalcul->definirEnCours(enCours_);
         connect(recalcul, &QPushButton::clicked, this, [this, id = montre.id] { lancer(lancerRecalculDotations(id)); });
@@ -277,7 +294,7 @@ void EcranClotureEtats::afficherBoutons()
     }
     if (droit(acces, "ecritures.exporter")) {
         auto *exporter = new BoutonTeinte(QStringLiteral("Exporter les écritures"), QStringLiteral("contour"),
-                                          QStringLiteral("download"));
+                                          QStringLiteral("download"), nullptr, groupe);
         exporter->setObjectName(QStringLiteral("exporter-ecritures-ecran"));
         connect(exporter, &QPushButton::clicked, this,
                 [this, montre] { lancer(lancerExportEcritures(this, conteneur_, montre)); });
@@ -285,7 +302,7 @@ void EcranClotureEtats::afficherBoutons()
     }
     if (droit(acces, "exercices.cloturer") && !montre.estCloture()) {
         auto *cloturer = new BoutonTeinte(QStringLiteral("Clôturer ") + montre.libelle, QStringLiteral("plein"),
-                                          QStringLiteral("lock"));
+                                          QStringLiteral("lock"), nullptr, groupe);
         cloturer->setObjectName(QStringLiteral("cloturer-exercice"));
         connect(cloturer, &QPushButton::clicked, this,
                 [this, montre] { lancer(lancerClotureExercice(montre, exercices_.value_or(QList<Exercice>()))); });

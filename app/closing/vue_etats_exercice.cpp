@@ -49,14 +49,22 @@ bool dependDesChiffres(OngletEtat onglet)
 
 // --- GrilleChiffres
 
-GrilleChiffres::GrilleChiffres(QList<CarteChiffre *> cartes, QWidget *parent) : QWidget(parent), cartes_(cartes)
+GrilleChiffres::GrilleChiffres(QList<CarteChiffre *> cartes, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("etats-chiffres"));
-    for (CarteChiffre *c : cartes_)
-        c->setParent(this);
     QSizePolicy politique(QSizePolicy::Preferred, QSizePolicy::Preferred);
     politique.setHeightForWidth(true);
     setSizePolicy(politique);
+    for (CarteChiffre *c : cartes)
+        ajouter(c);
+}
+
+void GrilleChiffres::ajouter(CarteChiffre *carte)
+{
+    if (carte->parentWidget() != this)
+        carte->setParent(this);
+    cartes_ << carte;
+    updateGeometry();
 }
 
 int GrilleChiffres::disposer(int largeur, bool placer) const
@@ -88,15 +96,25 @@ void GrilleChiffres::resizeEvent(QResizeEvent *evenement)
 // --- VueEtatsExercice
 
 VueEtatsExercice::VueEtatsExercice(Conteneur &conteneur, const Exercice &exercice, QWidget *parent)
-    : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur), contenu_(new QWidget),
-      chiffres_(new Emplacement), anomalies_(new Emplacement), bandeOnglets_(new Emplacement), corps_(new Emplacement)
+    : QWidget(parent), conteneur_(conteneur), exercice_(exercice), abonnement_(conteneur)
 {
     setObjectName(QStringLiteral("vue-etats-exercice"));
+    // Les notes et les totaux sont demandés avant que la vue ne se bâtisse : elle se bâtit pendant
+    // l'aller-retour. Les abonnements de la vue les tiennent ensuite.
+    Abonnement avance(conteneur_);
+    avance.ecouter(notesAnnexesProvider(exercice_.id), [](const auto &) {});
+    avance.ecouter(totauxExerciceProvider(exercice_.id), [](const auto &) {});
     auto *disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
-    lecture_ = new VueLecture(contenu_, {.cle = QStringLiteral("etats-lecture"), .hauteurAttente = 200});
+    // Chaque bloc bâti dans son parent : rattaché après coup, il repasserait par la feuille de style.
+    lecture_ = new VueLecture(new QWidget, {.cle = QStringLiteral("etats-lecture"), .hauteurAttente = 200}, this);
     disposition->addWidget(lecture_);
+    contenu_ = lecture_->contenu();
+    chiffres_ = new Emplacement(contenu_);
+    anomalies_ = new Emplacement(contenu_);
+    bandeOnglets_ = new Emplacement(contenu_);
+    corps_ = new Emplacement(contenu_);
     auto *colonne = new QVBoxLayout(contenu_);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(0);
@@ -125,20 +143,20 @@ void VueEtatsExercice::mettreAJour(const Exercice &exercice)
 
 void VueEtatsExercice::remplir(const TotauxDotations &totaux, const NotesAnnexes &notes)
 {
-    QList<CarteChiffre *> cartes;
+    auto *grille = new GrilleChiffres({}, chiffres_);
     for (const CarteChiffreEtat &c : cartesChiffresExercice(totaux, notes))
-        cartes << new CarteChiffre(c.titre, c.valeur, c.sousTitre);
-    chiffres_->remplacer(new GrilleChiffres(cartes));
+        grille->ajouter(new CarteChiffre(c.titre, c.valeur, c.sousTitre, std::nullopt, grille));
+    chiffres_->remplacer(grille);
 
     const QList<Anomalie> &anomalies = notes.anomalies;
     if (anomalies.isEmpty()) {
         anomalies_->remplacer(nullptr);
     } else {
         const QStringList textes = textesAnomalies(anomalies);
-        auto *bloc = new QWidget;
+        auto *bloc = new QWidget(anomalies_);
         auto *colonne = new QVBoxLayout(bloc);
         colonne->setContentsMargins(0, 14, 0, 0);
-        auto *avis = avisAvecTitre(Ton::warn, textes.first(), textes.mid(1));
+        auto *avis = avisAvecTitre(Ton::warn, textes.first(), textes.mid(1), {}, {}, bloc);
         avis->setObjectName(QStringLiteral("etats-anomalies"));
         colonne->addWidget(avis);
         anomalies_->remplacer(bloc);
@@ -154,30 +172,30 @@ void VueEtatsExercice::afficherOnglets(bool chiffresRelus)
         return;
     const OngletEtat onglet = conteneur_.lire(ongletEtatProvider);
 
-    auto *puces = new QWidget;
+    auto *bande = new QWidget(bandeOnglets_);
+    auto *puces = new QWidget(bande);
     auto *flux = new DispositionFlux(8, 8, puces);
     puces_.clear();
     for (OngletEtat o : tousOngletsEtat) {
-        auto *puce = new PuceChoix(libelleOngletEtat(o, notes.valeur().note3d.biens.size()), o == onglet);
+        auto *puce = new PuceChoix(libelleOngletEtat(o, notes.valeur().note3d.biens.size()), o == onglet, {}, puces);
         puce->setObjectName(cleOngletEtat(o));
         connect(puce, &QAbstractButton::clicked, this,
                 [this, o] { conteneur_.notificateur(ongletEtatProvider).choisirOngletEtat(o); });
         flux->addWidget(puce);
         puces_ << puce;
     }
-    auto *droite = new QWidget;
+    auto *droite = new QWidget(bande);
     if (estOngletNote(onglet)) {
         auto *ligne = new QVBoxLayout(droite);
         ligne->setContentsMargins(0, 0, 0, 0);
         auto *excel = new BoutonTeinte(QStringLiteral("Notes 3A, 3C, 3D en Excel"), QStringLiteral("texte"),
-                                       QStringLiteral("file-spreadsheet"));
+                                       QStringLiteral("file-spreadsheet"), nullptr, droite);
         excel->setObjectName(QStringLiteral("notes-excel"));
         connect(excel, &QPushButton::clicked, this, &VueEtatsExercice::exporterNotesExcel);
         ligne->addWidget(excel);
     } else {
         droite->hide();
     }
-    auto *bande = new QWidget;
     new DispositionExtremites(puces, droite, 12, 10, bande);
     bandeOnglets_->remplacer(bande);
 
@@ -188,25 +206,25 @@ void VueEtatsExercice::afficherOnglets(bool chiffresRelus)
     QWidget *corps = nullptr;
     switch (onglet) {
     case OngletEtat::dotations:
-        corps = vueContenuRapport(construireTableDotationsParCompte(totaux.valeur()));
+        corps = vueContenuRapport(construireTableDotationsParCompte(totaux.valeur()), corps_);
         break;
     case OngletEtat::note3A:
-        corps = vueContenuRapport(construireNote3A(notes.valeur().note3a));
+        corps = vueContenuRapport(construireNote3A(notes.valeur().note3a), corps_);
         break;
     case OngletEtat::note3C:
-        corps = vueContenuRapport(construireNote3C(notes.valeur().note3c));
+        corps = vueContenuRapport(construireNote3C(notes.valeur().note3c), corps_);
         break;
     case OngletEtat::note3D:
-        corps = vueContenuRapport(construireNote3D(notes.valeur().note3d));
+        corps = vueContenuRapport(construireNote3D(notes.valeur().note3d), corps_);
         break;
     case OngletEtat::amortissements:
-        corps = new OngletTableauAmortissement(conteneur_, exercice_);
+        corps = new OngletTableauAmortissement(conteneur_, exercice_, corps_);
         break;
     case OngletEtat::rapprochement:
-        corps = new PanneauRapprochement(conteneur_, exercice_);
+        corps = new PanneauRapprochement(conteneur_, exercice_, corps_);
         break;
     case OngletEtat::ecritures:
-        corps = new OngletEcritures(conteneur_, exercice_);
+        corps = new OngletEcritures(conteneur_, exercice_, corps_);
         break;
     }
     if (corps->objectName().isEmpty())

@@ -22,6 +22,8 @@ class GrilleChiffres : public QWidget {
     Q_OBJECT
 public:
     explicit GrilleChiffres(QList<CarteChiffre *> cartes, QWidget *parent = nullptr);
+    // Une carte de plus, de préférence bâtie dans la grille.
+    void ajouter(CarteChiffre *carte);
     static int colonnesPour(int largeur) { return largeur >= 900 ? 4 : 2; }
     QList<CarteChiffre *> cartes() const { return cartes_; }
 

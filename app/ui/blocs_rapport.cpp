@@ -8,11 +8,11 @@
 #include <QFont>
 #include <QVBoxLayout>
 
-QWidget *vueContenuRapport(const ContenuRapport &contenu)
+QWidget *vueContenuRapport(const ContenuRapport &contenu, QWidget *parent)
 {
     if (contenu.avis)
-        return new EncadreAvis(Ton::info, QStringList{*contenu.avis});
-    return new TableauRapport(contenu.colonnes, contenu.lignes, contenu.note);
+        return new EncadreAvis(Ton::info, QStringList{*contenu.avis}, {}, parent);
+    return new TableauRapport(contenu.colonnes, contenu.lignes, contenu.note, parent);
 }
 
 QWidget *blocChargement(int hauteur)
@@ -27,11 +27,11 @@ QWidget *blocChargement(int hauteur)
 }
 
 EncadreAvis *avisAvecTitre(Ton ton, const QString &titre, const QStringList &textes, const QString &icone,
-                           QList<QWidget *> suite)
+                           QList<QWidget *> suite, QWidget *parent)
 {
     QList<QWidget *> vues{EncadreAvis::texte(ton, titre, QFont::DemiBold)};
     for (const QString &t : textes)
         vues << EncadreAvis::texte(ton, t);
     vues << suite;
-    return new EncadreAvis(ton, vues, icone);
+    return new EncadreAvis(ton, vues, icone, parent);
 }

@@ -44,7 +44,8 @@ FilAriane::FilAriane(Conteneur &conteneur, std::vector<SegmentAriane> segments, 
 
 std::vector<FilAriane::Element> FilAriane::disposer(qreal largeur) const
 {
-    const QFontMetricsF fm(policeFil());
+    const QFont police = policeFil();
+    const QFontMetricsF fm(police);
     const qreal hauteur = std::ceil(fm.height());
     std::vector<Element> elements;
     for (int i = 0; i < int(segments_.size()); ++i) {
@@ -52,11 +53,18 @@ std::vector<FilAriane::Element> FilAriane::disposer(qreal largeur) const
             elements.push_back({separateur(), {}, true, -1});
         elements.push_back({segments_[size_t(i)].libelle, {}, false, i});
     }
+    if (tailleAvances_ != police.pixelSize() || avances_.size() != elements.size()) {
+        avances_.clear();
+        for (const Element &e : elements)
+            avances_.push_back(std::ceil(fm.horizontalAdvance(e.texte)));
+        tailleAvances_ = police.pixelSize();
+    }
     // Rangées successives, comme un texte : un élément qui ne tient plus va à la ligne.
     qreal x = 0;
     qreal y = 0;
-    for (Element &e : elements) {
-        qreal l = std::ceil(fm.horizontalAdvance(e.texte));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        Element &e = elements[i];
+        qreal l = avances_[i];
         if (x > 0 && x + l > largeur) {
             x = 0;
             y += hauteur + ecartLignes;

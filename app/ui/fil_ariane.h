@@ -48,6 +48,10 @@ private:
     int lienSous(const QPointF &point) const;
     Conteneur &conteneur_;
     std::vector<SegmentAriane> segments_;
+    // Chaque mesure, peinture ou survol redispose le fil : les largeurs des segments et du
+    // séparateur sont gardées pour la taille de police qui les a données.
+    mutable int tailleAvances_ = -1;
+    mutable std::vector<qreal> avances_;
     int survole_ = -1;
     int appuye_ = -1;
 };

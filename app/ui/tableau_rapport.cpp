@@ -168,8 +168,8 @@ int LigneTableauRapport::heightForWidth(int largeur) const
     // Les dispositions redemandent souvent la même hauteur : une mise en page de chaque
     // cellule par question coûterait cher sur un long tableau.
     const int taille = style.police().pixelSize();
-    if (largeur == cacheLargeur_ && taille == cacheTaille_)
-        return cacheHauteur_;
+    if (const std::optional<int> connue = hauteurs_.trouver(largeur, taille))
+        return *connue;
     const std::vector<QRectF> z = zones(largeur);
     qreal h = TextePeint::hauteurLigne(style);
     for (size_t i = 0; i < z.size(); ++i) {
@@ -178,20 +178,21 @@ int LigneTableauRapport::heightForWidth(int largeur) const
             continue;
         h = qMax(h, TextePeint::hauteur(t, style, z[i].width()));
     }
-    cacheLargeur_ = largeur;
-    cacheTaille_ = taille;
-    cacheHauteur_ = int(std::ceil(h + 2 * margeV));
-    return cacheHauteur_;
+    return hauteurs_.garder(largeur, taille, int(std::ceil(h + 2 * margeV)));
 }
 
 QSize LigneTableauRapport::sizeHint() const
 {
     const StyleTexte style = styleRangee(entete_, ligne_.niveau);
-    qreal largeur = 2 * margeH + ecartCellules * qMax(0, int(colonnes_.size()) - 1);
-    for (const QString &t : textes_)
-        largeur += qMin<qreal>(TextePeint::largeurNaturelle(t, style), 200);
-    const int l = int(std::ceil(largeur));
-    return {l, heightForWidth(l)};
+    const int taille = style.police().pixelSize();
+    if (taille != tailleLargeur_) {
+        qreal largeur = 2 * margeH + ecartCellules * qMax(0, int(colonnes_.size()) - 1);
+        for (const QString &t : textes_)
+            largeur += qMin<qreal>(TextePeint::largeurNaturelle(t, style), 200);
+        largeurNaturelle_ = int(std::ceil(largeur));
+        tailleLargeur_ = taille;
+    }
+    return {largeurNaturelle_, heightForWidth(largeurNaturelle_)};
 }
 
 QSize LigneTableauRapport::minimumSizeHint() const
@@ -378,8 +379,12 @@ bool NoteRapport::surLien(const QPointF &point) const
 
 QSize NoteRapport::sizeHint() const
 {
-    const int largeur = int(std::ceil(TextePeint::largeurNaturelle(texte(), styleNote()))) + 8;
-    return {largeur, heightForWidth(largeur)};
+    const int taille = styleNote().police().pixelSize();
+    if (taille != tailleLargeur_) {
+        largeurNaturelle_ = int(std::ceil(TextePeint::largeurNaturelle(texte(), styleNote()))) + 8;
+        tailleLargeur_ = taille;
+    }
+    return {largeurNaturelle_, heightForWidth(largeurNaturelle_)};
 }
 
 QSize NoteRapport::minimumSizeHint() const
@@ -389,7 +394,10 @@ QSize NoteRapport::minimumSizeHint() const
 
 int NoteRapport::heightForWidth(int largeur) const
 {
-    return int(std::ceil(disposerNote(note_, largeur).hauteur));
+    const int taille = styleNote().police().pixelSize();
+    if (const std::optional<int> connue = hauteurs_.trouver(largeur, taille))
+        return *connue;
+    return hauteurs_.garder(largeur, taille, int(std::ceil(disposerNote(note_, largeur).hauteur)));
 }
 
 void NoteRapport::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/hauteurs_gardees.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -61,9 +63,10 @@ private:
     bool entete_;
     QStringList textes_;
     bool appuye_ = false;
-    mutable int cacheLargeur_ = -1;
-    mutable int cacheTaille_ = -1;
-    mutable int cacheHauteur_ = 0;
+    // Gardées par taille de police, seule à changer les mesures d'une rangée.
+    mutable HauteursGardees hauteurs_;
+    mutable int tailleLargeur_ = -1;
+    mutable int largeurNaturelle_ = 0;
 };
 
 // Le tableau des états calculés par le serveur : en-tête, lignes de trois niveaux, note
@@ -121,4 +124,8 @@ protected:
 private:
     bool surLien(const QPointF &point) const;
     QString note_;
+    // Chaque hauteur demandée met la note en page.
+    mutable HauteursGardees hauteurs_;
+    mutable int tailleLargeur_ = -1;
+    mutable int largeurNaturelle_ = 0;
 };

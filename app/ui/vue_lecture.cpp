@@ -23,7 +23,8 @@ VueLecture::VueLecture(QWidget *contenu, OptionsVueLecture options, QWidget *par
     afficher(true, false, nullptr, {});
 }
 
-void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer)
+void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer,
+                          const std::function<void()> &remplir)
 {
     const bool echec = erreur && !enChargement;
     reessayer_ = std::move(reessayer);
@@ -36,10 +37,17 @@ void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr er
     // pendant la relecture : ce qu'il montre ne répond pas à la nouvelle lecture.
     if (aValeur && !(parametresChanges_ && (echec || etat_ != Etat::contenu))) {
         etat_ = Etat::contenu;
-        contenu_->show();
-        definirAttenuation(enChargement);
         // Le contenu gardé reste lisible, mais l'échec de sa relecture se dit au-dessus de lui.
         remplacerBande(echec ? avisRelecture(erreur, std::move(reessayer)) : nullptr);
+        definirAttenuation(enChargement);
+        if (remplir) {
+            // Le remplissage peut emporter la vue (un écran quitté).
+            const QPointer<VueLecture> garde(this);
+            remplir();
+            if (!garde)
+                return;
+        }
+        contenu_->show();
         return;
     }
     contenu_->hide();

@@ -49,30 +49,24 @@ public:
     // valeur fraîche, ou la première à portée).
     template <class T> bool appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer)
     {
-        return appliquer(etat, std::move(reessayer), [](const T &) {});
+        const bool remplir = aRemplir(etat);
+        afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer));
+        return remplir;
     }
-    // De même, et `remplir(valeur)` quand l'écran doit remplir le contenu. Un contenu encore caché
-    // (la roue ou l'erreur à sa place) se remplit avant de se montrer : ses vues se disposent une
-    // fois, avec lui, plutôt que chacune à son tour avec toute la page.
+    // La même chose, mais `remplir(valeur)` passe avant que le contenu ne se montre : rempli
+    // caché (la roue ou l'erreur à sa place), il se montre une fois, polissage et disposition
+    // compris, au lieu que chaque bloc qu'il reçoit se montre, se polisse et redispose la
+    // fenêtre à son tour. Une relecture remplit le contenu montré, sur place.
     template <class T, class Remplir>
     bool appliquer(const EtatAsync<T> &etat, std::function<void()> reessayer, Remplir &&remplir)
     {
-        const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();
-        // Après un changement de paramètres, l'ancienne valeur gardée pendant la relecture ne
-        // remplit pas le contenu : elle ne répond pas à la nouvelle lecture.
-        const bool aRemplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
-        if (etat.aValeur())
-            rempli_ = true;
-        if (frais)
-            parametresChanges_ = false;
-        // Une valeur à remplir montre toujours le contenu.
-        const bool avant = aRemplir && !contenu_->isVisible();
-        if (avant)
-            remplir(etat.valeur());
-        afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer));
-        if (aRemplir && !avant)
-            remplir(etat.valeur());
-        return aRemplir;
+        if (!aRemplir(etat)) {
+            afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer));
+            return false;
+        }
+        afficher(etat.enChargement(), etat.aValeur(), etat.erreur(), std::move(reessayer),
+                 [&remplir, &etat] { remplir(etat.valeur()); });
+        return true;
     }
 
     Etat etat() const { return etat_; }
@@ -94,7 +88,20 @@ public:
     }
 
 private:
-    void afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer);
+    template <class T> bool aRemplir(const EtatAsync<T> &etat)
+    {
+        const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();
+        // Après un changement de paramètres, l'ancienne valeur gardée pendant la relecture ne
+        // remplit pas le contenu : elle ne répond pas à la nouvelle lecture.
+        const bool remplir = etat.aValeur() && (frais || (!rempli_ && !parametresChanges_));
+        if (etat.aValeur())
+            rempli_ = true;
+        if (frais)
+            parametresChanges_ = false;
+        return remplir;
+    }
+    void afficher(bool enChargement, bool aValeur, std::exception_ptr erreur, std::function<void()> reessayer,
+                  const std::function<void()> &remplir = {});
     QWidget *avisRelecture(std::exception_ptr erreur, std::function<void()> reessayer);
     void remplacerBande(QWidget *bande);
     void definirAttenuation(bool attenue);
@@ -143,7 +150,7 @@ void suivreLecture(Abonnement &abonnement, const P &provider, VueLecture *vue, R
     auto reessayer = reessayerLectures(abonnement.conteneur(), provider);
     relireSiEchec(abonnement.conteneur(), provider);
     abonnement.surveiller(provider, [vue, remplir, reessayer](const typename P::Etat &etat) {
-        vue->appliquer(etat, reessayer, [&remplir](const auto &valeur) { remplir(valeur); });
+        vue->appliquer(etat, reessayer, remplir);
     });
 }
 

@@ -134,6 +134,24 @@ private Q_SLOTS:
         QCOMPARE(fil.heightForWidth(largeur), qCeil(bas));
     }
 
+    // Les largeurs gardées d'une passe à l'autre suivent la taille du texte : un fil mesuré à la
+    // taille normale se redispose à la plus grande comme un fil neuf.
+    void mesuresSuiventLaTailleDuTexte()
+    {
+        std::unique_ptr<Conteneur> c(conteneurEssai());
+        FilAriane fil(*c, troisSegments());
+        const QSize normale = fil.sizeHint();
+        const int hauteurNormale = fil.heightForWidth(220);
+        AffichageProvisoire grand(1.3);
+        const FilAriane neuf(*c, troisSegments());
+        QCOMPARE(fil.sizeHint(), neuf.sizeHint());
+        QVERIFY(fil.sizeHint().width() > normale.width());
+        QCOMPARE(fil.heightForWidth(220), neuf.heightForWidth(220));
+        QVERIFY(fil.heightForWidth(220) > hauteurNormale);
+        grand.taille(1.0);
+        QCOMPARE(fil.sizeHint(), normale);
+    }
+
     void couleursDesLiensEtDuTexte()
     {
         std::unique_ptr<Conteneur> c(conteneurEssai());

@@ -172,6 +172,40 @@ private Q_SLOTS:
         QVERIFY(compter(image, paletteClaire.texteDiscret) > 10);
     }
 
+    // Les hauteurs gardées répondent à chaque largeur comme une mesure neuve, et suivent la
+    // taille du texte.
+    void hauteursGardeesParLargeurEtTaille()
+    {
+        const LigneRapport ligne{
+            {QStringLiteral("2442"),
+             QStringLiteral("Matériel informatique et de bureau du siège, acquis en plusieurs lots"),
+             QStringLiteral("12 850 000 F")}};
+        const QString note = QStringLiteral("Dotations calculées par le serveur, exercice par exercice, selon le plan "
+                                            "de chaque bien et la date de sa mise en service.");
+        const LigneTableauRapport gardee(colonnes(), ligne, false);
+        const NoteRapport noteGardee(note);
+        const int largeurs[] = {160, 700, 240, 160, 420, 700, 240};
+        for (const double facteur : {1.0, 1.3, 1.0}) {
+            AffichageProvisoire affichage(facteur);
+            const LigneTableauRapport neuve(colonnes(), ligne, false);
+            const NoteRapport noteNeuve(note);
+            QCOMPARE(gardee.sizeHint(), neuve.sizeHint());
+            QCOMPARE(noteGardee.sizeHint(), noteNeuve.sizeHint());
+            for (const int largeur : largeurs) {
+                QCOMPARE(gardee.heightForWidth(largeur),
+                         LigneTableauRapport(colonnes(), ligne, false).heightForWidth(largeur));
+                QCOMPARE(noteGardee.heightForWidth(largeur), NoteRapport(note).heightForWidth(largeur));
+            }
+            // La ligne étroite passe à la ligne : la mesure compte vraiment.
+            QVERIFY(gardee.heightForWidth(160) > gardee.heightForWidth(700));
+            QVERIFY(noteGardee.heightForWidth(160) > noteGardee.heightForWidth(700));
+        }
+        AffichageProvisoire grand(1.3);
+        const int aGrandeTaille = gardee.heightForWidth(240);
+        grand.taille(1.0);
+        QVERIFY(gardee.heightForWidth(240) < aGrandeTaille);
+    }
+
     void sansNotePasDeLien()
     {
         TableauRapport tableau(colonnes(), {{{"1", "a", "2 F"}}});

@@ -12,6 +12,7 @@
 #include <QCoro/QCoroSignal>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -137,6 +138,61 @@ private Q_SLOTS:
         QCOMPARE(ecran.remplissages, QList<int>{7});
         QVERIFY(ecran.etiquette->isVisibleTo(&ecran.fenetre));
         QTRY_VERIFY(!ecran.bande());
+    }
+
+    // La première valeur remplit le contenu encore caché : ce qu'il reçoit se montre avec lui,
+    // en une fois, au lieu d'un bloc après l'autre au tour suivant. Une valeur fraîche remplit
+    // ensuite le contenu gardé là où il est, montré.
+    void rempliAvantDeSeMontrer_data()
+    {
+        QTest::addColumn<bool>("deuxLectures");
+        QTest::addRow("une lecture") << false;
+        QTest::addRow("deux lectures") << true;
+    }
+
+    void rempliAvantDeSeMontrer()
+    {
+        QFETCH(bool, deuxLectures);
+        Conteneur conteneur;
+        Abonnement abonnement(conteneur);
+        QWidget fenetre;
+        auto *contenu = new QWidget;
+        auto *colonne = new QVBoxLayout(contenu);
+        auto *vue = new VueLecture(contenu, {.cle = QStringLiteral("essai")});
+        (new QVBoxLayout(&fenetre))->addWidget(vue);
+        fenetre.resize(400, 300);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QList<bool> montreAuRemplissage;
+        QList<QPointer<QLabel>> blocs;
+        auto remplir = [&](int valeur) {
+            montreAuRemplissage << contenu->isVisible();
+            // Le bloc arrive dans un contenu montré ou non : la bande d’attente est déjà partie.
+            QVERIFY(!vue->findChild<QWidget *>(QStringLiteral("essai-chargement")) ||
+                    !vue->findChild<QWidget *>(QStringLiteral("essai-chargement"))->isVisibleTo(&fenetre));
+            blocs << new QLabel(QString::number(valeur), contenu);
+            colonne->addWidget(blocs.last());
+        };
+        if (deuxLectures)
+            suivreLectures(abonnement, lueProvider, secondProvider, vue,
+                           [&](int valeur, const QString &) { remplir(valeur); });
+        else
+            suivreLecture(abonnement, lueProvider, vue, remplir);
+        QTRY_COMPARE(calculs, 1);
+        vanne->ouvrir(3);
+        QTRY_COMPARE(montreAuRemplissage.size(), 1);
+        QCOMPARE(montreAuRemplissage.first(), false);
+        // Montré sitôt rempli, sans attendre un tour de boucle.
+        QVERIFY(contenu->isVisible());
+        QVERIFY(blocs.first()->isVisible());
+        QCOMPARE(vue->etat(), VueLecture::Etat::contenu);
+
+        conteneur.invalider(lueProvider);
+        QTRY_COMPARE(calculs, 2);
+        vanne->ouvrir(4);
+        QTRY_COMPARE(montreAuRemplissage.size(), 2);
+        QCOMPARE(montreAuRemplissage.last(), true);
+        QVERIFY(blocs.first()->isVisible());
     }
 
     void echecSansValeurPuisReessayer()

@@ -13,6 +13,7 @@
 #include "ui/bouton_teinte.h"
 #include "ui/emplacement.h"
 #include "ui/encadre_avis.h"
+#include "ui/fil_ariane.h"
 #include "ui/page_ecran.h"
 #include "ui/texte_peint.h"
 #include "ui/tons.h"
@@ -21,11 +22,13 @@
 
 #include <QVBoxLayout>
 
-QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants)
+#include <algorithm>
+
+QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants, QWidget *parent)
 {
     QList<QWidget *> avis;
     if (bien.statut == StatutBien::sorti) {
-        avis << new EncadreAvis(Ton::info, QStringList{texteAvisSortie(bien, voirMontants)});
+        avis << new EncadreAvis(Ton::info, QStringList{texteAvisSortie(bien, voirMontants)}, {}, parent);
         avis.last()->setObjectName(QStringLiteral("avis-sortie"));
     } else if (bien.statut == StatutBien::brouillon) {
         avis << new EncadreAvis(
@@ -35,7 +38,8 @@ QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants)
                                    QFont::DemiBold),
                 EncadreAvis::texte(Ton::warn, QStringLiteral("Il manque la valeur d’origine, le compte et la "
                                                              "date de mise en service : le comptable la "
-                                                             "complète au bureau."))});
+                                                             "complète au bureau."))},
+            {}, parent);
         avis.last()->setObjectName(QStringLiteral("avis-brouillon"));
     }
     return avis;
@@ -97,9 +101,9 @@ void EcranFicheBien::suivre()
     }
     relireSiEchec(conteneur_, bienProvider(id));
     abonnement_.surveiller(bienProvider(id), [this, id](const EtatAsync<Bien> &etat) {
-        if (lecture_->appliquer(
-                etat, reessayerLectures(conteneur_, bienProvider(id), planBienProvider(id), famillesProvider)))
-            afficher(true);
+        lecture_->appliquer(etat,
+                            reessayerLectures(conteneur_, bienProvider(id), planBienProvider(id), famillesProvider),
+                            [this](const Bien &) { afficher(true); });
     });
     abonnement_.ecouter(famillesProvider, [this](const EtatAsync<QList<Famille>> &) { afficher(true); });
     abonnement_.ecouter(dossierCourantProvider, [this](const DossierAutorisePtr &) { afficher(true); });
@@ -150,9 +154,21 @@ void EcranFicheBien::afficher(bool refaireCorps)
         if (!etatParent.aErreur())
             parent = etatParent.valeurOuNul();
     }
-    auto *ariane = new FilAriane(conteneur_, arianeFicheBien(*bien, parent, famille));
-    ariane->setObjectName(QStringLiteral("fil-ariane-fiche"));
-    ariane_->remplacer(ariane);
+    // Le fil ne se refait que s'il change : une relecture du parent ou des familles le laisse.
+    std::vector<SegmentAriane> segments = arianeFicheBien(*bien, parent, famille);
+    const auto *montre = qobject_cast<FilAriane *>(ariane_->vue());
+    const auto memes = [](const std::vector<SegmentAriane> &a, const std::vector<SegmentAriane> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SegmentAriane &x, const SegmentAriane &y) {
+            return x.libelle == y.libelle && x.route == y.route;
+        });
+    };
+    if (!montre || !memes(montre->segments(), segments)) {
+        // Bâti dans son emplacement, comme tout ce qui suit : un bloc rattaché après coup
+        // repasserait par la feuille de style.
+        auto *ariane = new FilAriane(conteneur_, std::move(segments), ariane_);
+        ariane->setObjectName(QStringLiteral("fil-ariane-fiche"));
+        ariane_->remplacer(ariane);
+    }
     if (!refaireCorps)
         return;
 
@@ -162,18 +178,19 @@ void EcranFicheBien::afficher(bool refaireCorps)
         enteteFiche_->definirBien(*bien);
         menuActions_->definirBien(*bien);
     } else {
-        auto *entete = new EnteteFicheBien(*bien);
-        auto *menu = new MenuActionsBien(conteneur_, *bien);
+        auto *entete = new EnteteFicheBien(*bien, entete_);
+        auto *menu = new MenuActionsBien(conteneur_, *bien, entete->emplacementActions());
         entete->emplacementActions()->layout()->addWidget(menu);
         entete_->remplacer(entete);
         enteteFiche_ = entete;
         menuActions_ = menu;
     }
-    const QList<QWidget *> avis = avisFicheBien(*bien, acces->voirMontants);
+    auto *bloc = new QWidget(avis_);
+    const QList<QWidget *> avis = avisFicheBien(*bien, acces->voirMontants, bloc);
     if (avis.isEmpty()) {
+        delete bloc;
         avis_->remplacer(nullptr);
     } else {
-        auto *bloc = new QWidget;
         auto *colonne = new QVBoxLayout(bloc);
         colonne->setContentsMargins(0, 0, 0, 0);
         colonne->setSpacing(12);
@@ -185,13 +202,14 @@ void EcranFicheBien::afficher(bool refaireCorps)
 
     viderDisposition(demandeSortie_->layout(), RetraitVues::immediat);
     if (bien->sortieEnAttente)
-        demandeSortie_->layout()->addWidget(new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente));
+        demandeSortie_->layout()->addWidget(
+            new CarteDemandeSortie(conteneur_, *bien, *bien->sortieEnAttente, demandeSortie_));
 
     const QList<OngletFiche> visibles = ongletsVisiblesFiche(*bien, *acces);
     if (!visibles.contains(etat_.onglet))
         etat_.onglet = OngletFiche::amortissements;
-    barre_->remplacer(new BarreOngletsFiche(visibles, etat_.onglet, bien->composants,
-                                            [this](OngletFiche onglet) { choisirOngletFiche(onglet); }));
+    barre_->remplacer(new BarreOngletsFiche(
+        visibles, etat_.onglet, bien->composants, [this](OngletFiche onglet) { choisirOngletFiche(onglet); }, barre_));
     // Le même onglet du même bien se met à jour sur place : ce qu'il tient (pièces retirées
     // montrées, envoi en cours) survit à une relecture du bien.
     if (corps_->vue() && ongletMontre_ == etat_.onglet && bienMontre_ == bien->id) {

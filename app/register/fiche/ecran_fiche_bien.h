@@ -72,4 +72,4 @@ private:
 };
 
 // Les avis placés entre l'en-tête et la barre d'onglets (aucun pour un bien en service).
-QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants);
+QList<QWidget *> avisFicheBien(const Bien &bien, bool voirMontants, QWidget *parent = nullptr);

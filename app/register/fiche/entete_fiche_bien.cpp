@@ -31,6 +31,7 @@ void TitreFiche::definirTexte(const QString &texte)
     if (texte == complet_)
         return;
     complet_ = texte;
+    lignes_.oublier();
     setToolTip(texte.toHtmlEscaped());
     setText(lignes(width()).join(QLatin1Char('\n')));
     updateGeometry();
@@ -81,7 +82,9 @@ QSize TitreFiche::minimumSizeHint() const
 
 int TitreFiche::heightForWidth(int largeur) const
 {
-    const int n = int(qMax<qsizetype>(1, lignes(largeur).size()));
+    const int taille = style().police().pixelSize();
+    const std::optional<int> connues = lignes_.trouver(largeur, taille);
+    const int n = connues ? *connues : lignes_.garder(largeur, taille, int(qMax<qsizetype>(1, lignes(largeur).size())));
     return n * int(std::ceil(QFontMetricsF(style().police()).lineSpacing())) + contentsMargins().top() +
            contentsMargins().bottom();
 }
@@ -101,9 +104,9 @@ QString iconeEntete(const Bien &bien)
     return bien.parentId ? QStringLiteral("layers") : QStringLiteral("package");
 }
 
-TuileIcone *tuileEntete(const Bien &bien)
+TuileIcone *tuileEntete(const Bien &bien, QWidget *parent)
 {
-    return new TuileIcone(iconeEntete(bien), {.cote = 52, .rayon = 14, .icone = 24, .ton = Ton::marque});
+    return new TuileIcone(iconeEntete(bien), {.cote = 52, .rayon = 14, .icone = 24, .ton = Ton::marque}, parent);
 }
 
 } // namespace
@@ -114,25 +117,27 @@ EnteteFicheBien::EnteteFicheBien(const Bien &bien, QWidget *parent) : QWidget(pa
     auto *ligne = new QHBoxLayout(this);
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(16);
-    tuile_ = tuileEntete(bien);
+    // Chaque pièce bâtie dans son parent : rattachée après coup, elle repasserait par la feuille
+    // de style.
+    tuile_ = tuileEntete(bien, this);
     ligne->addWidget(tuile_, 0, Qt::AlignTop);
 
-    auto *textes = new QWidget;
+    auto *textes = new QWidget(this);
     auto *colonne = new QVBoxLayout(textes);
     colonne->setContentsMargins(0, 0, 0, 0);
     colonne->setSpacing(8);
     StyleTexte style = styleTitre();
     style.pixels = 26;
-    titre_ = new TitreFiche(bien.designation, style);
+    titre_ = new TitreFiche(bien.designation, style, textes);
     titre_->setObjectName(QStringLiteral("fiche-titre"));
     colonne->addWidget(titre_);
 
-    auto *rangee = new QWidget;
-    flux_ = new DispositionFlux(8, 6, rangee);
-    colonne->addWidget(rangee);
+    rangee_ = new QWidget(textes);
+    flux_ = new DispositionFlux(8, 6, rangee_);
+    colonne->addWidget(rangee_);
     ligne->addWidget(textes, 1);
 
-    actions_ = new QWidget;
+    actions_ = new QWidget(this);
     actions_->setObjectName(QStringLiteral("actions-bien"));
     actions_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *actions = new QHBoxLayout(actions_);
@@ -145,7 +150,7 @@ void EnteteFicheBien::definirBien(const Bien &bien)
 {
     if (tuile_->icone() != iconeEntete(bien)) {
         TuileIcone *ancienne = tuile_;
-        tuile_ = tuileEntete(bien);
+        tuile_ = tuileEntete(bien, this);
         delete layout()->replaceWidget(ancienne, tuile_);
         delete ancienne;
     }
@@ -171,14 +176,14 @@ void EnteteFicheBien::definirBien(const Bien &bien)
     if (bien.numero) {
         StyleTexte chasse = styleChasseFixe();
         chasse.poids = QFont::DemiBold;
-        numero_ = new TexteSelectionnable(*bien.numero, chasse);
+        numero_ = new TexteSelectionnable(*bien.numero, chasse, rangee_);
         numero_->setObjectName(QStringLiteral("fiche-numero"));
         // Un numéro se lit d'un tenant : jamais coupé à un tiret.
         numero_->setWordWrap(false);
         flux_->addWidget(numero_);
     }
     for (const auto &[texte, ton] : voulus) {
-        badges_ << new Pastille(texte, ton);
+        badges_ << new Pastille(texte, ton, {}, rangee_);
         flux_->addWidget(badges_.last());
     }
     badges_.first()->setObjectName(QStringLiteral("badge-statut"));
@@ -238,7 +243,7 @@ BarreOngletsFiche::BarreOngletsFiche(const QList<OngletFiche> &visibles, OngletF
     ligne->setContentsMargins(0, 0, 0, 0);
     ligne->setSpacing(24);
     for (const OngletFiche onglet : visibles) {
-        auto *bouton = new OngletBarreFiche(libelleOngletFiche(onglet, composants), onglet == choisi);
+        auto *bouton = new OngletBarreFiche(libelleOngletFiche(onglet, composants), onglet == choisi, this);
         bouton->setObjectName(cleOngletFiche(onglet));
         connect(bouton, &QAbstractButton::clicked, this, [surChangement, onglet] { surChangement(onglet); });
         ligne->addWidget(bouton);

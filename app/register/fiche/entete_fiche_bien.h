@@ -6,6 +6,7 @@
 #include "model/biens.h"
 #include "register/fiche/fiche_bien_textes.h"
 #include "ui/bouton_peint.h"
+#include "ui/hauteurs_gardees.h"
 
 #include <QList>
 #include <QPointer>
@@ -45,6 +46,8 @@ protected:
 
 private:
     QString complet_;
+    // Le nombre de lignes par largeur, jusqu'à une autre désignation.
+    mutable HauteursGardees lignes_;
 };
 
 class EnteteFicheBien : public QWidget {
@@ -67,6 +70,7 @@ private:
     TitreFiche *titre_;
     TuileIcone *tuile_;
     QPointer<TexteSelectionnable> numero_;
+    QWidget *rangee_;
     DispositionFlux *flux_;
 };
 
