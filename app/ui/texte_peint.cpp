@@ -222,13 +222,38 @@ void TextePeint::oublierMesures()
     mesures_.reset();
 }
 
+qreal TextePeint::largeurNaturelle(Mesures &m) const
+{
+    if (!m.naturelle)
+        m.naturelle = largeurNaturelle(texte_ + suffixe_, style_);
+    return *m.naturelle;
+}
+
+qreal TextePeint::hauteurLigne(Mesures &m) const
+{
+    if (!m.ligne)
+        m.ligne = hauteurLigne(style_);
+    return *m.ligne;
+}
+
+qreal TextePeint::hauteur(Mesures &m, int largeur) const
+{
+    // Comme la statique, mais la largeur sur une ligne n'est mesurée qu'une fois : la mise en
+    // forme des glyphes coûte plus que tout le reste.
+    const QString complet = texte_ + suffixe_;
+    if (!m.avance)
+        m.avance = QFontMetricsF(m.police).horizontalAdvance(complet);
+    if (!complet.contains(QLatin1Char('\n')) && *m.avance <= largeur)
+        return hauteurLigne(m);
+    return disposer(complet, style_, qMax(1, largeur), lignesMax_, Qt::AlignLeft).hauteur;
+}
+
 QSize TextePeint::sizeHint() const
 {
     Mesures &m = mesures();
     if (!m.taille) {
-        const QString complet = texte_ + suffixe_;
-        const int largeur = int(std::ceil(largeurNaturelle(complet, style_)));
-        m.taille = QSize(largeur, int(std::ceil(hauteur(complet, style_, qMax(1, largeur), lignesMax_))));
+        const int largeur = int(std::ceil(largeurNaturelle(m)));
+        m.taille = QSize(largeur, int(std::ceil(hauteur(m, qMax(1, largeur)))));
     }
     return *m.taille;
 }
@@ -238,18 +263,17 @@ QSize TextePeint::minimumSizeHint() const
     Mesures &m = mesures();
     if (m.minimum)
         return *m.minimum;
-    const QString complet = texte_ + suffixe_;
     if (uneLigne_) {
-        m.minimum = QSize(0, int(std::ceil(hauteurLigne(style_))));
+        m.minimum = QSize(0, int(std::ceil(hauteurLigne(m))));
         return *m.minimum;
     }
-    const int naturelle = int(std::ceil(largeurNaturelle(complet, style_)));
+    const int naturelle = int(std::ceil(largeurNaturelle(m)));
     const int minimum =
-        qMin(naturelle, int(std::ceil(QFontMetricsF(style_.police()).horizontalAdvance(QStringLiteral("MMM…")))));
+        qMin(naturelle, int(std::ceil(QFontMetricsF(m.police).horizontalAdvance(QStringLiteral("MMM…")))));
     if (lignesMax_ == 1)
-        m.minimum = QSize(minimum, int(std::ceil(hauteurLigne(style_))));
+        m.minimum = QSize(minimum, int(std::ceil(hauteurLigne(m))));
     else
-        m.minimum = QSize(minimum, int(std::ceil(hauteur(complet, style_, qMax(1, naturelle), lignesMax_))));
+        m.minimum = QSize(minimum, int(std::ceil(hauteur(m, qMax(1, naturelle)))));
     return *m.minimum;
 }
 
@@ -260,14 +284,9 @@ int TextePeint::heightForWidth(int largeur) const
     for (const QSize &connue : m.hauteurs)
         if (connue.width() == largeur)
             return connue.height();
-    const QString complet = texte_ + suffixe_;
     // Le cas courant, une ligne qui tient à toute largeur au-delà de la sienne : sa largeur se
     // mesure une fois, pas à chaque largeur qu'essaie une disposition.
-    if (!m.avance)
-        m.avance = QFontMetricsF(m.police).horizontalAdvance(complet);
-    const int h = !complet.contains(QLatin1Char('\n')) && *m.avance <= largeur
-                      ? int(std::ceil(hauteurLigne(style_)))
-                      : int(std::ceil(hauteur(complet, style_, largeur, lignesMax_)));
+    const int h = int(std::ceil(hauteur(m, largeur)));
     m.hauteurs[m.suivante] = QSize(largeur, h);
     m.suivante = (m.suivante + 1) % int(m.hauteurs.size());
     return h;
