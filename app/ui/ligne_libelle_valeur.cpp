@@ -113,7 +113,8 @@ int ValeurSelectionnable::hauteurUneLigne() const
         return -1;
     static QHash<QString, int> connues;
     const QFont police = style_.police();
-    const QString cle = police.key() + QLatin1Char('/') + QString::number(TextePeint::hauteurLigne(style_), 'g', 17);
+    const QString cle = police.key() + QLatin1Char('/') + police.families().join(QLatin1Char(',')) + QLatin1Char('/') +
+                        QString::number(TextePeint::hauteurLigne(style_), 'g', 17);
     auto trouvee = connues.constFind(cle);
     if (trouvee != connues.constEnd())
         return *trouvee;

@@ -389,7 +389,18 @@ QSize NoteRapport::minimumSizeHint() const
 
 int NoteRapport::heightForWidth(int largeur) const
 {
-    return int(std::ceil(disposerNote(note_, largeur).hauteur));
+    const int taille = styleNote().police().pixelSize();
+    if (taille != tailleHauteurs_) {
+        hauteurs_.fill(QSize());
+        tailleHauteurs_ = taille;
+    }
+    for (const QSize &connue : hauteurs_)
+        if (connue.isValid() && connue.width() == largeur)
+            return connue.height();
+    const int hauteur = int(std::ceil(disposerNote(note_, largeur).hauteur));
+    hauteurs_[size_t(suivante_)] = QSize(largeur, hauteur);
+    suivante_ = (suivante_ + 1) % int(hauteurs_.size());
+    return hauteur;
 }
 
 void NoteRapport::paintEvent(QPaintEvent *)

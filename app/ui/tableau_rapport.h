@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -121,4 +122,9 @@ protected:
 private:
     bool surLien(const QPointF &point) const;
     QString note_;
+    // Les dispositions redemandent la hauteur aux mêmes largeurs : chaque mesure met la note en
+    // page. Gardées pour une taille de texte.
+    mutable std::array<QSize, 4> hauteurs_{};
+    mutable int suivante_ = 0;
+    mutable int tailleHauteurs_ = 0;
 };

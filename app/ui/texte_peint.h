@@ -122,9 +122,12 @@ private:
     };
     struct Mesures {
         Cle cle;
+        std::optional<qreal> avance;     // largeur sur une ligne quand le texte s'y prête, sinon < 0
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur
         int suivante = 0;
     };
+    // La hauteur sans document quand le texte tient sur une ligne à cette largeur, sinon -1.
+    int hauteurUneLigne(Mesures &m, int largeur) const;
 
     StyleTexte style_;
     QString feuille_;

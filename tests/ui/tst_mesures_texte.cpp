@@ -109,6 +109,54 @@ private Q_SLOTS:
         QCOMPARE(t.vue->heightForWidth(largeur), uneLigne);
     }
 
+    // Sans document pour un texte d'une ligne, les mêmes hauteurs que l'étiquette de Qt qu'il
+    // est, à chaque largeur : assez large, juste assez, trop étroite.
+    void selectionnableCommeQLabel_data() { lignesEtStyles(); }
+
+    void selectionnableCommeQLabel()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, facteur);
+        QFETCH(QString, texte);
+        definirFacteurTexte(facteur);
+        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        TexteSelectionnable vue(texte, styleNomme(style));
+        QLabel reference;
+        reference.setTextFormat(Qt::PlainText);
+        reference.setText(texte);
+        reference.setWordWrap(true);
+        reference.setTextInteractionFlags(vue.textInteractionFlags());
+        reference.setStyleSheet(vue.styleSheet());
+        vue.ensurePolished();
+        reference.ensurePolished();
+        QCOMPARE(vue.font(), reference.font());
+        const int naturelle = int(std::ceil(QFontMetricsF(vue.font()).horizontalAdvance(texte)));
+        for (int largeur : {naturelle / 2, naturelle, naturelle + 1, naturelle + 2, naturelle + 40, 240, 900})
+            QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
+        QCOMPARE(vue.sizeHint(), reference.sizeHint());
+        QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+    }
+
+    // Les mesures gardées des textes peints par les pièces suivent la police : une autre taille
+    // de texte ne reprend pas celles de l'ancienne, et revenir rend les premières.
+    void mesuresGardeesSuiventLaPolice()
+    {
+        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        const StyleTexte style = styleCorps();
+        const qreal haut = TextePeint::hauteur(long_, style, 300);
+        const qreal large = TextePeint::largeurNaturelle(long_, style);
+        const qreal court_ = TextePeint::hauteur(court, style, 300);
+        definirFacteurTexte(1.3);
+        QVERIFY(TextePeint::largeurNaturelle(long_, style) > large);
+        QVERIFY(TextePeint::hauteur(long_, style, 300) > haut);
+        QVERIFY(TextePeint::hauteur(court, style, 300) > court_);
+        definirFacteurTexte(1.0);
+        QCOMPARE(TextePeint::hauteur(long_, style, 300), haut);
+        QCOMPARE(TextePeint::largeurNaturelle(long_, style), large);
+        // Plus étroit, plus de lignes : la largeur fait partie de la mesure gardée.
+        QVERIFY(TextePeint::hauteur(long_, style, 150) > haut);
+    }
+
     // La hauteur donnée sans mettre de document en page est celle du document que la valeur
     // peint à cette largeur, qu'il tienne sur une ligne ou non.
     void valeurCommeSonDocument_data() { lignesEtStyles(); }
