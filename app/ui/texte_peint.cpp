@@ -283,14 +283,15 @@ qreal TextePeint::hauteurLigne(Mesures &m) const
 
 qreal TextePeint::hauteur(Mesures &m, int largeur) const
 {
-    // Comme la statique, mais la largeur sur une ligne n'est mesurée qu'une fois : la mise en
+    // Comme la statique, mais la largeur sur une ligne n'est cherchée qu'une fois : la mise en
     // forme des glyphes coûte plus que tout le reste.
     const QString complet = texte_ + suffixe_;
     if (!m.avance)
-        m.avance = QFontMetricsF(m.police).horizontalAdvance(complet);
+        m.avance = memoriser(memoire().avances, cleMesure(m.police, complet),
+                             [&] { return QFontMetricsF(m.police).horizontalAdvance(complet); });
     if (!complet.contains(QLatin1Char('\n')) && *m.avance <= largeur)
         return hauteurLigne(m);
-    return disposer(complet, style_, qMax(1, largeur), lignesMax_, Qt::AlignLeft).hauteur;
+    return hauteur(complet, style_, largeur, lignesMax_);
 }
 
 QSize TextePeint::sizeHint() const
