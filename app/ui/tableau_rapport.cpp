@@ -168,8 +168,13 @@ int LigneTableauRapport::heightForWidth(int largeur) const
     // Les dispositions redemandent souvent la même hauteur : une mise en page de chaque
     // cellule par question coûterait cher sur un long tableau.
     const int taille = style.police().pixelSize();
-    if (largeur == cacheLargeur_ && taille == cacheTaille_)
-        return cacheHauteur_;
+    if (taille != cacheTaille_) {
+        hauteurs_.fill(QSize());
+        cacheTaille_ = taille;
+    }
+    for (const QSize &connue : hauteurs_)
+        if (connue.isValid() && connue.width() == largeur)
+            return connue.height();
     const std::vector<QRectF> z = zones(largeur);
     qreal h = TextePeint::hauteurLigne(style);
     for (size_t i = 0; i < z.size(); ++i) {
@@ -178,10 +183,10 @@ int LigneTableauRapport::heightForWidth(int largeur) const
             continue;
         h = qMax(h, TextePeint::hauteur(t, style, z[i].width()));
     }
-    cacheLargeur_ = largeur;
-    cacheTaille_ = taille;
-    cacheHauteur_ = int(std::ceil(h + 2 * margeV));
-    return cacheHauteur_;
+    const int hauteur = int(std::ceil(h + 2 * margeV));
+    hauteurs_[size_t(suivante_)] = QSize(largeur, hauteur);
+    suivante_ = (suivante_ + 1) % int(hauteurs_.size());
+    return hauteur;
 }
 
 QSize LigneTableauRapport::sizeHint() const

@@ -62,9 +62,11 @@ private:
     bool entete_;
     QStringList textes_;
     bool appuye_ = false;
-    mutable int cacheLargeur_ = -1;
+    // Les dispositions demandent la hauteur à plusieurs largeurs tour à tour (minimale, puis
+    // réelle) : les dernières sont gardées pour une taille de texte.
+    mutable std::array<QSize, 4> hauteurs_{};
+    mutable int suivante_ = 0;
     mutable int cacheTaille_ = -1;
-    mutable int cacheHauteur_ = 0;
 };
 
 // Le tableau des états calculés par le serveur : en-tête, lignes de trois niveaux, note
