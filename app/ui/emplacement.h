@@ -12,6 +12,14 @@ class Emplacement : public QWidget {
 public:
     explicit Emplacement(QWidget *parent = nullptr);
     void remplacer(QWidget *vue);
+    // Bâtit la nouvelle vue dans l'emplacement, `fabrique(parent)` : une vue bâtie à part puis
+    // rattachée repasse la feuille de style de l'application sur tout son arbre.
+    template <class Fabrique> auto *batir(Fabrique fabrique)
+    {
+        auto *vue = fabrique(this);
+        remplacer(vue);
+        return vue;
+    }
     QWidget *vue() const { return vue_; }
 
 private:

@@ -10,8 +10,18 @@
 #include <QTextCursor>
 #include <QWheelEvent>
 
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
+
+namespace {
+
+constexpr int largeurSansLimite = 1000000;
+
+} // namespace
 
 ValeurSelectionnable::ValeurSelectionnable(const QString &texte, StyleTexte style, QWidget *parent)
     : QTextEdit(parent), style_(style)
@@ -68,7 +78,17 @@ int ValeurSelectionnable::heightForWidth(int largeur) const
     for (const QSize &connue : mesures_->hauteurs)
         if (connue.width() == largeur)
             return connue.height();
-    const int hauteur = mesurerHauteur(largeur);
+    // Le cas courant, une ligne qui tient : sa largeur se mesure une fois, et sa hauteur ne
+    // demande pas de mettre une copie du document en page. Le pixel de marge laisse au
+    // document les textes qui touchent le bord, que lui seul sait couper ou non.
+    const bool simple = !texte.isEmpty() && std::none_of(texte.cbegin(), texte.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (simple && !mesures_->avance)
+        mesures_->avance = QFontMetricsF(police).horizontalAdvance(texte);
+    const int place = largeur - marges.left() - marges.right();
+    const int uneLigne = simple && *mesures_->avance + 1 <= place ? hauteurUneLigne() : -1;
+    const int hauteur = uneLigne >= 0 ? uneLigne + marges.top() + marges.bottom() : mesurerHauteur(largeur);
     mesures_->hauteurs[mesures_->suivante] = QSize(largeur, hauteur);
     mesures_->suivante = (mesures_->suivante + 1) % int(mesures_->hauteurs.size());
     return hauteur;
@@ -84,6 +104,33 @@ int ValeurSelectionnable::mesurerHauteur(int largeur) const
     if (document()->isEmpty())
         hauteur = int(std::ceil(TextePeint::hauteurLigne(style_)));
     return hauteur + contentsMargins().top() + contentsMargins().bottom();
+}
+
+int ValeurSelectionnable::hauteurUneLigne() const
+{
+    // Une hauteur de ligne fixe ne dépend pas des glyphes : mesurée une fois par police.
+    if (style_.hauteurLigne <= 0)
+        return -1;
+    static QHash<QString, int> connues;
+    const QFont police = style_.police();
+    const QString cle = police.key() + QLatin1Char('/') + police.families().join(QLatin1Char(',')) + QLatin1Char('/') +
+                        QString::number(TextePeint::hauteurLigne(style_), 'g', 17);
+    auto trouvee = connues.constFind(cle);
+    if (trouvee != connues.constEnd())
+        return *trouvee;
+    QTextDocument mesure;
+    mesure.setDocumentMargin(0);
+    mesure.setDefaultFont(police);
+    mesure.setPlainText(QStringLiteral("x"));
+    QTextBlockFormat format;
+    format.setLineHeight(TextePeint::hauteurLigne(style_), QTextBlockFormat::FixedHeight);
+    QTextCursor curseur(&mesure);
+    curseur.select(QTextCursor::Document);
+    curseur.mergeBlockFormat(format);
+    mesure.setTextWidth(largeurSansLimite);
+    const int hauteur = int(std::ceil(mesure.size().height()));
+    connues.insert(cle, hauteur);
+    return hauteur;
 }
 
 QSize ValeurSelectionnable::sizeHint() const

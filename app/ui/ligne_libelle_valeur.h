@@ -47,9 +47,12 @@ private:
         QString texte;
         QFont police;
         QMargins marges;
+        std::optional<qreal> avance;     // largeur du texte sur une ligne, sans mise en page
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur
         int suivante = 0;
     };
+    // La hauteur d'une ligne seule, sans document quand le style fixe sa hauteur de ligne.
+    int hauteurUneLigne() const;
 
     StyleTexte style_;
     QString feuille_;

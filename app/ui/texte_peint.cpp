@@ -3,11 +3,15 @@
 #include "ui/icones.h"
 #include "ui/textes_surs.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -71,6 +75,36 @@ MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur
     if (m.lignes == 0)
         m.hauteur = h;
     return m;
+}
+
+// Les pièces qui peignent leurs textes (cellules d'un tableau, étapes, lignes de liste)
+// redemandent leurs mesures à chaque largeur qu'essaie une disposition, et la mise en forme des
+// glyphes coûte plus que tout le reste : ses résultats sont gardés par police et par texte.
+struct MemoireMesures {
+    QCache<QString, qreal> avances{4096};
+    QCache<QString, qreal> naturelles{4096};
+    QCache<QString, qreal> hauteurs{4096};
+};
+
+MemoireMesures &memoire()
+{
+    static MemoireMesures m;
+    return m;
+}
+
+QString cleMesure(const QFont &police, const QString &texte)
+{
+    // La clé ne nomme que la première famille : les familles de secours font partie de la police.
+    return police.key() + QLatin1Char('\x1f') + police.families().join(QLatin1Char(',')) + QLatin1Char('\x1f') + texte;
+}
+
+template <class Calcul> qreal memoriser(QCache<QString, qreal> &cache, const QString &cle, Calcul calcul)
+{
+    if (const qreal *connue = cache.object(cle))
+        return *connue;
+    const qreal valeur = calcul();
+    cache.insert(cle, new qreal(valeur));
+    return valeur;
 }
 
 void dessiner(QPainter *p, const QRectF &zone, const MiseEnPage &m, const StyleTexte &style, Qt::Alignment alignement)
@@ -176,19 +210,30 @@ qreal TextePeint::hauteurLigne(const StyleTexte &style)
 
 qreal TextePeint::largeurNaturelle(const QString &texte, const StyleTexte &style)
 {
-    const MiseEnPage m = disposer(texte, style, largeurIllimitee, 0, Qt::AlignLeft);
-    qreal largeur = 0;
-    for (int i = 0; i < m.disposition->lineCount(); ++i)
-        largeur = qMax(largeur, m.disposition->lineAt(i).naturalTextWidth());
-    return largeur;
+    const QFont police = style.police();
+    return memoriser(memoire().naturelles, cleMesure(police, texte), [&] {
+        const MiseEnPage m = disposer(texte, style, largeurIllimitee, 0, Qt::AlignLeft);
+        qreal largeur = 0;
+        for (int i = 0; i < m.disposition->lineCount(); ++i)
+            largeur = qMax(largeur, m.disposition->lineAt(i).naturalTextWidth());
+        return largeur;
+    });
 }
 
 qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal largeur, int lignesMax)
 {
+    const QFont police = style.police();
+    const QString cle = cleMesure(police, texte);
     // Le cas courant, une ligne qui tient, sans mise en page complète.
-    if (!texte.contains(QLatin1Char('\n')) && QFontMetricsF(style.police()).horizontalAdvance(texte) <= largeur)
+    const qreal avance =
+        memoriser(memoire().avances, cle, [&] { return QFontMetricsF(police).horizontalAdvance(texte); });
+    if (!texte.contains(QLatin1Char('\n')) && avance <= largeur)
         return hauteurLigne(style);
-    return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur;
+    return memoriser(memoire().hauteurs,
+                     cle + QLatin1Char('\x1f') + QString::number(largeur, 'g', 17) + QLatin1Char('\x1f') +
+                         QString::number(lignesMax) + QLatin1Char('\x1f') +
+                         QString::number(style.hauteurLigne, 'g', 17),
+                     [&] { return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur; });
 }
 
 qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte, const StyleTexte &style, int lignesMax,
@@ -222,13 +267,39 @@ void TextePeint::oublierMesures()
     mesures_.reset();
 }
 
+qreal TextePeint::largeurNaturelle(Mesures &m) const
+{
+    if (!m.naturelle)
+        m.naturelle = largeurNaturelle(texte_ + suffixe_, style_);
+    return *m.naturelle;
+}
+
+qreal TextePeint::hauteurLigne(Mesures &m) const
+{
+    if (!m.ligne)
+        m.ligne = hauteurLigne(style_);
+    return *m.ligne;
+}
+
+qreal TextePeint::hauteur(Mesures &m, int largeur) const
+{
+    // Comme la statique, mais la largeur sur une ligne n'est cherchée qu'une fois : la mise en
+    // forme des glyphes coûte plus que tout le reste.
+    const QString complet = texte_ + suffixe_;
+    if (!m.avance)
+        m.avance = memoriser(memoire().avances, cleMesure(m.police, complet),
+                             [&] { return QFontMetricsF(m.police).horizontalAdvance(complet); });
+    if (!complet.contains(QLatin1Char('\n')) && *m.avance <= largeur)
+        return hauteurLigne(m);
+    return hauteur(complet, style_, largeur, lignesMax_);
+}
+
 QSize TextePeint::sizeHint() const
 {
     Mesures &m = mesures();
     if (!m.taille) {
-        const QString complet = texte_ + suffixe_;
-        const int largeur = int(std::ceil(largeurNaturelle(complet, style_)));
-        m.taille = QSize(largeur, int(std::ceil(hauteur(complet, style_, qMax(1, largeur), lignesMax_))));
+        const int largeur = int(std::ceil(largeurNaturelle(m)));
+        m.taille = QSize(largeur, int(std::ceil(hauteur(m, qMax(1, largeur)))));
     }
     return *m.taille;
 }
@@ -238,18 +309,17 @@ QSize TextePeint::minimumSizeHint() const
     Mesures &m = mesures();
     if (m.minimum)
         return *m.minimum;
-    const QString complet = texte_ + suffixe_;
     if (uneLigne_) {
-        m.minimum = QSize(0, int(std::ceil(hauteurLigne(style_))));
+        m.minimum = QSize(0, int(std::ceil(hauteurLigne(m))));
         return *m.minimum;
     }
-    const int naturelle = int(std::ceil(largeurNaturelle(complet, style_)));
+    const int naturelle = int(std::ceil(largeurNaturelle(m)));
     const int minimum =
-        qMin(naturelle, int(std::ceil(QFontMetricsF(style_.police()).horizontalAdvance(QStringLiteral("MMM…")))));
+        qMin(naturelle, int(std::ceil(QFontMetricsF(m.police).horizontalAdvance(QStringLiteral("MMM…")))));
     if (lignesMax_ == 1)
-        m.minimum = QSize(minimum, int(std::ceil(hauteurLigne(style_))));
+        m.minimum = QSize(minimum, int(std::ceil(hauteurLigne(m))));
     else
-        m.minimum = QSize(minimum, int(std::ceil(hauteur(complet, style_, qMax(1, naturelle), lignesMax_))));
+        m.minimum = QSize(minimum, int(std::ceil(hauteur(m, qMax(1, naturelle)))));
     return *m.minimum;
 }
 
@@ -260,14 +330,9 @@ int TextePeint::heightForWidth(int largeur) const
     for (const QSize &connue : m.hauteurs)
         if (connue.width() == largeur)
             return connue.height();
-    const QString complet = texte_ + suffixe_;
     // Le cas courant, une ligne qui tient à toute largeur au-delà de la sienne : sa largeur se
     // mesure une fois, pas à chaque largeur qu'essaie une disposition.
-    if (!m.avance)
-        m.avance = QFontMetricsF(m.police).horizontalAdvance(complet);
-    const int h = !complet.contains(QLatin1Char('\n')) && *m.avance <= largeur
-                      ? int(std::ceil(hauteurLigne(style_)))
-                      : int(std::ceil(hauteur(complet, style_, largeur, lignesMax_)));
+    const int h = int(std::ceil(hauteur(m, largeur)));
     m.hauteurs[m.suivante] = QSize(largeur, h);
     m.suivante = (m.suivante + 1) % int(m.hauteurs.size());
     return h;
@@ -323,10 +388,49 @@ int TexteSelectionnable::heightForWidth(int largeur) const
     for (const QSize &connue : mesures_->hauteurs)
         if (connue.width() == largeur)
             return connue.height();
-    const int hauteur = QLabel::heightForWidth(largeur);
+    int hauteur = hauteurUneLigne(*mesures_, largeur);
+    if (hauteur < 0)
+        hauteur = QLabel::heightForWidth(largeur);
     mesures_->hauteurs[mesures_->suivante] = QSize(largeur, hauteur);
     mesures_->suivante = (mesures_->suivante + 1) % int(mesures_->hauteurs.size());
     return hauteur;
+}
+
+int TexteSelectionnable::hauteurUneLigne(Mesures &m, int largeur) const
+{
+    // QLabel met son document en page à chaque largeur demandée. Un texte d'une ligne, dans la
+    // police de l'étiquette, a la hauteur d'une ligne de cette police dès qu'il tient : sa
+    // largeur se mesure une fois. Le reste (retrait, cadre, textes à couper) reste à QLabel.
+    if (!wordWrap() || indent() > 0 || frameWidth() != 0)
+        return -1;
+    const QFont police = font();
+    if (!m.avance) {
+        const QString t = text();
+        const QFontMetricsF metriques(police);
+        const bool simple = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [&](QChar c) {
+            return c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
+                   c != QChar::ParagraphSeparator && !c.isSurrogate() && metriques.inFont(c);
+        });
+        m.avance = simple ? metriques.horizontalAdvance(t) : -1.0;
+    }
+    const QMargins marges = contentsMargins();
+    if (minimumWidth() > 0)
+        largeur = qMax(largeur, minimumWidth());
+    const int place = largeur - 2 * margin() - marges.left() - marges.right();
+    // Le pixel de marge laisse à QLabel les textes qui touchent le bord.
+    if (*m.avance < 0 || *m.avance + 1 > place)
+        return -1;
+    static QHash<QString, int> lignes;
+    const QString cle = police.key() + QLatin1Char('\x1f') + police.families().join(QLatin1Char(','));
+    auto trouvee = lignes.constFind(cle);
+    if (trouvee == lignes.constEnd()) {
+        QTextDocument mesure;
+        mesure.setDocumentMargin(0);
+        mesure.setDefaultFont(police);
+        mesure.setPlainText(QStringLiteral("x"));
+        trouvee = lignes.insert(cle, int(std::ceil(mesure.size().height())));
+    }
+    return qMax(*trouvee + 2 * margin() + marges.top() + marges.bottom(), minimumHeight());
 }
 
 void TexteSelectionnable::synchroniser()

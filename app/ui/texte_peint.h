@@ -69,11 +69,17 @@ private:
         std::optional<QSize> taille;
         std::optional<QSize> minimum;
         std::optional<qreal> avance;     // largeur du texte sur une ligne, sans mise en page
+        std::optional<qreal> naturelle;  // largeur de la plus longue ligne, mise en page une fois
+        std::optional<qreal> ligne;      // hauteur d'une ligne du style
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur ; largeur négative : place libre
         int suivante = 0;
     };
     Mesures &mesures() const;
     void oublierMesures();
+    // Les mêmes mesures que les statiques, sans refaire la mise en forme déjà gardée.
+    qreal largeurNaturelle(Mesures &m) const;
+    qreal hauteurLigne(Mesures &m) const;
+    qreal hauteur(Mesures &m, int largeur) const;
 
     mutable std::optional<Mesures> mesures_;
     QString texte_;
@@ -116,9 +122,12 @@ private:
     };
     struct Mesures {
         Cle cle;
+        std::optional<qreal> avance;     // largeur sur une ligne quand le texte s'y prête, sinon < 0
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur
         int suivante = 0;
     };
+    // La hauteur sans document quand le texte tient sur une ligne à cette largeur, sinon -1.
+    int hauteurUneLigne(Mesures &m, int largeur) const;
 
     StyleTexte style_;
     QString feuille_;

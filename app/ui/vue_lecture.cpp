@@ -11,8 +11,21 @@
 #include <QVBoxLayout>
 
 VueLecture::VueLecture(QWidget *contenu, OptionsVueLecture options, QWidget *parent)
-    : QWidget(parent), options_(std::move(options)), contenu_(contenu)
+    : QWidget(parent), options_(std::move(options))
 {
+    installer(contenu);
+}
+
+VueLecture::VueLecture(const std::function<QWidget *(QWidget *parent)> &fabrique, OptionsVueLecture options,
+                       QWidget *parent)
+    : QWidget(parent), options_(std::move(options))
+{
+    installer(fabrique(this));
+}
+
+void VueLecture::installer(QWidget *contenu)
+{
+    contenu_ = contenu;
     if (!options_.cle.isEmpty())
         setObjectName(options_.cle);
     colonne_ = new QVBoxLayout(this);
@@ -57,19 +70,20 @@ void VueLecture::afficher(bool enChargement, bool aValeur, std::exception_ptr er
         if (etat_ == Etat::chargement && bande_)
             return;
         etat_ = Etat::chargement;
-        auto *bande = new QWidget;
+        // Bâties dans la vue : rattachées après coup, elles repasseraient la feuille de style.
+        auto *bande = new QWidget(this);
         bande->setObjectName(options_.cle.isEmpty() ? QStringLiteral("lecture-chargement")
                                                     : options_.cle + QStringLiteral("-chargement"));
         bande->setFixedHeight(options_.hauteurAttente);
         auto *centre = new QVBoxLayout(bande);
         centre->setContentsMargins(0, 0, 0, 0);
-        centre->addWidget(new Chargement, 0, Qt::AlignCenter);
+        centre->addWidget(new Chargement(bande), 0, Qt::AlignCenter);
         remplacerBande(bande);
         return;
     }
     etat_ = Etat::erreur;
     QWidget *vue = options_.vueErreur ? options_.vueErreur(erreur, std::move(reessayer))
-                                      : new PanneauErreur(erreur, std::move(reessayer));
+                                      : new PanneauErreur(erreur, std::move(reessayer), this);
     if (!options_.vueErreur)
         vue->setMinimumHeight(options_.hauteurAttente);
     remplacerBande(vue);
@@ -86,11 +100,11 @@ QWidget *VueLecture::avisRelecture(std::exception_ptr erreur, std::function<void
     });
     auto *texte = EncadreAvis::texte(Ton::err, texteErreur(erreur));
     texte->setObjectName(QStringLiteral("lecture-avis-texte"));
-    auto *avis = new EncadreAvis(Ton::err, QList<QWidget *>{texte, bouton});
-    avis->setObjectName(QStringLiteral("lecture-avis-erreur"));
-    auto *bande = new QWidget;
+    auto *bande = new QWidget(this);
     bande->setObjectName(options_.cle.isEmpty() ? QStringLiteral("lecture-erreur")
                                                 : options_.cle + QStringLiteral("-erreur"));
+    auto *avis = new EncadreAvis(Ton::err, QList<QWidget *>{texte, bouton}, {}, bande);
+    avis->setObjectName(QStringLiteral("lecture-avis-erreur"));
     auto *colonne = new QVBoxLayout(bande);
     colonne->setContentsMargins(0, 0, 0, 12);
     colonne->addWidget(avis);

@@ -44,6 +44,10 @@ public:
 
     // `contenu` : la vue de la valeur, gardée d'une lecture à l'autre ; l'écran la remplit.
     VueLecture(QWidget *contenu, OptionsVueLecture options, QWidget *parent = nullptr);
+    // Le contenu bâti dans la vue, `fabrique(parent)`, plutôt qu'à part puis rattaché (chaque
+    // rattachement repasse la feuille de style de l'application sur tout son arbre).
+    VueLecture(const std::function<QWidget *(QWidget *parent)> &fabrique, OptionsVueLecture options,
+               QWidget *parent = nullptr);
 
     // Montre l'état ; vrai quand l'écran doit remplir le contenu avec la valeur de l'état (une
     // valeur fraîche, ou la première à portée).
@@ -88,6 +92,7 @@ public:
     }
 
 private:
+    void installer(QWidget *contenu);
     template <class T> bool aRemplir(const EtatAsync<T> &etat)
     {
         const bool frais = etat.aValeur() && !etat.enChargement() && !etat.aErreur();

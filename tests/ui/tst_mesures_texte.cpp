@@ -2,11 +2,18 @@
 // un changement, à la même largeur.
 
 #include "ui/ligne_libelle_valeur.h"
+#include "ui/palette.h"
 #include "ui/texte_peint.h"
+#include "ui/theme.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextDocument>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -20,6 +27,35 @@ struct Texte {
     std::unique_ptr<QWidget> vue;
     std::function<void(const QString &)> changer;
 };
+
+StyleTexte styleNomme(const QString &nom)
+{
+    if (nom == QLatin1String("corps"))
+        return styleCorps();
+    if (nom == QLatin1String("petit"))
+        return styleCorpsPetit();
+    if (nom == QLatin1String("fixe"))
+        return styleChasseFixe(12.5);
+    return StyleTexte{13.5, QFont::Medium, &Palette::texte};
+}
+
+// Les textes d'une ligne que les fiches montrent : lettres accentuées, tirets et espaces fines
+// qui peuvent venir d'une police de secours, une empreinte sans espace, et un texte trop long.
+void lignesEtStyles()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("facteur");
+    QTest::addColumn<QString>("texte");
+    const QStringList textes = {QStringLiteral("Bureau"),
+                                QStringLiteral("Frais d’établissement — 1\u202F250\u202F000 F CFA"),
+                                QStringLiteral("3f9a0c1be27d4e55a8c6b1f0d2e3a4b5c6d7e8f90123456789abcdef"),
+                                QStringLiteral("Ω ≈ ½ € → ✓"), long_};
+    for (const QString &style :
+         {QStringLiteral("corps"), QStringLiteral("petit"), QStringLiteral("fixe"), QStringLiteral("info")})
+        for (double facteur : {1.0, 1.3})
+            for (int i = 0; i < textes.size(); ++i)
+                QTest::addRow("%s %.1f texte %d", qPrintable(style), facteur, i) << style << facteur << textes[i];
+}
 
 Texte creer(const QString &sorte, const QString &texte)
 {
@@ -41,6 +77,12 @@ class TestMesuresTexte : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(chargerPolices());
+        installerTheme(construireTheme());
+    }
+
     void hauteurSuitLeTexte_data()
     {
         QTest::addColumn<QString>("sorte");
@@ -65,6 +107,80 @@ private Q_SLOTS:
         QCOMPARE(t.vue->heightForWidth(largeur), plusieurs);
         t.changer(court);
         QCOMPARE(t.vue->heightForWidth(largeur), uneLigne);
+    }
+
+    // Sans document pour un texte d'une ligne, les mêmes hauteurs que l'étiquette de Qt qu'il
+    // est, à chaque largeur : assez large, juste assez, trop étroite.
+    void selectionnableCommeQLabel_data() { lignesEtStyles(); }
+
+    void selectionnableCommeQLabel()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, facteur);
+        QFETCH(QString, texte);
+        definirFacteurTexte(facteur);
+        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        TexteSelectionnable vue(texte, styleNomme(style));
+        QLabel reference;
+        reference.setTextFormat(Qt::PlainText);
+        reference.setText(texte);
+        reference.setWordWrap(true);
+        reference.setTextInteractionFlags(vue.textInteractionFlags());
+        reference.setStyleSheet(vue.styleSheet());
+        vue.ensurePolished();
+        reference.ensurePolished();
+        QCOMPARE(vue.font(), reference.font());
+        const int naturelle = int(std::ceil(QFontMetricsF(vue.font()).horizontalAdvance(texte)));
+        for (int largeur : {naturelle / 2, naturelle, naturelle + 1, naturelle + 2, naturelle + 40, 240, 900})
+            QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
+        QCOMPARE(vue.sizeHint(), reference.sizeHint());
+        QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+    }
+
+    // Les mesures gardées des textes peints par les pièces suivent la police : une autre taille
+    // de texte ne reprend pas celles de l'ancienne, et revenir rend les premières.
+    void mesuresGardeesSuiventLaPolice()
+    {
+        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        const StyleTexte style = styleCorps();
+        const qreal haut = TextePeint::hauteur(long_, style, 300);
+        const qreal large = TextePeint::largeurNaturelle(long_, style);
+        const qreal court_ = TextePeint::hauteur(court, style, 300);
+        definirFacteurTexte(1.3);
+        QVERIFY(TextePeint::largeurNaturelle(long_, style) > large);
+        QVERIFY(TextePeint::hauteur(long_, style, 300) > haut);
+        QVERIFY(TextePeint::hauteur(court, style, 300) > court_);
+        definirFacteurTexte(1.0);
+        QCOMPARE(TextePeint::hauteur(long_, style, 300), haut);
+        QCOMPARE(TextePeint::largeurNaturelle(long_, style), large);
+        // Plus étroit, plus de lignes : la largeur fait partie de la mesure gardée.
+        QVERIFY(TextePeint::hauteur(long_, style, 150) > haut);
+    }
+
+    // La hauteur donnée sans mettre de document en page est celle du document que la valeur
+    // peint à cette largeur, qu'il tienne sur une ligne ou non.
+    void valeurCommeSonDocument_data() { lignesEtStyles(); }
+
+    void valeurCommeSonDocument()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, facteur);
+        QFETCH(QString, texte);
+        definirFacteurTexte(facteur);
+        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        ValeurSelectionnable valeur(texte, styleNomme(style));
+        const int naturelle = int(std::ceil(QFontMetricsF(styleNomme(style).police()).horizontalAdvance(texte)));
+        for (int largeur : {naturelle + 2, naturelle + 40, 240, 900}) {
+            const int hauteur = valeur.heightForWidth(largeur);
+            valeur.resize(largeur, hauteur);
+            valeur.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&valeur));
+            const QMargins marges = valeur.contentsMargins();
+            QCOMPARE(valeur.viewport()->width(), largeur - marges.left() - marges.right());
+            const int peinte = int(std::ceil(valeur.document()->size().height())) + marges.top() + marges.bottom();
+            QCOMPARE(hauteur, peinte);
+            valeur.hide();
+        }
     }
 };
 

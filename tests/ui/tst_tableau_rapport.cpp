@@ -206,6 +206,34 @@ private Q_SLOTS:
         QVERIFY(gardee.heightForWidth(240) < aGrandeTaille);
     }
 
+    // Les hauteurs gardées d'une rangée et de la note suivent la largeur et la taille du texte :
+    // plus étroit, plus haut ; plus grand texte, plus haut ; revenu, les premières hauteurs.
+    void hauteursGardeesSuiventLargeurEtTaille()
+    {
+        const std::vector<ColonneRapport> cols = colonnes();
+        QStringList cellules;
+        for (size_t i = 0; i < cols.size(); ++i)
+            cellules << QStringLiteral("Aménagements, agencements et installations techniques");
+        LigneTableauRapport ligne(cols, LigneRapport{.cellules = cellules}, false);
+        NoteRapport note(QStringLiteral("Comptable : dotation au 681x. Fiscal : ce que la loi fiscale admet."));
+        const int ligneLarge = ligne.heightForWidth(1200);
+        const int noteLarge = note.heightForWidth(1200);
+        const int ligneEtroite = ligne.heightForWidth(400);
+        const int noteEtroite = note.heightForWidth(200);
+        QVERIFY(ligneEtroite > ligneLarge);
+        QVERIFY(noteEtroite > noteLarge);
+        for (int largeur : {300, 500, 700, 900, 1100})
+            ligne.heightForWidth(largeur);
+        QCOMPARE(ligne.heightForWidth(400), ligneEtroite);
+        {
+            AffichageProvisoire grand(1.3);
+            QVERIFY(ligne.heightForWidth(1200) > ligneLarge);
+            QVERIFY(note.heightForWidth(1200) > noteLarge);
+        }
+        QCOMPARE(ligne.heightForWidth(1200), ligneLarge);
+        QCOMPARE(note.heightForWidth(200), noteEtroite);
+    }
+
     void sansNotePasDeLien()
     {
         TableauRapport tableau(colonnes(), {{{"1", "a", "2 F"}}});

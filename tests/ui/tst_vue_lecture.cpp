@@ -390,6 +390,39 @@ private Q_SLOTS:
         QTRY_COMPARE(refus, 2);
     }
 
+    // Bâti par sa fabrique, le contenu naît dans la vue et suit les mêmes états.
+    void contenuBatiDansLaVue()
+    {
+        Conteneur conteneur;
+        Abonnement abonnement{conteneur};
+        QWidget fenetre;
+        QWidget *parentRecu = nullptr;
+        QLabel *etiquette = nullptr;
+        auto *vue = new VueLecture(
+            [&](QWidget *parent) {
+                parentRecu = parent;
+                etiquette = new QLabel(parent);
+                return etiquette;
+            },
+            {.cle = QStringLiteral("essai")}, &fenetre);
+        QCOMPARE(parentRecu, vue);
+        QCOMPARE(vue->contenu(), etiquette);
+        QCOMPARE(etiquette->parentWidget(), vue);
+        auto *colonne = new QVBoxLayout(&fenetre);
+        colonne->addWidget(vue);
+        fenetre.resize(500, 400);
+        fenetre.show();
+        suivreLecture(abonnement, lueProvider, vue,
+                      [etiquette](int valeur) { etiquette->setText(QString::number(valeur)); });
+        QCOMPARE(vue->etat(), VueLecture::Etat::chargement);
+        QVERIFY(!etiquette->isVisibleTo(&fenetre));
+        QTRY_COMPARE(calculs, 1);
+        vanne->ouvrir(5);
+        QTRY_COMPARE(vue->etat(), VueLecture::Etat::contenu);
+        QCOMPARE(etiquette->text(), QStringLiteral("5"));
+        QVERIFY(etiquette->isVisibleTo(&fenetre));
+    }
+
     void deuxLecturesCombinees()
     {
         Conteneur conteneur;
