@@ -181,6 +181,32 @@ private Q_SLOTS:
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&f.banc.fenetre), 0);
     }
 
+    void rattacherAuDossierDeLaDemande()
+    {
+        // La session quitte le dossier pendant le dialogue : le choix part vers le dossier où il a
+        // été demandé, pas vers celui d'après.
+        BancFiche f({.permissions = modifier});
+        Json choisi = elementJson(40, "Imprimante laser");
+        choisi.erase("ensemble_id");
+        choisi.erase("ensemble");
+        f.banc.serveur.repondre("PATCH", chemin("/biens/40"), resultat(choisi));
+        f.montrer();
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("rattacher-element")));
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("rattacher-element")), Qt::LeftButton);
+        QTRY_VERIFY(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")));
+        f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson({choisi})));
+        QTest::keyClicks(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")), QStringLiteral("impr"));
+        f.banc.horloge->avancer(300ms);
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
+        auto *resultat40 = f.banc.trouver<QAbstractButton>(QStringLiteral("resultat-40"));
+        f.banc.ouvrirSessionSansDossier();
+        QCOMPARE(lireIdDossierCourant(*f.banc.conteneur), 0);
+        QTest::mouseClick(resultat40, Qt::LeftButton);
+        QTRY_COMPARE(f.requetes("PATCH", "/biens/40").size(), 1);
+        QCOMPARE(f.requetes("PATCH", "/biens/40").first().json->dump(), std::string(R"({"ensemble_id":10})"));
+        QCOMPARE(f.banc.serveur.requetes("PATCH", QStringLiteral("/api/dossiers/0/biens/40")).size(), 0);
+    }
+
     void dialogueAttendLaDerniereFrappe()
     {
         BancFiche f({.permissions = modifier});
