@@ -46,6 +46,15 @@ struct BancLots : BancEtiquettes {
         QTest::mouseClick(liste()->tableau()->viewport(), Qt::LeftButton, {}, boite->zone.center());
     }
     ListeEnregistrements *liste() const { return ouverte()->liste(); }
+    // Le mode quitté puis repris : le panneau des lots est détruit, puis refait à neuf.
+    void refairePanneau()
+    {
+        const QPointer<PanneauLots> ancien = panneau();
+        conteneur().notificateur(modeViergesProvider).choisir(false);
+        QTRY_VERIFY(!ancien);
+        conteneur().notificateur(modeViergesProvider).choisir(true);
+        QTRY_VERIFY(panneau());
+    }
 };
 
 Json lotDe(int n)
@@ -145,14 +154,10 @@ private slots:
             "POST", cheminLots,
             Reponse::json(Json::parse(R"({"lot": 3, "numeros": ["PDP-001000-2", "PDP-001001-0"]})")));
         QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
-        const QPointer<PanneauLots> ancien = b.panneau();
         b.cliquer(QStringLiteral("nouveau-lot"));
         CadreDialogue *dialogue = nullptr;
         QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
-        b.conteneur().notificateur(modeViergesProvider).choisir(false);
-        QTRY_VERIFY(!ancien);
-        b.conteneur().notificateur(modeViergesProvider).choisir(true);
-        QTRY_VERIFY(b.panneau());
+        b.refairePanneau();
         QCOMPARE(b.dessus<CadreDialogue>(), dialogue);
         dialogue->boutonAction()->click();
         QTRY_COMPARE(b.envois(cheminLots).size(), 1);
@@ -208,14 +213,10 @@ private slots:
         b.cocher(QStringLiteral("PDP-000901-9"));
         b.cocher(QStringLiteral("PDP-000900-1"));
         QTRY_COMPARE(b.panneau()->etat().aAnnuler, QStringList({"PDP-000901-9", "PDP-000900-1"}));
-        const QPointer<PanneauLots> ancien = b.panneau();
         b.cliquer(QStringLiteral("annuler-etiquettes"));
         DialogueMotif *motif = nullptr;
         QTRY_VERIFY((motif = b.dessus<DialogueMotif>()));
-        b.conteneur().notificateur(modeViergesProvider).choisir(false);
-        QTRY_VERIFY(!ancien);
-        b.conteneur().notificateur(modeViergesProvider).choisir(true);
-        QTRY_VERIFY(b.panneau());
+        b.refairePanneau();
         QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
         const qsizetype lots = b.banc.lectures(cheminLots).size();
         const qsizetype compteurs = b.banc.lectures(cheminCompteurs).size();
