@@ -115,6 +115,19 @@ FormulaireNouveauDossier::FormulaireNouveauDossier(Conteneur &conteneur, QList<D
     formulaire_->ajouterChamp(QStringLiteral("raison_sociale"), raisonSociale_);
     formulaire_->ajouterChamp(QStringLiteral("mois_ouverture_exercice"), mois_);
     formulaire_->ajouterChamp(QStringLiteral("modele_dossier_id"), modele_);
+    // Réponse perdue : le dossier existe peut-être, le profil relu le montre au choix avant qu'on
+    // renvoie. Une création réussie est relue par l'écran qui a ouvert le dialogue, avant son choix.
+    formulaire_->relireSiReponsePerdue([](Conteneur &c) {
+        lancer(c.notificateur(sessionProvider).rafraichirProfil(), [](std::exception_ptr erreur) {
+            // Son refus ne dirait rien de plus que le message du dialogue ; le reste part au rapporteur.
+            try {
+                std::rethrow_exception(erreur);
+            } catch (const ErreurApi &) {
+            } catch (...) {
+                rapporterErreur(std::current_exception());
+            }
+        });
+    });
 
     for (ChampTexte *champ : {nom_, code_, raisonSociale_})
         connect(champ->ligne(), &QLineEdit::returnPressed, this, [this] { creerLeDossier(); });

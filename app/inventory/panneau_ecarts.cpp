@@ -180,11 +180,18 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
 {
     const QPointer<PanneauEcarts> vivant(this);
     Conteneur *c = &conteneur_;
+    const std::weak_ptr<int> vie = c->jetonVie();
+    // Un changement de statut ou de mode refait le panneau pendant une question : la décision
+    // choisie part quand même, vers le dossier de la demande, et se dit dans la barre prise ici.
+    const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
+    const qint64 dossier = lireIdDossierCourant(*c);
+    const QPointer<BarreMessages> barre = BarreMessages::de(this);
     const qint64 campagne = campagne_.id;
     const QList<ZoneCampagne> zones = campagne_.zones;
     const QString nom = nomBienEcart(ecart);
     std::optional<Json> parametres;
     std::optional<QString> motif;
+    std::optional<ConfirmationAction> confirmation;
     if (decision == u"rapprocher" && !bien) {
         const auto etat = c->lire(ecartsCampagneProvider(campagne));
         const QList<Ecart> tous = etat.aValeur() ? etat.valeur() : QList<Ecart>();
@@ -196,7 +203,7 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
         }
         QCoro::Task<std::optional<qint64>> choix = choisirManquant(this, candidats, nom);
         const std::optional<qint64> choisi = co_await std::move(choix);
-        if (!choisi || !vivant)
+        if (!choisi || vie.expired())
             co_return;
         parametres = Json{{"bien_id", *choisi}};
     } else if (decision == u"rapprocher") {
@@ -204,18 +211,16 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
     } else if (decision == u"demander_sortie" && ecart.categorie == u"non_trouve") {
         QCoro::Task<std::optional<SortieManquant>> choix = demanderSortieManquant(this, nom);
         const std::optional<SortieManquant> sortie = co_await std::move(choix);
-        if (!sortie || !vivant)
+        if (!sortie || vie.expired())
             co_return;
         parametres = Json{{"motif", versStdString(sortie->motif)}};
         motif = sortie->precision;
     } else if (decision == u"demander_sortie") {
-        QCoro::Task<bool> question = demanderConfirmation(
-            this, QStringLiteral("Décider"),
-            nom + QStringLiteral(" sera sorti du registre pour mise au rebut à la validation de la campagne."),
-            QStringLiteral("Mettre au rebut"));
-        const bool oui = co_await std::move(question);
-        if (!oui || !vivant)
-            co_return;
+        confirmation = ConfirmationAction{
+            .libelleConfirmer = QStringLiteral("Décider"),
+            .message =
+                nom + QStringLiteral(" sera sorti du registre pour mise au rebut à la validation de la campagne."),
+            .titre = QStringLiteral("Mettre au rebut")};
     } else if (decision == u"transferer" && ecart.categorie == u"doublon") {
         QSet<qint64> vues;
         const Json liste = lireCarte(ecart.detail).value("zones", Json());
@@ -229,37 +234,40 @@ QCoro::Task<> PanneauEcarts::deciderEcart(Ecart ecart, QString decision, std::op
                 offertes.append(z);
         QCoro::Task<std::optional<qint64>> choix = choisirZoneDoublon(this, offertes, nom);
         const std::optional<qint64> zone = co_await std::move(choix);
-        if (!zone || !vivant)
+        if (!zone || vie.expired())
             co_return;
         parametres = Json{{"zone_id", *zone}};
     }
 
-    etat_.ecartEnCours = ecart.id;
-    remplir();
-    const std::shared_ptr<ApiInventaire> client = apiInventaire(c->lire(clientApiProvider));
-    const qint64 dossier = lireIdDossierCourant(*c);
     const qint64 id = ecart.id;
     try {
         QCoro::Task<bool> envoi =
-            menerAction(this, *c,
-                        {.relire = [campagne](Conteneur &k) { k.invalider(ecartsCampagneProvider(campagne)); },
+            menerAction(vivant, *c,
+                        {.confirmation = std::move(confirmation),
+                         .relire = [campagne](Conteneur &k) { k.invalider(ecartsCampagneProvider(campagne)); },
                          .messageCampagne = true,
                          .relireApresRefus = false,
-                         .erreurOrdinaire = true},
-                        [client, dossier, campagne, id, decision, motif, parametres] {
+                         .erreurOrdinaire = true,
+                         .barre = barre},
+                        [vivant, client, dossier, campagne, id, decision, motif, parametres] {
+                            // La roue de la carte, une fois la décision confirmée.
+                            if (vivant) {
+                                vivant->etat_.ecartEnCours = id;
+                                vivant->remplir();
+                            }
                             return client->enregistrerDecisionEcart(dossier, campagne, id, decision, motif, parametres);
                         });
         co_await std::move(envoi);
     } catch (...) {
         if (vivant)
-            finirEnvoi(id);
+            vivant->finirEnvoi(id);
         throw;
     }
     if (!vivant)
         co_return;
     // Enregistrée (ou d'issue inconnue), la décision attend sa relecture : sans quoi les boutons
     // d'avant reviendraient le temps qu'elle arrive.
-    if (c->lire(ecartsCampagneProvider(campagne)).enChargement()) {
+    if (etat_.ecartEnCours == id && c->lire(ecartsCampagneProvider(campagne)).enChargement()) {
         attenteRelecture_ = id;
         co_return;
     }

@@ -102,6 +102,14 @@ ActionEcran actionLots()
             .messageCampagne = true};
 }
 
+// Le message d'une action finie : dans la barre du panneau, ou dans celle prise au départ quand
+// le panneau a été refait entre-temps.
+void direApres(QWidget *panneau, const QPointer<BarreMessages> &barre, const QString &texte)
+{
+    if (QWidget *contexte = panneau ? panneau : barre.data())
+        montrerMessage(contexte, texte);
+}
+
 } // namespace
 
 // Une étiquette vierge par ligne : case, numéro en chasse fixe, badge de l'état, détail.
@@ -511,22 +519,27 @@ void PanneauLots::annulerEtiquettes()
 
 QCoro::Task<> PanneauLots::creer(QPointer<PanneauLots> panneau, Conteneur *conteneur)
 {
-    const std::optional<int> quantite = co_await demanderNouveauLot(panneau);
-    if (!quantite || !panneau)
-        co_return;
+    // Le client, le dossier et la barre de la demande : un changement de mode refait le panneau
+    // pendant la question, le lot demandé se crée quand même.
     const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
     const qint64 dossier = lireIdDossierCourant(*conteneur);
     const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const QPointer<BarreMessages> barre = BarreMessages::de(panneau);
+    const std::optional<int> quantite = co_await demanderNouveauLot(panneau);
+    if (!quantite || vie.expired())
+        co_return;
     const FinOccupation fin(panneau);
+    ActionEcran action = actionLots();
+    action.barre = barre;
     // Les lots et les compteurs se relisent, le panneau encore là ou non, même sur un refus.
-    QCoro::Task<std::optional<ApiEtiquettes::LotCree>> action = menerAction<ApiEtiquettes::LotCree>(
-        panneau, *conteneur, actionLots(),
+    QCoro::Task<std::optional<ApiEtiquettes::LotCree>> envoi = menerAction<ApiEtiquettes::LotCree>(
+        panneau, *conteneur, std::move(action),
         [client, dossier, n = qint64(*quantite)] { return client->creerLotEtiquettes(dossier, n); });
-    const std::optional<ApiEtiquettes::LotCree> lot = co_await std::move(action);
+    const std::optional<ApiEtiquettes::LotCree> lot = co_await std::move(envoi);
     if (lot && !vie.expired())
         conteneur->notificateur(selectionViergesProvider).remplacer(lot->numeros);
-    if (lot && panneau)
-        montrerMessage(panneau, messageLotCree(lot->lot, lot->numeros));
+    if (lot)
+        direApres(panneau, barre, messageLotCree(lot->lot, lot->numeros));
 }
 
 QCoro::Task<> PanneauLots::libres(QPointer<PanneauLots> panneau, Conteneur *conteneur, qint64 lot)
@@ -554,6 +567,12 @@ QCoro::Task<> PanneauLots::libres(QPointer<PanneauLots> panneau, Conteneur *cont
 
 QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *conteneur, QStringList numeros)
 {
+    // Comme pour un nouveau lot : ce qui est pris ici sert même si le panneau est refait pendant
+    // la demande du motif.
+    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
+    const std::weak_ptr<int> vie = conteneur->jetonVie();
+    const QPointer<BarreMessages> barre = BarreMessages::de(panneau);
     const qint64 n = numeros.size();
     OptionsMotif textes{
         .titre = QStringLiteral("Annuler ") + QString::number(n) + QStringLiteral(" étiquette") + pluriel(n),
@@ -562,12 +581,11 @@ QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *con
         .libelle = QStringLiteral("Motif"),
         .action = QStringLiteral("Annuler les étiquettes")};
     const std::optional<QString> motif = co_await demanderMotif(panneau, std::move(textes));
-    if (!motif || !panneau)
+    if (!motif || vie.expired())
         co_return;
-    const std::shared_ptr<ApiEtiquettes> client = apiEtiquettes(conteneur->lire(clientApiProvider));
-    const qint64 dossier = lireIdDossierCourant(*conteneur);
     const FinOccupation fin(panneau);
     ActionEcran action = actionLots();
+    action.barre = barre;
     action.relire = [](Conteneur &c) {
         c.invalider(lotsEtiquettesProvider);
         c.invalider(etiquettesDuLotProvider);
@@ -578,8 +596,9 @@ QCoro::Task<> PanneauLots::annuler(QPointer<PanneauLots> panneau, Conteneur *con
             return client->annulerEtiquettesVierges(dossier, numeros, m);
         });
     const std::optional<qint64> annulees = co_await std::move(envoi);
-    if (annulees && panneau) {
+    if (!annulees)
+        co_return;
+    if (panneau)
         panneau->etat_.aAnnuler.clear();
-        montrerMessage(panneau, messageAnnulees(*annulees));
-    }
+    direApres(panneau, barre, messageAnnulees(*annulees));
 }

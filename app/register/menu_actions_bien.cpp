@@ -240,6 +240,7 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
     // Le client et le dossier de la demande : une réponse attendue ne change pas la cible.
     const std::shared_ptr<ClientApi> client = conteneur.lire(clientApiProvider);
     const qint64 dossier = conteneur.lire(dossierCourantProvider)->id;
+    const std::weak_ptr<int> vie = conteneur.jetonVie();
     switch (action) {
     case ActionBien::completer:
         if (co_await ouvrirQualification(contexte, conteneur, bien) == std::optional<bool>(true))
@@ -290,7 +291,8 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         break;
     case ActionBien::etiquette: {
         const std::optional<QString> numero = co_await ouvrirPoseEtiquette(contexte, bien);
-        if (!numero || !fiche)
+        // Le menu refait pendant la saisie : la pose part quand même, son message dans la barre.
+        if (!numero || vie.expired())
             break;
         ActionEcran pose = actionFiche(barre, bien);
         pose.message = QString::fromUtf8("Étiquette ") + *numero +
@@ -315,7 +317,10 @@ QCoro::Task<> lancerActionBien(QWidget *contexte, Conteneur &conteneur, Bien bie
         QCoro::Task<bool> tache = menerAction(fiche, *c, std::move(suppression), [client, dossier, id = bien.id] {
             return apiBiens(client)->supprimerBien(dossier, id);
         });
-        if (co_await std::move(tache) && fiche)
+        // Le retour suit la fiche encore montrée, pas le menu : une relecture a pu refaire ce
+        // dernier pendant la question.
+        if (co_await std::move(tache) && !vie.expired() &&
+            c->lire(routeurProvider)->location() == cheminFicheBien(bien.id))
             allerRegistre(*c);
         break;
     }

@@ -319,14 +319,17 @@ QCoro::Task<> EcranChoixDossier::creer()
     const QList<DossierAutorisePtr> modeles = session_ ? session_->profil->dossiers : QList<DossierAutorisePtr>();
     QCoro::Task<std::optional<qint64>> ouverture = ouvrirFormulaireNouveauDossier(this, *conteneur, modeles);
     const std::optional<qint64> id = co_await std::move(ouverture);
-    if (!id || !vivant)
+    if (!id || conteneurVivant.expired())
         co_return;
+    // Le dossier est créé : le profil se relit même si l'écran a été remplacé entre-temps, mais
+    // seul l'écran encore montré choisit le dossier.
+    const bool choisir = !vivant.isNull();
     try {
         GestionnaireSession &gestionnaire = conteneur->notificateur(sessionProvider);
         QCoro::Task<> relecture = gestionnaire.rafraichirProfil();
         co_await std::move(relecture);
         // Le profil relu a pu déjà ouvrir le dossier et remplacer l'écran : on le choisit quand même.
-        if (conteneurVivant.expired())
+        if (!choisir || conteneurVivant.expired())
             co_return;
         QCoro::Task<> choix = gestionnaire.choisirDossier(*id);
         co_await std::move(choix);

@@ -201,6 +201,11 @@ void ControleurFormulaire::rafraichirApresSucces(std::function<void(Conteneur &)
     invalidations_.push_back(std::move(rafraichir));
 }
 
+void ControleurFormulaire::relireSiReponsePerdue(std::function<void(Conteneur &)> relire)
+{
+    relecturesReponsePerdue_.push_back(std::move(relire));
+}
+
 std::optional<QString> ControleurFormulaire::erreurDe(const QString &cle) const
 {
     const auto it = montrees_.constFind(cle);
@@ -326,6 +331,7 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
     Conteneur *conteneur = &conteneur_;
     const std::weak_ptr<int> vie = conteneur_.jetonVie();
     const std::vector<std::function<void(Conteneur &)>> invalidations = invalidations_;
+    const std::vector<std::function<void(Conteneur &)>> siPerdue = relecturesReponsePerdue_;
     const auto relire = [&] {
         if (!vie.expired())
             for (const auto &invalider : invalidations)
@@ -340,8 +346,12 @@ QCoro::Task<> ControleurFormulaire::executer(std::function<QCoro::Task<std::any>
         resultat = co_await std::move(tache);
     } catch (const ErreurApi &erreur) {
         // Réponse perdue : l'écriture est peut-être faite, ce qu'elle change se relit.
-        if (estIssueInconnue(std::current_exception()))
+        if (estIssueInconnue(std::current_exception())) {
             relire();
+            if (!vie.expired())
+                for (const auto &relecture : siPerdue)
+                    relecture(*conteneur);
+        }
         if (!vivant)
             co_return;
         if (!surRefus_ || !surRefus_(erreur))

@@ -91,6 +91,9 @@ public:
     void invaliderApresSucces(const FamilleBase &famille);
     // Un rafraîchissement composé (celui d'un bien et de son parent…), après les invalidations.
     void rafraichirApresSucces(std::function<void(Conteneur &)> rafraichir);
+    // Une relecture de la seule réponse perdue, quand celle d'un succès est faite ailleurs (par
+    // celui qui a ouvert le dialogue, avec le résultat).
+    void relireSiReponsePerdue(std::function<void(Conteneur &)> relire);
     // Un refus qui demande sa propre étape (une adresse sans compte : le créer d'abord) : vrai
     // quand il l'a prise en charge ; ses erreurs ne sont alors pas montrées.
     void definirSurRefus(std::function<bool(const ErreurApi &)> surRefus) { surRefus_ = std::move(surRefus); }
@@ -163,6 +166,7 @@ private:
     std::function<void(const std::optional<QString> &)> ligne_;
     std::function<void(bool)> surOccupation_;
     std::vector<std::function<void(Conteneur &)>> invalidations_;
+    std::vector<std::function<void(Conteneur &)>> relecturesReponsePerdue_;
     std::function<bool(const ErreurApi &)> surRefus_;
     // La clé de l'action en cours, neuve après chaque envoi réussi : un nouvel envoi après un
     // échec ou une réponse perdue est une reprise.

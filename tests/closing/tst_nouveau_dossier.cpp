@@ -5,6 +5,7 @@
 #include "support/affichage_provisoire.h"
 #include "tst_choix_dossier_banc.h"
 
+#include "api/issue_inconnue.h"
 #include "closing/formulaire_nouveau_dossier.h"
 #include "ui/bouton_teinte.h"
 #include "ui/champ_controleur.h"
@@ -56,6 +57,19 @@ QString erreurSous(ChampChoixBase *champ)
 QList<RequeteRecue> creations(const BancChoix &banc)
 {
     return banc.serveur.requetes("POST", QStringLiteral("/api/dossiers"));
+}
+
+qsizetype lecturesProfil(const BancChoix &banc)
+{
+    return banc.serveur.requetes("GET", QStringLiteral("/api/moi")).size();
+}
+
+// Le profil tel que le serveur le rend une fois le dossier 9 créé.
+Json profilAvecLeDossierCree()
+{
+    Json apres = deuxDossiers;
+    apres.push_back(dossierJson(9, "BKA", "Boulangerie Akwaba"));
+    return profilJson(apres, true);
 }
 
 const QString erreurCode = QStringLiteral("De 2 à 10 lettres ou chiffres : il préfixe les numéros d’étiquette.");
@@ -362,6 +376,66 @@ private Q_SLOTS:
         // La création aboutit : le dossier créé est choisi.
         QTRY_COMPARE(banc.location(), QStringLiteral("/tableau"));
         QCOMPARE(banc.dossierCourant(), std::optional<qint64>(9));
+    }
+
+    // La réponse de la création perdue : le dossier existe peut-être. Le profil se relit (le choix
+    // le montre avant qu'on renvoie), le dialogue reste ouvert avec ce qui a été tapé, et le nouvel
+    // essai porte la même clé : le serveur ne crée rien une seconde fois.
+    void reponsePerdueRelitLeProfil()
+    {
+        BancChoix banc(profilJson(deuxDossiers, true));
+        QVERIFY(banc.pret);
+        banc.serveur.repondre("POST", "/api/dossiers", Reponse::coupure());
+        banc.serveur.repondre("GET", "/api/moi", Reponse::json(profilAvecLeDossierCree()));
+        banc.serveur.effacerJournal();
+        FormulaireNouveauDossier *f = ouvrirFormulaire(banc);
+        QVERIFY(f);
+        taper(f->champNom()->ligne(), QStringLiteral("Boulangerie Akwaba"));
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(f->erreur().value_or(QString()), ErreurIssueInconnue().message());
+        QCOMPARE(formulaireOuvert(banc), f);
+        QCOMPARE(f->champNom()->ligne()->text(), QStringLiteral("Boulangerie Akwaba"));
+        QCOMPARE(f->champCode()->ligne()->text(), QStringLiteral("BA"));
+        QVERIFY(f->boutonAction()->isEnabled());
+        QTRY_COMPARE(lecturesProfil(banc), 1);
+        QTRY_COMPARE(banc.gestionnaire().sessionCourante()->profil->dossiers.size(), 3);
+        QTRY_VERIFY(banc.tuile(9));
+        QCOMPARE(banc.location(), QStringLiteral("/dossiers"));
+        const QByteArray cle = creations(banc).first().entete("Idempotency-Key");
+        QVERIFY(!cle.isEmpty());
+
+        // Le serveur reconnaît la clé et rend le dossier déjà créé.
+        banc.serveur.repondre("POST", "/api/dossiers", Reponse::json(Json{{"id", 9}}, 201));
+        const qsizetype envois = creations(banc).size();
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QTRY_COMPARE(banc.location(), QStringLiteral("/tableau"));
+        QCOMPARE(banc.dossierCourant(), std::optional<qint64>(9));
+        QCOMPARE(creations(banc).size(), envois + 1);
+        for (const RequeteRecue &envoi : creations(banc))
+            QCOMPARE(envoi.entete("Idempotency-Key"), cle);
+        // Une relecture pour la réponse perdue, une seule pour la réussite.
+        QCOMPARE(lecturesProfil(banc), 2);
+    }
+
+    // L'écran de choix remplacé pendant que le dialogue est ouvert : la création faite relit quand
+    // même le profil, sans choisir le dossier à la place de l'écran parti.
+    void creationApresLEcranParti()
+    {
+        BancChoix banc(profilJson(deuxDossiers, true), false, 3);
+        QVERIFY(banc.pret);
+        banc.serveur.repondre("POST", "/api/dossiers", Reponse::json(Json{{"id", 9}}, 201));
+        banc.serveur.repondre("GET", "/api/moi", Reponse::json(profilAvecLeDossierCree()));
+        banc.serveur.effacerJournal();
+        FormulaireNouveauDossier *f = ouvrirFormulaire(banc);
+        QVERIFY(f);
+        taper(f->champNom()->ligne(), QStringLiteral("Boulangerie Akwaba"));
+        delete banc.seul.data();
+        QCOMPARE(HoteDialogues::dessus(&banc.fenetre), f);
+        QTest::mouseClick(f->boutonAction(), Qt::LeftButton);
+        QTRY_VERIFY(!HoteDialogues::dessus(&banc.fenetre));
+        QTRY_COMPARE(banc.gestionnaire().sessionCourante()->profil->dossiers.size(), 3);
+        QCOMPARE(lecturesProfil(banc), 1);
+        QCOMPARE(banc.dossierCourant(), std::optional<qint64>(3));
     }
 
     void relectureEchoueApresCreation()

@@ -5,6 +5,7 @@
 
 #include "banc_inventaire.h"
 
+#include "inventory/campagnes_providers.h"
 #include "inventory/carte_ecart.h"
 #include "inventory/dialogues_campagne.h"
 #include "inventory/ecran_campagne.h"
@@ -138,6 +139,8 @@ private slots:
     void sortieDUnManquant();
     void sortieSansMotifRefusee();
     void miseAuRebutConfirmee();
+    void miseAuRebutPanneauRefait_data();
+    void miseAuRebutPanneauRefait();
     void zoneDUnDoublon_data();
     void zoneDUnDoublon();
     void longueListeDeZonesDefile_data();
@@ -265,6 +268,51 @@ void TestPanneauEcarts::miseAuRebutConfirmee()
     d->boutonConfirmer()->click();
     QTRY_COMPARE(b.decisions().size(), 1);
     QCOMPARE(QString::fromStdString(b.derniereDecision().dump()), R"({"decision":"demander_sortie"})");
+}
+
+void TestPanneauEcarts::miseAuRebutPanneauRefait_data()
+{
+    QTest::addColumn<bool>("refus");
+    QTest::addRow("enregistrée") << false;
+    QTest::addRow("refusée") << true;
+}
+
+// La campagne rouverte puis close de nouveau pendant la question : le panneau est refait, la
+// décision confirmée part quand même, une fois ; les écarts se relisent, le refus se dit dans la barre.
+void TestPanneauEcarts::miseAuRebutPanneauRefait()
+{
+    QFETCH(bool, refus);
+    BancEcarts b(ecartsVaries());
+    QVERIFY(b.banc.pret());
+    QTRY_VERIFY(b.pret());
+    if (refus)
+        b.banc.serveur.repondreAvec("POST", cheminDecision, [](const RequeteRecue &) {
+            return Reponse::erreur(422, QStringLiteral("Cette décision n’est pas possible pour cet écart."));
+        });
+    const QPointer<PanneauEcarts> ancien = b.panneau();
+    b.bouton(QStringLiteral("decision-43-demander_sortie"))->click();
+    DialogueConfirmation *d = nullptr;
+    QTRY_VERIFY((d = dialogueOuvert<DialogueConfirmation>(b.banc)));
+    const auto servirStatut = [&b](const std::string &statut) {
+        b.banc.serveur.repondre("GET", cheminApiCampagne(7),
+                                Reponse::json(Json{{"data", campagneJson(7, statut, deuxZones("close"))}}));
+        b.banc.conteneur->invalider(campagneProvider(7));
+    };
+    servirStatut("ouverte");
+    QTRY_VERIFY(!ancien);
+    servirStatut("terrain_clos");
+    QTRY_VERIFY(b.pret());
+    const QString chemin = cheminApiCampagne(7, QStringLiteral("/ecarts"));
+    const qsizetype lectures = b.banc.lectures(chemin).size();
+    QCOMPARE(dialogueOuvert<DialogueConfirmation>(b.banc), d);
+    d->boutonConfirmer()->click();
+    QTRY_COMPARE(b.decisions().size(), 1);
+    QCOMPARE(b.decisions().first().chemin, QStringLiteral("/api/dossiers/3/campagnes/7/ecarts/43/decision"));
+    QCOMPARE(QString::fromStdString(b.derniereDecision().dump()), R"({"decision":"demander_sortie"})");
+    if (refus)
+        QTRY_COMPARE(texteBarre(b.banc), "Cette décision n’est pas possible pour cet écart.");
+    else
+        QTRY_VERIFY(b.banc.lectures(chemin).size() > lectures);
 }
 
 void TestPanneauEcarts::zoneDUnDoublon_data()

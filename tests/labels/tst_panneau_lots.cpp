@@ -46,6 +46,15 @@ struct BancLots : BancEtiquettes {
         QTest::mouseClick(liste()->tableau()->viewport(), Qt::LeftButton, {}, boite->zone.center());
     }
     ListeEnregistrements *liste() const { return ouverte()->liste(); }
+    // Le mode quitté puis repris : le panneau des lots est détruit, puis refait à neuf.
+    void refairePanneau()
+    {
+        const QPointer<PanneauLots> ancien = panneau();
+        conteneur().notificateur(modeViergesProvider).choisir(false);
+        QTRY_VERIFY(!ancien);
+        conteneur().notificateur(modeViergesProvider).choisir(true);
+        QTRY_VERIFY(panneau());
+    }
 };
 
 Json lotDe(int n)
@@ -137,6 +146,26 @@ private slots:
         QTRY_VERIFY(b.banc.lectures(cheminLots).size() > lectures);
     }
 
+    // Le panneau refait pendant la question du nouveau lot : le lot demandé se crée quand même.
+    void nouveauLotPendantQueLePanneauEstRefait()
+    {
+        BancLots b;
+        b.banc.serveur.repondre(
+            "POST", cheminLots,
+            Reponse::json(Json::parse(R"({"lot": 3, "numeros": ["PDP-001000-2", "PDP-001001-0"]})")));
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        b.cliquer(QStringLiteral("nouveau-lot"));
+        CadreDialogue *dialogue = nullptr;
+        QTRY_VERIFY((dialogue = b.dessus<CadreDialogue>()));
+        b.refairePanneau();
+        QCOMPARE(b.dessus<CadreDialogue>(), dialogue);
+        dialogue->boutonAction()->click();
+        QTRY_COMPARE(b.envois(cheminLots).size(), 1);
+        QTRY_COMPARE(b.vierges(), QStringList({"PDP-001000-2", "PDP-001001-0"}));
+        QTRY_COMPARE(b.message(),
+                     QStringLiteral("Lot 3 créé : 2 numéros, de PDP-001000-2 à PDP-001001-0. Imprimez-les à droite."));
+    }
+
     void annulerDesEtiquettes()
     {
         BancLots b;
@@ -170,6 +199,37 @@ private slots:
                  std::string(R"({"numeros":["PDP-000901-9","PDP-000900-1"],"motif":"Perdues"})"));
         QTRY_COMPARE(b.message(), QStringLiteral("2 étiquettes annulées."));
         QVERIFY(b.panneau()->etat().aAnnuler.isEmpty());
+    }
+
+    // Le mode quitté puis repris pendant la demande du motif : le panneau est refait, l'annulation
+    // part quand même, une fois ; lots et compteurs se relisent, le message va à la barre.
+    void annulerPendantQueLePanneauEstRefait()
+    {
+        BancLots b;
+        b.banc.serveur.repondre("POST", cheminVierges + QStringLiteral("/annulation"),
+                                Reponse::json({{"annulees", 2}}));
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        QTest::mouseClick(b.banc.trouver(QStringLiteral("lot-2")), Qt::LeftButton, {}, QPoint(10, 10));
+        b.cocher(QStringLiteral("PDP-000901-9"));
+        b.cocher(QStringLiteral("PDP-000900-1"));
+        QTRY_COMPARE(b.panneau()->etat().aAnnuler, QStringList({"PDP-000901-9", "PDP-000900-1"}));
+        b.cliquer(QStringLiteral("annuler-etiquettes"));
+        DialogueMotif *motif = nullptr;
+        QTRY_VERIFY((motif = b.dessus<DialogueMotif>()));
+        b.refairePanneau();
+        QTRY_VERIFY(b.banc.trouver(QStringLiteral("lot-2")));
+        const qsizetype lots = b.banc.lectures(cheminLots).size();
+        const qsizetype compteurs = b.banc.lectures(cheminCompteurs).size();
+        QCOMPARE(b.dessus<DialogueMotif>(), motif);
+        motif->champ()->controleur()->saisir(QStringLiteral("Perdues"));
+        QTRY_VERIFY(motif->boutonAction()->isEnabled());
+        motif->boutonAction()->click();
+        QTRY_COMPARE(b.envois(cheminVierges + QStringLiteral("/annulation")).size(), 1);
+        QCOMPARE(b.envois(cheminVierges + QStringLiteral("/annulation")).first().json->dump(),
+                 std::string(R"({"numeros":["PDP-000901-9","PDP-000900-1"],"motif":"Perdues"})"));
+        QTRY_COMPARE(b.message(), QStringLiteral("2 étiquettes annulées."));
+        QTRY_VERIFY(b.banc.lectures(cheminLots).size() > lots);
+        QTRY_VERIFY(b.banc.lectures(cheminCompteurs).size() > compteurs);
     }
 
     void changerDeLotVideLesCases()

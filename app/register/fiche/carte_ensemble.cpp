@@ -48,8 +48,10 @@ CarteEnsemble::CarteEnsemble(Conteneur &conteneur, const Bien &bien, QWidget *pa
             auto *detacher = new BoutonTeinte(QStringLiteral("Détacher de l’ensemble"), QStringLiteral("contour"),
                                               QStringLiteral("link-broken"), &Palette::texte);
             detacher->setObjectName(QStringLiteral("detacher-ensemble"));
-            connect(detacher, &QPushButton::clicked, this,
-                    [this, c] { lancer(changerEnsemble(QPointer<QWidget>(this), c, bien_.id, bien_, std::nullopt)); });
+            connect(detacher, &QPushButton::clicked, this, [this, c] {
+                lancer(changerEnsemble(QPointer<QWidget>(this), c, c->lire(clientApiProvider), lireIdDossierCourant(*c),
+                                       bien_.id, bien_, std::nullopt));
+            });
             colonne->addWidget(detacher, 0, Qt::AlignLeft);
         }
         return;
@@ -97,7 +99,8 @@ void CarteEnsemble::afficherElements(const QList<Bien> &elements)
             detacher->setToolTip(QStringLiteral("Détacher"));
             detacher->setObjectName(QStringLiteral("detacher-%1").arg(element.id));
             connect(detacher, &QAbstractButton::clicked, this, [this, c, element] {
-                lancer(changerEnsemble(QPointer<QWidget>(this), c, bien_.id, element, std::nullopt));
+                lancer(changerEnsemble(QPointer<QWidget>(this), c, c->lire(clientApiProvider), lireIdDossierCourant(*c),
+                                       bien_.id, element, std::nullopt));
             });
             rangee->addWidget(detacher);
         }
@@ -106,8 +109,8 @@ void CarteEnsemble::afficherElements(const QList<Bien> &elements)
     elements_->remplacer(liste);
 }
 
-QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, qint64 ficheMontree, Bien element,
-                              std::optional<qint64> tete)
+QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, std::shared_ptr<ClientApi> client,
+                              qint64 dossier, qint64 ficheMontree, Bien element, std::optional<qint64> tete)
 {
     Json corps = Json::object();
     corps["ensemble_id"] = tete ? Json(*tete) : Json(nullptr);
@@ -121,9 +124,9 @@ QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, 
                        .relireApresRefus = false,
                        .erreurOrdinaire = true};
     QCoro::Task<std::optional<ResultatEnregistrementBien>> tache = menerAction<ResultatEnregistrementBien>(
-        contexte, *conteneur, std::move(action), [conteneur, id = element.id, corps = std::move(corps)] {
-            return apiBiens(conteneur->lire(clientApiProvider))
-                ->modifierBien(conteneur->lire(dossierCourantProvider)->id, id, corps);
+        contexte, *conteneur, std::move(action),
+        [client = apiBiens(client), dossier, id = element.id, corps = std::move(corps)] {
+            return client->modifierBien(dossier, id, corps);
         });
     co_await std::move(tache);
 }
@@ -134,8 +137,11 @@ QCoro::Task<> ouvrirRattachement(QPointer<QWidget> contexte, Conteneur *conteneu
     // choix part quand même, et ses messages vont à la fenêtre, qui reste.
     const QPointer<QWidget> fenetre = contexte ? contexte->window() : nullptr;
     const std::weak_ptr<int> vie = conteneur->jetonVie();
+    // Le client et le dossier de la demande, pas ceux d'après le dialogue.
+    const std::shared_ptr<ClientApi> client = conteneur->lire(clientApiProvider);
+    const qint64 dossier = lireIdDossierCourant(*conteneur);
     const std::optional<Bien> choisi = co_await choisirElementARattacher(contexte, *conteneur, tete);
     if (!choisi || vie.expired())
         co_return;
-    co_await changerEnsemble(fenetre, conteneur, tete.id, *choisi, tete.id);
+    co_await changerEnsemble(fenetre, conteneur, client, dossier, tete.id, *choisi, tete.id);
 }

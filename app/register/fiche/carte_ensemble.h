@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class ClientApi;
 class Conteneur;
 class Emplacement;
 class VueLecture;
@@ -35,8 +37,9 @@ private:
 };
 
 // Rattache l'élément à la tête (ou le détache sans tête), puis relit l'élément, son ancienne
-// ou nouvelle tête et la fiche montrée ; un refus du serveur se dit dans la barre.
-QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, qint64 ficheMontree, Bien element,
-                              std::optional<qint64> tete);
+// ou nouvelle tête et la fiche montrée ; un refus du serveur se dit dans la barre. Le client et
+// le dossier sont ceux de la demande.
+QCoro::Task<> changerEnsemble(QPointer<QWidget> contexte, Conteneur *conteneur, std::shared_ptr<ClientApi> client,
+                              qint64 dossier, qint64 ficheMontree, Bien element, std::optional<qint64> tete);
 // « Rattacher un élément » : le dialogue de recherche, puis le rattachement du bien choisi.
 QCoro::Task<> ouvrirRattachement(QPointer<QWidget> contexte, Conteneur *conteneur, Bien tete);

@@ -209,16 +209,23 @@ void TestMenuActionsBien::poseEtiquette_data()
 {
     QTest::addColumn<std::optional<QString>>("numero");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("menuRefait");
     QTest::addRow("bien numéroté") << std::optional<QString>(QStringLiteral("PDP-000010"))
-                                   << "Étiquette PDP-000123-4 posée : le bien se lit aussi par ce numéro.";
+                                   << "Étiquette PDP-000123-4 posée : le bien se lit aussi par ce numéro." << false;
     QTest::addRow("bien sans numéro") << std::optional<QString>()
-                                      << "Étiquette PDP-000123-4 posée : ce sera le numéro du bien une fois complété.";
+                                      << "Étiquette PDP-000123-4 posée : ce sera le numéro du bien une fois complété."
+                                      << false;
+    // Le menu refait pendant la saisie : la pose part quand même, son message dans la barre.
+    QTest::addRow("menu refait pendant la saisie")
+        << std::optional<QString>(QStringLiteral("PDP-000010"))
+        << "Étiquette PDP-000123-4 posée : le bien se lit aussi par ce numéro." << true;
 }
 
 void TestMenuActionsBien::poseEtiquette()
 {
     QFETCH(std::optional<QString>, numero);
     QFETCH(QString, message);
+    QFETCH(bool, menuRefait);
     banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = {QStringLiteral("etiquettes.gerer")}});
     QVERIFY(banc_->pret());
     banc_->serveur.repondre("GET", cheminBien,
@@ -235,6 +242,8 @@ void TestMenuActionsBien::poseEtiquette()
     auto *dialogue = banc_->trouver<DialoguePoseEtiquette>(QStringLiteral("dialogue-pose-etiquette"));
     dialogue->champ()->controleur()->saisir(QStringLiteral("  pdp-000123-4 "));
     QVERIFY(dialogue->boutonPoser()->isEnabled());
+    if (menuRefait)
+        delete menu;
     dialogue->boutonPoser()->click();
     QTRY_COMPARE(banc_->serveur.requetes("POST", "/api/dossiers/3/etiquettes/vierges/pose").size(), 1);
     const Json corps = *banc_->serveur.requetes("POST", "/api/dossiers/3/etiquettes/vierges/pose").first().json;
@@ -269,16 +278,20 @@ void TestMenuActionsBien::suppressionBrouillon_data()
     QTest::addColumn<int>("statut");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("menuRefait");
     QTest::addRow("confirmée") << true << 200 << "Fiche supprimée."
-                               << "/registre";
-    QTest::addRow("annulée") << false << 200 << QString() << "/biens/10";
+                               << "/registre" << false;
+    // La fiche reste montrée quand son menu est refait pendant la question : le retour a lieu.
+    QTest::addRow("confirmée, menu refait pendant la question") << true << 200 << "Fiche supprimée."
+                                                                << "/registre" << true;
+    QTest::addRow("annulée") << false << 200 << QString() << "/biens/10" << false;
     QTest::addRow("refusée par le serveur") << true << 422 << "Cette fiche a déjà servi."
-                                            << "/biens/10";
+                                            << "/biens/10" << false;
     // Le serveur a peut-être effacé la fiche : elle est relue avant qu'on recommence.
     QTest::addRow("réponse perdue") << true << 0
                                     << "La réponse du serveur Tavelin s’est perdue après l’envoi : l’opération a "
                                        "peut-être été faite. Vérifiez les données à jour avant de recommencer."
-                                    << "/biens/10";
+                                    << "/biens/10" << false;
 }
 
 // Une fiche relevée supprimée : confirmation, DELETE, relecture, retour au registre.
@@ -288,6 +301,7 @@ void TestMenuActionsBien::suppressionBrouillon()
     QFETCH(int, statut);
     QFETCH(QString, message);
     QFETCH(QString, location);
+    QFETCH(bool, menuRefait);
     banc_ = std::make_unique<BancEcran>(OptionsBanc{.permissions = {QStringLiteral("biens.proposer")}});
     QVERIFY(banc_->pret());
     banc_->serveur.repondre(
@@ -309,6 +323,8 @@ void TestMenuActionsBien::suppressionBrouillon()
     QCOMPARE(banc_->trouver<TextePeint>(QStringLiteral("confirmation-message"))->texte(),
              QStringLiteral("La fiche « Poste de travail comptable » n’est pas encore au registre : elle est effacée, "
                             "et sa suppression est notée à l’historique du dossier."));
+    if (menuRefait)
+        delete menu;
     banc_
         ->trouver<QAbstractButton>(confirme ? QStringLiteral("confirmation-confirmer")
                                             : QStringLiteral("confirmation-annuler"))

@@ -47,6 +47,30 @@ Json pageJson(const QList<Json> &biens)
     return Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", biens.size()}}}};
 }
 
+// L'imprimante, hors de tout ensemble, que rend la recherche du dialogue de rattachement.
+Json imprimanteLibre()
+{
+    Json choisi = elementJson(40, "Imprimante laser");
+    choisi.erase("ensemble_id");
+    choisi.erase("ensemble");
+    return choisi;
+}
+
+// Tape « impr » dans le dialogue ouvert ; la recherche part 300 ms après la dernière frappe.
+void chercherImprimante(BancFiche &f)
+{
+    QTest::keyClicks(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")), QStringLiteral("impr"));
+    f.banc.horloge->avancer(300ms);
+    QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
+}
+
+// L'imprimante rattachée à la tête 10, une fois, par la seule clé de l'ensemble.
+void verifierRattachement(const BancFiche &f)
+{
+    QTRY_COMPARE(f.requetes("PATCH", "/biens/40").size(), 1);
+    QCOMPARE(f.requetes("PATCH", "/biens/40").first().json->dump(), std::string(R"({"ensemble_id":10})"));
+}
+
 } // namespace
 
 class TestEnsembleFiche : public QObject {
@@ -125,9 +149,7 @@ private Q_SLOTS:
     void rattacherParLeDialogue()
     {
         BancFiche f({.permissions = modifier});
-        Json choisi = elementJson(40, "Imprimante laser");
-        choisi.erase("ensemble_id");
-        choisi.erase("ensemble");
+        const Json choisi = imprimanteLibre();
         f.banc.serveur.repondre("PATCH", chemin("/biens/40"), resultat(choisi));
         f.montrer();
         QTRY_VERIFY(f.banc.trouver(QStringLiteral("rattacher-element")));
@@ -139,14 +161,11 @@ private Q_SLOTS:
                 return Reponse::json(pageJson({choisi}));
             return Reponse::json(pageJson({elementJson(11, "Écran 24 pouces"), elementJson(12, "Clavier")}));
         });
-        QTest::keyClicks(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")), QStringLiteral("impr"));
-        f.banc.horloge->avancer(300ms);
-        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
+        chercherImprimante(f);
         f.banc.capturerDeuxPalettes(QStringLiteral("fiche-rattacher-element"));
         QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
         QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("resultat-40")), Qt::LeftButton);
-        QTRY_COMPARE(f.requetes("PATCH", "/biens/40").size(), 1);
-        QCOMPARE(f.requetes("PATCH", "/biens/40").first().json->dump(), std::string(R"({"ensemble_id":10})"));
+        verifierRattachement(f);
         QTRY_VERIFY(lecturesEnsemble(f, 10) >= 2);
         laisserPartir();
         QCOMPARE(HoteDialogues::nombreOuverts(&f.banc.fenetre), 0);
@@ -157,9 +176,7 @@ private Q_SLOTS:
         // Les familles arrivent le dialogue ouvert : la fiche, et la carte qui l'a ouvert, sont
         // refaites. Le choix part quand même.
         BancFiche f({.permissions = modifier});
-        Json choisi = elementJson(40, "Imprimante laser");
-        choisi.erase("ensemble_id");
-        choisi.erase("ensemble");
+        const Json choisi = imprimanteLibre();
         f.banc.serveur.repondre("PATCH", chemin("/biens/40"), resultat(choisi));
         f.banc.serveur.repondre("GET", chemin("/familles"), Reponse::json(famillesJson).retenir());
         f.montrer();
@@ -169,16 +186,34 @@ private Q_SLOTS:
         QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("rattacher-element")), Qt::LeftButton);
         QTRY_VERIFY(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")));
         f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson({choisi})));
-        QTest::keyClicks(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")), QStringLiteral("impr"));
-        f.banc.horloge->avancer(300ms);
-        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
+        chercherImprimante(f);
         QVERIFY(f.banc.serveur.relacher() >= 1);
         QTRY_VERIFY(!carte);
         QTRY_VERIFY(f.banc.cliquable(QStringLiteral("resultat-40")));
         QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("resultat-40")), Qt::LeftButton);
-        QTRY_COMPARE(f.requetes("PATCH", "/biens/40").size(), 1);
-        QCOMPARE(f.requetes("PATCH", "/biens/40").first().json->dump(), std::string(R"({"ensemble_id":10})"));
+        verifierRattachement(f);
         QTRY_COMPARE(HoteDialogues::nombreOuverts(&f.banc.fenetre), 0);
+    }
+
+    void rattacherAuDossierDeLaDemande()
+    {
+        // La session quitte le dossier pendant le dialogue : le choix part vers le dossier où il a
+        // été demandé, pas vers celui d'après.
+        BancFiche f({.permissions = modifier});
+        const Json choisi = imprimanteLibre();
+        f.banc.serveur.repondre("PATCH", chemin("/biens/40"), resultat(choisi));
+        f.montrer();
+        QTRY_VERIFY(f.banc.cliquable(QStringLiteral("rattacher-element")));
+        QTest::mouseClick(f.banc.trouver<QAbstractButton>(QStringLiteral("rattacher-element")), Qt::LeftButton);
+        QTRY_VERIFY(f.banc.trouver<QLineEdit>(QStringLiteral("chercher-element")));
+        f.banc.serveur.repondre("GET", chemin("/biens"), Reponse::json(pageJson({choisi})));
+        chercherImprimante(f);
+        auto *resultat40 = f.banc.trouver<QAbstractButton>(QStringLiteral("resultat-40"));
+        f.banc.ouvrirSessionSansDossier();
+        QCOMPARE(lireIdDossierCourant(*f.banc.conteneur), 0);
+        QTest::mouseClick(resultat40, Qt::LeftButton);
+        verifierRattachement(f);
+        QCOMPARE(f.banc.serveur.requetes("PATCH", QStringLiteral("/api/dossiers/0/biens/40")).size(), 0);
     }
 
     void dialogueAttendLaDerniereFrappe()
