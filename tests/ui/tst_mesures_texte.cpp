@@ -1,6 +1,7 @@
 // Les hauteurs gardées des textes suivent leur texte : une mesure d'avant ne sert plus après
 // un changement, à la même largeur.
 
+#include "support/affichage_provisoire.h"
 #include "ui/ligne_libelle_valeur.h"
 #include "ui/palette.h"
 #include "ui/texte_peint.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 
@@ -118,8 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, style);
         QFETCH(double, facteur);
         QFETCH(QString, texte);
-        definirFacteurTexte(facteur);
-        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        AffichageProvisoire affichage(facteur);
         TexteSelectionnable vue(texte, styleNomme(style));
         QLabel reference;
         reference.setTextFormat(Qt::PlainText);
@@ -141,16 +140,16 @@ private Q_SLOTS:
     // de texte ne reprend pas celles de l'ancienne, et revenir rend les premières.
     void mesuresGardeesSuiventLaPolice()
     {
-        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        AffichageProvisoire affichage;
         const StyleTexte style = styleCorps();
         const qreal haut = TextePeint::hauteur(long_, style, 300);
         const qreal large = TextePeint::largeurNaturelle(long_, style);
         const qreal court_ = TextePeint::hauteur(court, style, 300);
-        definirFacteurTexte(1.3);
+        affichage.taille(1.3);
         QVERIFY(TextePeint::largeurNaturelle(long_, style) > large);
         QVERIFY(TextePeint::hauteur(long_, style, 300) > haut);
         QVERIFY(TextePeint::hauteur(court, style, 300) > court_);
-        definirFacteurTexte(1.0);
+        affichage.taille(1.0);
         QCOMPARE(TextePeint::hauteur(long_, style, 300), haut);
         QCOMPARE(TextePeint::largeurNaturelle(long_, style), large);
         // Plus étroit, plus de lignes : la largeur fait partie de la mesure gardée.
@@ -166,8 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, style);
         QFETCH(double, facteur);
         QFETCH(QString, texte);
-        definirFacteurTexte(facteur);
-        const auto remettre = qScopeGuard([] { definirFacteurTexte(1.0); });
+        AffichageProvisoire affichage(facteur);
         ValeurSelectionnable valeur(texte, styleNomme(style));
         const int naturelle = int(std::ceil(QFontMetricsF(styleNomme(style).police()).horizontalAdvance(texte)));
         for (int largeur : {naturelle + 2, naturelle + 40, 240, 900}) {
