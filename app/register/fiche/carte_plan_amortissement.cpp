@@ -57,6 +57,44 @@ private:
     bool trait_;
 };
 
+// Une case du tableau : son texte dans ses marges, placé comme un texte aligné dans une
+// disposition à marges (largeur naturelle au plus, centré en hauteur), sans widget d'enveloppe.
+class CaseEcheancier : public TextePeint {
+public:
+    CaseEcheancier(const QString &texte, const StyleTexte &style, const QMargins &marges, bool aDroite, QWidget *parent)
+        : TextePeint(texte, style, parent), marges_(marges), aDroite_(aDroite)
+    {
+    }
+
+    QSize sizeHint() const override { return TextePeint::sizeHint() + exces(); }
+    QSize minimumSizeHint() const override { return TextePeint::minimumSizeHint() + exces(); }
+    int heightForWidth(int largeur) const override
+    {
+        return TextePeint::heightForWidth(largeur - marges_.left() - marges_.right()) + exces().height();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRect dedans = rect().marginsRemoved(marges_);
+        const int largeur = qMin(dedans.width(), TextePeint::sizeHint().width());
+        const int hauteur = qMin(dedans.height(), TextePeint::heightForWidth(largeur));
+        const int x = aDroite_ ? dedans.x() + dedans.width() - largeur : dedans.x();
+        const int y = dedans.y() + (dedans.height() - hauteur) / 2;
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setClipRect(QRect(x, y, largeur, hauteur));
+        p.translate(x, y);
+        peindre(&p, QRectF(0, 0, largeur, hauteur), texte(), style(), lignesMax());
+    }
+
+private:
+    QSize exces() const { return {marges_.left() + marges_.right(), marges_.top() + marges_.bottom()}; }
+
+    QMargins marges_;
+    bool aDroite_;
+};
+
 } // namespace
 
 std::optional<QString> exerciceCourant(const QList<Exercice> &exercices, const QDateTime &maintenant)
@@ -104,11 +142,13 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
         grille->setColumnStretch(c, poids[c]);
     const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
 
-    // Chaque case est bâtie dans le tableau, son texte dans la case : rien n'est rattaché après coup.
-    auto boite = [this](int colonne) {
+    // Chaque case est bâtie dans le tableau : rien n'est rattaché après coup. Les titres à glossaire
+    // gardent leur enveloppe ; les autres cases sont leur propre texte.
+    auto marges = [](int colonne) { return QMargins(colonne == 0 ? 18 : 8, 9, colonne == 4 ? 18 : 8, 9); };
+    auto boite = [this, &marges](int colonne) {
         auto *vue = new QWidget(this);
         auto *marge = new QHBoxLayout(vue);
-        marge->setContentsMargins(colonne == 0 ? 18 : 8, 9, colonne == 4 ? 18 : 8, 9);
+        marge->setContentsMargins(marges(colonne));
         return vue;
     };
     auto placer = [grille](QWidget *vue, int ligne, int colonne, Qt::Alignment alignement) {
@@ -118,7 +158,8 @@ TableauAmortissementBien::TableauAmortissementBien(const EcheancierAmortissement
     };
     auto cellule = [&](const QString &texte, const StyleTexte &style, int ligne, int colonne,
                        Qt::Alignment alignement) {
-        placer(new TextePeint(texte, style, boite(colonne)), ligne, colonne, alignement);
+        grille->addWidget(new CaseEcheancier(texte, style, marges(colonne), alignement & Qt::AlignRight, this), ligne,
+                          colonne);
     };
     StyleTexte tete = styleRubrique();
     cellule(QStringLiteral("Exercice"), tete, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);

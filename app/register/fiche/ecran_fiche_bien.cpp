@@ -49,6 +49,8 @@ EcranFicheBien::EcranFicheBien(Conteneur &conteneur, qint64 id, QWidget *parent)
     : QWidget(parent), conteneur_(conteneur), abonnement_(conteneur), id_(id)
 {
     setObjectName(QStringLiteral("ecran-fiche-bien"));
+    // Les lectures partent avant que l'écran se bâtisse : le bâtir tient le fil un moment.
+    lireDavance();
     auto *exterieur = new QVBoxLayout(this);
     exterieur->setContentsMargins(0, 0, 0, 0);
     page_ = new PageEcran(QStringLiteral("fiche-bien"));
@@ -86,6 +88,16 @@ QWidget *EcranFicheBien::corps() const
     return corps_->vue();
 }
 
+void EcranFicheBien::lireDavance()
+{
+    // L'échéancier ne dépend que de l'identifiant : demandé avec le bien, pas après lui.
+    auto avance = std::make_unique<Abonnement>(conteneur_);
+    avance->ecouter(bienProvider(id_), [](const auto &) {});
+    if (const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider); acces && acces->voirMontants)
+        avance->ecouter(planBienProvider(id_), [](const auto &) {});
+    planAvance_ = std::move(avance);
+}
+
 void EcranFicheBien::suivre()
 {
     abonnement_.annuler();
@@ -93,12 +105,8 @@ void EcranFicheBien::suivre()
     parentSuivi_.reset();
     lecture_->oublierContenu();
     const qint64 id = id_;
-    // L'échéancier ne dépend que de l'identifiant : demandé avec le bien, pas après lui.
-    planAvance_.reset();
-    if (const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider); acces && acces->voirMontants) {
-        planAvance_ = std::make_unique<Abonnement>(conteneur_);
-        planAvance_->ecouter(planBienProvider(id), [](const auto &) {});
-    }
+    // Les lectures déjà parties restent écoutées jusqu'à ce que les nouvelles écoutes les tiennent.
+    lireDavance();
     relireSiEchec(conteneur_, bienProvider(id));
     abonnement_.surveiller(bienProvider(id), [this, id](const EtatAsync<Bien> &etat) {
         lecture_->appliquer(etat,

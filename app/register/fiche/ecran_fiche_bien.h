@@ -44,6 +44,7 @@ public:
     QWidget *emplacementDemandeSortie() const { return demandeSortie_; }
 
 private:
+    void lireDavance();
     void suivre();
     void suivreParent(std::optional<qint64> parent);
     void afficher(bool refaireCorps);
@@ -51,7 +52,7 @@ private:
     Conteneur &conteneur_;
     Abonnement abonnement_;
     std::unique_ptr<Abonnement> abonnementParent_;
-    // L'échéancier lu à côté du bien, en même temps que lui, jusqu'à ce que son onglet le suive.
+    // Le bien et son échéancier lus dès l'ouverture, jusqu'à ce que l'écran et son onglet les suivent.
     std::unique_ptr<Abonnement> planAvance_;
     std::optional<qint64> parentSuivi_;
     qint64 id_;
