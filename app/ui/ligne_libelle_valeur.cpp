@@ -50,8 +50,16 @@ ValeurSelectionnable::ValeurSelectionnable(const QString &texte, StyleTexte styl
 
 void ValeurSelectionnable::synchroniser()
 {
-    QString feuille = feuilleStyleEtiquette(style_);
-    feuille.replace(QStringLiteral("QLabel {"), QStringLiteral("QTextEdit { border: none; padding: 0px; margin: 0px;"));
+    // Un style qui a sa règle dans la feuille de l'application n'a pas de feuille à lui.
+    const QString indice = indiceStyleSelectionnable(style_);
+    if (property("styleSelectionnable").toString() != indice)
+        setProperty("styleSelectionnable", indice.isEmpty() ? QVariant() : QVariant(indice));
+    QString feuille;
+    if (indice.isEmpty()) {
+        feuille = feuilleStyleEtiquette(style_);
+        feuille.replace(QStringLiteral("QLabel {"),
+                        QStringLiteral("QTextEdit { border: none; padding: 0px; margin: 0px;"));
+    }
     if (feuille != feuille_) {
         feuille_ = feuille;
         setStyleSheet(feuille);

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <vector>
+
 QColor RoleCouleur::dans(const Palette &palette) const
 {
     if (const auto *membre = std::get_if<QColor Palette::*>(&role_))
@@ -194,4 +196,72 @@ QString feuilleStyleEtiquette(const StyleTexte &style)
         .arg(police.pixelSize())
         .arg(int(police.weight()))
         .arg(style.teinte().name(QColor::HexRgb));
+}
+
+namespace {
+
+// La feuille installée ne vaut que pour la palette et le facteur de texte d'alors : une palette
+// changée sans nouvelle feuille rend à chaque étiquette la sienne.
+bool reglesInstallees = false;
+const Palette *paletteRegles = nullptr;
+double facteurRegles = 0;
+
+// Ce que la feuille d'une étiquette retient d'un style : sa taille, son poids, sa couleur, sa famille.
+bool memeFeuille(const StyleTexte &a, const StyleTexte &b)
+{
+    return a.pixels == b.pixels && a.poids == b.poids && a.couleur == b.couleur && a.chasseFixe == b.chasseFixe;
+}
+
+const std::vector<StyleTexte> &stylesSelectionnables()
+{
+    static const std::vector<StyleTexte> styles = [] {
+        std::vector<StyleTexte> s{
+            styleCorps(), styleCorpsSecondaire(), styleSecondaire(), styleLegende(), styleRubrique(),
+            styleTitreSection(), styleChiffre(), styleCorpsDiscret(), styleCorpsPetit(), styleCompact(),
+            styleIntitule(), stylePrecision(), styleSecondaireDiscret(), styleChasseFixe(), styleChasseFixe(12.5),
+            styleChasseFixe(13), styleChasseFixe().avecPoids(QFont::DemiBold),
+            // Les valeurs des lignes d'information et des montants de la fiche.
+            StyleTexte{13.5, QFont::Medium, &Palette::texte}, StyleTexte{13, QFont::Medium, &Palette::texte},
+            StyleTexte{15, QFont::Bold, &Palette::texte}};
+        return s;
+    }();
+    return styles;
+}
+
+} // namespace
+
+QString indiceStyleSelectionnable(const StyleTexte &style)
+{
+    if (!reglesInstallees || paletteRegles != &paletteCourante() || facteurRegles != facteurTexte())
+        return {};
+    const auto &styles = stylesSelectionnables();
+    for (std::size_t i = 0; i < styles.size(); ++i)
+        if (memeFeuille(styles[i], style))
+            return QString::number(i);
+    return {};
+}
+
+QString reglesStylesSelectionnables()
+{
+    QString regles;
+    const auto &styles = stylesSelectionnables();
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        const QString feuille = feuilleStyleEtiquette(styles[i]);
+        const QString n = QString::number(i);
+        regles += QString(feuille).replace(QStringLiteral("QLabel {"),
+                                           QStringLiteral("QLabel[styleSelectionnable=\"%1\"] {").arg(n));
+        regles += QLatin1Char('\n');
+        regles += QString(feuille).replace(
+            QStringLiteral("QLabel {"),
+            QStringLiteral("QTextEdit[styleSelectionnable=\"%1\"] { border: none; padding: 0px; margin: 0px;").arg(n));
+        regles += QLatin1Char('\n');
+    }
+    return regles;
+}
+
+void definirReglesSelectionnablesInstallees(bool installees)
+{
+    reglesInstallees = installees;
+    paletteRegles = &paletteCourante();
+    facteurRegles = facteurTexte();
 }

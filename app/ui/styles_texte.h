@@ -100,3 +100,12 @@ StyleTexte styleChasseFixe(double pixels = 12);
 // Feuille de style d'une étiquette Qt qui doit suivre ce style (la feuille de l'application
 // impose sinon sa taille et sa couleur à toutes les vues).
 QString feuilleStyleEtiquette(const StyleTexte &style);
+
+// Les styles courants des textes sélectionnables ont leur règle dans la feuille de l'application,
+// choisie par la propriété `styleSelectionnable` : une feuille par étiquette coûte son analyse et
+// son polissage à chacune. indiceStyleSelectionnable donne la valeur de la propriété, ou une
+// chaîne vide quand le style n'a pas de règle installée (l'étiquette garde alors sa feuille).
+QString indiceStyleSelectionnable(const StyleTexte &style);
+// Les règles, d'après la palette et le facteur de texte courants ; à la fin de la feuille.
+QString reglesStylesSelectionnables();
+void definirReglesSelectionnablesInstallees(bool installees);

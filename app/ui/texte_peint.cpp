@@ -435,7 +435,11 @@ int TexteSelectionnable::hauteurUneLigne(Mesures &m, int largeur) const
 
 void TexteSelectionnable::synchroniser()
 {
-    const QString feuille = feuilleStyleEtiquette(style_);
+    // Un style qui a sa règle dans la feuille de l'application n'a pas de feuille à lui.
+    const QString indice = indiceStyleSelectionnable(style_);
+    if (property("styleSelectionnable").toString() != indice)
+        setProperty("styleSelectionnable", indice.isEmpty() ? QVariant() : QVariant(indice));
+    const QString feuille = indice.isEmpty() ? feuilleStyleEtiquette(style_) : QString();
     if (feuille == feuille_)
         return;
     feuille_ = feuille;

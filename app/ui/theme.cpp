@@ -3,6 +3,7 @@
 #include "ui/chasse_fixe.h"
 #include "ui/palette.h"
 #include "ui/regle_molette.h"
+#include "ui/styles_texte.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -281,6 +282,7 @@ QScrollArea { background: transparent; border: none; }
                                      {QStringLiteral("dangerFond"), hex(p.dangerFond)},
                                      {QStringLiteral("texteEteint"), hex(p.texteEteint)},
                                      {QStringLiteral("corps"), corps}});
+    t.feuilleStyle += reglesStylesSelectionnables();
     return t;
 }
 
@@ -294,5 +296,6 @@ void installerTheme(const Theme &theme)
     QApplication::setPalette(theme.palette);
     QFont base = police(14);
     QApplication::setFont(base);
+    definirReglesSelectionnablesInstallees(theme.feuilleStyle.contains(QStringLiteral("styleSelectionnable")));
     qApp->setStyleSheet(theme.feuilleStyle);
 }

@@ -4,6 +4,7 @@
 #include "support/affichage_provisoire.h"
 #include "ui/ligne_libelle_valeur.h"
 #include "ui/palette.h"
+#include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 #include "ui/theme.h"
 
@@ -126,6 +127,7 @@ private Q_SLOTS:
         reference.setWordWrap(true);
         reference.setTextInteractionFlags(vue.textInteractionFlags());
         reference.setStyleSheet(vue.styleSheet());
+        reference.setProperty("styleSelectionnable", vue.property("styleSelectionnable"));
         vue.ensurePolished();
         reference.ensurePolished();
         QCOMPARE(vue.font(), reference.font());
@@ -179,6 +181,88 @@ private Q_SLOTS:
             QCOMPARE(hauteur, peinte);
             valeur.hide();
         }
+    }
+
+    // Les textes sélectionnables des styles courants prennent leur règle dans la feuille de
+    // l'application : ils se peignent comme avec leur propre feuille, dans les deux palettes,
+    // et reprennent la leur quand la palette change sans nouvelle feuille.
+    void regleCommuneCommeSaFeuille_data()
+    {
+        QTest::addColumn<QString>("sorte");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("commune");
+        for (const QString &sorte : {QStringLiteral("etiquette"), QStringLiteral("valeur")}) {
+            QTest::addRow("%s corps", qPrintable(sorte)) << sorte << QStringLiteral("corps") << true;
+            QTest::addRow("%s fixe", qPrintable(sorte)) << sorte << QStringLiteral("fixe") << true;
+            QTest::addRow("%s info", qPrintable(sorte)) << sorte << QStringLiteral("info") << true;
+            QTest::addRow("%s hors liste", qPrintable(sorte)) << sorte << QStringLiteral("autre") << false;
+        }
+    }
+
+    void regleCommuneCommeSaFeuille()
+    {
+        QFETCH(QString, sorte);
+        QFETCH(QString, style);
+        QFETCH(bool, commune);
+        const auto remettre = qScopeGuard([] {
+            appliquerPalette(paletteClaire);
+            installerTheme(construireTheme());
+        });
+        const StyleTexte s =
+            style == QLatin1String("autre") ? StyleTexte{17, QFont::Light, &Palette::accentTexte} : styleNomme(style);
+        const QString texte = QStringLiteral("Frais d’établissement — 1\u202F250\u202F000 F");
+        QWidget cadre;
+        cadre.resize(600, 120);
+        std::unique_ptr<QWidget> vue;
+        std::unique_ptr<QWidget> reference;
+        if (sorte == QLatin1String("etiquette")) {
+            auto *t = new TexteSelectionnable(texte, s, &cadre);
+            auto *r = new QLabel(texte, &cadre);
+            r->setTextFormat(Qt::PlainText);
+            r->setWordWrap(true);
+            r->setTextInteractionFlags(t->textInteractionFlags());
+            vue.reset(t);
+            reference.reset(r);
+        } else {
+            auto *v = new ValeurSelectionnable(texte, s, &cadre);
+            auto *r = new ValeurSelectionnable(texte, s, &cadre);
+            vue.reset(v);
+            reference.reset(r);
+        }
+        // La référence garde toujours sa propre feuille, comme avant la règle commune.
+        const auto feuillePropre = [&] {
+            QString f = feuilleStyleEtiquette(s);
+            if (sorte == QLatin1String("valeur"))
+                f.replace(QStringLiteral("QLabel {"),
+                          QStringLiteral("QTextEdit { border: none; padding: 0px; margin: 0px;"));
+            return f;
+        };
+        const auto feuilleReference = [&] {
+            reference->setProperty("styleSelectionnable", QVariant());
+            reference->setStyleSheet(feuillePropre());
+        };
+        feuilleReference();
+        vue->setGeometry(0, 0, 600, 60);
+        reference->setGeometry(0, 60, 600, 60);
+        cadre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cadre));
+        QCOMPARE(vue->styleSheet().isEmpty(), commune);
+        QCOMPARE(vue->grab().toImage(), reference->grab().toImage());
+
+        // Une autre palette, la feuille de l'application inchangée : la vue reprend sa feuille.
+        appliquerPalette(paletteSombre);
+        QTRY_COMPARE(vue->styleSheet(), feuillePropre());
+        feuilleReference();
+        QCOMPARE(vue->grab().toImage(), reference->grab().toImage());
+
+        // La feuille refaite pour cette palette : la règle commune de nouveau.
+        installerTheme(construireTheme());
+        QCoreApplication::processEvents();
+        feuilleReference();
+        QCOMPARE(vue->styleSheet().isEmpty(), commune);
+        QCOMPARE(vue->grab().toImage(), reference->grab().toImage());
+        vue.reset();
+        reference.reset();
     }
 };
 

@@ -251,11 +251,12 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             texte.repaint();
         QCOMPARE(compteur.changements, 0);
-        QVERIFY(texte.styleSheet().contains(paletteClaire.texte.name()));
+        // La couleur vient de sa feuille ou de la règle de son style dans celle de l'application.
+        QCOMPARE(texte.palette().color(QPalette::WindowText), paletteClaire.texte);
         // Caché, il ne peint pas : sa feuille suit quand même la palette.
         texte.hide();
         appliquerPalette(paletteSombre);
-        QTRY_VERIFY(texte.styleSheet().contains(paletteSombre.texte.name()));
+        QTRY_COMPARE(texte.palette().color(QPalette::WindowText), paletteSombre.texte);
         QCOMPARE(compteur.changements, 1);
         texte.show();
         QVERIFY(QTest::qWaitForWindowExposed(&texte));
