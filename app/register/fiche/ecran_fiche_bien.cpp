@@ -90,11 +90,13 @@ QWidget *EcranFicheBien::corps() const
 
 void EcranFicheBien::lireDavance()
 {
-    // L'échéancier ne dépend que de l'identifiant : demandé avec le bien, pas après lui.
+    // L'échéancier ne dépend que de l'identifiant : demandé avec le bien, pas après lui. Il part
+    // le premier : sa réponse arrive alors avant celle du bien, et la fiche se bâtit une fois,
+    // échéancier compris, au lieu de se refaire à son arrivée.
     auto avance = std::make_unique<Abonnement>(conteneur_);
-    avance->ecouter(bienProvider(id_), [](const auto &) {});
     if (const DossierAutorisePtr acces = conteneur_.lire(dossierCourantProvider); acces && acces->voirMontants)
         avance->ecouter(planBienProvider(id_), [](const auto &) {});
+    avance->ecouter(bienProvider(id_), [](const auto &) {});
     planAvance_ = std::move(avance);
 }
 
