@@ -414,6 +414,7 @@ const TexteSelectionnable::Ligne &TexteSelectionnable::ligne(Mesures &m) const
         // insécable (« 000 2024 ») : toute espace autre qu'insécable compte comme une coupure.
         l.secable = std::any_of(t.cbegin(), t.cend(),
                                 [](QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar(0x202F); });
+        l.finBlanche = t.back().isSpace();
         QTextBoundaryFinder coupures(QTextBoundaryFinder::Line, t);
         while (!l.secable && coupures.toNextBoundary() > 0)
             l.secable = coupures.position() < t.size();
@@ -455,13 +456,13 @@ int TexteSelectionnable::hauteurUneLigne(Mesures &m, int largeur) const
     // largeur s'il n'offre aucune coupure. Le reste (retrait, cadre, textes qui passent à la
     // ligne) reste à QLabel.
     const Cle &c = m.cle;
-    if (!c.repli || c.retrait > 0 || c.cadre != 0)
+    if (c.retrait > 0 || c.cadre != 0)
         return -1;
     const Ligne &l = ligne(m);
-    if (l.avance < 0)
+    if (l.avance < 0 || (!c.repli && l.finBlanche))
         return -1;
     const int hauteur = qMax(l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom(), c.minimum.height());
-    if (!l.secable)
+    if (!l.secable || !c.repli)
         return hauteur;
     if (c.minimum.width() > 0)
         largeur = qMax(largeur, c.minimum.width());
@@ -478,12 +479,13 @@ int TexteSelectionnable::hauteurUneLigne(Mesures &m, int largeur) const
 std::optional<QSize> TexteSelectionnable::tailleUneLigne(Mesures &m) const
 {
     // Sans coupure possible, les trois largeurs qu'essaie QLabel (nombre d'or, nulle, illimitée)
-    // donnent la même ligne.
+    // donnent la même ligne ; sans retour à la ligne, il n'en essaie aucune. Une espace finale,
+    // que la ligne compte ou non selon le mode, reste à QLabel.
     const Cle &c = m.cle;
-    if (!c.repli || c.retrait > 0 || c.cadre != 0)
+    if (c.retrait > 0 || c.cadre != 0)
         return std::nullopt;
     const Ligne &l = ligne(m);
-    if (l.avance < 0 || l.secable)
+    if (l.avance < 0 || (c.repli && l.secable) || (!c.repli && l.finBlanche))
         return std::nullopt;
     const QSize contenu(int(std::ceil(l.avance)) + 2 * c.marge + c.marges.left() + c.marges.right(),
                         l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom());

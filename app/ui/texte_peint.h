@@ -128,10 +128,11 @@ private:
     };
     // Ce qu'un texte d'une ligne dans la police de l'étiquette permet de savoir sans document.
     struct Ligne {
-        qreal avance = -1;   // largeur sur une ligne quand le texte s'y prête, sinon < 0
-        qreal depasse = 0;   // ce que le dessin d'un caractère peut déborder de son avance à droite
-        bool secable = true; // une occasion de passer à la ligne dans le texte
-        int hauteur = 0;     // hauteur d'une ligne du document de l'étiquette
+        qreal avance = -1;      // largeur sur une ligne quand le texte s'y prête, sinon < 0
+        qreal depasse = 0;      // ce que le dessin d'un caractère peut déborder de son avance à droite
+        bool secable = true;    // une occasion de passer à la ligne dans le texte
+        bool finBlanche = true; // le texte finit par une espace
+        int hauteur = 0;        // hauteur d'une ligne du document de l'étiquette
     };
     struct Mesures {
         Cle cle;

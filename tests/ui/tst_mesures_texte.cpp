@@ -59,7 +59,7 @@ void lignesEtStyles()
 
 // Les valeurs d'une fiche du registre : montants groupés par espaces fines, dates, références,
 // codes, le tiret des valeurs absentes, un nom, un texte qui ne tient pas ; chacune sans montage,
-// avec des marges et avec une taille minimale.
+// avec des marges, avec une taille minimale et sans retour à la ligne (un numéro d'un tenant).
 void valeursDuRegistre()
 {
     QTest::addColumn<QString>("style");
@@ -73,12 +73,14 @@ void valeursDuRegistre()
                                 QStringLiteral("AHTFR22G80612345"),
                                 QStringLiteral("—"),
                                 QStringLiteral("Koné Awa Marie-Claire"),
+                                QStringLiteral("Kouassi Yao "),
                                 QStringLiteral("Taux linéaire 20\u202F% — durée 5 ans"),
                                 long_};
     for (const QString &style :
          {QStringLiteral("corps"), QStringLiteral("petit"), QStringLiteral("fixe"), QStringLiteral("info")})
         for (double facteur : {1.0, 1.3})
-            for (const QString &montage : {QStringLiteral("nu"), QStringLiteral("marges"), QStringLiteral("minimum")})
+            for (const QString &montage : {QStringLiteral("nu"), QStringLiteral("marges"), QStringLiteral("minimum"),
+                                           QStringLiteral("sans repli")})
                 for (int i = 0; i < textes.size(); ++i)
                     QTest::addRow("%s %.1f %s %d", qPrintable(style), facteur, qPrintable(montage), i)
                         << style << facteur << montage << textes[i];
@@ -91,6 +93,8 @@ void monter(QLabel &etiquette, const QString &montage)
         etiquette.setMargin(1);
     } else if (montage == QLatin1String("minimum")) {
         etiquette.setMinimumSize(120, 30);
+    } else if (montage == QLatin1String("sans repli")) {
+        etiquette.setWordWrap(false);
     }
 }
 
