@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -374,7 +375,7 @@ TexteSelectionnable::TexteSelectionnable(const QString &texte, StyleTexte style,
     synchroniser();
 }
 
-int TexteSelectionnable::heightForWidth(int largeur) const
+TexteSelectionnable::Mesures &TexteSelectionnable::mesures() const
 {
     const Cle cle{.texte = text(),
                   .police = font(),
@@ -382,55 +383,140 @@ int TexteSelectionnable::heightForWidth(int largeur) const
                   .alignement = alignment(),
                   .repli = wordWrap(),
                   .marge = margin(),
-                  .retrait = indent()};
+                  .retrait = indent(),
+                  .cadre = frameWidth(),
+                  .minimum = minimumSize(),
+                  .maximum = maximumSize(),
+                  .politique = sizePolicy()};
     if (!mesures_ || !(mesures_->cle == cle))
         mesures_ = Mesures{.cle = cle};
-    for (const QSize &connue : mesures_->hauteurs)
+    return *mesures_;
+}
+
+const TexteSelectionnable::Ligne &TexteSelectionnable::ligne(Mesures &m) const
+{
+    if (m.ligne)
+        return *m.ligne;
+    Ligne l;
+    const QString &t = m.cle.texte;
+    const QFontMetricsF metriques(m.cle.police);
+    // Un caractère d'une police de secours changerait la hauteur de la ligne, un caractère de
+    // format (trait d'union conditionnel, espace sans chasse) ajoute une coupure : laissés à QLabel.
+    const bool simple = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [&](QChar c) {
+        return c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
+               c != QChar::LineSeparator && c != QChar::ParagraphSeparator && !c.isSurrogate() && metriques.inFont(c);
+    });
+    if (simple) {
+        l.avance = metriques.horizontalAdvance(t);
+        // Qt passe à la ligne dès que le dessin du dernier glyphe déborde la largeur.
+        l.depasse = qMax<qreal>(0, -metriques.minRightBearing());
+        // La mise en page coupe aussi après une espace que le chercheur de coupures tient pour
+        // insécable (« 000 2024 ») : toute espace autre qu'insécable compte comme une coupure.
+        l.secable = std::any_of(t.cbegin(), t.cend(),
+                                [](QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar(0x202F); });
+        l.finBlanche = t.back().isSpace();
+        QTextBoundaryFinder coupures(QTextBoundaryFinder::Line, t);
+        while (!l.secable && coupures.toNextBoundary() > 0)
+            l.secable = coupures.position() < t.size();
+        static QHash<QString, int> hauteurs;
+        const QFont &police = m.cle.police;
+        const QString cle = police.key() + QLatin1Char('\x1f') + police.families().join(QLatin1Char(','));
+        auto trouvee = hauteurs.constFind(cle);
+        if (trouvee == hauteurs.constEnd()) {
+            QTextDocument mesure;
+            mesure.setDocumentMargin(0);
+            mesure.setDefaultFont(police);
+            mesure.setPlainText(QStringLiteral("x"));
+            trouvee = hauteurs.insert(cle, int(std::ceil(mesure.size().height())));
+        }
+        l.hauteur = *trouvee;
+    }
+    m.ligne = l;
+    return *m.ligne;
+}
+
+int TexteSelectionnable::heightForWidth(int largeur) const
+{
+    Mesures &m = mesures();
+    for (const QSize &connue : m.hauteurs)
         if (connue.width() == largeur)
             return connue.height();
-    int hauteur = hauteurUneLigne(*mesures_, largeur);
+    int hauteur = hauteurUneLigne(m, largeur);
     if (hauteur < 0)
         hauteur = QLabel::heightForWidth(largeur);
-    mesures_->hauteurs[mesures_->suivante] = QSize(largeur, hauteur);
-    mesures_->suivante = (mesures_->suivante + 1) % int(mesures_->hauteurs.size());
+    m.hauteurs[m.suivante] = QSize(largeur, hauteur);
+    m.suivante = (m.suivante + 1) % int(m.hauteurs.size());
     return hauteur;
 }
 
 int TexteSelectionnable::hauteurUneLigne(Mesures &m, int largeur) const
 {
     // QLabel met son document en page à chaque largeur demandée. Un texte d'une ligne, dans la
-    // police de l'étiquette, a la hauteur d'une ligne de cette police dès qu'il tient : sa
-    // largeur se mesure une fois. Le reste (retrait, cadre, textes à couper) reste à QLabel.
-    if (!wordWrap() || indent() > 0 || frameWidth() != 0)
+    // police de l'étiquette, a la hauteur d'une ligne de cette police dès qu'il tient, ou à toute
+    // largeur s'il n'offre aucune coupure. Le reste (retrait, cadre, textes qui passent à la
+    // ligne) reste à QLabel.
+    const Cle &c = m.cle;
+    if (c.retrait > 0 || c.cadre != 0)
         return -1;
-    const QFont police = font();
-    if (!m.avance) {
-        const QString t = text();
-        const QFontMetricsF metriques(police);
-        const bool simple = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [&](QChar c) {
-            return c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
-                   c != QChar::ParagraphSeparator && !c.isSurrogate() && metriques.inFont(c);
-        });
-        m.avance = simple ? metriques.horizontalAdvance(t) : -1.0;
-    }
-    const QMargins marges = contentsMargins();
-    if (minimumWidth() > 0)
-        largeur = qMax(largeur, minimumWidth());
-    const int place = largeur - 2 * margin() - marges.left() - marges.right();
-    // Le pixel de marge laisse à QLabel les textes qui touchent le bord.
-    if (*m.avance < 0 || *m.avance + 1 > place)
+    const Ligne &l = ligne(m);
+    if (l.avance < 0 || (!c.repli && l.finBlanche))
         return -1;
-    static QHash<QString, int> lignes;
-    const QString cle = police.key() + QLatin1Char('\x1f') + police.families().join(QLatin1Char(','));
-    auto trouvee = lignes.constFind(cle);
-    if (trouvee == lignes.constEnd()) {
-        QTextDocument mesure;
-        mesure.setDocumentMargin(0);
-        mesure.setDefaultFont(police);
-        mesure.setPlainText(QStringLiteral("x"));
-        trouvee = lignes.insert(cle, int(std::ceil(mesure.size().height())));
+    const int hauteur = qMax(l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom(), c.minimum.height());
+    if (!l.secable || !c.repli)
+        return hauteur;
+    if (c.minimum.width() > 0)
+        largeur = qMax(largeur, c.minimum.width());
+    // Ce que QLabel a trouvé d'une ligne vaut pour toute largeur au-delà.
+    if (m.taille && m.taille->height() == hauteur && largeur >= m.taille->width())
+        return hauteur;
+    const int place = largeur - 2 * c.marge - c.marges.left() - c.marges.right();
+    // Au bord, l'arrondi des avances ne permet plus de trancher : laissé à QLabel.
+    if (l.avance + l.depasse + 1.0 / 64 > place)
+        return -1;
+    return hauteur;
+}
+
+std::optional<QSize> TexteSelectionnable::tailleUneLigne(Mesures &m) const
+{
+    // Sans coupure possible, les trois largeurs qu'essaie QLabel (nombre d'or, nulle, illimitée)
+    // donnent la même ligne ; sans retour à la ligne, il n'en essaie aucune. Une espace finale,
+    // que la ligne compte ou non selon le mode, reste à QLabel.
+    const Cle &c = m.cle;
+    if (c.retrait > 0 || c.cadre != 0)
+        return std::nullopt;
+    const Ligne &l = ligne(m);
+    if (l.avance < 0 || (c.repli && l.secable) || (!c.repli && l.finBlanche))
+        return std::nullopt;
+    const QSize contenu(int(std::ceil(l.avance)) + 2 * c.marge + c.marges.left() + c.marges.right(),
+                        l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom());
+    return contenu.expandedTo(c.minimum);
+}
+
+QSize TexteSelectionnable::sizeHint() const
+{
+    // Comme QLabel : la police de la feuille de style compte dans la mesure.
+    ensurePolished();
+    Mesures &m = mesures();
+    if (!m.taille) {
+        if (const std::optional<QSize> t = tailleUneLigne(m))
+            m.taille = *t;
+        else
+            m.taille = QLabel::sizeHint();
     }
-    return qMax(*trouvee + 2 * margin() + marges.top() + marges.bottom(), minimumHeight());
+    return *m.taille;
+}
+
+QSize TexteSelectionnable::minimumSizeHint() const
+{
+    ensurePolished();
+    Mesures &m = mesures();
+    if (!m.minimum) {
+        if (const std::optional<QSize> t = tailleUneLigne(m))
+            m.minimum = *t;
+        else
+            m.minimum = QLabel::minimumSizeHint();
+    }
+    return *m.minimum;
 }
 
 void TexteSelectionnable::synchroniser()

@@ -100,6 +100,8 @@ public:
     StyleTexte style() const { return style_; }
 
     int heightForWidth(int largeur) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *evenement) override;
@@ -118,16 +120,34 @@ private:
         bool repli = false;
         int marge = 0;
         int retrait = 0;
+        int cadre = 0;
+        QSize minimum;
+        QSize maximum;
+        QSizePolicy politique;
         bool operator==(const Cle &) const = default;
+    };
+    // Ce qu'un texte d'une ligne dans la police de l'étiquette permet de savoir sans document.
+    struct Ligne {
+        qreal avance = -1;      // largeur sur une ligne quand le texte s'y prête, sinon < 0
+        qreal depasse = 0;      // ce que le dessin d'un caractère peut déborder de son avance à droite
+        bool secable = true;    // une occasion de passer à la ligne dans le texte
+        bool finBlanche = true; // le texte finit par une espace
+        int hauteur = 0;        // hauteur d'une ligne du document de l'étiquette
     };
     struct Mesures {
         Cle cle;
-        std::optional<qreal> avance;     // largeur sur une ligne quand le texte s'y prête, sinon < 0
+        std::optional<Ligne> ligne;
+        std::optional<QSize> taille;
+        std::optional<QSize> minimum;
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur
         int suivante = 0;
     };
+    Mesures &mesures() const;
+    const Ligne &ligne(Mesures &m) const;
     // La hauteur sans document quand le texte tient sur une ligne à cette largeur, sinon -1.
     int hauteurUneLigne(Mesures &m, int largeur) const;
+    // La taille d'une ligne que QLabel donnerait, quand le texte ne peut pas passer à la ligne.
+    std::optional<QSize> tailleUneLigne(Mesures &m) const;
 
     StyleTexte style_;
     QString feuille_;

@@ -58,6 +58,47 @@ void lignesEtStyles()
                 QTest::addRow("%s %.1f texte %d", qPrintable(style), facteur, i) << style << facteur << textes[i];
 }
 
+// Les valeurs d'une fiche du registre : montants groupés par espaces fines, dates, références,
+// codes, le tiret des valeurs absentes, un nom, un texte qui ne tient pas ; chacune sans montage,
+// avec des marges, avec une taille minimale et sans retour à la ligne (un numéro d'un tenant).
+void valeursDuRegistre()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("facteur");
+    QTest::addColumn<QString>("montage");
+    QTest::addColumn<QString>("texte");
+    const QStringList textes = {QStringLiteral("18\u202F500\u202F000 F"),
+                                QStringLiteral("1\u202F250\u202F000"),
+                                QStringLiteral("31/12/2023"),
+                                QStringLiteral("FA-2023-0456"),
+                                QStringLiteral("AHTFR22G80612345"),
+                                QStringLiteral("—"),
+                                QStringLiteral("Koné Awa Marie-Claire"),
+                                QStringLiteral("Kouassi Yao "),
+                                QStringLiteral("Taux linéaire 20\u202F% — durée 5 ans"),
+                                long_};
+    for (const QString &style :
+         {QStringLiteral("corps"), QStringLiteral("petit"), QStringLiteral("fixe"), QStringLiteral("info")})
+        for (double facteur : {1.0, 1.3})
+            for (const QString &montage : {QStringLiteral("nu"), QStringLiteral("marges"), QStringLiteral("minimum"),
+                                           QStringLiteral("sans repli")})
+                for (int i = 0; i < textes.size(); ++i)
+                    QTest::addRow("%s %.1f %s %d", qPrintable(style), facteur, qPrintable(montage), i)
+                        << style << facteur << montage << textes[i];
+}
+
+void monter(QLabel &etiquette, const QString &montage)
+{
+    if (montage == QLatin1String("marges")) {
+        etiquette.setContentsMargins(3, 2, 5, 1);
+        etiquette.setMargin(1);
+    } else if (montage == QLatin1String("minimum")) {
+        etiquette.setMinimumSize(120, 30);
+    } else if (montage == QLatin1String("sans repli")) {
+        etiquette.setWordWrap(false);
+    }
+}
+
 Texte creer(const QString &sorte, const QString &texte)
 {
     if (sorte == QLatin1String("peint")) {
@@ -132,10 +173,58 @@ private Q_SLOTS:
         reference.ensurePolished();
         QCOMPARE(vue.font(), reference.font());
         const int naturelle = int(std::ceil(QFontMetricsF(vue.font()).horizontalAdvance(texte)));
-        for (int largeur : {naturelle / 2, naturelle, naturelle + 1, naturelle + 2, naturelle + 40, 240, 900})
+        for (int largeur :
+             {naturelle / 2, naturelle - 1, naturelle, naturelle + 1, naturelle + 2, naturelle + 40, 240, 900})
             QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
         QCOMPARE(vue.sizeHint(), reference.sizeHint());
         QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+    }
+
+    // Comme une disposition les demande : les tailles d'abord, puis les hauteurs aux largeurs qui
+    // bordent la ligne ; et après un changement du texte ou de la taille minimale.
+    void registreCommeQLabel_data() { valeursDuRegistre(); }
+
+    void registreCommeQLabel()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, facteur);
+        QFETCH(QString, montage);
+        QFETCH(QString, texte);
+        AffichageProvisoire affichage(facteur);
+        TexteSelectionnable vue(texte, styleNomme(style));
+        QLabel reference;
+        reference.setTextFormat(Qt::PlainText);
+        reference.setText(texte);
+        reference.setWordWrap(true);
+        reference.setTextInteractionFlags(vue.textInteractionFlags());
+        reference.setStyleSheet(vue.styleSheet());
+        monter(vue, montage);
+        monter(reference, montage);
+        QCOMPARE(vue.sizeHint(), reference.sizeHint());
+        QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+        QCOMPARE(vue.font(), reference.font());
+        const qreal avance = QFontMetricsF(vue.font()).horizontalAdvance(texte);
+        const int ligne = int(std::ceil(avance));
+        const int extra = vue.sizeHint().width() - ligne;
+        const int taille = reference.sizeHint().width();
+        for (int largeur : {ligne - 1, ligne, ligne + 1, ligne + extra - 1, ligne + extra, ligne + extra + 1,
+                            taille - 1, taille, taille + 1, ligne / 2, 0, 900})
+            QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
+
+        vue.setText(texte + QStringLiteral(" 2024"));
+        reference.setText(texte + QStringLiteral(" 2024"));
+        QCOMPARE(vue.sizeHint(), reference.sizeHint());
+        QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+        vue.setMinimumWidth(ligne + 30);
+        reference.setMinimumWidth(ligne + 30);
+        QCOMPARE(vue.sizeHint(), reference.sizeHint());
+        QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+        QCOMPARE(vue.heightForWidth(ligne), reference.heightForWidth(ligne));
+        vue.setText(texte);
+        reference.setText(texte);
+        QCOMPARE(vue.sizeHint(), reference.sizeHint());
+        QCOMPARE(vue.minimumSizeHint(), reference.minimumSizeHint());
+        QCOMPARE(vue.heightForWidth(ligne / 2), reference.heightForWidth(ligne / 2));
     }
 
     // Les mesures gardées des textes peints par les pièces suivent la police : une autre taille
