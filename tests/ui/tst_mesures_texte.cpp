@@ -198,6 +198,7 @@ private Q_SLOTS:
         reference.setWordWrap(true);
         reference.setTextInteractionFlags(vue.textInteractionFlags());
         reference.setStyleSheet(vue.styleSheet());
+        reference.setProperty("styleSelectionnable", vue.property("styleSelectionnable"));
         monter(vue, montage);
         monter(reference, montage);
         QCOMPARE(vue.sizeHint(), reference.sizeHint());
