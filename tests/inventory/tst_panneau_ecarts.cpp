@@ -536,23 +536,31 @@ void TestPanneauEcarts::longueDesignationNEcrasePasLesDecisions()
     BancEcarts b(ecarts);
     QVERIFY(b.banc.pret());
     QTRY_VERIFY(b.pret());
-    // Les cartes d'un remplissage précédent partent d'abord : on mesure celles qu'on voit.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QWidget *carte = b.banc.trouver(QStringLiteral("ecart-40"));
-    QAbstractButton *decision = b.bouton(QStringLiteral("decision-40-demander_sortie"));
-    QVERIFY(carte && decision);
+    // Le panneau peut se remplir encore une fois (une lecture arrivée plus tard) : la carte et son
+    // bouton sont cherchés à chaque essai, jamais gardés d'un remplissage à l'autre.
+    const auto carte = [&] { return b.banc.trouver(QStringLiteral("ecart-40")); };
+    const auto decision = [&] { return b.bouton(QStringLiteral("decision-40-demander_sortie")); };
+    QTRY_VERIFY(carte() && decision());
     // La carte tient dans la page ; ses boutons de décision restent entiers et dans la carte.
-    QTRY_VERIFY(carte->width() <= b.panneau()->width());
-    QVERIFY(carte->minimumSizeHint().width() < 800);
+    QTRY_VERIFY(carte() && carte()->width() <= b.panneau()->width());
+    QVERIFY(carte()->minimumSizeHint().width() < 800);
     // La disposition de la carte peut finir au tour suivant : la place est relue à chaque essai.
-    const auto place = [&] { return QRect(decision->mapTo(carte, QPoint(0, 0)), decision->size()); };
-    QTRY_VERIFY2(carte->rect().contains(place()), qPrintable(QStringLiteral("%1 × %2 dans %3 × %4")
-                                                                 .arg(place().right())
-                                                                 .arg(place().bottom())
-                                                                 .arg(carte->width())
-                                                                 .arg(carte->height())));
-    QVERIFY(decision->width() >= decision->sizeHint().width());
+    const auto place = [&] {
+        QWidget *c = carte();
+        QAbstractButton *d = decision();
+        return c && d ? QRect(d->mapTo(c, QPoint(0, 0)), d->size()) : QRect();
+    };
+    const auto dedans = [&] { return carte() && !place().isNull() && carte()->rect().contains(place()); };
+    const auto message = [&] {
+        const QSize taille = carte() ? carte()->size() : QSize();
+        return QStringLiteral("%1 × %2 dans %3 × %4")
+            .arg(place().right())
+            .arg(place().bottom())
+            .arg(taille.width())
+            .arg(taille.height());
+    };
+    QTRY_VERIFY2(dedans(), qPrintable(message()));
+    QVERIFY(decision()->width() >= decision()->sizeHint().width());
     b.banc.capturer(QStringLiteral("ecarts-longue-designation"));
 }
 
