@@ -113,6 +113,17 @@ Texte creer(const QString &sorte, const QString &texte)
     return {std::unique_ptr<QWidget>(v), [v](const QString &s) { v->setPlainText(s); }};
 }
 
+// L'étiquette de Qt que le texte sélectionnable est : même texte, mêmes drapeaux, même style.
+void preparerReference(QLabel &reference, const TexteSelectionnable &vue)
+{
+    reference.setTextFormat(Qt::PlainText);
+    reference.setText(vue.text());
+    reference.setWordWrap(true);
+    reference.setTextInteractionFlags(vue.textInteractionFlags());
+    reference.setStyleSheet(vue.styleSheet());
+    reference.setProperty("styleSelectionnable", vue.property("styleSelectionnable"));
+}
+
 } // namespace
 
 class TestMesuresTexte : public QObject {
@@ -163,12 +174,7 @@ private Q_SLOTS:
         AffichageProvisoire affichage(facteur);
         TexteSelectionnable vue(texte, styleNomme(style));
         QLabel reference;
-        reference.setTextFormat(Qt::PlainText);
-        reference.setText(texte);
-        reference.setWordWrap(true);
-        reference.setTextInteractionFlags(vue.textInteractionFlags());
-        reference.setStyleSheet(vue.styleSheet());
-        reference.setProperty("styleSelectionnable", vue.property("styleSelectionnable"));
+        preparerReference(reference, vue);
         vue.ensurePolished();
         reference.ensurePolished();
         QCOMPARE(vue.font(), reference.font());
@@ -193,12 +199,7 @@ private Q_SLOTS:
         AffichageProvisoire affichage(facteur);
         TexteSelectionnable vue(texte, styleNomme(style));
         QLabel reference;
-        reference.setTextFormat(Qt::PlainText);
-        reference.setText(texte);
-        reference.setWordWrap(true);
-        reference.setTextInteractionFlags(vue.textInteractionFlags());
-        reference.setStyleSheet(vue.styleSheet());
-        reference.setProperty("styleSelectionnable", vue.property("styleSelectionnable"));
+        preparerReference(reference, vue);
         monter(vue, montage);
         monter(reference, montage);
         QCOMPARE(vue.sizeHint(), reference.sizeHint());
