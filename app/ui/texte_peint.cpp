@@ -351,6 +351,18 @@ void TextePeint::paintEvent(QPaintEvent *)
     dessiner(&p, zone, m, style_, alignement_);
 }
 
+bool TextePeint::event(QEvent *evenement)
+{
+    // Il peint de son style à lui : la feuille de style de l'application ne lui donne rien qu'il
+    // lise, et la passer sur chacun des textes d'un écran qui se bâtit coûte (elle remonte tous
+    // ses parents). Une feuille qui lui serait propre passe, elle.
+    if (evenement->type() == QEvent::Polish && styleSheet().isEmpty()) {
+        setAttribute(Qt::WA_WState_Polished);
+        return true;
+    }
+    return QWidget::event(evenement);
+}
+
 void TextePeint::changeEvent(QEvent *evenement)
 {
     // Le thème installé change aussi le facteur de texte : les mesures sont à refaire.

@@ -58,6 +58,7 @@ public:
     static qreal hauteurLigne(const StyleTexte &style);
 
 protected:
+    bool event(QEvent *evenement) override;
     void paintEvent(QPaintEvent *evenement) override;
     void changeEvent(QEvent *evenement) override;
 
