@@ -54,27 +54,44 @@ const Json *planDeNature(const Json &bien, const char *nature)
     return nullptr;
 }
 
-qint64 amortissementCumule(const Json &bien, const Json *plan, int annee)
+PlanLu lirePlan(const Json &bien, const Json *plan)
 {
+    PlanLu lu;
     const std::optional<QDate> service = dateDe(bien, "date_mise_en_service");
     if (!plan || !service || vraiDe(bien, "en_cours", false) || chaineDe(bien, "statut") == "brouillon")
-        return 0;
-    const std::string methode = chaineDe(*plan, "methode", "lineaire");
-    const int duree = int(entier(*plan, "duree_mois"));
-    const qint64 base = entier(bien, "valeur_origine") - entier(bien, "valeur_residuelle");
-    if (methode == "non_amortissable" || duree <= 0 || base <= 0 || annee < service->year())
-        return 0;
-    const int moisPremiereAnnee = 12 - service->month() + 1;
-    const int mois = std::clamp((annee - service->year()) * 12 + moisPremiereAnnee, 0, duree);
-    if (methode == "degressif") {
+        return lu;
+    lu.methode = chaineDe(*plan, "methode", "lineaire");
+    lu.duree = int(entier(*plan, "duree_mois"));
+    lu.base = entier(bien, "valeur_origine") - entier(bien, "valeur_residuelle");
+    lu.amortissable = lu.methode != "non_amortissable" && lu.duree > 0 && lu.base > 0;
+    lu.anneeService = service->year();
+    lu.moisPremiereAnnee = 12 - service->month() + 1;
+    if (lu.methode == "degressif") {
         const Json &coef = plan->value("coefficient", Json());
-        const double coefficient = coef.is_number() ? coef.get<double>() : 2.0;
-        return cumulDegressif(base, duree, coefficient, moisPremiereAnnee, annee - service->year() + 1);
+        lu.coefficient = coef.is_number() ? coef.get<double>() : 2.0;
     }
+    return lu;
+}
+
+qint64 amortissementCumule(const PlanLu &plan, int annee)
+{
+    if (!plan.amortissable || annee < plan.anneeService)
+        return 0;
+    const int duree = plan.duree;
+    const int moisPremiereAnnee = plan.moisPremiereAnnee;
+    const int mois = std::clamp((annee - plan.anneeService) * 12 + moisPremiereAnnee, 0, duree);
+    if (plan.methode == "degressif")
+        return cumulDegressif(plan.base, duree, plan.coefficient, moisPremiereAnnee, annee - plan.anneeService + 1);
     // Accéléré : la durée normale moins un an, la première annuité doublée (vue à gros traits).
-    const int dureeEffective = methode == "accelere" ? std::max(12, duree - 12) : duree;
-    const int moisEffectifs = std::min(methode == "accelere" ? mois + moisPremiereAnnee : mois, dureeEffective);
-    return qint64(std::llround(double(base) * moisEffectifs / dureeEffective));
+    const bool accelere = plan.methode == "accelere";
+    const int dureeEffective = accelere ? std::max(12, duree - 12) : duree;
+    const int moisEffectifs = std::min(accelere ? mois + moisPremiereAnnee : mois, dureeEffective);
+    return qint64(std::llround(double(plan.base) * moisEffectifs / dureeEffective));
+}
+
+qint64 amortissementCumule(const Json &bien, const Json *plan, int annee)
+{
+    return amortissementCumule(lirePlan(bien, plan), annee);
 }
 
 void recalculerBien(Json &bien, const QDate &finExercice)
@@ -109,9 +126,11 @@ Json echeancierBien(const Json &bien)
         const qint64 vo = entier(bien, "valeur_origine");
         qint64 avantC = 0, avantF = 0;
         const int fin = service->year() + int(entier(*comptable, "duree_mois")) / 12 + 1;
+        const PlanLu planComptable = lirePlan(bien, comptable);
+        const PlanLu planFiscal = lirePlan(bien, fiscal);
         for (int annee = service->year(); annee <= fin; ++annee) {
-            const qint64 cumulC = amortissementCumule(bien, comptable, annee);
-            const qint64 cumulF = amortissementCumule(bien, fiscal, annee);
+            const qint64 cumulC = amortissementCumule(planComptable, annee);
+            const qint64 cumulF = amortissementCumule(planFiscal, annee);
             const qint64 dotC = cumulC - avantC, dotF = cumulF - avantF;
             if (dotC == 0 && dotF == 0 && annee > service->year())
                 break;

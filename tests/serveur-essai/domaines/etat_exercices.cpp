@@ -44,10 +44,10 @@ std::string iso(const QDate &d)
 }
 
 // Cumul d'amortissement à une date : l'année close, plus les mois écoulés de l'année en cours.
-qint64 cumulA(const Json &bien, const Json *plan, const QDate &au)
+qint64 cumulA(const PlanLu &plan, const QDate &au)
 {
-    const qint64 avant = amortissementCumule(bien, plan, au.year() - 1);
-    const qint64 annee = amortissementCumule(bien, plan, au.year()) - avant;
+    const qint64 avant = amortissementCumule(plan, au.year() - 1);
+    const qint64 annee = amortissementCumule(plan, au.year()) - avant;
     if (au.month() == 12 && au.day() == 31)
         return avant + annee;
     return avant + annee * au.month() / 12;
@@ -200,10 +200,12 @@ CalculExercice calculerExercice(const RegistreDossier &registre, const ExerciceE
             l.famille = versQString(texte(*f, "libelle"));
         l.brut = entier(bien, "valeur_origine");
         const QDate arret = sortie && *sortie <= fin ? *sortie : fin;
-        l.cumulOuverture = cumulA(bien, comptable, exercice.debut.addDays(-1));
-        l.cumulFin = cumulA(bien, comptable, arret);
+        const PlanLu planComptable = lirePlan(bien, comptable);
+        const PlanLu planFiscal = fiscal == comptable ? planComptable : lirePlan(bien, fiscal);
+        l.cumulOuverture = cumulA(planComptable, exercice.debut.addDays(-1));
+        l.cumulFin = cumulA(planComptable, arret);
         l.dotation = l.cumulFin - l.cumulOuverture;
-        l.dotationFiscale = cumulA(bien, fiscal, arret) - cumulA(bien, fiscal, exercice.debut.addDays(-1));
+        l.dotationFiscale = cumulA(planFiscal, arret) - cumulA(planFiscal, exercice.debut.addDays(-1));
         l.acquisDansExercice = *service >= exercice.debut;
         if (sortie && *sortie <= exercice.fin) {
             l.sortie = sortie;

@@ -57,6 +57,19 @@ inline constexpr int biensEngendres = 320;
 // Calculs : amortissement au mois de mise en service compris, arrondi au franc.
 const Json *planDeNature(const Json &bien, const char *nature);
 qint64 amortissementCumule(const Json &bien, const Json *plan, int annee);
+// Ce que le cumul lit d'un bien et de son plan, lu une fois pour en calculer plusieurs années :
+// les états d'un exercice en demandent quatre par bien et par plan.
+struct PlanLu {
+    bool amortissable = false;
+    int anneeService = 0;
+    int moisPremiereAnnee = 0;
+    std::string methode;
+    int duree = 0;
+    qint64 base = 0;
+    double coefficient = 2.0;
+};
+PlanLu lirePlan(const Json &bien, const Json *plan);
+qint64 amortissementCumule(const PlanLu &plan, int annee);
 // Recalcule "vnc" à la fin de l'exercice (nulle pour une fiche à compléter).
 void recalculerBien(Json &bien, const QDate &finExercice);
 // L'échéancier par exercice, au format de "GET biens/<id>/plan".
