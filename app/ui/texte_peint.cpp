@@ -400,7 +400,21 @@ TexteSelectionnable::Mesures &TexteSelectionnable::mesures() const
                   .minimum = minimumSize(),
                   .maximum = maximumSize(),
                   .politique = sizePolicy()};
-    if (!mesures_ || !(mesures_->cle == cle))
+    if (mesures_ && !(mesures_->cle == cle)) {
+        // QLabel garde ses tailles jusqu'à ce que son texte, sa police ou son montage changent :
+        // une taille minimale ou maximale posée après coup ne les refait pas, les hauteurs si.
+        Cle memeMontage = mesures_->cle;
+        memeMontage.minimum = cle.minimum;
+        memeMontage.maximum = cle.maximum;
+        if (memeMontage == cle) {
+            mesures_->cle = cle;
+            mesures_->hauteurs = {};
+            mesures_->suivante = 0;
+        } else {
+            mesures_.reset();
+        }
+    }
+    if (!mesures_)
         mesures_ = Mesures{.cle = cle};
     return *mesures_;
 }
@@ -414,12 +428,14 @@ const TexteSelectionnable::Ligne &TexteSelectionnable::ligne(Mesures &m) const
     const QFontMetricsF metriques(m.cle.police);
     // Un caractère d'une police de secours changerait la hauteur de la ligne, un caractère de
     // format (trait d'union conditionnel, espace sans chasse) ajoute une coupure : laissés à QLabel.
-    const bool simple = !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [&](QChar c) {
+    const bool simple = !t.isEmpty() && !t.back().isMark() && std::all_of(t.cbegin(), t.cend(), [&](QChar c) {
         return c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
                c != QChar::LineSeparator && c != QChar::ParagraphSeparator && !c.isSurrogate() && metriques.inFont(c);
     });
     if (simple) {
-        l.avance = metriques.horizontalAdvance(t);
+        // Comme la mise en page : le dessin du dernier glyphe qui déborde de son avance (« A »,
+        // « V ») élargit la ligne d'autant.
+        l.avance = metriques.horizontalAdvance(t) + qMax<qreal>(0, -metriques.rightBearing(t.back()));
         // Qt passe à la ligne dès que le dessin du dernier glyphe déborde la largeur.
         l.depasse = qMax<qreal>(0, -metriques.minRightBearing());
         // La mise en page coupe aussi après une espace que le chercheur de coupures tient pour
@@ -430,7 +446,7 @@ const TexteSelectionnable::Ligne &TexteSelectionnable::ligne(Mesures &m) const
         QTextBoundaryFinder coupures(QTextBoundaryFinder::Line, t);
         while (!l.secable && coupures.toNextBoundary() > 0)
             l.secable = coupures.position() < t.size();
-        static QHash<QString, int> hauteurs;
+        static QHash<QString, std::pair<int, int>> hauteurs;
         const QFont &police = m.cle.police;
         const QString cle = police.key() + QLatin1Char('\x1f') + police.families().join(QLatin1Char(','));
         auto trouvee = hauteurs.constFind(cle);
@@ -439,9 +455,16 @@ const TexteSelectionnable::Ligne &TexteSelectionnable::ligne(Mesures &m) const
             mesure.setDocumentMargin(0);
             mesure.setDefaultFont(police);
             mesure.setPlainText(QStringLiteral("x"));
-            trouvee = hauteurs.insert(cle, int(std::ceil(mesure.size().height())));
+            // La première largeur qu'essaie QTextDocument::adjustSize, puis celle du nombre d'or
+            // qu'il en tire pour un document d'une ligne.
+            const int large = QFontMetrics(police).horizontalAdvance(QLatin1Char('x')) * 80;
+            mesure.setTextWidth(large);
+            const QSizeF ligne = mesure.size();
+            const int dor = int(std::sqrt(double(uint(5 * ligne.height() * ligne.width() / 3))));
+            trouvee = hauteurs.insert(cle, {int(std::ceil(ligne.height())), qMin(dor, large)});
         }
-        l.hauteur = *trouvee;
+        l.hauteur = trouvee->first;
+        l.nombreDor = trouvee->second;
     }
     m.ligne = l;
     return *m.ligne;
@@ -497,11 +520,45 @@ std::optional<QSize> TexteSelectionnable::tailleUneLigne(Mesures &m) const
     if (c.retrait > 0 || c.cadre != 0)
         return std::nullopt;
     const Ligne &l = ligne(m);
-    if (l.avance < 0 || (c.repli && l.secable) || (!c.repli && l.finBlanche))
+    if (l.avance < 0 || (c.repli && l.secable && !tientAuNombreDor(m)) || (!c.repli && l.finBlanche))
         return std::nullopt;
     const QSize contenu(int(std::ceil(l.avance)) + 2 * c.marge + c.marges.left() + c.marges.right(),
                         l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom());
     return contenu.expandedTo(c.minimum);
+}
+
+bool TexteSelectionnable::tientAuNombreDor(Mesures &m) const
+{
+    // QLabel replié prend la taille idéale de son document : une ligne quand le texte tient à la
+    // largeur du nombre d'or, puis la largeur de cette ligne. Sans taille minimale, qui changerait
+    // les largeurs essayées, et avec de la marge : au bord, l'arrondi ne permet plus de trancher.
+    const Cle &c = m.cle;
+    const Ligne &l = ligne(m);
+    return c.repli && c.minimum.isNull() && l.avance >= 0 && !l.finBlanche && l.nombreDor > 0 &&
+           l.avance + l.depasse + 1 <= l.nombreDor;
+}
+
+std::optional<QSize> TexteSelectionnable::minimumUneLigne(Mesures &m) const
+{
+    const Cle &c = m.cle;
+    const Ligne &l = ligne(m);
+    if (!(c.repli && l.secable) || c.retrait > 0 || c.cadre != 0 || !tientAuNombreDor(m))
+        return tailleUneLigne(m);
+    // À une largeur nulle, le document met chaque morceau insécable sur sa ligne : la plus large
+    // est la largeur minimale. Une mise en page, là où QLabel en ferait plusieurs.
+    QTextLayout mise(m.cle.texte, m.cle.police);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    mise.setTextOption(option);
+    qreal large = 0;
+    mise.beginLayout();
+    for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
+        ligne.setLineWidth(0);
+        large = qMax(large, ligne.naturalTextWidth());
+    }
+    mise.endLayout();
+    return QSize(int(std::ceil(large)) + 2 * c.marge + c.marges.left() + c.marges.right(),
+                 l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom());
 }
 
 QSize TexteSelectionnable::sizeHint() const
@@ -523,7 +580,7 @@ QSize TexteSelectionnable::minimumSizeHint() const
     ensurePolished();
     Mesures &m = mesures();
     if (!m.minimum) {
-        if (const std::optional<QSize> t = tailleUneLigne(m))
+        if (const std::optional<QSize> t = minimumUneLigne(m))
             m.minimum = *t;
         else
             m.minimum = QLabel::minimumSizeHint();

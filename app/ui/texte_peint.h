@@ -134,6 +134,7 @@ private:
         bool secable = true;    // une occasion de passer à la ligne dans le texte
         bool finBlanche = true; // le texte finit par une espace
         int hauteur = 0;        // hauteur d'une ligne du document de l'étiquette
+        int nombreDor = 0;      // la largeur que le document essaie pour sa taille idéale
     };
     struct Mesures {
         Cle cle;
@@ -147,8 +148,12 @@ private:
     const Ligne &ligne(Mesures &m) const;
     // La hauteur sans document quand le texte tient sur une ligne à cette largeur, sinon -1.
     int hauteurUneLigne(Mesures &m, int largeur) const;
-    // La taille d'une ligne que QLabel donnerait, quand le texte ne peut pas passer à la ligne.
+    // La taille d'une ligne que QLabel donnerait, quand le texte ne peut pas passer à la ligne
+    // ou tient sur une ligne à la largeur que QLabel essaie.
     std::optional<QSize> tailleUneLigne(Mesures &m) const;
+    // La taille minimale que QLabel donnerait à un tel texte : son plus long morceau insécable.
+    std::optional<QSize> minimumUneLigne(Mesures &m) const;
+    bool tientAuNombreDor(Mesures &m) const;
 
     StyleTexte style_;
     QString feuille_;

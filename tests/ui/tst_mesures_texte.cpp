@@ -59,8 +59,10 @@ void lignesEtStyles()
 }
 
 // Les valeurs d'une fiche du registre : montants groupés par espaces fines, dates, références,
-// codes, le tiret des valeurs absentes, un nom, un texte qui ne tient pas ; chacune sans montage,
-// avec des marges, avec une taille minimale et sans retour à la ligne (un numéro d'un tenant).
+// codes, le tiret des valeurs absentes, un nom, des textes qui finissent par un glyphe qui
+// déborde de son avance (« A »), des lieux courts qui peuvent passer à la ligne, un texte qui ne
+// tient pas ; chacune sans montage, avec des marges, avec une taille minimale et sans retour à la
+// ligne (un numéro d'un tenant).
 void valeursDuRegistre()
 {
     QTest::addColumn<QString>("style");
@@ -76,6 +78,10 @@ void valeursDuRegistre()
                                 QStringLiteral("Koné Awa Marie-Claire"),
                                 QStringLiteral("Kouassi Yao "),
                                 QStringLiteral("Taux linéaire 20\u202F% — durée 5 ans"),
+                                QStringLiteral("TVA"),
+                                QStringLiteral("Bâtiment A"),
+                                QStringLiteral("Bureau 12"),
+                                QStringLiteral("Bureau 12 — Siège"),
                                 long_};
     for (const QString &style :
          {QStringLiteral("corps"), QStringLiteral("petit"), QStringLiteral("fixe"), QStringLiteral("info")})
