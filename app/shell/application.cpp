@@ -8,6 +8,7 @@
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
 #include "ui/palette.h"
+#include "ui/styles_texte.h"
 #include "ui/theme.h"
 
 #include <QGuiApplication>
@@ -70,5 +71,6 @@ void Application::construire()
     facteurInstalle_ = facteur;
     definirFacteurTexte(facteur);
     installerTheme(construireTheme());
+    prechaufferPolices();
     ++installations_;
 }

@@ -3,9 +3,13 @@
 #include "ui/chasse_fixe.h"
 #include "ui/theme.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <vector>
 
@@ -167,12 +171,13 @@ StyleTexte styleChasseFixe(double pixels)
     return s;
 }
 
-QString feuilleStyleEtiquette(const StyleTexte &style)
+namespace {
+
+// Une feuille de style ne retient qu'une famille : on prend la première installée, et pour la
+// chasse fixe à défaut celle du système. Résolu une fois par liste.
+QString familleFeuille(const QFont &police)
 {
-    // Une feuille de style ne retient qu'une famille : on prend la première installée, et pour
-    // la chasse fixe à défaut celle du système. Résolu une fois par liste.
     static QHash<QString, QString> resolues;
-    const QFont police = style.police();
     const QString cle = police.families().join(QLatin1Char('|')) + QLatin1Char('|') + police.family();
     auto trouvee = resolues.constFind(cle);
     if (trouvee == resolues.constEnd()) {
@@ -189,10 +194,28 @@ QString feuilleStyleEtiquette(const StyleTexte &style)
                           : police.family();
         trouvee = resolues.insert(cle, choisie);
     }
-    const QString famille = *trouvee;
+    return *trouvee;
+}
+
+// La police que la feuille d'une étiquette de ce style lui donne.
+QFont policeFeuilleEtiquette(const StyleTexte &style)
+{
+    const QFont police = style.police();
+    QFont f;
+    f.setFamily(familleFeuille(police));
+    f.setPixelSize(police.pixelSize());
+    f.setWeight(police.weight());
+    return f;
+}
+
+} // namespace
+
+QString feuilleStyleEtiquette(const StyleTexte &style)
+{
+    const QFont police = style.police();
     return QStringLiteral("QLabel { font-family: \"%1\"; font-size: %2px; font-weight: %3; color: %4; "
                           "background: transparent; }")
-        .arg(famille)
+        .arg(familleFeuille(police))
         .arg(police.pixelSize())
         .arg(int(police.weight()))
         .arg(style.teinte().name(QColor::HexRgb));
@@ -264,4 +287,57 @@ void definirReglesSelectionnablesInstallees(bool installees)
     reglesInstallees = installees;
     paletteRegles = &paletteCourante();
     facteurRegles = facteurTexte();
+}
+
+void prechaufferPolices()
+{
+    static QPointer<QTimer> enCours;
+    delete enCours;
+    std::vector<QFont> polices;
+    for (const StyleTexte &s : {styleCorps(),
+                                styleCorpsSecondaire(),
+                                styleSecondaire(),
+                                styleLegende(),
+                                styleRubrique(),
+                                styleTitreSection(),
+                                styleTitre(),
+                                styleTitreEcran(),
+                                styleTitrePage(),
+                                styleChiffre(),
+                                styleCorpsDiscret(),
+                                styleCorpsLigne(),
+                                styleCorpsPetit(),
+                                styleCompact(),
+                                styleIntitule(),
+                                styleTitreLigne(),
+                                styleLibelleChamp(),
+                                stylePrecision(),
+                                styleSecondaireDiscret(),
+                                styleNotePied(),
+                                styleTitreBloc(),
+                                styleTitrePanneau(),
+                                styleTitreDialogueCompact(),
+                                styleChasseFixe()})
+        polices.push_back(s.police());
+    for (const StyleTexte &s : stylesSelectionnables()) {
+        polices.push_back(s.police());
+        polices.push_back(policeFeuilleEtiquette(s));
+    }
+    auto *minuteur = new QTimer(QCoreApplication::instance());
+    minuteur->setInterval(0);
+    enCours = minuteur;
+    QObject::connect(minuteur, &QTimer::timeout, minuteur,
+                     [minuteur, polices = std::move(polices), i = std::size_t(0)]() mutable {
+                         if (i == polices.size()) {
+                             minuteur->deleteLater();
+                             return;
+                         }
+                         // Lettres, chiffres et les signes des montants et des libellés, qui peuvent venir
+                         // d'une police de secours.
+                         QTextLayout mise(QStringLiteral("Aa Éé 0123456789\u202F— ’…"), polices[i++]);
+                         mise.beginLayout();
+                         mise.createLine();
+                         mise.endLayout();
+                     });
+    minuteur->start();
 }

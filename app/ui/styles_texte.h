@@ -109,3 +109,9 @@ QString indiceStyleSelectionnable(const StyleTexte &style);
 // Les règles, d'après la palette et le facteur de texte courants ; à la fin de la feuille.
 QString reglesStylesSelectionnables();
 void definirReglesSelectionnablesInstallees(bool installees);
+
+// Charge, une à une quand le fil est libre, les polices des styles courants et celles que la
+// feuille donne aux textes sélectionnables : la première mise en page d'un texte dans une
+// police encore jamais servie attend sinon son chargement. Un nouvel appel (autre taille de
+// texte) remplace le précédent.
+void prechaufferPolices();
