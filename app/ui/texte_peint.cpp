@@ -82,7 +82,6 @@ MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur
 // redemandent leurs mesures à chaque largeur qu'essaie une disposition, et la mise en forme des
 // glyphes coûte plus que tout le reste : ses résultats sont gardés par police et par texte.
 struct MemoireMesures {
-    QCache<QString, qreal> avances{4096};
     QCache<QString, qreal> naturelles{4096};
     QCache<QString, qreal> hauteurs{4096};
 };
@@ -225,10 +224,10 @@ qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal l
 {
     const QFont police = style.police();
     const QString cle = cleMesure(police, texte);
-    // Le cas courant, une ligne qui tient, sans mise en page complète.
-    const qreal avance =
-        memoriser(memoire().avances, cle, [&] { return QFontMetricsF(police).horizontalAdvance(texte); });
-    if (!texte.contains(QLatin1Char('\n')) && avance <= largeur)
+    // Le cas courant, une ligne qui tient, sans mise en page à cette largeur : la largeur
+    // naturelle est celle de la mise en page (le débord du dernier glyphe compris), et la taille
+    // voulue d'un texte la demande aussi, mise en forme une fois pour les deux.
+    if (!texte.contains(QLatin1Char('\n')) && largeurNaturelle(texte, style) <= largeur)
         return hauteurLigne(style);
     return memoriser(memoire().hauteurs,
                      cle + QLatin1Char('\x1f') + QString::number(largeur, 'g', 17) + QLatin1Char('\x1f') +
@@ -287,10 +286,7 @@ qreal TextePeint::hauteur(Mesures &m, int largeur) const
     // Comme la statique, mais la largeur sur une ligne n'est cherchée qu'une fois : la mise en
     // forme des glyphes coûte plus que tout le reste.
     const QString complet = texte_ + suffixe_;
-    if (!m.avance)
-        m.avance = memoriser(memoire().avances, cleMesure(m.police, complet),
-                             [&] { return QFontMetricsF(m.police).horizontalAdvance(complet); });
-    if (!complet.contains(QLatin1Char('\n')) && *m.avance <= largeur)
+    if (!complet.contains(QLatin1Char('\n')) && largeurNaturelle(m) <= largeur)
         return hauteurLigne(m);
     return hauteur(complet, style_, largeur, lignesMax_);
 }

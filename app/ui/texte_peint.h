@@ -69,7 +69,6 @@ private:
         QFont police;
         std::optional<QSize> taille;
         std::optional<QSize> minimum;
-        std::optional<qreal> avance;     // largeur du texte sur une ligne, sans mise en page
         std::optional<qreal> naturelle;  // largeur de la plus longue ligne, mise en page une fois
         std::optional<qreal> ligne;      // hauteur d'une ligne du style
         std::array<QSize, 4> hauteurs{}; // largeur, hauteur ; largeur négative : place libre
