@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 QColor RoleCouleur::dans(const Palette &palette) const
@@ -294,6 +295,11 @@ void prechaufferPolices()
     static QPointer<QTimer> enCours;
     delete enCours;
     std::vector<QFont> polices;
+    // Plusieurs styles partagent une police : chacune n'est chargée qu'une fois.
+    const auto ajouter = [&polices](const QFont &police) {
+        if (std::find(polices.cbegin(), polices.cend(), police) == polices.cend())
+            polices.push_back(police);
+    };
     for (const StyleTexte &s : {styleCorps(),
                                 styleCorpsSecondaire(),
                                 styleSecondaire(),
@@ -318,10 +324,10 @@ void prechaufferPolices()
                                 styleTitrePanneau(),
                                 styleTitreDialogueCompact(),
                                 styleChasseFixe()})
-        polices.push_back(s.police());
+        ajouter(s.police());
     for (const StyleTexte &s : stylesSelectionnables()) {
-        polices.push_back(s.police());
-        polices.push_back(policeFeuilleEtiquette(s));
+        ajouter(s.police());
+        ajouter(policeFeuilleEtiquette(s));
     }
     auto *minuteur = new QTimer(QCoreApplication::instance());
     minuteur->setInterval(0);

@@ -529,6 +529,8 @@ bool TexteSelectionnable::tientAuNombreDor(Mesures &m) const
     // largeur du nombre d'or, puis la largeur de cette ligne. Sans taille minimale, qui changerait
     // les largeurs essayées, et avec de la marge : au bord, l'arrondi ne permet plus de trancher.
     const Cle &c = m.cle;
+    if (c.retrait > 0 || c.cadre != 0)
+        return false;
     const Ligne &l = ligne(m);
     return c.repli && c.minimum.isNull() && l.avance >= 0 && !l.finBlanche && l.nombreDor > 0 &&
            l.avance + l.depasse + 1 <= l.nombreDor;
@@ -538,7 +540,7 @@ std::optional<QSize> TexteSelectionnable::minimumUneLigne(Mesures &m) const
 {
     const Cle &c = m.cle;
     const Ligne &l = ligne(m);
-    if (!(c.repli && l.secable) || c.retrait > 0 || c.cadre != 0 || !tientAuNombreDor(m))
+    if (!(c.repli && l.secable) || !tientAuNombreDor(m))
         return tailleUneLigne(m);
     // À une largeur nulle, le document met chaque morceau insécable sur sa ligne : la plus large
     // est la largeur minimale. Une mise en page, là où QLabel en ferait plusieurs.

@@ -491,8 +491,9 @@ void TestEcranMouvements::bonsMisAJourSurPlace()
     QVERIFY(liste);
     QCOMPARE(liste->cartes().size(), 12);
     QCOMPARE(liste->cartes().constLast()->bon().id, 20);
-    QVERIFY(liste->cartes().constFirst()->geometry().top() < carte->geometry().top());
-    QVERIFY(carte->geometry().top() < liste->cartes().constLast()->geometry().top());
+    // La carte ajoutée n'a sa place qu'une fois la disposition passée, un tour plus tard sous charge.
+    QTRY_VERIFY(liste->cartes().constFirst()->geometry().top() < carte->geometry().top());
+    QTRY_VERIFY(carte->geometry().top() < liste->cartes().constLast()->geometry().top());
     // Un clic ouvre le bon tel qu'il a été relu.
     QTest::mouseClick(changee, Qt::LeftButton);
     QTRY_VERIFY(banc_->visible(QStringLiteral("detail-bon")));

@@ -107,8 +107,6 @@ void EcranFicheBien::suivre()
     parentSuivi_.reset();
     lecture_->oublierContenu();
     const qint64 id = id_;
-    // Les lectures déjà parties restent écoutées jusqu'à ce que les nouvelles écoutes les tiennent.
-    lireDavance();
     relireSiEchec(conteneur_, bienProvider(id));
     abonnement_.surveiller(bienProvider(id), [this, id](const EtatAsync<Bien> &etat) {
         lecture_->appliquer(etat,
@@ -137,6 +135,8 @@ void EcranFicheBien::definirBien(qint64 id)
         return;
     id_ = id;
     etat_.onglet = OngletFiche::amortissements;
+    // Les lectures du nouveau bien partent avant que les écoutes de l'ancien ne tombent.
+    lireDavance();
     suivre();
 }
 
