@@ -473,8 +473,10 @@ int TexteSelectionnable::heightForWidth(int largeur) const
         if (connue.width() == largeur)
             return connue.height();
     int hauteur = hauteurUneLigne(m, largeur);
-    if (hauteur < 0)
-        hauteur = QLabel::heightForWidth(largeur);
+    if (hauteur < 0) {
+        const std::optional<QSize> taille = tailleCommeDocument(m, largeur);
+        hauteur = taille ? taille->height() : QLabel::heightForWidth(largeur);
+    }
     m.hauteurs[m.suivante] = QSize(largeur, hauteur);
     m.suivante = (m.suivante + 1) % int(m.hauteurs.size());
     return hauteur;
@@ -559,13 +561,78 @@ std::optional<QSize> TexteSelectionnable::minimumUneLigne(Mesures &m) const
                  l.hauteur + 2 * c.marge + c.marges.top() + c.marges.bottom());
 }
 
+std::optional<QSize> TexteSelectionnable::tailleCommeDocument(Mesures &m, int largeur) const
+{
+    // Le document de QLabel passe à la ligne comme une mise en page du texte dans sa police, à
+    // la largeur donnée, chaque ligne comptant la hauteur arrondie d'une ligne ; sa largeur est
+    // la plus grande entre celle donnée et celle de la plus longue ligne. Un texte qui ne s'y
+    // prête pas (police de secours, espace finale, retrait, cadre, texte justifié, sans retour à
+    // la ligne) reste à QLabel.
+    const Cle &c = m.cle;
+    if (c.retrait > 0 || c.cadre != 0 || !c.repli || (c.alignement & Qt::AlignJustify))
+        return std::nullopt;
+    const Ligne &l = ligne(m);
+    if (l.avance < 0 || l.finBlanche)
+        return std::nullopt;
+    struct Page {
+        qreal largeur = 0; // la plus longue ligne
+        QSizeF taille;
+    };
+    const auto disposer = [&](qreal largeurTexte) {
+        QTextLayout mise(c.texte, c.police);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        mise.setTextOption(option);
+        Page page;
+        int lignes = 0;
+        mise.beginLayout();
+        for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
+            ligne.setLeadingIncluded(true);
+            ligne.setLineWidth(largeurTexte);
+            // Une ligne plus large que la page (un mot qui ne tient pas) s'y refait à sa largeur.
+            if (ligne.naturalTextWidth() > largeurTexte)
+                ligne.setLineWidth(qMax(ligne.naturalTextWidth(), largeurTexte));
+            page.largeur = qMax(page.largeur, ligne.naturalTextWidth());
+            ++lignes;
+        }
+        mise.endLayout();
+        page.taille = QSizeF(qMax(largeurTexte, page.largeur), qreal(qMax(lignes, 1) * l.hauteur));
+        return page;
+    };
+    const int extra = 2 * c.marge;
+    if (c.minimum.width() > 0)
+        largeur = qMax(largeur, c.minimum.width());
+    QSizeF taille;
+    if (largeur >= 0) {
+        taille = disposer(qMax(largeur - extra - c.marges.left() - c.marges.right(), 0)).taille;
+    } else {
+        // La taille idéale du document : la largeur de 80 « x », puis celle du nombre d'or de
+        // ce qu'il y occupe, resserrée encore s'il reste trop haut, enfin celle de sa plus longue
+        // ligne.
+        const int large = QFontMetrics(c.police).horizontalAdvance(QLatin1Char('x')) * 80;
+        Page page = disposer(large);
+        if (page.taille.width() != 0) {
+            int essai = int(std::sqrt(double(uint(5 * page.taille.height() * page.taille.width() / 3))));
+            page = disposer(qMin(essai, large));
+            if (essai * 3 < 5 * page.taille.height()) {
+                essai = int(std::sqrt(double(uint(2 * page.taille.height() * page.taille.width()))));
+                page = disposer(qMin(essai, large));
+            }
+        }
+        taille = disposer(page.largeur).taille;
+    }
+    const QSize contenu(int(std::ceil(taille.width())) + extra + c.marges.left() + c.marges.right(),
+                        int(std::ceil(taille.height())) + extra + c.marges.top() + c.marges.bottom());
+    return contenu.expandedTo(c.minimum);
+}
+
 QSize TexteSelectionnable::sizeHint() const
 {
     // Comme QLabel : la police de la feuille de style compte dans la mesure.
     ensurePolished();
     Mesures &m = mesures();
     if (!m.taille) {
-        if (const std::optional<QSize> t = tailleUneLigne(m))
+        if (std::optional<QSize> t = tailleUneLigne(m); t || (t = tailleCommeDocument(m, -1)))
             m.taille = *t;
         else
             m.taille = QLabel::sizeHint();
@@ -580,7 +647,13 @@ QSize TexteSelectionnable::minimumSizeHint() const
     if (!m.minimum) {
         if (const std::optional<QSize> t = minimumUneLigne(m))
             m.minimum = *t;
-        else
+        else if (const std::optional<QSize> etroite = tailleCommeDocument(m, 0)) {
+            // Comme QLabel : la largeur de son plus long morceau insécable, la hauteur d'une
+            // ligne, ou moins si sa taille idéale est moins haute.
+            const QSize ideale = sizeHint();
+            const int uneLigne = tailleCommeDocument(m, QWIDGETSIZE_MAX)->height();
+            m.minimum = QSize(etroite->width(), qMin(uneLigne, ideale.height()));
+        } else
             m.minimum = QLabel::minimumSizeHint();
     }
     return *m.minimum;

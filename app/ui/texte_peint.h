@@ -153,6 +153,10 @@ private:
     // La taille minimale que QLabel donnerait à un tel texte : son plus long morceau insécable.
     std::optional<QSize> minimumUneLigne(Mesures &m) const;
     bool tientAuNombreDor(Mesures &m) const;
+    // La taille que QLabel donnerait pour cette largeur (négative : sa taille idéale), le
+    // document refait en une mise en page par largeur essayée ; rien quand le texte ne s'y prête
+    // pas.
+    std::optional<QSize> tailleCommeDocument(Mesures &m, int largeur) const;
 
     StyleTexte style_;
     QString feuille_;

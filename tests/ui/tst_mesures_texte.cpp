@@ -82,6 +82,12 @@ void valeursDuRegistre()
                                 QStringLiteral("Bâtiment A"),
                                 QStringLiteral("Bureau 12"),
                                 QStringLiteral("Bureau 12 — Siège"),
+                                QStringLiteral("2444 Mobilier de bureau"),
+                                QStringLiteral("Ébénisterie du Plateau"),
+                                QStringLiteral("1\u202F200\u202F000 F HT + TVA 216\u202F000 F (récupérable)"),
+                                QStringLiteral("Siège Abidjan-Plateau › Bâtiment administratif › Bureau de la "
+                                               "direction financière"),
+                                QStringLiteral("Réf. AHTFR22G80612345-AHTFR22G80612345-BIS du fournisseur"),
                                 long_};
     for (const QString &style :
          {QStringLiteral("corps"), QStringLiteral("petit"), QStringLiteral("fixe"), QStringLiteral("info")})
@@ -217,6 +223,9 @@ private Q_SLOTS:
         const int taille = reference.sizeHint().width();
         for (int largeur : {ligne - 1, ligne, ligne + 1, ligne + extra - 1, ligne + extra, ligne + extra + 1,
                             taille - 1, taille, taille + 1, ligne / 2, 0, 900})
+            QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
+        // Toutes les largeurs où le texte passe d'une ligne à l'autre.
+        for (int largeur = 1; largeur <= ligne + extra + 2; ++largeur)
             QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
 
         vue.setText(texte + QStringLiteral(" 2024"));
