@@ -7,12 +7,14 @@
 #include "shell/fondu_theme.h"
 #include "shell/reglages_affichage.h"
 #include "shell/routes.h"
+#include "ui/glossaire.h"
 #include "ui/palette.h"
 #include "ui/styles_texte.h"
 #include "ui/theme.h"
 
 #include <QGuiApplication>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 bool plateformeEnModeSombre()
@@ -39,6 +41,9 @@ Application::Application(Conteneur &conteneur, QWidget *parent)
     disposition->setContentsMargins(0, 0, 0, 0);
     // Le thème d'abord : la première image a déjà la bonne palette.
     abonnement_.surveiller(reglagesAffichageProvider, [this](const ReglagesAffichage &) { construire(); });
+    // Le glossaire des aides se lit quand le fil est libre, pas au premier écran qui en montre
+    // une (la fiche d'un bien), où sa lecture retarderait l'affichage.
+    QTimer::singleShot(0, this, [] { trouverTerme(QString()); });
     disposition->addWidget(conteneur_.lire(routeurProvider)->vue());
     // Une session qui se termine (déconnexion, jeton révoqué pendant un envoi) ferme les dialogues
     // restés ouverts : au-dessus de l'écran de connexion, ils ne parleraient plus à personne.
