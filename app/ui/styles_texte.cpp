@@ -338,9 +338,13 @@ void prechaufferPolices()
                              minuteur->deleteLater();
                              return;
                          }
-                         // Lettres, chiffres et les signes des montants et des libellés, qui peuvent venir
-                         // d'une police de secours.
-                         QTextLayout mise(QStringLiteral("Aa Éé 0123456789\u202F— ’…"), polices[i++]);
+                         // Toutes les lettres, les chiffres et les signes des montants et des libellés,
+                         // qui peuvent venir d'une police de secours : chaque glyphe se charge une
+                         // fois par police, à son premier texte.
+                         QTextLayout mise(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz "
+                                                         "àâäçéèêëîïôöùûüÿœæÀÂÄÇÉÈÊËÎÏÔÖÙÛÜŒÆ 0123456789 "
+                                                         ".,;:!?()[]/%°+-–—’'\"«»…·›\u202F\u00A0@&*#_="),
+                                          polices[i++]);
                          mise.beginLayout();
                          mise.createLine();
                          mise.endLayout();
