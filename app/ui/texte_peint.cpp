@@ -105,6 +105,17 @@ QString cleMesure(const QFont &police, const QString &texte)
     return police.key() + QLatin1Char('\x1f') + police.families().join(QLatin1Char(',')) + QLatin1Char('\x1f') + texte;
 }
 
+// La largeur sous laquelle un texte ne se réduit pas : « MMM… », mesurée une fois par police.
+qreal largeurMinimale(const QFont &police)
+{
+    static QHash<QString, qreal> largeurs;
+    const QString cle = cleMesure(police, {});
+    auto trouvee = largeurs.constFind(cle);
+    if (trouvee == largeurs.constEnd())
+        trouvee = largeurs.insert(cle, QFontMetricsF(police).horizontalAdvance(QStringLiteral("MMM…")));
+    return *trouvee;
+}
+
 template <class Calcul> qreal memoriser(QCache<QString, qreal> &cache, const QString &cle, Calcul calcul)
 {
     if (const qreal *connue = cache.object(cle))
@@ -351,8 +362,7 @@ QSize TextePeint::minimumSizeHint() const
         return *m.minimum;
     }
     const int naturelle = int(std::ceil(largeurNaturelle(m)));
-    const int minimum =
-        qMin(naturelle, int(std::ceil(QFontMetricsF(m.police).horizontalAdvance(QStringLiteral("MMM…")))));
+    const int minimum = qMin(naturelle, int(std::ceil(largeurMinimale(m.police))));
     if (lignesMax_ == 1)
         m.minimum = QSize(minimum, int(std::ceil(hauteurLigne(m))));
     else
@@ -618,14 +628,17 @@ std::optional<QSize> TexteSelectionnable::tailleCommeDocument(Mesures &m, int la
         qreal largeur = 0; // la plus longue ligne
         QSizeF taille;
     };
+    // Une seule mise en forme des glyphes : d'une largeur essayée à l'autre, seules les lignes
+    // se refont.
+    QTextLayout mise(c.texte, c.police);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    mise.setTextOption(option);
+    mise.beginLayout();
     const auto disposer = [&](qreal largeurTexte) {
-        QTextLayout mise(c.texte, c.police);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        mise.setTextOption(option);
+        mise.clearLayout();
         Page page;
         int lignes = 0;
-        mise.beginLayout();
         for (QTextLine ligne = mise.createLine(); ligne.isValid(); ligne = mise.createLine()) {
             ligne.setLeadingIncluded(true);
             ligne.setLineWidth(largeurTexte);
@@ -635,7 +648,6 @@ std::optional<QSize> TexteSelectionnable::tailleCommeDocument(Mesures &m, int la
             page.largeur = qMax(page.largeur, ligne.naturalTextWidth());
             ++lignes;
         }
-        mise.endLayout();
         page.taille = QSizeF(qMax(largeurTexte, page.largeur), qreal(qMax(lignes, 1) * l.hauteur));
         return page;
     };
@@ -661,6 +673,7 @@ std::optional<QSize> TexteSelectionnable::tailleCommeDocument(Mesures &m, int la
         }
         taille = disposer(page.largeur).taille;
     }
+    mise.endLayout();
     const QSize contenu(int(std::ceil(taille.width())) + extra + c.marges.left() + c.marges.right(),
                         int(std::ceil(taille.height())) + extra + c.marges.top() + c.marges.bottom());
     return contenu.expandedTo(c.minimum);

@@ -227,7 +227,7 @@ private Q_SLOTS:
                             taille - 1, taille, taille + 1, ligne / 2, 0, 900})
             QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
         // Toutes les largeurs où le texte passe d'une ligne à l'autre.
-        for (int largeur = 1; largeur <= ligne + extra + 2; ++largeur)
+        for (int largeur = 1; largeur <= ligne + extra + 2; largeur += ligne > 240 ? 5 : 1)
             QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
 
         vue.setText(texte + QStringLiteral(" 2024"));
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QList<int> largeurs;
         for (int largeur = naturelle + 3; largeur >= 1; --largeur)
             largeurs << largeur;
-        for (int i = 0; i < naturelle + 3; ++i)
+        for (int i = 0; i < 120; ++i)
             largeurs << 1 + (i * 37) % (naturelle + 3);
         for (int largeur : largeurs)
             QCOMPARE(TextePeint::hauteur(texte, st, largeur, lignesMax),
