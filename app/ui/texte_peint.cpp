@@ -81,16 +81,9 @@ MiseEnPage disposer(const QString &texte, const StyleTexte &style, qreal largeur
 // Les pièces qui peignent leurs textes (cellules d'un tableau, étapes, lignes de liste)
 // redemandent leurs mesures à chaque largeur qu'essaie une disposition, et la mise en forme des
 // glyphes coûte plus que tout le reste : ses résultats sont gardés par police et par texte.
-// Une hauteur mise en page à une largeur vaut pour toutes les largeurs où les lignes se coupent
-// aux mêmes endroits : gardée avec cet intervalle.
-struct HauteurConnue {
-    qreal de;
-    qreal a;
-    qreal hauteur;
-};
 struct MemoireMesures {
     QCache<QString, qreal> naturelles{4096};
-    QCache<QString, std::vector<HauteurConnue>> hauteurs{4096};
+    QCache<QString, qreal> hauteurs{4096};
 };
 
 MemoireMesures &memoire()
@@ -247,44 +240,11 @@ qreal TextePeint::hauteur(const QString &texte, const StyleTexte &style, qreal l
     // voulue d'un texte la demande aussi, mise en forme une fois pour les deux.
     if (!texte.contains(QLatin1Char('\n')) && largeurNaturelle(texte, style) <= largeur)
         return hauteurLigne(style);
-    largeur = qMax<qreal>(1, largeur);
-    auto &memoires = memoire().hauteurs;
-    const QString cleHauteur = cle + QLatin1Char('\x1f') + QString::number(lignesMax) + QLatin1Char('\x1f') +
-                               QString::number(style.hauteurLigne, 'g', 17);
-    std::vector<HauteurConnue> *connues = memoires.object(cleHauteur);
-    if (connues)
-        for (const HauteurConnue &connue : *connues)
-            if (connue.de <= largeur && largeur <= connue.a)
-                return connue.hauteur;
-    const MiseEnPage m = disposer(texte, style, largeur, lignesMax, Qt::AlignLeft);
-    // Plus étroit, une ligne se coupe au même endroit tant qu'elle tient avec ce que son dernier
-    // glyphe peut déborder (la coupure se décide avec lui), et ce qui ne tenait pas ne tient
-    // toujours pas ; un texte arrêté à son nombre de lignes l'est aussi. Un glyphe d'une police
-    // de secours ou un trait d'union conditionnel, dont le débord ou la largeur échappent à
-    // cette borne, ne garde que sa largeur.
-    qreal de = largeur;
-    const QFontMetricsF metriques(police);
-    const bool borne = std::all_of(texte.cbegin(), texte.cend(), [&](QChar c) {
-        return c == QLatin1Char('\n') || (c != QChar::SoftHyphen && !c.isSurrogate() && metriques.inFont(c));
-    });
-    if (borne && lignesMax > 0 && m.lignes >= lignesMax) {
-        de = 1;
-    } else if (borne) {
-        qreal plusLongue = 0;
-        for (int i = 0; i < m.disposition->lineCount(); ++i)
-            plusLongue = qMax(plusLongue, m.disposition->lineAt(i).naturalTextWidth());
-        de = qMin(largeur, plusLongue + qMax<qreal>(0, -metriques.minRightBearing()) + 1);
-    }
-    if (!connues) {
-        connues = new std::vector<HauteurConnue>;
-        if (!memoires.insert(cleHauteur, connues))
-            return m.hauteur;
-    }
-    // Quelques intervalles suffisent : une disposition essaie peu de largeurs par texte.
-    if (connues->size() == 8)
-        connues->erase(connues->begin());
-    connues->push_back({de, largeur, m.hauteur});
-    return m.hauteur;
+    return memoriser(memoire().hauteurs,
+                     cle + QLatin1Char('\x1f') + QString::number(largeur, 'g', 17) + QLatin1Char('\x1f') +
+                         QString::number(lignesMax) + QLatin1Char('\x1f') +
+                         QString::number(style.hauteurLigne, 'g', 17),
+                     [&] { return disposer(texte, style, qMax<qreal>(1, largeur), lignesMax, Qt::AlignLeft).hauteur; });
 }
 
 qreal TextePeint::peindre(QPainter *p, const QRectF &zone, const QString &texte, const StyleTexte &style, int lignesMax,

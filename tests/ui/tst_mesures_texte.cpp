@@ -248,52 +248,6 @@ private Q_SLOTS:
 
     // Les mesures gardées des textes peints par les pièces suivent la police : une autre taille
     // de texte ne reprend pas celles de l'ancienne, et revenir rend les premières.
-    // La hauteur gardée d'un texte qui passe à la ligne, reprise d'une largeur à l'autre, est
-    // toujours celle de sa mise en page à la largeur demandée, dans quelque ordre que les
-    // largeurs arrivent.
-    void hauteurGardeeCommeSaMiseEnPage_data()
-    {
-        QTest::addColumn<QString>("style");
-        QTest::addColumn<int>("lignesMax");
-        QTest::addColumn<QString>("texte");
-        const QStringList textes = {QStringLiteral("Dotation comptable"),
-                                    QStringLiteral("VNC comptable"),
-                                    long_,
-                                    QStringLiteral("Un poste informatique complet, une machine et ses accessoires : "
-                                                   "rattachez les éléments à ce bien."),
-                                    QStringLiteral("Réf. AHTFR22G80612345-AHTFR22G80612345 fournisseur"),
-                                    QStringLiteral("Première ligne\nSeconde ligne plus longue"),
-                                    QStringLiteral("Émoji 📦 et trait d’union condi\u00ADtionnel")};
-        for (const QString &style : {QStringLiteral("corps"), QStringLiteral("fixe"), QStringLiteral("info")})
-            for (int lignesMax : {0, 2})
-                for (int i = 0; i < textes.size(); ++i)
-                    QTest::addRow("%s %d %d", qPrintable(style), lignesMax, i) << style << lignesMax << textes[i];
-    }
-
-    void hauteurGardeeCommeSaMiseEnPage()
-    {
-        QFETCH(QString, style);
-        QFETCH(int, lignesMax);
-        QFETCH(QString, texte);
-        AffichageProvisoire affichage;
-        StyleTexte st = styleNomme(style);
-        // Une autre hauteur de ligne : une clé à ce seul test, que les autres n'ont pas remplie.
-        st.hauteurLigne = 1.37;
-        const int naturelle = int(std::ceil(TextePeint::largeurNaturelle(texte, st)));
-        QImage image(10, 10, QImage::Format_ARGB32);
-        QPainter peintre(&image);
-        // Des plus larges aux plus étroites, puis en désordre : chaque largeur trouve les
-        // intervalles des autres.
-        QList<int> largeurs;
-        for (int largeur = naturelle + 3; largeur >= 1; --largeur)
-            largeurs << largeur;
-        for (int i = 0; i < 120; ++i)
-            largeurs << 1 + (i * 37) % (naturelle + 3);
-        for (int largeur : largeurs)
-            QCOMPARE(TextePeint::hauteur(texte, st, largeur, lignesMax),
-                     TextePeint::peindre(&peintre, QRectF(0, 0, largeur, 1000), texte, st, lignesMax));
-    }
-
     void mesuresGardeesSuiventLaPolice()
     {
         AffichageProvisoire affichage;
