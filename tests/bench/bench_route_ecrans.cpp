@@ -33,13 +33,27 @@ bool roueVisible(QWidget *fenetre)
     return false;
 }
 
+// Rend la main à la boucle jusqu'au prochain événement, au plus 1 ms : une réponse se traite dès
+// qu'elle arrive, comme dans la boucle de l'application. QTest::qWait dort entre deux tours, et
+// une réponse arrivée pendant ce sommeil attendait jusqu'à 1 ms de plus.
+void patienter()
+{
+    QTimer minuteur;
+    minuteur.setTimerType(Qt::PreciseTimer);
+    minuteur.setSingleShot(true);
+    minuteur.start(1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Attend que l'écran soit calme : aucune roue, aucune réponse attendue, depuis 60 ms. Regardé à
-// chaque milliseconde : un pas plus long ajouterait jusqu'à sa durée à chaque mesure.
+// chaque événement, au moins chaque milliseconde : un pas plus long ajouterait jusqu'à sa durée à
+// chaque mesure.
 qint64 attendreCalme(QWidget *fenetre, RelaisEssai &relais, const QElapsedTimer &depuis)
 {
     qint64 fin = -1;
-    for (int i = 0; i < 20000; ++i) {
-        QTest::qWait(1);
+    while (depuis.elapsed() < 20000) {
+        patienter();
         const bool calme = !roueVisible(fenetre) && relais.enVol() == 0;
         if (calme && fin < 0)
             fin = depuis.elapsed();
@@ -139,8 +153,8 @@ int main(int argc, char **argv)
         QTest::mouseClick(vue, Qt::LeftButton, {}, rect.center());
         const qint64 construction = clic.elapsed();
         TableauAmortissementBien *tableau = nullptr;
-        for (int i = 0; i < 20000 && !tableau; ++i) {
-            QTest::qWait(1);
+        while (!tableau && clic.elapsed() < 20000) {
+            patienter();
             tableau = fenetre->findChild<TableauAmortissementBien *>(QStringLiteral("tableau-amortissement-bien"));
             if (tableau && !tableau->isVisibleTo(fenetre))
                 tableau = nullptr;
