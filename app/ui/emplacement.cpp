@@ -1,5 +1,7 @@
 #include "ui/emplacement.h"
 
+#include "ui/polissage.h"
+
 #include <QVBoxLayout>
 
 Emplacement::Emplacement(QWidget *parent) : QWidget(parent), disposition_(new QVBoxLayout(this))
@@ -18,4 +20,12 @@ void Emplacement::remplacer(QWidget *vue)
     vue_ = vue;
     if (vue)
         disposition_->addWidget(vue);
+}
+
+bool Emplacement::event(QEvent *evenement)
+{
+    // Un conteneur sans dessin : ce que la feuille lui donnerait, ses vues le prennent d'elle.
+    if (sauterPolissage(*this, evenement))
+        return true;
+    return QWidget::event(evenement);
 }

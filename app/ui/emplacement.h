@@ -22,6 +22,9 @@ public:
     }
     QWidget *vue() const { return vue_; }
 
+protected:
+    bool event(QEvent *evenement) override;
+
 private:
     QVBoxLayout *disposition_;
     QPointer<QWidget> vue_;

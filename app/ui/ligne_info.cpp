@@ -1,6 +1,7 @@
 #include "ui/ligne_info.h"
 
 #include "ui/palette.h"
+#include "ui/polissage.h"
 #include "ui/styles_texte.h"
 #include "ui/texte_peint.h"
 
@@ -33,4 +34,12 @@ LigneInfo::LigneInfo(const QString &libelle, const std::optional<QString> &valeu
 QString LigneInfo::texteValeur() const
 {
     return valeur_->text();
+}
+
+bool LigneInfo::event(QEvent *evenement)
+{
+    // Une rangée sans dessin : ses deux textes prennent leur style d'eux-mêmes.
+    if (sauterPolissage(*this, evenement))
+        return true;
+    return QWidget::event(evenement);
 }

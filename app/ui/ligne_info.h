@@ -22,6 +22,9 @@ public:
 
     static constexpr int largeurLibelle = 150;
 
+protected:
+    bool event(QEvent *evenement) override;
+
 private:
     QString libelle_;
     bool enChasseFixe_;

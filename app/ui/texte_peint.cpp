@@ -1,6 +1,7 @@
 #include "ui/texte_peint.h"
 
 #include "ui/icones.h"
+#include "ui/polissage.h"
 #include "ui/textes_surs.h"
 
 #include <QCache>
@@ -359,13 +360,9 @@ void TextePeint::paintEvent(QPaintEvent *)
 
 bool TextePeint::event(QEvent *evenement)
 {
-    // Il peint de son style à lui : la feuille de style de l'application ne lui donne rien qu'il
-    // lise, et la passer sur chacun des textes d'un écran qui se bâtit coûte (elle remonte tous
-    // ses parents). Une feuille qui lui serait propre passe, elle.
-    if (evenement->type() == QEvent::Polish && styleSheet().isEmpty()) {
-        setAttribute(Qt::WA_WState_Polished);
+    // Il peint de son style à lui : la feuille de l'application ne lui donne rien qu'il lise.
+    if (sauterPolissage(*this, evenement))
         return true;
-    }
     return QWidget::event(evenement);
 }
 
