@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QTest>
 #include <QTextDocument>
 
@@ -226,7 +224,8 @@ private Q_SLOTS:
         for (int largeur : {ligne - 1, ligne, ligne + 1, ligne + extra - 1, ligne + extra, ligne + extra + 1,
                             taille - 1, taille, taille + 1, ligne / 2, 0, 900})
             QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
-        // Toutes les largeurs où le texte passe d'une ligne à l'autre.
+        // Les largeurs où le texte passe d'une ligne à l'autre, de pixel en pixel (de cinq en cinq
+        // pour un texte long).
         for (int largeur = 1; largeur <= ligne + extra + 2; largeur += ligne > 240 ? 5 : 1)
             QCOMPARE(vue.heightForWidth(largeur), reference.heightForWidth(largeur));
 
